@@ -1,0 +1,15 @@
+#include "RadarFile.h"
+#include "core/RadarHeader.h"
+
+#include <QFile>
+
+int scanCount(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    RadarHeader h;
+    if (!h.read(&f) || !h.isValid(f.size()))
+        return 0;
+    return int(qMin<qint64>(h.scanCount(f.size()), INT_MAX));
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Mirdale needs. Idempotent.
+#   install-deps.sh build   - what building and running needs
+#   install-deps.sh test    - build set plus tests and benchmarks (default)
+set -euo pipefail
+set_kind=${1:-test}
+
+build_pkgs=(cmake ninja-build g++ pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools
+  qttranslations5-l10n libfftw3-dev libopencv-core-dev libopencv-imgproc-dev libopencv-dnn-dev
+  libxlsxwriter-dev libzip-dev fonts-wqy-microhei fonts-liberation2)
+test_pkgs=(xvfb xauth xdotool imagemagick libgtest-dev libbenchmark-dev unzip)
+
+pkgs=("${build_pkgs[@]}")
+[ "$set_kind" = build ] || pkgs+=("${test_pkgs[@]}")
+
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
