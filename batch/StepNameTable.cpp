@@ -6,7 +6,7 @@ QHash<int, QString> StepNameTable;
 
 void fillStepNameTable()
 {
-    auto tr = [](const char *s) { return QCoreApplication::translate("EasyProcessDialog", s); };
+    auto tr = [](const char *s) { return QCoreApplication::translate("StepNameTable", s); };
     StepNameTable.clear();
     StepNameTable.insert(2, tr("零值校正"));
     StepNameTable.insert(3, tr("零时校正"));
