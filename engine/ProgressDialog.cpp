@@ -252,6 +252,8 @@ void ProgressDialog::onFileNameChanged(QString fileName, int fileCount, int inde
 
 void ProgressDialog::onFinished()
 {
+    if (m_stopConfirmed) // a finish queued before the user stopped the job
+        return;
     m_timer->stop();
     accept();
 }

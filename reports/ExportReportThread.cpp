@@ -6,6 +6,7 @@
 #include "platform/xlsx/XlsxDocument.h"
 #include "reports/ReportFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 using QXlsx::CellRange;
@@ -341,12 +342,13 @@ void ExportReportThread::exportScanThick()
             *v = p->value();
         return p != nullptr;
     };
+    const int rows = std::min(K, m_rowLimit - 1); // below the header row
     qint64 nextMetre = 0; // chainage is written on the first row of each whole metre
-    for (int L = 0; L < K && !stopped(); ++L) {
+    for (int L = 0; L < rows && !stopped(); ++L) {
         emit progressChanged(55, K, L, QVariant(0));
         const int row = L + 2;
         xlsx.write(row, 1, L + 1, whole);
-        const qint64 Q = qint64(double(L) * span / K);
+        const qint64 Q = qint64(std::clamp(std::trunc(double(L) * span / K), -1e15, 1e15));
         if (std::llabs(Q) >= nextMetre) {
             xlsx.write(row, 2, formatPeg(B + Q, m_opt.pegPrefix));
             nextMetre = std::llabs(Q) + 1;
@@ -359,5 +361,7 @@ void ExportReportThread::exportScanThick()
         if (valueAt(layer, &Layer::thickList, L, &a) && valueAt(ref, &Layer::thickList, L, &b))
             xlsx.write(row, 5, double(a - b) * 1000, whole);
     }
+    if (rows < K && !stopped())
+        emit showAlarm(tr("层厚点数%1超出工作表行数上限，只保存了前%2点！- 072").arg(K).arg(rows));
     finish(xlsx);
 }

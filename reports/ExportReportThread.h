@@ -41,6 +41,9 @@ public:
     // True when the last run saved its workbook.
     bool saved() const { return m_saved; }
     bool stopRequested() const { return stopped(); }
+    // Rows a sheet can hold (Excel's limit unless lowered, e.g. by tests);
+    // line points beyond it are not written and reported through showAlarm.
+    void setRowLimit(int rows) { m_rowLimit = rows; }
 
 signals:
     // Codes: 51 statistics; 52 report workbook begins (size 1, value = path);
@@ -71,4 +74,5 @@ private:
     std::unique_ptr<Layer> m_refLayer;
     thickstats::Input m_input;
     bool m_saved = false;
+    int m_rowLimit = 1048576;
 };

@@ -6,6 +6,8 @@ QString formatPeg(double m, const QString &prefix)
 {
     if (!std::isfinite(m))
         return prefix;
+    if (std::fabs(m) >= 9e15) // beyond whole-metre precision
+        return prefix + QString::number(m, 'f', 0);
     // Work on the magnitude; the sign is printed once in front.
     const bool negative = m < 0;
     const double a = std::fabs(m);

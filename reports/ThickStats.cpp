@@ -173,7 +173,7 @@ double representThick(int start, int end, double mean, double stdDev, double rat
 
 int unitsOf(double len, int evalLength)
 {
-    if (evalLength < 1 || !(len >= 0))
+    if (evalLength < 1 || !(len >= 0) || len / evalLength > MaxEntries)
         return 0;
     const int u = int(len / evalLength);
     return len - double(evalLength) * u > 0.01 ? u + 1 : u;
@@ -181,7 +181,7 @@ int unitsOf(double len, int evalLength)
 
 int pointsOf(double len, int evalLength)
 {
-    if (evalLength < 1 || !(len >= 0))
+    if (evalLength < 1 || !(len >= 0) || len / evalLength > MaxEntries)
         return 0;
     const int u = int(len / evalLength);
     return len - double(evalLength) * u > 0.01 ? u + 2 : u + 1;
@@ -232,6 +232,8 @@ Results calcUnitStats(const Input &in)
         onlySelected = j;
         const Segment &g = in.segments.at(j);
         U += unitsOf(std::fabs(in.pegAt(g.endScan) - in.pegAt(g.beginScan)), in.evalLength);
+        if (U > MaxEntries)
+            return r;
     }
     if (U <= 0)
         return r;
@@ -326,6 +328,8 @@ Results calcPointStats(const Input &in)
         lastSelected = j;
         const Segment &g = in.segments.at(j);
         P += pointsOf(std::fabs(in.pegAt(g.endScan) - in.pegAt(g.beginScan)), in.evalLength);
+        if (P > MaxEntries)
+            return r;
     }
     if (P <= 0)
         return r;

@@ -74,9 +74,14 @@ double representCoefficient(int n, double guaranteeRate);
 // mean - k * stdDev with n = end - start.
 double representThick(int start, int end, double mean, double stdDev, double guaranteeRate);
 
-// Number of evaluation units / measuring points of a segment of len metres.
+// Number of evaluation units / measuring points of a segment of len metres;
+// 0 when there would be more than MaxEntries.
 int unitsOf(double len, int evalLength);
 int pointsOf(double len, int evalLength);
+
+// A report holds at most this many units or points; more (a damaged
+// chainage range) gives no results.
+constexpr int MaxEntries = 1000000;
 
 Results calcUnitStats(const Input &in);
 Results calcPointStats(const Input &in);

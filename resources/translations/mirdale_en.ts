@@ -296,6 +296,10 @@
         <translation>Failed to save the report %1! - 071</translation>
     </message>
     <message>
+        <source>层厚点数%1超出工作表行数上限，只保存了前%2点！- 072</source>
+        <translation>The %1 thickness points exceed the rows of a sheet; only the first %2 were saved! - 072</translation>
+    </message>
+    <message>
         <source>公路层厚检测明细表</source>
         <translation>Road Layer Thickness Inspection Details</translation>
     </message>

@@ -306,6 +306,22 @@ private slots:
         QVERIFY(x.hasValue(3, 5));
     }
 
+    void rowsBeyondTheSheetAreReported()
+    {
+        auto layer = makeLayer(10, 0, 10, [](int) { return 0.3f; });
+        ExportReportThread t;
+        t.setMode(1);
+        t.setRowLimit(5);
+        const LayerReportOpt o = options(layer.get(), "limit.xlsx");
+        t.setReportOpt(o);
+        QStringList alarms;
+        XlsxReader x;
+        QVERIFY(runWorker(t, o.filePath, &x, &alarms));
+        QCOMPARE(x.lastRow(), 5);
+        QCOMPARE(alarms.size(), 1);
+        QVERIFY(alarms.at(0).contains("10") && alarms.at(0).endsWith("- 072"));
+    }
+
     void stoppedRunSavesNothing()
     {
         auto layer = makeLayer(61, 0, 60, [](int) { return 0.3f; });

@@ -236,6 +236,11 @@ private slots:
         in = line(101, 0, 100);
         in.selected = {0};
         QCOMPARE(calcUnitStats(in).unitCount, 0);
+        in.selected = {1};
+        in.end = 1e12; // damaged chainage: far too many units
+        in.evalLength = 1;
+        QCOMPARE(calcUnitStats(in).unitCount, 0);
+        QCOMPARE(calcPointStats(in).unitCount, 0);
         in.selected.clear(); // fewer flags than segments: not selected
         QCOMPARE(calcPointStats(in).unitCount, 0);
         QVERIFY(calcUnitStats(in).begin.isEmpty());
