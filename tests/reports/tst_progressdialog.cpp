@@ -263,15 +263,15 @@ private slots:
     {
         ProgressDialog d;
         QLabel *pic = d.findChild<QLabel *>("label_progress");
-        QVERIFY(!pic->pixmap()->isNull());
-        QCOMPARE(pic->pixmap()->size(), QSize(106, 105));
-        const QImage first = pic->pixmap()->toImage();
+        QVERIFY(!pic->pixmap(Qt::ReturnByValue).isNull());
+        QCOMPARE(pic->pixmap(Qt::ReturnByValue).size(), QSize(106, 105));
+        const QImage first = pic->pixmap(Qt::ReturnByValue).toImage();
         d.updatePixmap(); // frame 1
         d.updatePixmap(); // frame 2
-        QVERIFY(pic->pixmap()->toImage() != first);
+        QVERIFY(pic->pixmap(Qt::ReturnByValue).toImage() != first);
         for (int i = 0; i < 7; ++i)
             d.updatePixmap(); // frames 3..8, then 1 again
-        QCOMPARE(pic->pixmap()->toImage(), first);
+        QCOMPARE(pic->pixmap(Qt::ReturnByValue).toImage(), first);
     }
 };
 
