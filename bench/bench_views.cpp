@@ -63,7 +63,7 @@ static void BM_Views_LoadScans(benchmark::State &state)
 }
 BENCHMARK(BM_Views_LoadScans)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One paint of the image at the zoom: the work of every repaint.
+// A repaint of the window at the zoom (crosshair moves, overlays change).
 static void BM_Views_DrawImage(benchmark::State &state)
 {
     Window w(zoomOf(state));
@@ -77,6 +77,22 @@ static void BM_Views_DrawImage(benchmark::State &state)
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Views_DrawImage)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A window that has just arrived: the traces become colour indexes and the
+// first paint scales them.
+static void BM_Views_LoadAndDraw(benchmark::State &state)
+{
+    Window w(zoomOf(state));
+    QImage out = target();
+    QPainter p(&out);
+    for (auto _ : state) {
+        w.load();
+        w.view.drawImage(&p);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Views_LoadAndDraw)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor: a bare drawImage of an indexed image of the window's size.
 static void BM_Views_BareDrawImage(benchmark::State &state)

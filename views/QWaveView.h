@@ -211,6 +211,15 @@ private:
     quint8 m_displayKind = 1;
     QImage m_image;
     QImage m_zoomed; // the shown part of the image at the horizontal zoom
+    struct ZoomedKey {
+        qint64 image = 0;
+        int scaledWidth = 0, shownWidth = 0, top = 0, rows = 0;
+        bool operator==(const ZoomedKey &o) const
+        {
+            return image == o.image && scaledWidth == o.scaledWidth && shownWidth == o.shownWidth && top == o.top
+                && rows == o.rows;
+        }
+    } m_zoomedKey;
     QColorPalette *m_palette = nullptr;
     int m_imageWidth = 0;
     int m_imageHeight = 0;

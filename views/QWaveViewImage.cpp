@@ -219,19 +219,23 @@ void QWaveView::drawImage(QPainter *painter)
         const int rows = srcBottom - srcTop;
         if (scaledWidth < 1 || shownWidth < 1 || rows < 1)
             return;
-        if (m_zoomed.width() != shownWidth || m_zoomed.height() != rows)
-            m_zoomed = QImage(shownWidth, rows, QImage::Format_Indexed8);
-        if (m_zoomed.isNull())
-            return;
-        m_zoomed.setColorTable(m_image.colorTable());
-        QVector<int> column(shownWidth);
-        for (int x = 0; x < shownWidth; ++x)
-            column[x] = qMin(m_imageWidth - 1, int((x + 0.5) * m_imageWidth / scaledWidth));
-        for (int r = 0; r < rows; ++r) {
-            const uchar *src = m_image.constScanLine(srcTop + r);
-            uchar *dst = m_zoomed.scanLine(r);
+        const ZoomedKey key{m_image.cacheKey(), scaledWidth, shownWidth, srcTop, rows};
+        if (!(key == m_zoomedKey) || m_zoomed.isNull()) {
+            if (m_zoomed.width() != shownWidth || m_zoomed.height() != rows)
+                m_zoomed = QImage(shownWidth, rows, QImage::Format_Indexed8);
+            if (m_zoomed.isNull())
+                return;
+            m_zoomed.setColorTable(m_image.colorTable());
+            QVector<int> column(shownWidth);
             for (int x = 0; x < shownWidth; ++x)
-                dst[x] = src[column[x]];
+                column[x] = qMin(m_imageWidth - 1, int((x + 0.5) * m_imageWidth / scaledWidth));
+            for (int r = 0; r < rows; ++r) {
+                const uchar *src = m_image.constScanLine(srcTop + r);
+                uchar *dst = m_zoomed.scanLine(r);
+                for (int x = 0; x < shownWidth; ++x)
+                    dst[x] = src[column[x]];
+            }
+            m_zoomedKey = key; // the image changes its key whenever its pixels or colours change
         }
         painter->drawImage(m_imageArea, m_zoomed, QRectF(0, 0, m_imageArea.width(), rows));
     }
