@@ -1,6 +1,6 @@
 #include "GRDView.h"
 #include "core/Mark.h"
-#include "views/Prompt.h"
+#include "platform/Prompt.h"
 
 #include <QFile>
 #include <cmath>
@@ -76,7 +76,7 @@ void GRDView::setHorRulerUnit(int unit)
             continue;
         QFile f(m_files.at(c).absoluteFilePath());
         if (!f.open(QIODevice::ReadWrite) || !m_headers[c].write(&f)) {
-            Prompt::information(nullptr, tr("提示"), tr("打开数据文件%1失败！- 030").arg(f.fileName()));
+            prompt::information(nullptr, tr("提示"), tr("打开数据文件%1失败！- 030").arg(f.fileName()));
             continue;
         }
     }

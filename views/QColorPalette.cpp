@@ -1,6 +1,6 @@
 #include "QColorPalette.h"
 #include "FileUtils.h"
-#include "Prompt.h"
+#include "platform/Prompt.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -84,7 +84,7 @@ void QColorPalette::load(int index)
     if (!f.open(QIODevice::ReadOnly)) {
         // Only the GUI thread may show a window; a worker's palette just keeps its colours.
         if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
-            Prompt::information(nullptr, tr("提示"), tr("打开调色板失败!"));
+            prompt::information(nullptr, tr("提示"), tr("打开调色板失败!"));
         else
             qWarning("cannot open palette %s", qPrintable(f.fileName()));
         return;

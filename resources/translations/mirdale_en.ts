@@ -426,6 +426,17 @@
     <message>
         <source>幅度</source>
         <translation>Amplitude</translation>
+    </message>
+    <message>
+        <source>时间(ns)</source>
+        <translation>Time (ns)</translation>
+    </message>
+    <message>
+        <source>厚度(mm)</source>
+        <translation>Thickness (mm)</translation>
+    </message>
+</context>
+<context>
     <name>QColorPalette</name>
     <message>
         <source>提示</source>
@@ -447,8 +458,6 @@
         <translation>Time (ns)</translation>
     </message>
     <message>
-        <source>厚度(mm)</source>
-        <translation>Thickness (mm)</translation>
         <source>深度(m)</source>
         <translation>Depth (m)</translation>
     </message>

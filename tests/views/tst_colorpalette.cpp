@@ -1,6 +1,6 @@
 #include "support/TestRegistry.h"
 
-#include "views/Prompt.h"
+#include "platform/Prompt.h"
 #include "views/QColorPalette.h"
 
 #include <QDir>
@@ -33,7 +33,6 @@ struct PaletteDir {
 class TestColorPalette : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { Prompt::setAnswerer({}); }
 
     void paletteOrderAndCount()
     {
@@ -117,9 +116,9 @@ private slots:
         if (probe.open(QIODevice::ReadOnly))
             QSKIP("the file stays readable for this user");
         QStringList shown;
-        Prompt::setAnswerer([&](const Prompt::Request &r) {
+        prompt::ScopedHandler answer([&](const prompt::Request &r) {
             shown << r.title + "|" + r.text;
-            return QMessageBox::Ok;
+            return prompt::Reply{true, int(QMessageBox::Ok)};
         });
         p.load(1);
         QCOMPARE(shown, QStringList({QStringLiteral("提示|打开调色板失败!")}));
