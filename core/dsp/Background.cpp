@@ -298,20 +298,33 @@ bool applyMathOperation(float **out, const float *const *in, int nSamples, int n
     }
     if (!normalise || op == MathDifference)
         return true;
-    double mx = -1.0, mn = 1.0;
+    // extremes with independent lanes (the block can be large)
+    constexpr int Lanes = 8;
+    float hi[Lanes], lo[Lanes];
+    std::fill(hi, hi + Lanes, -1.f);
+    std::fill(lo, lo + Lanes, 1.f);
     for (int r = 0; r < nSamples; ++r) {
         const float *o = out[r];
-        for (int i = 0; i < nTraces; ++i) {
-            mx = std::max(mx, double(o[i]));
-            mn = std::min(mn, double(o[i]));
+        int i = 0;
+        for (; i + Lanes <= nTraces; i += Lanes) {
+            for (int l = 0; l < Lanes; ++l) {
+                hi[l] = o[i + l] > hi[l] ? o[i + l] : hi[l];
+                lo[l] = o[i + l] < lo[l] ? o[i + l] : lo[l];
+            }
+        }
+        for (; i < nTraces; ++i) {
+            hi[0] = o[i] > hi[0] ? o[i] : hi[0];
+            lo[0] = o[i] < lo[0] ? o[i] : lo[0];
         }
     }
+    const double mx = *std::max_element(hi, hi + Lanes), mn = *std::min_element(lo, lo + Lanes);
     const double scale = 65534.0 / (mx - mn);
     for (int r = 0; r < nSamples; ++r) {
         float *o = out[r];
         for (int i = 0; i < nTraces; ++i) {
-            const float v = float((o[i] - mn) * scale - 32767.0);
-            o[i] = std::min(32767.f, std::max(-32767.f, v));
+            float v = float((o[i] - mn) * scale - 32767.0);
+            v = v > 32767.f ? 32767.f : v;
+            o[i] = v < -32767.f ? -32767.f : v;
         }
     }
     return true;
