@@ -523,4 +523,70 @@
         <translation>Failed to open data file %1! - 030</translation>
     </message>
 </context>
+<context>
+    <name>ColorBarWidget</name>
+    <message>
+        <source>颜色对话框</source>
+        <translation>Color Dialog</translation>
+    </message>
+</context>
+<context>
+    <name>ColorBarDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>加载</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>自定义颜色</source>
+        <translation>Custom Colors</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>创建颜色值文件</source>
+        <translation>Create color value file </translation>
+    </message>
+    <message>
+        <source>失败!</source>
+        <translation> failed!</translation>
+    </message>
+    <message>
+        <source>保存颜色值</source>
+        <translation>Save Color Values</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>颜色值文件 (*</source>
+        <translation>Color value files (*</translation>
+    </message>
+    <message>
+        <source>打开颜色值文件</source>
+        <translation>Open color value file </translation>
+    </message>
+</context>
 </TS>

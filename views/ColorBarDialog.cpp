@@ -1,0 +1,153 @@
+#include "ColorBarDialog.h"
+#include "ColorBarWidget.h"
+#include "FileUtils.h"
+#include "MainWindowLink.h"
+#include "QColorPalette.h"
+#include "platform/Prompt.h"
+#include "ui_ColorBarDialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+const QString RgbSuffix = QStringLiteral(".rgb");
+
+QString numbered(const QString &stem, int number)
+{
+    return stem + QString::asprintf("_%.2d", number) + RgbSuffix;
+}
+
+// The palette listing sorts names ignoring case.
+bool sortsAfterAll(const QString &name, const QList<QFileInfo> &files)
+{
+    const QString key = name.toLower();
+    for (const QFileInfo &fi : files)
+        if (fi.fileName().toLower().compare(key) >= 0)
+            return false;
+    return true;
+}
+} // namespace
+
+ColorBarDialog::ColorBarDialog(QWidget *parent) : QDialog(parent), ui(new Ui::ColorBarDialog), m_mainWindow(parent)
+{
+    ui->setupUi(this);
+    setWindowTitle(tr("自定义颜色"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    QList<QFileInfo> files;
+    listFilesBySuffix(QColorPalette::paletteDir(), files, {RgbSuffix});
+    m_previewNumber = files.size() + 1;
+    if (!mainlink::activeGrdView(m_mainWindow))
+        ui->pushButton_apply->setEnabled(false);
+}
+
+ColorBarDialog::~ColorBarDialog() { delete ui; }
+
+ColorBarWidget *ColorBarDialog::colorBar() const { return ui->widget_colorbar; }
+
+QString ColorBarDialog::previewFilePath() const
+{
+    const QString dir = QColorPalette::paletteDir();
+    QList<QFileInfo> files;
+    listFilesBySuffix(dir, files, {RgbSuffix});
+    const auto freeName = [&](const QString &name) {
+        return sortsAfterAll(name, files) && !QFileInfo::exists(dir + QLatin1Char('/') + name);
+    };
+
+    // Palettes named prefix_01, prefix_02, ...: the next number follows them.
+    QString prefix = QStringLiteral("palette");
+    if (!files.isEmpty()) {
+        const QString base = files.first().fileName().section(QLatin1Char('.'), 0, 0);
+        const int u = base.lastIndexOf(QLatin1Char('_'));
+        prefix = u >= 0 ? base.left(u) : base;
+    }
+    const QString usual = numbered(prefix, m_previewNumber);
+    if (freeName(usual))
+        return dir + QLatin1Char('/') + usual;
+
+    // Other names: the last palette's own name with a number after it sorts
+    // right behind it ('_' comes after '.').
+    QString stem = prefix;
+    if (!files.isEmpty()) {
+        const QString last = files.last().fileName();
+        stem = last.left(last.size() - RgbSuffix.size());
+    }
+    for (int n = 1;; ++n) {
+        const QString name = numbered(stem, n);
+        if (freeName(name))
+            return dir + QLatin1Char('/') + name;
+    }
+}
+
+bool ColorBarDialog::writeTable(const QString &path)
+{
+    uchar table[ColorBarWidget::TableBytes] = {};
+    ui->widget_colorbar->buildColorTable(table);
+    QSaveFile f(path);
+    const bool ok = f.open(QIODevice::WriteOnly)
+        && f.write(reinterpret_cast<const char *>(table), sizeof table) == qint64(sizeof table) && f.commit();
+    if (!ok)
+        prompt::information(nullptr, tr("提示"), tr("创建颜色值文件") + path + tr("失败!"));
+    return ok;
+}
+
+void ColorBarDialog::on_pushButton_save_clicked()
+{
+    const QString filter = tr("颜色值文件 (*") + RgbSuffix + QLatin1Char(')');
+    const QString path = prompt::getSaveFileName(this, tr("保存颜色值"), tr("自定义"), filter);
+    if (path.isEmpty())
+        return;
+    writeTable(path);
+}
+
+void ColorBarDialog::on_pushButton_load_clicked()
+{
+    const QString filter = tr("颜色值文件 (*") + RgbSuffix + QLatin1Char(')');
+    const QString path = prompt::getOpenFileName(this, tr("打开颜色值文件"), QString(), filter);
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        prompt::information(nullptr, tr("提示"), tr("打开颜色值文件") + path + tr("失败!"));
+        return;
+    }
+    uchar table[ColorBarWidget::TableBytes] = {};
+    f.read(reinterpret_cast<char *>(table), sizeof table);
+    ui->widget_colorbar->setColorTable(table);
+}
+
+void ColorBarDialog::on_pushButton_apply_clicked()
+{
+    if (m_previewing) {
+        endPreview();
+        return;
+    }
+    QDir().mkpath(QColorPalette::paletteDir());
+    const QString path = previewFilePath();
+    if (!writeTable(path))
+        return;
+    m_previewPath = path;
+    m_previewing = true;
+    ui->pushButton_apply->setText(tr("取消"));
+    mainlink::previewLastColorPalette(m_mainWindow);
+}
+
+void ColorBarDialog::endPreview()
+{
+    if (!m_previewing)
+        return;
+    QFile::remove(m_previewPath); // only the file this preview wrote
+    m_previewPath.clear();
+    m_previewing = false;
+    mainlink::applyColorPalette(m_mainWindow);
+    ui->pushButton_apply->setText(tr("预览"));
+}
+
+void ColorBarDialog::on_pushButton_ok_clicked() { accept(); }
+
+void ColorBarDialog::reject()
+{
+    endPreview();
+    QDialog::reject();
+}
