@@ -500,6 +500,14 @@
         <source>道数</source>
         <translation>Traces</translation>
     </message>
+    <message>
+        <source>时间:</source>
+        <translation>Time:</translation>
+    </message>
+    <message>
+        <source>深度:</source>
+        <translation>Depth:</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -521,6 +529,18 @@
     <message>
         <source>打开数据文件%1失败！- 030</source>
         <translation>Failed to open data file %1! - 030</translation>
+    </message>
+    <message>
+        <source>打开数据文件</source>
+        <translation>Failed to open data file </translation>
+    </message>
+    <message>
+        <source>失败！- 008</source>
+        <translation>! - 008</translation>
+    </message>
+    <message>
+        <source>失败！- 006</source>
+        <translation>! - 006</translation>
     </message>
 </context>
 <context>
@@ -587,6 +607,32 @@
     <message>
         <source>打开颜色值文件</source>
         <translation>Open color value file </translation>
+    </message>
+</context>
+<context>
+    <name>OutputView</name>
+    <message>
+        <source>道数</source>
+        <translation>Traces</translation>
+    </message>
+    <message>
+        <source>雷达图像</source>
+        <translation>Radar Image</translation>
+    </message>
+    <message>
+        <source>已经移动到剖面起始位置！</source>
+        <translation>Already at the start of the profile!</translation>
+    </message>
+    <message>
+        <source>已经移动到剖面结束位置！</source>
+        <translation>Already at the end of the profile!</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileView</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
     </message>
 </context>
 </TS>
