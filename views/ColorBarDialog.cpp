@@ -1,8 +1,8 @@
 #include "ColorBarDialog.h"
 #include "ColorBarWidget.h"
 #include "FileUtils.h"
-#include "MainWindowLink.h"
 #include "QColorPalette.h"
+#include "ViewHost.h"
 #include "platform/Prompt.h"
 #include "ui_ColorBarDialog.h"
 
@@ -38,7 +38,8 @@ ColorBarDialog::ColorBarDialog(QWidget *parent) : QDialog(parent), ui(new Ui::Co
     QList<QFileInfo> files;
     listFilesBySuffix(QColorPalette::paletteDir(), files, {RgbSuffix});
     m_previewNumber = files.size() + 1;
-    if (!mainlink::activeGrdView(m_mainWindow))
+    ViewHost *host = ViewHost::instance();
+    if (!host || !host->activeGrdView())
         ui->pushButton_apply->setEnabled(false);
 }
 
@@ -130,7 +131,8 @@ void ColorBarDialog::on_pushButton_apply_clicked()
     m_previewPath = path;
     m_previewing = true;
     ui->pushButton_apply->setText(tr("取消"));
-    mainlink::previewLastColorPalette(m_mainWindow);
+    if (ViewHost *host = ViewHost::instance())
+        host->previewLastColorPalette();
 }
 
 void ColorBarDialog::endPreview()
@@ -140,7 +142,8 @@ void ColorBarDialog::endPreview()
     QFile::remove(m_previewPath); // only the file this preview wrote
     m_previewPath.clear();
     m_previewing = false;
-    mainlink::applyColorPalette(m_mainWindow);
+    if (ViewHost *host = ViewHost::instance())
+        host->applyColorPalette();
     ui->pushButton_apply->setText(tr("预览"));
 }
 

@@ -5,6 +5,7 @@
 #include "QWaveView.h"
 #include "Theme.h"
 #include "ViewHost.h"
+#include "ViewMath.h"
 #include "core/DrawParam.h"
 #include "document/GRDView.h"
 
@@ -287,8 +288,8 @@ void QWaveView::drawScanWave(QPainter *painter)
     } else {
         h = F.bottom() - top;
     }
-    const int i0 = qBound(0, int(std::round(first)), m_scanLen - 1);
-    const int i1 = qBound(0, int(std::round(last)), m_scanLen - 1);
+    const int i0 = qBound(0, roundHalfUp(first), m_scanLen - 1);
+    const int i1 = qBound(0, roundHalfUp(last), m_scanLen - 1);
     if (i1 <= i0)
         return;
 

@@ -1,4 +1,5 @@
 #include "ViewHost.h"
+#include "interpretation/QToast.h"
 
 namespace {
 ViewHost *s_host = nullptr;
@@ -19,4 +20,6 @@ void ViewHost::showTip(const QString &text, int durationMs)
 {
     if (s_tip)
         s_tip(text, durationMs);
+    else
+        QToast::showTip(text, durationMs, nullptr);
 }

@@ -40,9 +40,25 @@ public:
     // The host stays installed until replaced; null removes it.
     static void install(ViewHost *host);
 
-    // A short notice over the application (the toast); nothing is shown
-    // until one is installed.
+    // A short notice over the application: the toast, unless another
+    // function is installed.
     using TipFunction = void (*)(const QString &text, int durationMs);
     static void setTipFunction(TipFunction f);
     static void showTip(const QString &text, int durationMs = 2000);
+
+    // --- used by the pointer tools and the palette editor ---
+    // Lists the palette folder anew and shows its last palette on the active
+    // document; the main window's own palette stays (palette preview).
+    virtual void previewLastColorPalette() {}
+    // Shows the main window's own palette on the active document again.
+    virtual void applyColorPalette() {}
+    // New values for the hyperbola dialogs (wheel in the hyperbola modes).
+    virtual void setVelocityEstimationVelocity(float velocity) {}
+    virtual void setMigrationVelocity(float velocity) {}
+    virtual void setMigrationWidth(int width) {}
+    // The cut-profile dialog, while shown, takes the picked scan range (0-based).
+    virtual void setCutScanRange(int begScan, int endScan) {}
+    // The mark editor and the segmented-velocity dialog, while shown and
+    // bound to doc, read its marks again.
+    virtual void marksChanged(GRDView *doc) {}
 };

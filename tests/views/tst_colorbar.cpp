@@ -1,5 +1,7 @@
 #include "support/TestRegistry.h"
 
+#include "ViewFixture.h"
+
 #include "platform/Prompt.h"
 #include "views/ColorBarDialog.h"
 #include "views/ColorBarWidget.h"
@@ -53,12 +55,6 @@ void addStop(ColorBarWidget &w, double x, const QColor &c)
     send(&w, QEvent::MouseButtonDblClick, QPointF(x, barY(w)), Qt::LeftButton, Qt::LeftButton);
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void writeBytes(const QString &path, const QByteArray &b)
 {
     QFile f(path);
@@ -92,6 +88,16 @@ struct FileAnswer {
           })
     {
     }
+};
+
+// A main window that counts the palette calls of the editor.
+class PaletteHost : public TestHost {
+public:
+    PaletteHost() { active = &doc; }
+    void previewLastColorPalette() override { ++previews; }
+    void applyColorPalette() override { ++restores; }
+    GRDView doc;
+    int previews = 0, restores = 0;
 };
 
 struct PaletteDir {
@@ -299,6 +305,14 @@ private slots:
         // Without an active profile document there is nothing to preview on.
         QVERIFY(!dlg.findChild<QPushButton *>("pushButton_apply")->isEnabled());
         QVERIFY(!(dlg.windowFlags() & Qt::WindowContextHelpButtonHint));
+        {
+            TestHost noDocument;
+            ColorBarDialog d2;
+            QVERIFY(!d2.findChild<QPushButton *>("pushButton_apply")->isEnabled());
+        }
+        PaletteHost host;
+        ColorBarDialog d3;
+        QVERIFY(d3.findChild<QPushButton *>("pushButton_apply")->isEnabled());
     }
 
     void previewName_data()
@@ -323,11 +337,14 @@ private slots:
         QFETCH(QStringList, palettes);
         QFETCH(QString, expected);
         PaletteDir pd(palettes);
+        PaletteHost host;
         ColorBarDialog dlg;
         QCOMPARE(QFileInfo(dlg.previewFilePath()).fileName(), expected);
 
         QMetaObject::invokeMethod(&dlg, "on_pushButton_apply_clicked");
         QVERIFY(dlg.isPreviewing());
+        QCOMPARE(host.previews, 1);
+        QCOMPARE(host.restores, 0);
         QCOMPARE(dlg.findChild<QPushButton *>("pushButton_apply")->text(), QStringLiteral("取消"));
         const QStringList withPreview = pd.listing();
         QCOMPARE(withPreview.size(), palettes.size() + 1);
@@ -337,17 +354,20 @@ private slots:
         QVERIFY(!dlg.isPreviewing());
         QCOMPARE(dlg.findChild<QPushButton *>("pushButton_apply")->text(), QStringLiteral("预览"));
         QCOMPARE(pd.listing().size(), palettes.size());
+        QCOMPARE(host.restores, 1);
     }
 
     void previewEndsWithDialog()
     {
         PaletteDir pd({"p_01.rgb"});
+        PaletteHost host;
         {
             ColorBarDialog dlg;
             QMetaObject::invokeMethod(&dlg, "on_pushButton_apply_clicked");
             QCOMPARE(pd.listing(), QStringList({"p_01.rgb", "p_02.rgb"}));
             dlg.reject(); // close button or Escape
             QCOMPARE(pd.listing(), QStringList({"p_01.rgb"}));
+            QCOMPARE(host.restores, 1); // the document shows the main window's palette again
             QCOMPARE(dlg.result(), int(QDialog::Rejected));
         }
         {
@@ -365,10 +385,12 @@ private slots:
         writeBytes(tmp.filePath("file"), "x");
         QColorPalette::setPaletteDir(tmp.filePath("file/colorpalette")); // cannot be created
         {
+            PaletteHost host;
             ColorBarDialog dlg;
             FileAnswer a{QString()};
             QMetaObject::invokeMethod(&dlg, "on_pushButton_apply_clicked");
             QCOMPARE(a.messages.size(), 1);
+            QCOMPARE(host.previews, 0);
             QVERIFY(!dlg.isPreviewing());
             QCOMPARE(dlg.findChild<QPushButton *>("pushButton_apply")->text(), QStringLiteral("预览"));
         }
