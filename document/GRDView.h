@@ -4,7 +4,9 @@
 // the channel views that show them.
 #include "core/Layer.h"
 #include "core/LayerCurve.h"
+#include "core/LayerPointList.h"
 #include "core/RadarHeader.h"
+#include "core/TargetType.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -14,6 +16,7 @@ class Exception;
 class Explain;
 class Mark;
 class ProfileView;
+class QAction;
 class Target;
 
 class GRDView : public QDialog {
@@ -112,6 +115,63 @@ public:
     // the channel files from the event loop (painting must not write files).
     void setHorRulerUnitLater(int unit);
 
+    // --- used by the pointer tools ---
+    // Hit test at (scan, sample): annotations, anomalies, the ground layer,
+    // the picked layers, then the targets; the first hit is selected and
+    // returned. Nothing is deselected here.
+    QObject *selectObjAt(double scan, double sample, int chan);
+    void unselect(int chan);
+    void setModified(int chan);
+    bool isModified(int chan) const;
+    void repaintViews();
+    // Reads the displayed window again into every channel view.
+    void refreshView();
+    // Scans in the channel's file.
+    int scanCount(int chan) const;
+    // The channel's zero layer: sample 0 at every scan, built when first asked for.
+    Layer *zeroLayer(int chan);
+    // The target type new targets take.
+    TargetType curTargetType() const { return m_curTargetType; }
+    void setCurTargetType(const TargetType &type) { m_curTargetType = type; }
+    // Take ownership and append to the channel's list.
+    void addTarget(Target *target, int chan);
+    void addExplain(Explain *explain, int chan);
+    void editExplainProp();
+    // The anomaly-type menu at the cursor; a chosen entry makes an anomaly
+    // of the region drawn in the current channel's view.
+    void popupExcTypeMenu(QPoint pos);
+    // Deletes the current channel's targets inside rect (scans, samples).
+    void deleteTargetsIn(const QRectF &rect);
+    void showScanOnMap(int scanIndex);
+    // Takes ownership; marks the scan in every channel and its data file.
+    void addMark(Mark *mark);
+    // Sample value of a scan of the channel's file; 0 when it cannot be read.
+    int pressScanValue(int scan, int sample, int chan);
+    // The layer-edit stroke of a channel.
+    LayerPointList *editAmps(int chan);
+    void beginLayerEdit(double scan, double sample, int chan);
+    void endLayerEdit(int chan);
+    // Range operations on the channel's selected layer over its picked range.
+    void deleteLayerPart(int chan);
+    void addVelocitySeg(int chan);
+    void removeVelocitySegs(int chan);
+    // End a tool: every channel view back to the arrow.
+    void endMarkExc();
+    void endMarkTarget();
+    void endAddExplain();
+    void endDelTarget();
+    void endEditLayer();
+    void endDelLayerPart();
+    void endMarkSeg();
+    void endDelSeg();
+    void endManualMark();
+
+public slots:
+    void onClickedExcMenu(QAction *action);
+
+private:
+    void endTool();
+
 private:
     QWidget *m_mainWindow = nullptr;
     QList<QFileInfo> m_files;
@@ -137,4 +197,10 @@ private:
     int m_pressZPos[MaxChannels] = {50, 50, 50, 50, 50, 50};
     float m_showPlus = 1.0f;
     ProfileView *m_profileView = nullptr;
+
+    // --- used by the pointer tools ---
+    bool m_modified[MaxChannels] = {};
+    Layer m_zeroLayers[MaxChannels];
+    LayerPointList m_editAmps[MaxChannels];
+    TargetType m_curTargetType;
 };

@@ -227,6 +227,27 @@ public:
     void resetView();
     void restoreZoom();
 
+    // --- zoom, pan, wheel and pointer tools ----------------------------------
+    // Moves the view by offset pixels (positive x shows earlier scans) and
+    // emits panScanView unless it is already at the profile's start.
+    void pan(QPointF offset);
+    // Follows a horizontal pan of another channel view.
+    void panBy(double dx);
+    // The follower of a pan inside the loaded traces: window and widths only.
+    void setScanWindowRange(int begScan, int endScan);
+    void setFitOnNextWindow(bool on) { m_fitOnNextWindow = on; }
+    // Brings the top of the image back to the top of the plot.
+    void resetVerticalPan();
+    // Empties the outline drawn with the anomaly tool.
+    void clearRegion();
+    float chanWidth() const { return m_chanWidth; }
+    int anchorScan() const { return m_anchorScan; }
+    double verZoomAnchor() const { return m_verZoomAnchor; }
+    void cutScanRange(int *begScan, int *endScan) const;
+    int layerRangeEdge() const { return m_layerRangeEdge; }
+    int anomalyHandle() const { return m_anomalyHandle; }
+    bool isRefLineDragging() const { return m_refLineDragging; }
+
 signals:
     void pressScanViewDib(float chanWidth, long scanIndex, int zPos);
     void mouseMoveScanViewDib(long scanIndex, int pos);
@@ -241,8 +262,33 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // --- zoom, pan, wheel and pointer tools ---
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // --- zoom, pan, wheel and pointer tools ---
+    // Sample under pixel y of a drawn rectangle; y moves when the sample is clamped.
+    double anchorSample(double *y, const QRectF &drawn) const;
+    void rescaleVertically(double y);
+    void refitHorizontally();
+    void setCursorFromProfile(const QPointF &p);
+    int refLineNear(double sample) const;
+    // Horizontal scan step of a drag: one drawn scan (wiggle: one shown scan).
+    double dragScanStep() const;
+    void arrowDrag(const QPointF &pos, const QPointF &p);
+    // Range and layer tools.
+    void toolPress(const QPointF &pos, const QPointF &p, bool inPlot);
+    void toolRightPress();
+    void toolMove(QMouseEvent *event, const QPointF &pos, const QPointF &p, bool inPlot);
+    void toolRelease();
+    int *scanRangeOfTool() const;
+    void strokeTo(const QPointF &p);
+    void edgeScroll(const QPointF &pos);
+
     void drawSideRuler(QPainter *painter, QRuler &ruler, int unit, const QRectF &drawn, const QRectF &band,
                        double longStep, int shortsInLong);
     void allocWiggleBuffer();

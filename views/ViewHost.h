@@ -3,6 +3,8 @@
 // anomaly style and the two hyperbola dialogs. The shell installs its host
 // when the main window exists; without one the views behave as if there were
 // no main window.
+#include <QList>
+#include <QPair>
 #include <QRgb>
 #include <QString>
 
@@ -61,4 +63,8 @@ public:
     // The mark editor and the segmented-velocity dialog, while shown and
     // bound to doc, read its marks again.
     virtual void marksChanged(GRDView *doc) {}
+    // The main window's wave velocity, m/ns (0 when it has none).
+    virtual double waveVelocity() const { return 0; }
+    // Anomaly type names with their enabled flags, in the main window's order.
+    virtual QList<QPair<QString, bool>> excTypes() const { return {}; }
 };

@@ -635,4 +635,30 @@
         <translation>Dialog</translation>
     </message>
 </context>
+<context>
+    <name>QWaveView</name>
+    <message>
+        <source>已经移动到剖面起始位置！</source>
+        <translation>Already at the start of the profile!</translation>
+    </message>
+    <message>
+        <source>已经移动到剖面结束位置！</source>
+        <translation>Already at the end of the profile!</translation>
+    </message>
+</context>
+<context>
+    <name>GRDView</name>
+    <message>
+        <source>注释</source>
+        <translation>Annotation</translation>
+    </message>
+    <message>
+        <source>注释内容:</source>
+        <translation>Annotation text:</translation>
+    </message>
+    <message>
+        <source>零点</source>
+        <translation>Zero</translation>
+    </message>
+</context>
 </TS>
