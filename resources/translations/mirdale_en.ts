@@ -1,4 +1,47 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="zh_CN">
+<context>
+    <name>FileProcessThread</name>
+    <message>
+        <source>打开数据文件</source>
+        <translation>Open data file </translation>
+    </message>
+    <message>
+        <source>创建数据文件</source>
+        <translation>Create data file </translation>
+    </message>
+    <message>
+        <source>失败！- 001</source>
+        <translation> failed! - 001</translation>
+    </message>
+    <message>
+        <source>失败！- 033</source>
+        <translation> failed! - 033</translation>
+    </message>
+    <message>
+        <source>失败！- 034</source>
+        <translation> failed! - 034</translation>
+    </message>
+    <message>
+        <source>失败！- 035</source>
+        <translation> failed! - 035</translation>
+    </message>
+    <message>
+        <source>失败！- 036</source>
+        <translation> failed! - 036</translation>
+    </message>
+    <message>
+        <source>失败！- 037</source>
+        <translation> failed! - 037</translation>
+    </message>
+    <message>
+        <source>失败！- 038</source>
+        <translation> failed! - 038</translation>
+    </message>
+    <message>
+        <source>失败！- 039</source>
+        <translation> failed! - 039</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,58 @@
+#include "BlockRoutines.h"
+#include "ExecutorSupport.h"
+
+#include <cstring>
+
+void copyBlock(const dsp::RowBlock &from, dsp::RowBlock &to)
+{
+    to.resize(from.nSamples(), from.nTraces());
+    const size_t bytes = sizeof(float) * size_t(from.nTraces());
+    for (int j = 0; j < from.nSamples(); ++j)
+        std::memcpy(to.row(j), from.row(j), bytes);
+}
+
+bool runBlockRoutine(const QProcessParam &step, dsp::RowBlock &in, dsp::RowBlock &out, const ProcessedRows &rows)
+{
+    const int nTraces = in.nTraces();
+    switch (step.type()) {
+    case StepType::SubMeanTrace: {
+        const auto *p = step.paramAs<SubBkParam>();
+        if (!p)
+            return true;
+        const int end = qMin(rows.end, p->mean.size());
+        for (int j = rows.first; j < end; ++j) {
+            const float *src = in.row(j);
+            float *dst = out.row(j);
+            const double m = p->mean.at(j);
+            for (int i = 0; i < nTraces; ++i)
+                dst[i] = float(double(src[i]) - m);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void flattenBlock(const dsp::RowBlock &in, dsp::RowBlock &out, const qint32 *ground, int targetSample,
+                  const ProcessedRows &rows)
+{
+    const int scanLen = in.nSamples();
+    for (int j = rows.first; j < rows.end; ++j)
+        std::memset(out.row(j), 0, sizeof(float) * size_t(in.nTraces()));
+    for (int k = 0; k < in.nTraces(); ++k) {
+        // A trace without a ground point keeps its samples where they are.
+        const qint64 d = ground[k] < 0 ? 0 : qint64(ground[k]) - targetSample;
+        if (d <= 0) {
+            for (qint64 i = 0; i + (-d) < scanLen; ++i) {
+                const qint64 o = i - d;
+                if (o >= rows.first && o < rows.end)
+                    out.at(int(o), k) = in.at(int(i), k);
+            }
+        } else {
+            for (qint64 i = 0; i + d < scanLen; ++i)
+                if (i >= rows.first && i < rows.end)
+                    out.at(int(i), k) = in.at(int(i + d), k);
+        }
+    }
+}

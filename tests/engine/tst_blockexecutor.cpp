@@ -1,0 +1,89 @@
+#include "JobRunner.h"
+#include "support/TestRegistry.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The block-wise executor: blocks, conversion in and out, control words.
+class TestBlockExecutor : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    static qint16 ramp(int trace, int sample) { return qint16((trace * 7 + sample * 13) % 20001 - 10000); }
+    static qint16 zeros(int trace, int sample)
+    {
+        if (sample == 0)
+            return qint16(0x7fff);
+        if (sample == 1)
+            return trace % 3 == 0 ? qint16(0x4000) : qint16(0x8000);
+        if (sample == 2 || sample == 3)
+            return qint16(trace + sample);
+        return sample == 7 ? qint16(30000) : sample == 8 ? qint16(-30000) : qint16(0);
+    }
+
+private slots:
+    void blocksOf1000AndControlWords()
+    {
+        ProfileWriter w(32, 2500);
+        w.fill(zeros);
+        const QString in = path("b.grd"), out = path("b-P01.grd");
+        QVERIFY(w.write(in));
+        auto *mean = new SubBkParam;
+        mean->mean[4] = 2.7;      // 0 - 2.7 -> -2.7 stored as -2
+        mean->mean[5] = -2.7;     // 0 + 2.7 -> 2
+        mean->mean[7] = -5000.0;  // 35000 -> 32767
+        mean->mean[8] = 5000.0;   // -35000 -> -32767, never -32768
+        mean->mean[2] = 1000.0;   // below the first processed sample: unused
+        const JobLog log = runSteps({makeStep(StepType::SubMeanTrace, in, out, mean)});
+        QCOMPARE(log.codes, (QVector<int>{10, 11, 13, 13, 13, 12, 14}));
+        QCOMPARE(log.progress, (QVector<int>{1000, 2000, 2500}));
+
+        RadarHeader h;
+        const QVector<qint16> src = traces(in), dst = traces(out, &h);
+        QCOMPARE(dst.size(), src.size());
+        QCOMPARE(h.tag() & 3, 3);
+        for (int k = 0; k < 2500; ++k) {
+            const qint16 *s = src.constData() + k * 32, *d = dst.constData() + k * 32;
+            for (int j = 0; j < 4; ++j)
+                QCOMPARE(d[j], s[j]);
+            QCOMPARE(d[4], qint16(-2));
+            QCOMPARE(d[5], qint16(2));
+            QCOMPARE(d[7], qint16(32767));
+            QCOMPARE(d[8], qint16(-32767));
+            QCOMPARE(d[9], qint16(0));
+        }
+    }
+
+    void sampleRangeLimitsTheRows()
+    {
+        ProfileWriter w(16, 3);
+        w.fill(ramp);
+        const QString in = path("r.grd"), out = path("r-P01.grd");
+        QVERIFY(w.write(in));
+        auto *mean = new SubBkParam;
+        for (double &m : mean->mean)
+            m = 1.0;
+        QProcessParam *step = makeStep(StepType::SubMeanTrace, in, out, mean);
+        step->setSampleRange(6, 3); // rows 6..12
+        const JobLog log = runSteps({step});
+        QCOMPARE(log.codes.last(), 14);
+        const QVector<qint16> src = traces(in), dst = traces(out);
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 16; ++j)
+                QCOMPARE(dst[k * 16 + j], qint16(src[k * 16 + j] - (j >= 6 && j < 13 ? 1 : 0)));
+    }
+
+    void inputIsNeverWritten()
+    {
+        ProfileWriter w(64, 50);
+        w.noise(3000);
+        const QString in = path("ro.grd");
+        QVERIFY(w.write(in));
+        const QByteArray before = readAll(in);
+        runSteps({makeStep(StepType::SubMeanTrace, in, path("ro-P01.grd"), new SubBkParam)});
+        QCOMPARE(readAll(in), before);
+    }
+};
+MIRDALE_TEST(TestBlockExecutor)
+#include "tst_blockexecutor.moc"
