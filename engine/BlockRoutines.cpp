@@ -1,5 +1,7 @@
 #include "BlockRoutines.h"
 #include "ExecutorSupport.h"
+#include "core/dsp/Fft.h"
+#include "core/dsp/Resample.h"
 
 #include <cstring>
 
@@ -14,7 +16,23 @@ void copyBlock(const dsp::RowBlock &from, dsp::RowBlock &to)
 bool runBlockRoutine(const QProcessParam &step, dsp::RowBlock &in, dsp::RowBlock &out, const ProcessedRows &rows)
 {
     const int nTraces = in.nTraces();
+    const int scanLen = in.nSamples();
     switch (step.type()) {
+    case StepType::ZeroPoint: {
+        const auto *p = step.paramAs<ZeroPointParam>();
+        if (!p || p->zeroSample <= 0 || p->zeroSample >= scanLen)
+            return true; // nothing to remove
+        dsp::shiftSamplesUp(out.rows(), in.rows(), scanLen, nTraces, p->zeroSample);
+        copyBlock(out, in);
+        dsp::resampleVertical(out.rows(), in.rows(), scanLen - p->zeroSample, nTraces, scanLen);
+        return true;
+    }
+    case StepType::Hilbert: {
+        const auto *p = step.paramAs<HilbertParam>();
+        if (p)
+            dsp::applyHilbertTransform(out.rows(), in.rows(), scanLen, nTraces, p->kind);
+        return true;
+    }
     case StepType::SubMeanTrace: {
         const auto *p = step.paramAs<SubBkParam>();
         if (!p)

@@ -242,6 +242,14 @@ FileProcessThread::StepResult FileProcessThread::runStep(QProcessParam *step)
         return reversePolarityFile(step);
     case StepType::CutProfile:
         return cutProfileFile(step);
+    case StepType::VerResample:
+        return resampleVerticalFile(step);
+    case StepType::HorResample:
+        return resampleHorizontalFile(step);
+    case StepType::ScansStd:
+        return normalizeScansFile(step);
+    case StepType::SegStd:
+        return segmentNormalizeFile(step);
     default:
         return processFile(step);
     }

@@ -167,6 +167,8 @@ private:
     StepResult trackLayerFile(QProcessParam *step);
 
     StepResult windowFile(QProcessParam *step, bool background);
+    StepResult resampleInterval(StepFiles &f, QProcessParam *step, qint64 from, qint64 L, qint64 G, qint64 outPos,
+                                qint64 &progress);
     // openFiles, then code 11; false (nothing emitted but the alarm) on failure.
     bool beginStep(QProcessParam *step, StepFiles &f);
     // Closes the files and emits code 12; passes result through.

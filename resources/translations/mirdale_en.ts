@@ -43,5 +43,9 @@
         <source>失败！- 039</source>
         <translation> failed! - 039</translation>
     </message>
+    <message>
+        <source>标记个数小于2，不满足规范要求！</source>
+        <translation>Fewer than 2 marks: the normalisation cannot be made!</translation>
+    </message>
 </context>
 </TS>

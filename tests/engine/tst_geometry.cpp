@@ -184,6 +184,145 @@ private slots:
             QCOMPARE(int(dst[k * 8 + 2]), kept[k]);
     }
 
+
+    void verticalResampling()
+    {
+        ProfileWriter w(16, 3);
+        w.fill([](int t, int s) { return qint16(s < 4 ? 100 * t + s : 10 * s); }).marks({1});
+        const QString in = path("ver.grd"), out = path("ver-P01.grd");
+        QVERIFY(w.write(in));
+        auto *p = new VerResampleParam;
+        p->newScanLen = 32;
+        const JobLog log = runSteps({makeStep(StepType::VerResample, in, out, p)});
+        QCOMPARE(log.codes.last(), 14);
+        RadarHeader h;
+        const QVector<qint16> src = traces(in), dst = traces(out, &h);
+        QCOMPARE(h.scanLen(), 32);
+        QCOMPARE(dst.size(), 3 * 32);
+        for (int k = 0; k < 3; ++k) {
+            for (int j = 0; j < 4; ++j)
+                QCOMPARE(dst[k * 32 + j], src[k * 16 + j]); // control words of the same index
+            QCOMPARE(int(dst[k * 32 + 20]), 100); // new row 20 sits at old row 10
+            QCOMPARE(int(dst[k * 32 + 31]), 150); // beyond the last old row: the last value
+        }
+    }
+
+    void horizontalInsertPlacesMarks()
+    {
+        const QString in = numberedProfile("hin.grd", 3, 8, {2});
+        auto *p = new HorResampleParam;
+        p->mode = 1;
+        p->n = 1;
+        const QString out = path("hin-P01.grd");
+        const JobLog log = runSteps({makeStep(StepType::HorResample, in, out, p)});
+        QCOMPARE(log.progress, QVector<int>{6});
+        const QVector<qint16> dst = traces(out);
+        QCOMPARE(dst.size(), 6 * 8);
+        QVector<int> marked, sample4;
+        for (int k = 0; k < 6; ++k) {
+            QCOMPARE(dst[k * 8], qint16(0x7fff));
+            if (quint16(dst[k * 8 + 1]) & 0x4000)
+                marked << k;
+            sample4 << dst[k * 8 + 4];
+        }
+        QCOMPARE(marked, QVector<int>{4});
+        QCOMPARE(sample4, (QVector<int>{0, 0, 1, 1, 2, 2})); // x = k / 2, truncated
+    }
+
+    void horizontalRemove()
+    {
+        const QString in = numberedProfile("hrm.grd", 7);
+        auto *p = new HorResampleParam;
+        p->n = 2;
+        const QString out = path("hrm-P01.grd");
+        runSteps({makeStep(StepType::HorResample, in, out, p)});
+        const QVector<qint16> dst = traces(out);
+        QCOMPARE(dst.size(), 2 * 8);
+        QCOMPARE(int(dst[4]), 0);
+        QCOMPARE(int(dst[8 + 4]), 3); // x = 3.5 between traces 3 and 4, truncated
+    }
+
+    void normaliseByMarks()
+    {
+        const QString in = numberedProfile("nm.grd", 400, 8, {100, 250, 300});
+        const QString out = path("nm-P01.grd");
+        const JobLog log = runSteps({makeStep(StepType::ScansStd, in, out, stdParam(1, 50, 500), 3)});
+        QCOMPARE(log.codes.last(), 14);
+        const QVector<qint16> dst = traces(out);
+        QCOMPARE(dst.size(), 101 * 8);
+        QVector<int> marked;
+        for (int k = 0; k < 101; ++k)
+            if (quint16(dst[k * 8 + 1]) & 0x4000)
+                marked << k;
+        QCOMPARE(marked, (QVector<int>{0, 50, 100}));
+        QCOMPARE(int(dst[4]), 100);            // interval 0 starts at the first mark
+        QCOMPARE(int(dst[25 * 8 + 4]), 175);   // 150 traces over 50: x = 3k
+        QCOMPARE(int(dst[75 * 8 + 4]), 275);   // 50 over 50: copies
+        QCOMPARE(int(dst[100 * 8 + 2]), 300);  // the last mark's trace, unchanged
+        QVERIFY(log.progress.last() == 100);
+    }
+
+    void normaliseByMarksNeedsTwo()
+    {
+        const QString in = numberedProfile("nm1.grd", 40, 8, {10});
+        QProcessParam *step = makeStep(StepType::ScansStd, in, path("nm1-P01.grd"), stdParam(1, 5, 500), 2);
+        const JobLog log = runSteps({step});
+        QCOMPARE(log.alarms, QStringList{QString::fromUtf8("标记个数小于2，不满足规范要求！")});
+        QCOMPARE(log.codes.last(), 16);
+    }
+
+    void normaliseToTotalWritesEveryTrace_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("1000 to 999") << 1000 << 999;
+        QTest::newRow("2500 to 1201") << 2500 << 1201;
+        QTest::newRow("300 to 1001") << 300 << 1001;
+        QTest::newRow("2999 to 1000") << 2999 << 1000;
+    }
+    void normaliseToTotalWritesEveryTrace()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        const QString in = numberedProfile(QString("nt%1.grd").arg(from), from, 8, {0, from / 2});
+        const QString out = path(QString("nt%1-P01.grd").arg(from));
+        const JobLog log = runSteps({makeStep(StepType::ScansStd, in, out, stdParam(0, to))});
+        QCOMPARE(log.codes.last(), 14);
+        QCOMPARE(log.progress.last(), to);
+        const QVector<qint16> dst = traces(out);
+        QCOMPARE(dst.size(), to * 8);
+        int prev = -1, marks = 0;
+        for (int k = 0; k < to; ++k) {
+            QCOMPARE(dst[k * 8], qint16(0x7fff)); // no blank trace anywhere
+            QVERIFY(dst[k * 8 + 4] >= prev);       // the profile advances monotonically
+            QVERIFY(dst[k * 8 + 4] <= from - 1);
+            prev = dst[k * 8 + 4];
+            marks += (quint16(dst[k * 8 + 1]) & 0x4000) ? 1 : 0;
+        }
+        QCOMPARE(marks, 2);
+    }
+
+    void segmentedNormalisation()
+    {
+        const QString in = numberedProfile("seg.grd", 200);
+        auto *p = new SegStdParam;
+        p->scansPerMeter = 20;
+        p->items = {{10, 110, 2.54f}, {110, 120, 0.01f}, {120, 150, 0.5f}};
+        const QString out = path("seg-P01.grd");
+        const JobLog log = runSteps({makeStep(StepType::SegStd, in, out, p)});
+        QCOMPARE(log.codes.last(), 14);
+        const QVector<qint16> dst = traces(out);
+        QCOMPARE(dst.size(), (50 + 10 + 1) * 8);
+        QVector<int> marked;
+        for (int k = 0; k < 61; ++k)
+            if (quint16(dst[k * 8 + 1]) & 0x4000)
+                marked << k;
+        QCOMPARE(marked, (QVector<int>{0, 50, 60}));
+        QCOMPARE(int(dst[4]), 10);
+        QCOMPARE(int(dst[50 * 8 + 4]), 120);
+        QCOMPARE(int(dst[60 * 8 + 2]), 150); // the closing trace, copied
+    }
+
     void marksReadAndPlaced()
     {
         const QString in = numberedProfile("marks.grd", 250, 8, {0, 99, 100, 249});
