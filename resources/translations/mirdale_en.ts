@@ -46,6 +46,17 @@
     <message>
         <source>标记个数小于2，不满足规范要求！</source>
         <translation>Fewer than 2 marks: the normalisation cannot be made!</translation>
+    <name>Layer</name>
+    <message>
+        <source>层号:</source>
+        <translation>Layer No.:</translation>
+    </message>
+</context>
+<context>
+    <name>Explain</name>
+    <message>
+        <source>说明</source>
+        <translation>Note</translation>
     </message>
 </context>
 </TS>
