@@ -46,6 +46,9 @@
     <message>
         <source>标记个数小于2，不满足规范要求！</source>
         <translation>Fewer than 2 marks: the normalisation cannot be made!</translation>
+    </message>
+</context>
+<context>
     <name>Layer</name>
     <message>
         <source>层号:</source>
