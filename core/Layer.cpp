@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -478,6 +479,13 @@ void Layer::draw(QPainter *painter, const DrawParam &param)
     const int L = param.xLeft(), R = param.xRight(), T = param.yTop(), B = param.yBottom();
     const int n = m_nodeSize;
 
+    // Traces under the edit stroke, looked up once per paint.
+    QSet<int> strokeScans;
+    if (m_refCurve)
+        for (int i = 0; i < m_refCurve->count(); ++i)
+            strokeScans.insert(m_refCurve->at(i)->scan());
+    auto underStroke = [&](int scan) { return !strokeScans.isEmpty() && strokeScans.contains(scan); };
+
     // The X mark of a point: drawn only when it lies wholly inside the plot.
     auto drawMark = [&](const CurvePoint *p) {
         const float sx = float(p->scan() - b) * tw, sy = float(p->sample()) * sh;
@@ -512,7 +520,7 @@ void Layer::draw(QPainter *painter, const DrawParam &param)
             if (p->sample() < 0 || p->scan() < b)
                 continue;
             const QPointF v(clampTo(ox + float(p->scan() - b) * tw, L, R), clampTo(oy + float(p->sample()) * sh, T, B));
-            const QPen &pen = refCurveHasScan(p->scan()) ? erasePen : linePen;
+            const QPen &pen = underStroke(p->scan()) ? erasePen : linePen;
             if (!haveCurrent || pen.color() != current.color()) {
                 flush();
                 current = pen;
@@ -530,7 +538,7 @@ void Layer::draw(QPainter *painter, const DrawParam &param)
                 break;
             if (p->sample() < 0 || p->scan() < b)
                 continue;
-            painter->setPen(refCurveHasScan(p->scan()) ? erasePen : pointPen);
+            painter->setPen(underStroke(p->scan()) ? erasePen : pointPen);
             if (i % 2 == 0)
                 drawMark(p);
         }
@@ -546,7 +554,7 @@ void Layer::draw(QPainter *painter, const DrawParam &param)
                 break;
             if (p->sample() < 0 || p->scan() < b)
                 continue;
-            const bool under = refCurveHasScan(p->scan());
+            const bool under = underStroke(p->scan());
             if (m_lineMode) {
                 segPen = under ? &erasePen : &darkLinePen;
                 poly << QPoint(int(ox + float(p->scan() - b) * tw), int(oy + float(p->sample()) * sh));

@@ -4,6 +4,7 @@
 #include "core/BinaryIO.h"
 
 #include <QBuffer>
+#include <QtEndian>
 #include <functional>
 
 namespace rec {
@@ -26,6 +27,14 @@ inline QByteArray build(const std::function<void(BinWriter &)> &f)
     BinWriter w(&buf);
     f(w);
     return out;
+}
+
+// Overwrites a little-endian field at offset.
+template <typename T> void put(QByteArray &bytes, int offset, T value)
+{
+    char buf[sizeof(T)];
+    qToLittleEndian<T>(value, buf);
+    bytes.replace(offset, int(sizeof(T)), buf, int(sizeof(T)));
 }
 
 // obj.read from bytes; also reports how many bytes the reader consumed.

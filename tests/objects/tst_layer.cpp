@@ -275,7 +275,7 @@ private slots:
         const int ampCountAt = 3 + 36 + 6 + 10 + 10 + 4 + 16 + 4 + 4 + 2 + 4;
         for (int at : {lineCountAt, labelLenAt, ampCountAt}) {
             QByteArray bad = bytes;
-            qToLittleEndian<qint32>(0x7ffffff0, bad.data() + at);
+            rec::put<qint32>(bad, at, 0x7ffffff0);
             Layer l;
             QVERIFY(!rec::readFrom(l, bad));
             QCOMPARE(l.pointCount(), 0);
