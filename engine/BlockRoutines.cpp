@@ -1,6 +1,9 @@
 #include "BlockRoutines.h"
 #include "ExecutorSupport.h"
+#include "core/dsp/Background.h"
+#include "core/dsp/Deconvolution.h"
 #include "core/dsp/Fft.h"
+#include "core/dsp/Fir.h"
 #include "core/dsp/Resample.h"
 
 #include <cstring>
@@ -18,6 +21,32 @@ bool runBlockRoutine(const QProcessParam &step, dsp::RowBlock &in, dsp::RowBlock
     const int nTraces = in.nTraces();
     const int scanLen = in.nSamples();
     switch (step.type()) {
+    case StepType::Dewow: {
+        const auto *p = step.paramAs<ZeroOffParam>();
+        if (p)
+            dsp::dewow(out.rows(), in.rows(), scanLen, nTraces, p->freq, p->timeWnd, p->ratio);
+        return true;
+    }
+    case StepType::FirFilter: {
+        const auto *p = step.paramAs<FirFilterParam>();
+        if (p)
+            dsp::applyFirFilter(out.rows(), in.rows(), scanLen, nTraces, p->timeWnd, p->length, p->bandKind,
+                                p->windowKind, p->lowFreq, p->highFreq);
+        return true;
+    }
+    case StepType::MathOpn: {
+        const auto *p = step.paramAs<MathOpnParam>();
+        if (p)
+            dsp::applyMathOperation(out.rows(), in.rows(), scanLen, nTraces, p->operation, p->normalise != 0);
+        return true;
+    }
+    case StepType::Deconvolution: {
+        const auto *p = step.paramAs<DeconvolutionParam>();
+        if (p)
+            dsp::applyPredictiveDeconvolution(out.rows(), in.rows(), scanLen, nTraces, p->filterLength,
+                                              p->predictionStep, double(p->third));
+        return true;
+    }
     case StepType::ZeroPoint: {
         const auto *p = step.paramAs<ZeroPointParam>();
         if (!p || p->zeroSample <= 0 || p->zeroSample >= scanLen)

@@ -1,4 +1,6 @@
 #include "ExecutorSupport.h"
+#include "RadarFile.h"
+#include "core/Layer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -56,6 +58,9 @@ bool FileProcessThread::openFiles(QFile &in, QFile &out, RadarHeader &header)
     return true;
 }
 
+FileProcessThread::StepData::StepData() = default;
+FileProcessThread::StepData::~StepData() = default;
+
 void FileProcessThread::setProcessParams(const QList<QProcessParam *> &steps)
 {
     m_steps = steps;
@@ -63,6 +68,30 @@ void FileProcessThread::setProcessParams(const QList<QProcessParam *> &steps)
     for (QProcessParam *step : steps) {
         if (!step)
             continue;
+        if (const auto *p = step->paramAs<FlattenParam>(); p && step->type() == StepType::Flatten) {
+            auto data = std::make_unique<StepData>();
+            const int traces = scanCount(step->filePath());
+            data->groundSample.fill(-1, traces);
+            if (p->ground) {
+                const LayerCurve &curve = p->ground->curve();
+                for (int i = 0; i < curve.count(); ++i) {
+                    const CurvePoint *pt = curve.at(i);
+                    if (pt->scan() >= 0 && pt->scan() < traces)
+                        data->groundSample[pt->scan()] = pt->sample();
+                }
+            }
+            m_stepData[step] = std::move(data);
+        } else if (const auto *t = step->paramAs<LayerThickParam>(); t && step->type() == StepType::LayerThick) {
+            auto data = std::make_unique<StepData>();
+            data->docLayer = t->layer;
+            if (t->reference && t->layer) {
+                data->reference = std::make_unique<Layer>();
+                data->reference->copyFrom(*t->reference);
+                data->layer = std::make_unique<Layer>();
+                data->layer->copyFrom(*t->layer);
+            }
+            m_stepData[step] = std::move(data);
+        }
     }
 }
 
@@ -91,8 +120,8 @@ void FileProcessThread::stepProgress(QProcessParam *step, qint64 progress)
 
 void FileProcessThread::stepDone(QProcessParam *step)
 {
-    // From here on the receiver owns the step.
-    m_stepData.erase(step);
+    // From here on the receiver owns the step. Its copied data stays until
+    // the thread object goes (the layer copies are deleted in their own thread).
     const int i = m_steps.indexOf(step);
     if (i >= 0)
         m_steps[i] = nullptr;
@@ -236,6 +265,14 @@ void FileProcessThread::runStepList()
 FileProcessThread::StepResult FileProcessThread::runStep(QProcessParam *step)
 {
     switch (step->type()) {
+    case StepType::SubBkWindow:
+        return removeBackgroundFile(step);
+    case StepType::MoveAve: {
+        const auto *p = step->paramAs<MoveAveParam>();
+        return p && p->method != 0 ? stackingAverageFile(step) : runningAverageFile(step);
+    }
+    case StepType::Migration:
+        return migrateFile(step);
     case StepType::ReverseTraces:
         return reverseScansFile(step);
     case StepType::ReversePolarity:
@@ -250,6 +287,8 @@ FileProcessThread::StepResult FileProcessThread::runStep(QProcessParam *step)
         return normalizeScansFile(step);
     case StepType::SegStd:
         return segmentNormalizeFile(step);
+    case StepType::LayerThick:
+        return calcLayerThick(step);
     default:
         return processFile(step);
     }

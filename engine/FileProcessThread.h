@@ -66,10 +66,13 @@ Q_DECLARE_METATYPE(TrackedBlock)
 
 // The thicknesses computed by a layer-thickness step, handed to the document
 // by value. layer identifies the document's layer; the worker never uses it.
+// The receiver replaces that layer's thickness list with these points, marks
+// it as having thicknesses and shows it as a line.
 struct LayerThickResult {
     int chan = 0;
     const Layer *layer = nullptr;
     bool complete = false;    // false when the step was stopped
+    bool hasThick = false;    // false: the layer had no velocities, nothing was computed
     QVector<qint32> scans;    // one entry per thickness point, in line order
     QVector<float> thickness; // m; -1 where the line is not picked
 };
@@ -188,6 +191,12 @@ private:
     // Data a step needs from the document, copied at set-up.
     struct StepData {
         QVector<qint32> groundSample; // flatten: ground sample per trace, -1 where unknown
+        // Layer thickness: copies of the reference layer and of the layer.
+        std::unique_ptr<Layer> reference;
+        std::unique_ptr<Layer> layer;
+        const Layer *docLayer = nullptr; // identifies the result; never used here
+        StepData();
+        ~StepData();
     };
     const StepData *stepData(const QProcessParam *step) const;
 

@@ -3,6 +3,9 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
+
+Q_DECLARE_METATYPE(ParamBlock *)
 
 // The block-wise executor: blocks, conversion in and out, control words.
 class TestBlockExecutor : public QObject {
@@ -72,6 +75,54 @@ private slots:
         for (int k = 0; k < 3; ++k)
             for (int j = 0; j < 16; ++j)
                 QCOMPARE(dst[k * 16 + j], qint16(src[k * 16 + j] - (j >= 6 && j < 13 ? 1 : 0)));
+    }
+
+    void blockwiseEqualsWholeArray_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<ParamBlock *>("block");
+        auto dewow = new ZeroOffParam;
+        dewow->freq = 400;
+        dewow->timeWnd = 50.f;
+        dewow->ratio = 1.f;
+        QTest::newRow("2 dewow") << 2 << (ParamBlock *)dewow;
+        auto zero = new ZeroPointParam;
+        zero->zeroSample = 10;
+        QTest::newRow("3 time zero") << 3 << (ParamBlock *)zero;
+        auto fir = new FirFilterParam;
+        fir->timeWnd = 50;
+        fir->lowFreq = 100;
+        fir->highFreq = 800;
+        QTest::newRow("9 fir") << 9 << (ParamBlock *)fir;
+        auto mean = new SubBkParam;
+        for (int j = 0; j < 64; ++j)
+            mean->mean[j] = 100.0 * std::sin(j * 0.3);
+        QTest::newRow("11 mean trace") << 11 << (ParamBlock *)mean;
+        auto math = new MathOpnParam;
+        math->operation = 3;
+        QTest::newRow("14 square root") << 14 << (ParamBlock *)math;
+        auto hil = new HilbertParam;
+        hil->kind = 1;
+        QTest::newRow("16 envelope") << 16 << (ParamBlock *)hil;
+        QTest::newRow("23 polarity") << 23 << (ParamBlock *)nullptr;
+    }
+    void blockwiseEqualsWholeArray()
+    {
+        QFETCH(int, type);
+        QFETCH(ParamBlock *, block);
+        ProfileWriter w(64, 2300);
+        w.noise(3000, 3).reflector({20, 0.01, 12000}).marks({7, 1500});
+        const QString in = path(QString("whole%1.grd").arg(type)), out = path(QString("whole%1-P01.grd").arg(type));
+        QVERIFY(w.write(in));
+        QProcessParam *step = makeStep(type, in, out, block);
+        QVector<qint16> all = w.samples();
+        auto *copy = new QProcessParam;
+        copy->copyParam(*step);
+        copy->setSampleRange(4, 0);
+        FileProcessThread().processBlock(all.data(), 64, 2300, copy);
+        const JobLog log = runSteps({step});
+        QCOMPARE(log.codes.last(), 14);
+        QCOMPARE(traces(out), all);
     }
 
     void inputIsNeverWritten()
