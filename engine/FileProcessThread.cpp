@@ -107,6 +107,12 @@ void FileProcessThread::run()
     case JobKind::StepList:
         runStepList();
         break;
+    case JobKind::CreateProject:
+        createProject();
+        break;
+    case JobKind::Import:
+        importData(QString(m_projectPath));
+        break;
     default:
         break;
     }
