@@ -113,6 +113,9 @@ void FileProcessThread::run()
     case JobKind::Import:
         importData(QString(m_projectPath));
         break;
+    case JobKind::ExportAmplitude:
+        exportAmplitudeCsv();
+        break;
     default:
         break;
     }
