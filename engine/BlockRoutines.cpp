@@ -4,6 +4,8 @@
 #include "core/dsp/Deconvolution.h"
 #include "core/dsp/Fft.h"
 #include "core/dsp/Fir.h"
+#include "core/dsp/Gain.h"
+#include "core/dsp/Iir.h"
 #include "core/dsp/Resample.h"
 
 #include <cstring>
@@ -25,6 +27,24 @@ bool runBlockRoutine(const QProcessParam &step, dsp::RowBlock &in, dsp::RowBlock
         const auto *p = step.paramAs<ZeroOffParam>();
         if (p)
             dsp::dewow(out.rows(), in.rows(), scanLen, nTraces, p->freq, p->timeWnd, p->ratio);
+        return true;
+    }
+    case StepType::ManualGain:
+    case StepType::AutoGain:
+    case StepType::CompensationGain:
+    case StepType::ExpGain:
+    case StepType::AdaptiveGain:
+    case StepType::TimeGain: {
+        const auto *p = step.paramAs<PlusParam>();
+        if (p && p->factors.size() >= scanLen)
+            dsp::applyGainCurve(out.rows(), in.rows(), scanLen, nTraces, p->factors.constData());
+        return true;
+    }
+    case StepType::IirFilter: {
+        const auto *p = step.paramAs<IirFilterParam>();
+        if (p)
+            dsp::applyIirFilter(out.rows(), in.rows(), scanLen, nTraces, p->timeWnd, p->bandKind, p->lowFreq,
+                                p->highFreq);
         return true;
     }
     case StepType::FirFilter: {

@@ -282,6 +282,8 @@ FileProcessThread::StepResult FileProcessThread::runStep(QProcessParam *step)
     }
     case StepType::Migration:
         return migrateFile(step);
+    case StepType::Track:
+        return trackLayerFile(step);
     case StepType::ReverseTraces:
         return reverseScansFile(step);
     case StepType::ReversePolarity:

@@ -40,6 +40,41 @@ inline double runningMean(double x, float &s, qint32 nc, int window, bool recurs
     return m;
 }
 
+// out = f(in) sample by sample. Large blocks remember f of whole values in
+// the 16-bit range (the usual content), each computed on first use; the
+// results are the same as computing every sample.
+template <typename F>
+void mapSamples(float **out, const float *const *in, int nSamples, int nTraces, F f)
+{
+    constexpr int Lo = -32767, Hi = 32767;
+    const long long count = 1LL * nSamples * nTraces;
+    if (count < Hi - Lo + 1) {
+        for (int r = 0; r < nSamples; ++r)
+            for (int i = 0; i < nTraces; ++i)
+                out[r][i] = f(in[r][i]);
+        return;
+    }
+    std::vector<float> table(Hi - Lo + 1, std::numeric_limits<float>::quiet_NaN()); // NaN: not yet known
+    for (int r = 0; r < nSamples; ++r) {
+        const float *x = in[r];
+        float *o = out[r];
+        for (int i = 0; i < nTraces; ++i) {
+            const float v = x[i];
+            if (v >= float(Lo) && v <= float(Hi)) {
+                const int k = int(v);
+                if (float(k) == v) {
+                    float &t = table[k - Lo];
+                    if (t != t)
+                        t = f(v);
+                    o[i] = t;
+                    continue;
+                }
+            }
+            o[i] = f(v);
+        }
+    }
+}
+
 } // namespace
 
 int dewowHalfWindow(int nSamples, int frequency, double timeWindow, double ratio)
@@ -263,55 +298,67 @@ bool applyMathOperation(float **out, const float *const *in, int nSamples, int n
 {
     if (!out || !in || nSamples <= 0 || nTraces <= 0 || op < MathDifference || op > MathExponent)
         return false;
-    for (int r = 0; r < nSamples; ++r) {
-        const float *x = in[r];
-        float *o = out[r];
-        switch (op) {
-        case MathDifference:
-        case MathIntegral: {
-            const double sign = op == MathDifference ? -1.0 : 1.0;
+    switch (op) {
+    case MathDifference:
+    case MathIntegral: {
+        const double sign = op == MathDifference ? -1.0 : 1.0;
+        for (int r = 0; r < nSamples; ++r) {
+            const float *x = in[r];
+            float *o = out[r];
             // first trace against the second (itself when alone); written
             // last-to-first so that out may be in
             const float first = x[0], second = nTraces > 1 ? x[1] : x[0];
             for (int i = nTraces - 1; i >= 1; --i)
                 o[i] = float(x[i] + sign * x[i - 1]);
             o[0] = float(first + sign * second);
-            break;
         }
-        case MathSquare:
+        break;
+    }
+    case MathSquare:
+        for (int r = 0; r < nSamples; ++r)
             for (int i = 0; i < nTraces; ++i)
-                o[i] = float(double(x[i]) * x[i]);
-            break;
-        case MathSquareRoot:
-            for (int i = 0; i < nTraces; ++i)
-                o[i] = float(std::sqrt(std::fabs(double(x[i]))));
-            break;
-        case MathLogarithm:
-            for (int i = 0; i < nTraces; ++i)
-                o[i] = float(1000.0 * std::log(std::fabs(double(x[i])) + 1.0));
-            break;
-        case MathExponent:
-            for (int i = 0; i < nTraces; ++i)
-                o[i] = float(std::exp(double(x[i]) * 1e-5));
-            break;
-        }
+                out[r][i] = float(double(in[r][i]) * in[r][i]);
+        break;
+    case MathSquareRoot:
+        mapSamples(out, in, nSamples, nTraces, [](float x) { return float(std::sqrt(std::fabs(double(x)))); });
+        break;
+    case MathLogarithm:
+        mapSamples(out, in, nSamples, nTraces,
+                   [](float x) { return float(1000.0 * std::log(std::fabs(double(x)) + 1.0)); });
+        break;
+    case MathExponent:
+        mapSamples(out, in, nSamples, nTraces, [](float x) { return float(std::exp(double(x) * 1e-5)); });
+        break;
     }
     if (!normalise || op == MathDifference)
         return true;
-    double mx = -1.0, mn = 1.0;
+    // extremes with independent lanes (the block can be large)
+    constexpr int Lanes = 8;
+    float hi[Lanes], lo[Lanes];
+    std::fill(hi, hi + Lanes, -1.f);
+    std::fill(lo, lo + Lanes, 1.f);
     for (int r = 0; r < nSamples; ++r) {
         const float *o = out[r];
-        for (int i = 0; i < nTraces; ++i) {
-            mx = std::max(mx, double(o[i]));
-            mn = std::min(mn, double(o[i]));
+        int i = 0;
+        for (; i + Lanes <= nTraces; i += Lanes) {
+            for (int l = 0; l < Lanes; ++l) {
+                hi[l] = o[i + l] > hi[l] ? o[i + l] : hi[l];
+                lo[l] = o[i + l] < lo[l] ? o[i + l] : lo[l];
+            }
+        }
+        for (; i < nTraces; ++i) {
+            hi[0] = o[i] > hi[0] ? o[i] : hi[0];
+            lo[0] = o[i] < lo[0] ? o[i] : lo[0];
         }
     }
+    const double mx = *std::max_element(hi, hi + Lanes), mn = *std::min_element(lo, lo + Lanes);
     const double scale = 65534.0 / (mx - mn);
     for (int r = 0; r < nSamples; ++r) {
         float *o = out[r];
         for (int i = 0; i < nTraces; ++i) {
-            const float v = float((o[i] - mn) * scale - 32767.0);
-            o[i] = std::min(32767.f, std::max(-32767.f, v));
+            float v = float((o[i] - mn) * scale - 32767.0);
+            v = v > 32767.f ? 32767.f : v;
+            o[i] = v < -32767.f ? -32767.f : v;
         }
     }
     return true;

@@ -219,7 +219,7 @@ int applyFirFilterScan(const qint16 *in, int nSamples, int timeWindow, int, int 
     double h[Order + 1];
     designFirFilterScan(Order, kind, low / fs, high / fs, window, h, kaiserBeta);
     const int last = nSamples - 1;
-    for (int i = 4; i < nSamples; ++i) {
+    const auto one = [&](int i) {
         const int kHi = i < Half ? i + Half : Order;
         float acc = 0.f;
         for (int k = 0; k <= kHi; ++k) {
@@ -227,7 +227,26 @@ int applyFirFilterScan(const qint16 *in, int nSamples, int timeWindow, int, int 
             acc = float(double(acc) + h[k] * double(in[idx]));
         }
         out[i] = toInt16(acc);
+    };
+    int i = 4;
+    for (; i < std::min(Half, nSamples); ++i)
+        one(i);
+    // Inside the trace eight outputs run side by side: each keeps its own
+    // rounded running sum, so the result is the same as one at a time.
+    constexpr int Lanes = 8;
+    for (; i + Lanes - 1 + Half <= last; i += Lanes) {
+        float acc[Lanes] = {};
+        for (int k = 0; k <= Order; ++k) {
+            const double hk = h[k];
+            const qint16 *x = in + i + Half - k;
+            for (int l = 0; l < Lanes; ++l)
+                acc[l] = float(double(acc[l]) + hk * double(x[l]));
+        }
+        for (int l = 0; l < Lanes; ++l)
+            out[i + l] = toInt16(acc[l]);
     }
+    for (; i < nSamples; ++i)
+        one(i);
     return 1;
 }
 

@@ -209,18 +209,18 @@ bool estimateCompensationGain(const float *const *in, int nSamples, int nTraces,
     }
     const int len = 2 * a;
     fftw_complex *buf = static_cast<fftw_complex *>(fftw_malloc(sizeof(fftw_complex) * size_t(len)));
-    fftw_complex *spec = static_cast<fftw_complex *>(fftw_malloc(sizeof(fftw_complex) * size_t(len)));
-    if (!buf || !spec) {
+    fftw_complex *spectrum = static_cast<fftw_complex *>(fftw_malloc(sizeof(fftw_complex) * size_t(len)));
+    if (!buf || !spectrum) {
         fftw_free(buf);
-        fftw_free(spec);
+        fftw_free(spectrum);
         fillOnes(factors, a);
         return false;
     }
     fftw_plan forward, backward;
     {
         std::lock_guard<std::mutex> lock(fftwPlannerMutex());
-        forward = fftw_plan_dft_1d(len, buf, spec, FFTW_FORWARD, FFTW_ESTIMATE);
-        backward = fftw_plan_dft_1d(len, spec, buf, FFTW_BACKWARD, FFTW_ESTIMATE);
+        forward = fftw_plan_dft_1d(len, buf, spectrum, FFTW_FORWARD, FFTW_ESTIMATE);
+        backward = fftw_plan_dft_1d(len, spectrum, buf, FFTW_BACKWARD, FFTW_ESTIMATE);
     }
     std::vector<double> M(a, 0.0);
     for (int i = 0; i < nTraces; ++i) {
@@ -232,11 +232,11 @@ bool estimateCompensationGain(const float *const *in, int nSamples, int nTraces,
             buf[s][0] = buf[s][1] = 0.0;
         fftw_execute(forward);
         for (int k = 1; k < a; ++k) {
-            spec[k][0] *= 2;
-            spec[k][1] *= 2;
+            spectrum[k][0] *= 2;
+            spectrum[k][1] *= 2;
         }
         for (int k = a + 1; k < len; ++k)
-            spec[k][0] = spec[k][1] = 0.0;
+            spectrum[k][0] = spectrum[k][1] = 0.0;
         fftw_execute(backward);
         for (int s = 0; s < a; ++s)
             M[s] += std::hypot(buf[s][0], buf[s][1]);
@@ -247,7 +247,7 @@ bool estimateCompensationGain(const float *const *in, int nSamples, int nTraces,
         fftw_destroy_plan(backward);
     }
     fftw_free(buf);
-    fftw_free(spec);
+    fftw_free(spectrum);
 
     for (int s = 0; s < a; ++s)
         M[s] /= nTraces;

@@ -50,6 +50,19 @@ Table buildTable(int mFirst, int mLast, int h, int nSamples, int dw, double dt, 
     return tb;
 }
 
+// acc[x] += (p0[x] - p2[x] + c1 p1[x]) w for x in [0, n), each sum rounded to
+// float. Built for AVX2 as well where the processor has it; both give the
+// same bits (no fused multiply-add).
+__attribute__((target_clones("avx2", "default")))
+void accumulateTerms(float *__restrict acc, const float *__restrict p0, const float *__restrict p1,
+                     const float *__restrict p2, int n, double c1, double w)
+{
+    for (int x = 0; x < n; ++x) {
+        const double term = (double(p0[x]) - double(p2[x]) + c1 * double(p1[x])) * w;
+        acc[x] = float(double(acc[x]) + term);
+    }
+}
+
 } // namespace
 
 bool applyKirchhoffMigration(float **out, const float *const *in, int nSamples, int nTraces, int timeWindow,
@@ -70,7 +83,7 @@ bool applyKirchhoffMigration(float **out, const float *const *in, int nSamples, 
     const int mFirst = sFirst - dw + 1;
     const Table tb = buildTable(mFirst, sLast - dw + 1, h, nSamples, dw, dt, velocity, interval);
 
-    const int chunk = 32;
+    const int chunk = 64;
     parallelRanges(nTraces, chunk, threads, [&](int xb, int xe) {
         std::vector<float> acc(size_t(xe - xb));
         for (int s = sFirst; s <= sLast; ++s) {
@@ -85,16 +98,9 @@ bool applyKirchhoffMigration(float **out, const float *const *in, int nSamples, 
                 const int xa = std::max(xb, -j), xz = std::min(xe, nTraces - j);
                 if (xa >= xz)
                     continue;
-                const double c1 = tb.nearField[rowAt + j + h];
-                const double w = tb.weight[rowAt + j + h];
-                const float *p0 = in[idx + dw] + j;
-                const float *p1 = in[idx + dw - 1] + j;
-                const float *p2 = in[idx + dw - 2] + j;
-                float *a = acc.data() - xb;
-                for (int x = xa; x < xz; ++x) {
-                    const double term = (double(p0[x]) - double(p2[x]) + c1 * double(p1[x])) * w;
-                    a[x] = float(double(a[x]) + term);
-                }
+                accumulateTerms(acc.data() + (xa - xb), in[idx + dw] + xa + j, in[idx + dw - 1] + xa + j,
+                                in[idx + dw - 2] + xa + j, xz - xa, tb.nearField[rowAt + j + h],
+                                tb.weight[rowAt + j + h]);
             }
             std::copy(acc.begin(), acc.end(), out[s] + xb);
         }

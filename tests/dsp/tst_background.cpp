@@ -290,6 +290,37 @@ private slots:
                      qPrintable(QString::number(out.at(0, i))));
     }
 
+    // Large blocks take whole 16-bit values from a table: same bits as the formula.
+    void mathLargeBlock_data()
+    {
+        QTest::addColumn<int>("op");
+        QTest::newRow("square root") << 3;
+        QTest::newRow("logarithm") << 4;
+        QTest::newRow("exponent") << 5;
+    }
+    void mathLargeBlock()
+    {
+        QFETCH(int, op);
+        const int n = 300, m = 1000;
+        dsp::RowBlock in = randomBlock(n, m, 23);
+        in.at(0, 0) = -32768.f; // outside the table
+        in.at(0, 1) = 2.5f;     // not a whole value
+        in.at(0, 2) = -0.f;
+        in.at(0, 3) = 32767.f;
+        dsp::RowBlock out(n, m);
+        QVERIFY(dsp::applyMathOperation(out.rows(), in.rows(), n, m, op, false));
+        for (int j = 0; j < n; ++j) {
+            for (int i = 0; i < m; ++i) {
+                const double x = in.at(j, i);
+                const float expect = op == 3 ? float(std::sqrt(std::fabs(x)))
+                                   : op == 4 ? float(1000.0 * std::log(std::fabs(x) + 1.0))
+                                             : float(std::exp(x * 1e-5));
+                if (out.at(j, i) != expect)
+                    QFAIL(qPrintable(QString("%1 at %2,%3").arg(x).arg(j).arg(i)));
+            }
+        }
+    }
+
     void mathNormalise()
     {
         dsp::RowBlock in(2, 2), out(2, 2);

@@ -94,6 +94,16 @@ private slots:
         fir->lowFreq = 100;
         fir->highFreq = 800;
         QTest::newRow("9 fir") << 9 << (ParamBlock *)fir;
+        auto gain = new PlusParam;
+        gain->scanLen = 64;
+        for (int j = 0; j < 64; ++j)
+            gain->factors[j] = 1.0 + j * 0.25;
+        QTest::newRow("4 gain") << 4 << (ParamBlock *)gain;
+        auto iir = new IirFilterParam;
+        iir->timeWnd = 50;
+        iir->lowFreq = 100;
+        iir->highFreq = 500;
+        QTest::newRow("10 iir") << 10 << (ParamBlock *)iir;
         auto mean = new SubBkParam;
         for (int j = 0; j < 64; ++j)
             mean->mean[j] = 100.0 * std::sin(j * 0.3);

@@ -1,0 +1,19 @@
+#pragma once
+// Hands files to the desktop's default application. Tests replace the
+// opener so that nothing is started. Safe to call from any thread.
+#include <QString>
+#include <functional>
+
+namespace desktop {
+
+using Opener = std::function<void(const QString &path)>;
+
+// Installs an opener (an empty one brings back the desktop's) and returns
+// the one it replaces.
+Opener setOpener(Opener opener);
+
+// Opens a local file; from a worker thread the request is passed to the
+// GUI thread.
+void openLocalFile(const QString &path);
+
+} // namespace desktop

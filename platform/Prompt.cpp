@@ -1,0 +1,257 @@
+#include "platform/Prompt.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+
+namespace prompt {
+
+namespace {
+Handler &handler()
+{
+    static Handler h;
+    return h;
+}
+
+// The real dialogs.
+Reply show(const Request &r)
+{
+    Reply a;
+    switch (r.kind) {
+    case Kind::Question:
+        a.value = int(QMessageBox::question(r.parent, r.title, r.text, r.buttons, r.defaultButton));
+        break;
+    case Kind::Information:
+        a.value = int(QMessageBox::information(r.parent, r.title, r.text, r.buttons, r.defaultButton));
+        break;
+    case Kind::Warning:
+        a.value = int(QMessageBox::warning(r.parent, r.title, r.text, r.buttons, r.defaultButton));
+        break;
+    case Kind::Critical:
+        a.value = int(QMessageBox::critical(r.parent, r.title, r.text, r.buttons, r.defaultButton));
+        break;
+    case Kind::OpenFile:
+        a.value = QFileDialog::getOpenFileName(r.parent, r.title, r.dir, r.filter);
+        break;
+    case Kind::OpenFiles:
+        a.value = QFileDialog::getOpenFileNames(r.parent, r.title, r.dir, r.filter);
+        break;
+    case Kind::SaveFile:
+        a.value = QFileDialog::getSaveFileName(r.parent, r.title, r.dir, r.filter);
+        break;
+    case Kind::Directory:
+        a.value = QFileDialog::getExistingDirectory(r.parent, r.title, r.dir);
+        break;
+    case Kind::Color: {
+        const QColor c = QColorDialog::getColor(r.initial.value<QColor>(), r.parent, r.title);
+        a.ok = c.isValid();
+        a.value = c;
+        return a;
+    }
+    case Kind::Font:
+        a.value = QFontDialog::getFont(&a.ok, r.initial.value<QFont>(), r.parent, r.title);
+        return a;
+    case Kind::Text:
+        a.value = QInputDialog::getText(r.parent, r.title, r.text, QLineEdit::Normal, r.initial.toString(), &a.ok);
+        return a;
+    case Kind::Int:
+        a.value = QInputDialog::getInt(r.parent, r.title, r.text, r.initial.toInt(), int(r.minimum), int(r.maximum),
+                                       1, &a.ok);
+        return a;
+    case Kind::Double:
+        a.value = QInputDialog::getDouble(r.parent, r.title, r.text, r.initial.toDouble(), r.minimum, r.maximum,
+                                          r.decimals, &a.ok);
+        return a;
+    case Kind::Item:
+        a.value = QInputDialog::getItem(r.parent, r.title, r.text, r.items, r.initial.toInt(), false, &a.ok);
+        return a;
+    }
+    a.ok = true;
+    return a;
+}
+
+Reply ask(const Request &r)
+{
+    const Handler &h = handler();
+    return h ? h(r) : show(r);
+}
+
+QMessageBox::StandardButton message(Kind kind, QWidget *parent, const QString &title, const QString &text,
+                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
+{
+    Request r;
+    r.kind = kind;
+    r.parent = parent;
+    r.title = title;
+    r.text = text;
+    r.buttons = buttons;
+    r.defaultButton = def;
+    const Reply a = ask(r);
+    if (a.ok && a.value.isValid())
+        return QMessageBox::StandardButton(a.value.toInt());
+    for (QMessageBox::StandardButton b : {QMessageBox::No, QMessageBox::Cancel})
+        if (buttons.testFlag(b))
+            return b;
+    return def;
+}
+
+QVariant fileRequest(Kind kind, QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    Request r;
+    r.kind = kind;
+    r.parent = parent;
+    r.title = caption;
+    r.dir = dir;
+    r.filter = filter;
+    const Reply a = ask(r);
+    return a.ok ? a.value : QVariant();
+}
+
+} // namespace
+
+Handler setHandler(Handler h)
+{
+    Handler previous = std::move(handler());
+    handler() = std::move(h);
+    return previous;
+}
+
+QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+                                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
+{
+    return message(Kind::Question, parent, title, text, buttons, def);
+}
+
+QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
+{
+    return message(Kind::Information, parent, title, text, buttons, def);
+}
+
+QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text,
+                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
+{
+    return message(Kind::Warning, parent, title, text, buttons, def);
+}
+
+QMessageBox::StandardButton critical(QWidget *parent, const QString &title, const QString &text,
+                                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
+{
+    return message(Kind::Critical, parent, title, text, buttons, def);
+}
+
+QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    return fileRequest(Kind::OpenFile, parent, caption, dir, filter).toString();
+}
+
+QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    return fileRequest(Kind::OpenFiles, parent, caption, dir, filter).toStringList();
+}
+
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    return fileRequest(Kind::SaveFile, parent, caption, dir, filter).toString();
+}
+
+QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
+{
+    return fileRequest(Kind::Directory, parent, caption, dir, QString()).toString();
+}
+
+QColor getColor(const QColor &initial, QWidget *parent, const QString &title)
+{
+    Request r;
+    r.kind = Kind::Color;
+    r.parent = parent;
+    r.title = title;
+    r.initial = initial;
+    const Reply a = ask(r);
+    return a.ok ? a.value.value<QColor>() : QColor();
+}
+
+QFont getFont(bool *ok, const QFont &initial, QWidget *parent, const QString &title)
+{
+    Request r;
+    r.kind = Kind::Font;
+    r.parent = parent;
+    r.title = title;
+    r.initial = initial;
+    const Reply a = ask(r);
+    if (ok)
+        *ok = a.ok;
+    return a.ok ? a.value.value<QFont>() : initial;
+}
+
+namespace {
+Reply askInput(Request r, bool *ok)
+{
+    const Reply a = ask(r);
+    if (ok)
+        *ok = a.ok;
+    return a;
+}
+} // namespace
+
+QString getText(QWidget *parent, const QString &title, const QString &label, const QString &text, bool *ok)
+{
+    Request r;
+    r.kind = Kind::Text;
+    r.parent = parent;
+    r.title = title;
+    r.text = label;
+    r.initial = text;
+    const Reply a = askInput(r, ok);
+    return a.ok ? a.value.toString() : QString();
+}
+
+int getInt(QWidget *parent, const QString &title, const QString &label, int value, int minimum, int maximum,
+           bool *ok)
+{
+    Request r;
+    r.kind = Kind::Int;
+    r.parent = parent;
+    r.title = title;
+    r.text = label;
+    r.initial = value;
+    r.minimum = minimum;
+    r.maximum = maximum;
+    const Reply a = askInput(r, ok);
+    return a.ok ? qBound(minimum, a.value.toInt(), maximum) : value;
+}
+
+double getDouble(QWidget *parent, const QString &title, const QString &label, double value, double minimum,
+                 double maximum, int decimals, bool *ok)
+{
+    Request r;
+    r.kind = Kind::Double;
+    r.parent = parent;
+    r.title = title;
+    r.text = label;
+    r.initial = value;
+    r.minimum = minimum;
+    r.maximum = maximum;
+    r.decimals = decimals;
+    const Reply a = askInput(r, ok);
+    return a.ok ? qBound(minimum, a.value.toDouble(), maximum) : value;
+}
+
+QString getItem(QWidget *parent, const QString &title, const QString &label, const QStringList &items, int current,
+                bool *ok)
+{
+    Request r;
+    r.kind = Kind::Item;
+    r.parent = parent;
+    r.title = title;
+    r.text = label;
+    r.items = items;
+    r.initial = current;
+    const Reply a = askInput(r, ok);
+    if (a.ok)
+        return a.value.toString();
+    return current >= 0 && current < items.size() ? items.at(current) : QString();
+}
+
+} // namespace prompt

@@ -1,0 +1,112 @@
+#pragma once
+// Every modal prompt (message, file, folder, colour, font and input dialogs)
+// goes through these functions. A test installs a handler that answers them
+// without showing a window; with no handler the real dialogs are shown.
+// Call from the GUI thread only.
+#include <QColor>
+#include <QFont>
+#include <QMessageBox>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+namespace prompt {
+
+enum class Kind {
+    Question,
+    Information,
+    Warning,
+    Critical,
+    OpenFile,
+    OpenFiles,
+    SaveFile,
+    Directory,
+    Color,
+    Font,
+    Text,
+    Int,
+    Double,
+    Item
+};
+
+struct Request {
+    Kind kind = Kind::Information;
+    QWidget *parent = nullptr;
+    QString title;   // window title or caption
+    QString text;    // message, or the label of an input dialog
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QString dir;     // file dialogs: folder or proposed file
+    QString filter;  // file dialogs
+    QVariant initial;  // colour, font, text, number or current item index
+    QStringList items; // item dialog
+    double minimum = 0;
+    double maximum = 0;
+    int decimals = 0;
+};
+
+// value: the StandardButton (as int) for message boxes, a QString or
+// QStringList for file dialogs, a QColor, QFont, QString, int or double.
+// ok = false answers as a cancelled dialog.
+struct Reply {
+    bool ok = false;
+    QVariant value;
+};
+
+using Handler = std::function<Reply(const Request &)>;
+
+// Installs a handler (an empty one brings back the real dialogs) and
+// returns the one it replaces.
+Handler setHandler(Handler handler);
+
+// Installs a handler for the lifetime of the object.
+class ScopedHandler {
+public:
+    explicit ScopedHandler(Handler handler) : m_previous(setHandler(std::move(handler))) {}
+    ~ScopedHandler() { setHandler(std::move(m_previous)); }
+    ScopedHandler(const ScopedHandler &) = delete;
+    ScopedHandler &operator=(const ScopedHandler &) = delete;
+
+private:
+    Handler m_previous;
+};
+
+// Message boxes. A cancelled answer gives Escape's button (No or Cancel
+// when offered, else the default, else NoButton).
+QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+                                     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text,
+                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+QMessageBox::StandardButton critical(QWidget *parent, const QString &title, const QString &text,
+                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// File and folder dialogs; empty when cancelled.
+QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir = QString(),
+                        const QString &filter = QString());
+QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &dir = QString(),
+                             const QString &filter = QString());
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir = QString(),
+                        const QString &filter = QString());
+QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir = QString());
+
+// Colour (invalid when cancelled) and font choosers.
+QColor getColor(const QColor &initial, QWidget *parent, const QString &title = QString());
+QFont getFont(bool *ok, const QFont &initial, QWidget *parent, const QString &title = QString());
+
+// Input dialogs; *ok (when given) tells whether the user confirmed.
+QString getText(QWidget *parent, const QString &title, const QString &label, const QString &text = QString(),
+                bool *ok = nullptr);
+int getInt(QWidget *parent, const QString &title, const QString &label, int value, int minimum, int maximum,
+           bool *ok = nullptr);
+double getDouble(QWidget *parent, const QString &title, const QString &label, double value, double minimum,
+                 double maximum, int decimals, bool *ok = nullptr);
+QString getItem(QWidget *parent, const QString &title, const QString &label, const QStringList &items,
+                int current = 0, bool *ok = nullptr);
+
+} // namespace prompt

@@ -1,0 +1,319 @@
+#include "platform/xlsx/XlsxDocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <xlsxwriter.h>
+
+namespace QXlsx {
+
+namespace {
+constexpr int MaxRows = 1048576;
+constexpr int MaxColumns = 16384;
+constexpr int MaxTextLength = 32767;
+constexpr double DefaultRowHeight = 15.0;
+constexpr double DefaultColumnWidth = 8.43;
+constexpr double MaxRowHeight = 409.0;
+constexpr double MaxColumnWidth = 255.0;
+
+bool inSheet(int row, int column)
+{
+    return row >= 1 && row <= MaxRows && column >= 1 && column <= MaxColumns;
+}
+
+quint64 cellKey(int row, int column)
+{
+    return (quint64(row) << 16) | quint64(column);
+}
+
+uint8_t lxwHAlign(Format::HorizontalAlignment a)
+{
+    switch (a) {
+    case Format::AlignLeft: return LXW_ALIGN_LEFT;
+    case Format::AlignHCenter: return LXW_ALIGN_CENTER;
+    case Format::AlignRight: return LXW_ALIGN_RIGHT;
+    case Format::AlignHFill: return LXW_ALIGN_FILL;
+    case Format::AlignHJustify: return LXW_ALIGN_JUSTIFY;
+    case Format::AlignHMerge: return LXW_ALIGN_CENTER_ACROSS;
+    case Format::AlignHDistributed: return LXW_ALIGN_DISTRIBUTED;
+    case Format::AlignHGeneral: break;
+    }
+    return LXW_ALIGN_NONE;
+}
+
+uint8_t lxwVAlign(Format::VerticalAlignment a)
+{
+    switch (a) {
+    case Format::AlignTop: return LXW_ALIGN_VERTICAL_TOP;
+    case Format::AlignVCenter: return LXW_ALIGN_VERTICAL_CENTER;
+    case Format::AlignBottom: return LXW_ALIGN_VERTICAL_BOTTOM;
+    case Format::AlignVJustify: return LXW_ALIGN_VERTICAL_JUSTIFY;
+    case Format::AlignVDistributed: return LXW_ALIGN_VERTICAL_DISTRIBUTED;
+    }
+    return LXW_ALIGN_NONE;
+}
+
+// A value the sheet can hold, or an invalid QVariant with ok = false.
+QVariant normalised(const QVariant &value, bool *ok)
+{
+    *ok = true;
+    switch (int(value.type())) {
+    case QVariant::Invalid:
+        return QVariant();
+    case QVariant::String: {
+        const QString s = value.toString();
+        *ok = s.size() <= MaxTextLength;
+        return s;
+    }
+    case QVariant::Bool:
+        return value.toBool();
+    case QVariant::Int:
+    case QVariant::UInt:
+    case QVariant::LongLong:
+    case QVariant::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Float:
+    case QVariant::Double: {
+        const double d = value.toDouble();
+        *ok = std::isfinite(d);
+        return d;
+    }
+    default:
+        *ok = false;
+        return QVariant();
+    }
+}
+} // namespace
+
+struct Cell {
+    QVariant value;
+    Format format;
+};
+
+class DocumentPrivate {
+public:
+    QMap<quint64, Cell> cells;
+    QList<CellRange> merges;
+    QMap<int, double> rowHeights;
+    QMap<int, double> columnWidths;
+    mutable QString error;
+
+    bool writeSheet(lxw_workbook *wb) const;
+};
+
+Document::Document(QObject *parent) : QObject(parent), d(new DocumentPrivate) {}
+
+Document::~Document() = default;
+
+bool Document::write(int row, int column, const QVariant &value, const Format &format)
+{
+    if (!inSheet(row, column))
+        return false;
+    bool ok = false;
+    const QVariant v = normalised(value, &ok);
+    if (!ok)
+        return false;
+    d->cells[cellKey(row, column)] = Cell{v, format};
+    return true;
+}
+
+QVariant Document::read(int row, int column) const
+{
+    auto it = d->cells.constFind(cellKey(row, column));
+    return it == d->cells.constEnd() ? QVariant() : it->value;
+}
+
+Format Document::cellFormat(int row, int column) const
+{
+    auto it = d->cells.constFind(cellKey(row, column));
+    return it == d->cells.constEnd() ? Format() : it->format;
+}
+
+bool Document::mergeCells(const CellRange &range, const Format &format)
+{
+    if (!range.isValid() || !inSheet(range.lastRow(), range.lastColumn()))
+        return false;
+    if (range.rowCount() == 1 && range.columnCount() == 1)
+        return false;
+    for (const CellRange &m : d->merges)
+        if (m.intersects(range))
+            return false;
+    d->merges.append(range);
+    if (!format.isEmpty()) {
+        for (int r = range.firstRow(); r <= range.lastRow(); ++r)
+            for (int c = range.firstColumn(); c <= range.lastColumn(); ++c)
+                d->cells[cellKey(r, c)].format = format;
+    }
+    return true;
+}
+
+QList<CellRange> Document::mergedCells() const
+{
+    return d->merges;
+}
+
+double Document::rowHeight(int row) const
+{
+    return d->rowHeights.value(row, DefaultRowHeight);
+}
+
+bool Document::setRowHeight(int row, double height)
+{
+    return setRowHeight(row, row, height);
+}
+
+bool Document::setRowHeight(int rowFirst, int rowLast, double height)
+{
+    if (rowFirst < 1 || rowLast > MaxRows || rowLast < rowFirst || !(height >= 0 && height <= MaxRowHeight))
+        return false;
+    for (int r = rowFirst; r <= rowLast; ++r)
+        d->rowHeights[r] = height;
+    return true;
+}
+
+double Document::columnWidth(int column) const
+{
+    return d->columnWidths.value(column, DefaultColumnWidth);
+}
+
+bool Document::setColumnWidth(int column, double width)
+{
+    return setColumnWidth(column, column, width);
+}
+
+bool Document::setColumnWidth(int colFirst, int colLast, double width)
+{
+    if (colFirst < 1 || colLast > MaxColumns || colLast < colFirst || !(width >= 0 && width <= MaxColumnWidth))
+        return false;
+    for (int c = colFirst; c <= colLast; ++c)
+        d->columnWidths[c] = width;
+    return true;
+}
+
+QString Document::errorString() const
+{
+    return d->error;
+}
+
+bool DocumentPrivate::writeSheet(lxw_workbook *wb) const
+{
+    lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+    if (!ws)
+        return false;
+
+    QHash<QString, lxw_format *> styles;
+    auto style = [&](const Format &f) -> lxw_format * {
+        if (f.isEmpty())
+            return nullptr;
+        const QString key = f.key();
+        auto it = styles.constFind(key);
+        if (it != styles.constEnd())
+            return *it;
+        lxw_format *x = workbook_add_format(wb);
+        if (f.horizontalAlignment() != Format::AlignHGeneral)
+            format_set_align(x, lxwHAlign(f.horizontalAlignment()));
+        if (f.hasVerticalAlignment())
+            format_set_align(x, lxwVAlign(f.verticalAlignment()));
+        if (f.textWrap())
+            format_set_text_wrap(x);
+        if (!f.numberFormat().isEmpty())
+            format_set_num_format(x, f.numberFormat().toUtf8().constData());
+        styles.insert(key, x);
+        return x;
+    };
+
+    bool ok = true;
+    for (auto it = columnWidths.constBegin(); it != columnWidths.constEnd(); ++it)
+        ok &= worksheet_set_column(ws, lxw_col_t(it.key() - 1), lxw_col_t(it.key() - 1), it.value(), nullptr)
+            == LXW_NO_ERROR;
+    for (auto it = rowHeights.constBegin(); it != rowHeights.constEnd(); ++it)
+        ok &= worksheet_set_row(ws, lxw_row_t(it.key() - 1), it.value(), nullptr) == LXW_NO_ERROR;
+    for (const CellRange &m : merges) {
+        const Format f = cells.value(cellKey(m.firstRow(), m.firstColumn())).format;
+        ok &= worksheet_merge_range(ws, lxw_row_t(m.firstRow() - 1), lxw_col_t(m.firstColumn() - 1),
+                                    lxw_row_t(m.lastRow() - 1), lxw_col_t(m.lastColumn() - 1), "", style(f))
+            == LXW_NO_ERROR;
+    }
+    for (auto it = cells.constBegin(); it != cells.constEnd(); ++it) {
+        const lxw_row_t r = lxw_row_t((it.key() >> 16) - 1);
+        const lxw_col_t c = lxw_col_t((it.key() & 0xffff) - 1);
+        lxw_format *f = style(it->format);
+        const QVariant &v = it->value;
+        lxw_error e = LXW_NO_ERROR;
+        switch (int(v.type())) {
+        case QVariant::String:
+            e = worksheet_write_string(ws, r, c, v.toString().toUtf8().constData(), f);
+            break;
+        case QVariant::Bool:
+            e = worksheet_write_boolean(ws, r, c, v.toBool() ? 1 : 0, f);
+            break;
+        case QVariant::Double:
+            e = worksheet_write_number(ws, r, c, v.toDouble(), f);
+            break;
+        default:
+            if (f)
+                e = worksheet_write_blank(ws, r, c, f);
+            break;
+        }
+        ok &= e == LXW_NO_ERROR;
+    }
+    return ok;
+}
+
+bool Document::saveAs(const QString &fileName) const
+{
+    d->error.clear();
+    if (fileName.isEmpty()) {
+        d->error = QStringLiteral("empty file name");
+        return false;
+    }
+    const QFileInfo target(fileName);
+    if (target.isDir()) {
+        d->error = QStringLiteral("the path is a folder");
+        return false;
+    }
+    const QString dir = target.absolutePath();
+    if (!QFileInfo(dir).isDir()) {
+        d->error = QStringLiteral("the folder does not exist");
+        return false;
+    }
+    QString tmp;
+    do {
+        tmp = dir + QStringLiteral("/.") + target.fileName()
+            + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    } while (QFileInfo::exists(tmp));
+    const QByteArray tmpName = QFile::encodeName(tmp);
+
+    lxw_workbook *wb = workbook_new(tmpName.constData());
+    if (!wb) {
+        d->error = QStringLiteral("cannot create the workbook");
+        return false;
+    }
+    const bool filled = d->writeSheet(wb);
+    const lxw_error closed = workbook_close(wb); // writes the file and frees wb
+    if (!filled || closed != LXW_NO_ERROR) {
+        d->error = closed != LXW_NO_ERROR ? QString::fromUtf8(lxw_strerror(closed))
+                                          : QStringLiteral("cannot write the cells");
+        QFile::remove(tmp);
+        return false;
+    }
+    if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        d->error = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(tmp);
+        return false;
+    }
+    return true;
+}
+
+} // namespace QXlsx
