@@ -107,6 +107,9 @@ void FileProcessThread::run()
     case JobKind::StepList:
         runStepList();
         break;
+    case JobKind::Batch:
+        runBatch();
+        break;
     case JobKind::CreateProject:
         createProject();
         break;
