@@ -107,6 +107,9 @@ void FileProcessThread::run()
     case JobKind::StepList:
         runStepList();
         break;
+    case JobKind::ConvertFieldFiles:
+        processRealtimeFiles();
+        break;
     case JobKind::Batch:
         runBatch();
         break;
