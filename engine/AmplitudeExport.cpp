@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 void ExportAmplitudeParam::setName(const QString &text)
@@ -45,21 +47,45 @@ QList<QProcessParam *> amplitudeExportSteps(const QStringList &chanFiles, const 
 }
 
 namespace {
-// Decimal text of v at p; returns the end.
-inline char *putInt(char *p, int v)
+// "00" to "99".
+struct DigitPairs {
+    char d[200];
+    DigitPairs()
+    {
+        for (int i = 0; i < 100; ++i) {
+            d[2 * i] = char('0' + i / 10);
+            d[2 * i + 1] = char('0' + i % 10);
+        }
+    }
+};
+const DigitPairs pairs;
+
+// Decimal text of a 16-bit value at p; returns the end.
+inline char *putInt(char *p, qint16 v)
 {
-    unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
+    unsigned u = v < 0 ? unsigned(-int(v)) : unsigned(v);
     if (v < 0)
         *p++ = '-';
-    char tmp[12];
-    int n = 0;
-    do {
-        tmp[n++] = char('0' + u % 10);
-        u /= 10;
-    } while (u);
-    while (n)
-        *p++ = tmp[--n];
-    return p;
+    if (u < 10) {
+        *p++ = char('0' + u);
+        return p;
+    }
+    if (u < 100) {
+        std::memcpy(p, pairs.d + 2 * u, 2);
+        return p + 2;
+    }
+    if (u < 1000) {
+        *p++ = char('0' + u / 100);
+        std::memcpy(p, pairs.d + 2 * (u % 100), 2);
+        return p + 2;
+    }
+    if (u >= 10000) {
+        *p++ = char('0' + u / 10000);
+        u %= 10000;
+    }
+    std::memcpy(p, pairs.d + 2 * (u / 100), 2);
+    std::memcpy(p + 2, pairs.d + 2 * (u % 100), 2);
+    return p + 4;
 }
 } // namespace
 
@@ -68,7 +94,9 @@ bool writeAmplitudeCsv(QIODevice &dev, const qint16 *samples, qint64 traces, int
     if (traces < 1)
         return true;
     constexpr int BufBytes = 1 << 20;
+    constexpr int Rows = 16; // rows gathered at a time, so the traces are read in order
     std::unique_ptr<char[]> buf(new char[BufBytes]);
+    std::unique_ptr<qint16[]> rows(new qint16[size_t(traces) * Rows]);
     char *const end = buf.get() + BufBytes - 8; // room for one value and its separator
     char *p = buf.get();
     auto flush = [&]() {
@@ -76,16 +104,21 @@ bool writeAmplitudeCsv(QIODevice &dev, const qint16 *samples, qint64 traces, int
         p = buf.get();
         return dev.write(buf.get(), len) == len;
     };
-    for (int j = 0; j < scanLen; ++j) {
-        const qint16 *s = samples + j;
-        for (qint64 k = 0; k < traces; ++k, s += scanLen) {
-            if (p >= end && !flush())
-                return false;
-            if (k)
-                *p++ = ',';
-            p = putInt(p, *s);
+    for (int j0 = 0; j0 < scanLen; j0 += Rows) {
+        const int g = qMin(Rows, scanLen - j0);
+        for (qint64 k = 0; k < traces; ++k)
+            std::copy_n(samples + k * scanLen + j0, g, rows.get() + k * Rows);
+        for (int r = 0; r < g; ++r) {
+            const qint16 *s = rows.get() + r;
+            for (qint64 k = 0; k < traces; ++k, s += Rows) {
+                if (p >= end && !flush())
+                    return false;
+                if (k)
+                    *p++ = ',';
+                p = putInt(p, *s);
+            }
+            *p++ = '\n';
         }
-        *p++ = '\n';
     }
     return flush();
 }
