@@ -49,7 +49,10 @@ bool FileProcessThread::openFiles(QFile &in, QFile &out, RadarHeader &header)
         emit showProcessAlarm(tr("打开数据文件") + in.fileName() + tr("失败！- 033"));
         return false;
     }
-    if (!out.exists() || !out.open(QIODevice::ReadWrite) || !out.seek(RadarHeader::Size)) {
+    // The output must be a file of its own: processing never writes its input.
+    const QString inPath = QFileInfo(in.fileName()).canonicalFilePath();
+    if (!out.exists() || QFileInfo(out.fileName()).canonicalFilePath() == inPath
+        || !out.open(QIODevice::ReadWrite) || !out.seek(RadarHeader::Size)) {
         out.close();
         in.close();
         emit showProcessAlarm(tr("创建数据文件") + out.fileName() + tr("失败！- 001"));

@@ -110,6 +110,15 @@ private slots:
         QCOMPARE(log.codes, (QVector<int>{10, 16}));
     }
 
+    void outputNamingTheInputIsRefused()
+    {
+        const QString a = profile("self.grd", 20);
+        const QByteArray before = readAll(a);
+        const JobLog log = runSteps({makeStep(StepType::ReversePolarity, a, a, nullptr, 0, false)});
+        QCOMPARE(log.alarms, QStringList{QString::fromUtf8("创建数据文件%1失败！- 001").arg(a)});
+        QCOMPARE(readAll(a), before);
+    }
+
     void corruptHeaderIsNotProcessed()
     {
         const QString a = path("bad.grd");
