@@ -808,10 +808,13 @@ void MainWindow::subWindowActivated(QMdiSubWindow *subWindow)
 
 void MainWindow::subWindowClosed()
 {
-    if (sender() == currentSubWindow)
+    QObject *gone = sender();
+    if (gone && gone == currentSubWindow)
         currentSubWindow = nullptr;
-    if (activeGrdView())
-        return;
+    // The closing sub-window may still be listed while it is destroyed.
+    for (QMdiSubWindow *w : m_mdiArea->subWindowList())
+        if (w != gone && qobject_cast<GRDView *>(w->widget()))
+            return;
     setDataPagesShown(false);
 }
 
