@@ -899,11 +899,12 @@ void MainWindow::onComboxCurrentIndexChange(int index)
         if (QPen *pen = currentLinePen())
             showLineProperties(QPen(*pen));
     } else if (s == m_languageCombo) {
+        // Shown in the language just chosen, untranslated.
         if (index == 0)
-            QMessageBox::information(nullptr, QStringLiteral("需要重启"), QStringLiteral("语言更改将在重启后生效。"));
+            prompt::information(nullptr, QStringLiteral("需要重启"), QStringLiteral("语言更改将在重启后生效。"));
         else
-            QMessageBox::information(nullptr, QStringLiteral("Restart Required"),
-                                     QStringLiteral("The language change will take effect after restart."));
+            prompt::information(nullptr, QStringLiteral("Restart Required"),
+                                QStringLiteral("The language change will take effect after restart."));
     }
 }
 

@@ -224,6 +224,25 @@ private slots:
         QCOMPARE(s->value("recentFileList").toStringList(), list);
     }
 
+    void chineseTextsSurviveAClose()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("隧道-左线.grd");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        {
+            MainWindow w;
+            w.addRecentFile(path);
+            w.close();
+        }
+        MainWindow again;
+        auto *page = again.ribbonBar()->findChild<Qtitan::RibbonPageSystemRecentFileList *>();
+        QCOMPARE(page->recentFiles(), QStringList{path});
+        QVariantList checks;
+        QCOMPARE(again.excTypes(checks).value(0), QString("破碎"));
+    }
+
     void deletedRecentFilesLeaveTheMenuAtStart()
     {
         QTemporaryDir dir;
