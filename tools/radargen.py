@@ -139,7 +139,7 @@ def generate(rng, want_targets=None):
         if kind < 0.35:
             arr = arr + (x - T / 2) * rng.uniform(-0.4, 0.4) * (P / T) * 0.5
         if kind > 0.6:
-            arr = arr + rng.uniform(0.5, 4) * lam * np.sin(2 * math.pi * x * sx / rng.uniform(60, 600) + rng.uniform(0, 6))
+            arr = arr + rng.uniform(0.3, 1.5) * lam * np.sin(2 * math.pi * x * sx / rng.uniform(150, 800) + rng.uniform(0, 6))
         amp = np.full(T, rng.uniform(0.2, 1.5) * (1 if rng.random() < 0.5 else -1), np.float32)
         if rng.random() < 0.3:  # a layer ending inside the window
             cut = int(rng.integers(0, T))
@@ -165,14 +165,22 @@ def generate(rng, want_targets=None):
     if want_targets:
         n_groups = int(rng.integers(1, 4))
         for _ in range(n_groups):
-            slope_px = math.exp(rng.uniform(math.log(0.5), math.log(4.0)))
+            slope_px = math.exp(rng.uniform(math.log(0.8), math.log(5.0)))
             k = slope_px * P / T  # samples per trace on the flanks
             t0 = rng.uniform(0.03, 0.92) * P
             amp = rng.uniform(0.4, 2.0) * (1 if rng.random() < 0.7 else -1)
             gamma = rng.uniform(0.5, 2.5)
             reach = rng.uniform(2, 15) * lam
             if rng.random() < 0.4 and slope_px >= 0.7:  # a row of rebars
-                spacing_px = rng.uniform(9, 60)
+                # rows only where neighbouring apexes stay apart: the flank has
+                # dropped by half a wavelet at half the spacing
+                t0p = t0 * sy
+                min_sp = 2 * math.sqrt((t0p + 0.6 * lam_px) ** 2 - t0p ** 2) / slope_px
+                if min_sp > 60:
+                    t0 = rng.uniform(0.03, 0.25) * P
+                    t0p = t0 * sy
+                    min_sp = 2 * math.sqrt((t0p + 0.6 * lam_px) ** 2 - t0p ** 2) / slope_px
+                spacing_px = rng.uniform(max(9, min_sp), max(60, min_sp + 10))
                 n = int(rng.integers(3, 25))
                 start = rng.uniform(-0.2, 0.9) * S
                 for i in range(n):

@@ -89,18 +89,24 @@ CELL_C = (torch.arange(G, dtype=torch.float32) + 0.5) * STRIDE
 
 
 def assign(boxes, G=G):
-    """boxes [n, 4] (x1 y1 x2 y2) -> cls target [G, G], ltrb target [G, G, 4], positive mask."""
+    """boxes [n, 4] (x1 y1 x2 y2) -> (cls target, cls weight, ltrb target, box mask), each [G, G](, 4).
+
+    The cell holding a box centre is the positive for the score; the other cells
+    near the centre carry no score loss but learn the box as well."""
     cls_t = torch.zeros(G, G)
+    cls_w = torch.ones(G, G)
     ltrb_t = torch.zeros(G, G, 4)
     pos = torch.zeros(G, G, dtype=torch.bool)
     best_area = torch.full((G, G), float("inf"))
+    centres = []
     for b in boxes:
         x1, y1, x2, y2 = [float(v) for v in b]
         cx, cy = (x1 + x2) / 2, (y1 + y2) / 2
         w, h = x2 - x1, y2 - y1
-        rx, ry = min(max(w / 2, 0.5) , 1.0 * STRIDE), min(max(h / 2, 0.5), 1.0 * STRIDE)
+        rx, ry = min(max(w / 2, 0.5), 1.0 * STRIDE), min(max(h / 2, 0.5), 1.0 * STRIDE)
         gx0 = int(min(max(cx // STRIDE, 0), G - 1))
         gy0 = int(min(max(cy // STRIDE, 0), G - 1))
+        centres.append((gy0, gx0))
         for gy in range(max(gy0 - 2, 0), min(gy0 + 3, G)):
             for gx in range(max(gx0 - 2, 0), min(gx0 + 3, G)):
                 px, py = CELL_C[gx].item(), CELL_C[gy].item()
@@ -108,13 +114,16 @@ def assign(boxes, G=G):
                 if not centre and (abs(px - cx) > rx or abs(py - cy) > ry):
                     continue
                 area = w * h
+                cls_w[gy, gx] = 0.0
                 if area >= best_area[gy, gx]:
                     continue
                 best_area[gy, gx] = area
                 pos[gy, gx] = True
-                cls_t[gy, gx] = 1.0
                 ltrb_t[gy, gx] = torch.tensor([px - x1, py - y1, x2 - px, y2 - py]).clamp(0.5, MAXD - 0.5)
-    return cls_t, ltrb_t, pos
+    for gy, gx in centres:
+        cls_t[gy, gx] = 1.0
+        cls_w[gy, gx] = 1.0
+    return cls_t, cls_w, ltrb_t, pos
 
 
 def giou(a, b):
@@ -135,14 +144,15 @@ def giou(a, b):
 def loss_fn(net, x, targets):
     ltrb, logit = net.raw(x)
     cls_t = torch.stack([t[0] for t in targets]).unsqueeze(1)
-    ltrb_t = torch.stack([t[1] for t in targets]).permute(0, 3, 1, 2)
-    pos = torch.stack([t[2] for t in targets]).unsqueeze(1)
-    npos = max(float(pos.sum()), 1.0)
+    cls_w = torch.stack([t[1] for t in targets]).unsqueeze(1)
+    ltrb_t = torch.stack([t[2] for t in targets]).permute(0, 3, 1, 2)
+    pos = torch.stack([t[3] for t in targets]).unsqueeze(1)
+    npos = max(float(cls_t.sum()), 1.0)
     p = torch.sigmoid(logit)
     ce = F.binary_cross_entropy_with_logits(logit, cls_t, reduction="none")
     pt = p * cls_t + (1 - p) * (1 - cls_t)
-    alpha = 0.25 * cls_t + 0.75 * (1 - cls_t)
-    l_cls = (alpha * (1 - pt) ** 2 * ce).sum() / npos
+    alpha = 0.5
+    l_cls = (cls_w * alpha * (1 - pt) ** 2 * ce).sum() / npos
     if pos.any():
         pr = ltrb.permute(0, 2, 3, 1)[pos.squeeze(1)]
         tg = ltrb_t.permute(0, 2, 3, 1)[pos.squeeze(1)]
@@ -236,7 +246,49 @@ def checksum(a):
     return int(a.sum()), int((a * w).sum())
 
 
-def export(net, out_path, ref_path):
+def operating_point(net, images=120, seed=999):
+    """The score threshold with the best F1 on fresh generated windows (a box
+    counts when it holds a target's centre, after suppression at 0.35)."""
+    import cv2
+    rng = np.random.default_rng(seed)
+    grid = [0.05 + 0.025 * i for i in range(23)]
+    hits = np.zeros(len(grid))
+    false = np.zeros(len(grid))
+    total = 0
+    net.eval()
+    for _ in range(images):
+        img, b = radargen.generate(rng)
+        x = torch.from_numpy(img).float().div(255).unsqueeze(0).expand(3, S, S).unsqueeze(0)
+        with torch.no_grad():
+            o = net(x)[0].numpy()
+        total += len(b)
+        centres = np.stack([(b[:, 0] + b[:, 2]) / 2, (b[:, 1] + b[:, 3]) / 2], 1) if len(b) else np.zeros((0, 2))
+        for gi, t in enumerate(grid):
+            k = np.where(o[4] > t)[0]
+            boxes = [[int(o[0][j] - o[2][j] / 2), int(o[1][j] - o[3][j] / 2), int(o[2][j]), int(o[3][j])] for j in k]
+            kept = np.array(cv2.dnn.NMSBoxes(boxes, [float(o[4][j]) for j in k], t, 0.35) if boxes else []).reshape(-1)
+            kb = np.array([boxes[j] for j in kept]).reshape(-1, 4)
+            inside = ((centres[:, None, 0] >= kb[None, :, 0]) & (centres[:, None, 0] <= kb[None, :, 0] + kb[None, :, 2])
+                      & (centres[:, None, 1] >= kb[None, :, 1]) & (centres[:, None, 1] <= kb[None, :, 1] + kb[None, :, 3]))
+            hits[gi] += inside.any(1).sum()
+            false[gi] += (~inside.any(0)).sum()
+    recall = hits / max(total, 1)
+    precision = hits / np.maximum(hits + false, 1)
+    f1 = 2 * recall * precision / np.maximum(recall + precision, 1e-9)
+    best = int(np.argmax(f1))
+    for gi, t in enumerate(grid):
+        print(f"  threshold {t:.3f}: recall {recall[gi]:.3f} precision {precision[gi]:.3f} f1 {f1[gi]:.3f}")
+    return grid[best]
+
+
+def export(net, out_path, ref_path, calibrate=True):
+    if calibrate:
+        # Shift the score so that the best operating point sits at 0.5, the
+        # detection dialog's default threshold.
+        t = operating_point(net)
+        print(f"operating point {t:.3f} moved to 0.5")
+        with torch.no_grad():
+            net.cls.bias -= math.log(t / (1 - t))
     import onnx
     from onnx import helper, numpy_helper
     net = fold_bn(net)
@@ -321,6 +373,7 @@ def main():
     ap.add_argument("--ref", default=os.path.join(root, "tests", "detection", "model_reference.txt"))
     ap.add_argument("--checkpoint", default="/tmp/detector_ckpt.pt")
     ap.add_argument("--export-only", action="store_true")
+    ap.add_argument("--init", help="start from these weights")
     ap.add_argument("--threads", type=int, default=1)
     ap.add_argument("--workers", type=int, default=2)
     args = ap.parse_args()
@@ -328,6 +381,8 @@ def main():
     torch.manual_seed(0)
     torch.set_num_threads(args.threads)  # the data workers take the other cores
     net = Net()
+    if args.init:
+        net.load_state_dict(torch.load(args.init))
     if args.export_only:
         net.load_state_dict(torch.load(args.checkpoint))
         export(net, args.out, args.ref)

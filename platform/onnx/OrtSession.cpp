@@ -103,7 +103,7 @@ namespace {
 // Sets OpenCV's worker count for the length of one run.
 class ThreadScope {
 public:
-    explicit ThreadScope(int n) : m_old(cv::getNumThreads()), m_set(n > 0)
+    explicit ThreadScope(int n) : m_old(cv::getNumThreads()), m_set(n > 0 && n != m_old)
     {
         if (m_set)
             cv::setNumThreads(n);
