@@ -2,7 +2,7 @@
 """Trains the radargram target detector, exports it to ONNX and writes the
 scrambled resource.
 
-    /usr/bin/python3 tools/train_detector.py [--minutes 40] [--out resources/radar.enc]
+    /usr/bin/python3 tools/train_detector.py [--minutes 50] [--init WEIGHTS] [--out resources/radar.enc]
 
 Needs Debian's python3-torch, python3-onnx, python3-opencv and python3-numpy.
 The network is a small anchor-free detector with one output level at stride 8:
@@ -290,7 +290,6 @@ def export(net, out_path, ref_path, calibrate=True):
         with torch.no_grad():
             net.cls.bias -= math.log(t / (1 - t))
     import onnx
-    from onnx import helper, numpy_helper
     net = fold_bn(net)
     buf = io.BytesIO()
     dummy = torch.zeros(1, 3, S, S)
@@ -367,7 +366,7 @@ def main():
     ap = argparse.ArgumentParser()
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(here)
-    ap.add_argument("--minutes", type=float, default=40)
+    ap.add_argument("--minutes", type=float, default=50)
     ap.add_argument("--batch", type=int, default=32)
     ap.add_argument("--out", default=os.path.join(root, "resources", "radar.enc"))
     ap.add_argument("--ref", default=os.path.join(root, "tests", "detection", "model_reference.txt"))

@@ -17,7 +17,7 @@ struct Profile {
     QList<Diffractor> targets;
 };
 
-Profile makeProfile(int scanLen)
+Profile makeProfile(int scanLen, double scale, double noise)
 {
     Profile p;
     const double depths[] = {0.12, 0.22, 0.33, 0.45, 0.6, 0.75};
@@ -25,23 +25,23 @@ Profile makeProfile(int scanLen)
     QList<double> at = {150, 480, 500, 960, 1250, 1600, 1900, 2300, 2650, 3000, 3360, 3700,
                         3840, 3870, 4200, 4560, 4800, 6000, 6350, 6700, 7050, 7400, 7700};
     for (int i = 0; i < at.size(); ++i)
-        p.targets.append({at[i], depths[i % 6] * scanLen, 9000.0 + 1500.0 * (i % 3)});
+        p.targets.append({at[i], depths[i % 6] * scanLen, scale * (9000.0 + 1500.0 * (i % 3))});
     // A row of closely spaced rebars under the surface: 24 bars 18 traces apart.
     for (int i = 0; i < 24; ++i)
-        p.targets.append({5200.0 + 18 * i, 0.09 * scanLen, 8000});
+        p.targets.append({5200.0 + 18 * i, 0.09 * scanLen, scale * 8000});
 
     p.samples.resize(Traces * scanLen);
     // Made in pieces of 500 traces, each with only the targets near it.
     const int piece = 500;
     for (int first = 0; first < Traces; first += piece) {
         ProfileWriter w(scanLen, piece);
-        w.noise(600, quint32(first + 7));
+        w.noise(noise, quint32(first + 7));
         w.wavelet(0.07 * 512.0 / scanLen);
         w.hyperbolaSlope(1.5 * scanLen / 512.0);
-        w.reflector({0.02 * scanLen, 0, 16000});                     // direct wave
-        w.reflector({0.05 * scanLen, 0, -9000});
-        w.reflector({0.55 * scanLen + 0.004 * first, 0.004, 5000}); // slowly dipping layer
-        w.reflector({0.85 * scanLen, 0, 3000});
+        w.reflector({0.02 * scanLen, 0, scale * 16000});                     // direct wave
+        w.reflector({0.05 * scanLen, 0, scale * -9000});
+        w.reflector({0.55 * scanLen + 0.004 * first, 0.004, scale * 5000}); // slowly dipping layer
+        w.reflector({0.85 * scanLen, 0, scale * 3000});
         for (const Diffractor &d : p.targets)
             if (d.trace > first - 300 && d.trace < first + piece + 300)
                 w.diffractor({d.trace - first, d.sample, d.amplitude});
@@ -58,13 +58,18 @@ private slots:
     void profile_data()
     {
         QTest::addColumn<int>("scanLen");
-        QTest::newRow("512 samples") << 512;
-        QTest::newRow("1024 samples") << 1024;
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("noise");
+        QTest::newRow("512 samples") << 512 << 1.0 << 600.0;
+        QTest::newRow("1024 samples") << 1024 << 1.0 << 600.0;
+        QTest::newRow("weak and noisy") << 512 << 0.4 << 1200.0;
     }
     void profile()
     {
         QFETCH(int, scanLen);
-        const Profile p = makeProfile(scanLen);
+        QFETCH(double, scale);
+        QFETCH(double, noise);
+        const Profile p = makeProfile(scanLen, scale, noise);
 
         Detector d;
         d.setInputSize(512, 512);
