@@ -1,0 +1,47 @@
+// The main window as the radargram views see it.
+#include "MainWindow.h"
+#include "views/ViewHost.h"
+
+namespace {
+class MainWindowHost : public ViewHost {
+public:
+    explicit MainWindowHost(MainWindow *w) : m_window(w) {}
+    GRDView *activeGrdView() const override { return m_window->activeGrdView(); }
+    AnomalyOutlineStyle exceptionStyle() const override
+    {
+        const ExceptionStyle s = m_window->exceptionStyle();
+        AnomalyOutlineStyle o;
+        o.shape = s.shape;
+        o.frameWidth = s.frameWidth;
+        o.frameColor = s.frameColor;
+        return o;
+    }
+    // The hyperbola dialogs are not part of the window yet.
+    HyperbolaTool velocityEstimation() const override { return {}; }
+    HyperbolaTool kirchhoffMigration() const override { return {}; }
+    void previewLastColorPalette() override { m_window->previewLastColorPalette(); }
+    void applyColorPalette() override { m_window->applyColorPalette(); }
+    double waveVelocity() const override { return m_window->waveVelocity(); }
+    QList<QPair<QString, bool>> excTypes() const override
+    {
+        QVariantList checks;
+        const QStringList names = m_window->excTypes(checks);
+        QList<QPair<QString, bool>> out;
+        for (int i = 0; i < names.size(); ++i)
+            out.append({names.at(i), checks.value(i, true).toBool()});
+        return out;
+    }
+
+private:
+    MainWindow *m_window;
+};
+} // namespace
+
+void installMainWindowViewHost(MainWindow *window)
+{
+    static MainWindowHost *host = nullptr;
+    ViewHost::install(nullptr);
+    delete host;
+    host = window ? new MainWindowHost(window) : nullptr;
+    ViewHost::install(host);
+}
