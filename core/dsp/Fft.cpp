@@ -87,14 +87,14 @@ struct HilbertWork {
     std::vector<cd> z;
 };
 
-void analyticWeights(cd *spec, int len)
+void analyticWeights(cd *spectrum, int len)
 {
     // bin 0 and (even len) bin len/2 keep weight 1
     const int positiveEnd = (len % 2 == 0) ? len / 2 : (len + 1) / 2;
     for (int m = 1; m < positiveEnd; ++m)
-        spec[m] *= 2.0;
+        spectrum[m] *= 2.0;
     for (int m = (len % 2 == 0) ? len / 2 + 1 : positiveEnd; m < len; ++m)
-        spec[m] = 0.0;
+        spectrum[m] = 0.0;
 }
 
 void attributeFrom(float *out, int n, int kind, const float *r, const float *h)

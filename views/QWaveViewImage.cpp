@@ -1,0 +1,399 @@
+// The indexed-colour image and the wiggle traces of a radargram.
+#include "QWaveView.h"
+#include "QColorPalette.h"
+#include "core/Mark.h"
+#include "document/GRDView.h"
+
+#include <QPainter>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+constexpr quint16 MarkBit = 0x4000;
+constexpr double Eps = 1e-6;
+} // namespace
+
+void QWaveView::createImage(int width, int height)
+{
+    if (width > MaxImageWidth)
+        return;
+    m_image = QImage();
+    if (width > 0 && height > 0)
+        m_image = QImage(width, height, QImage::Format_Indexed8);
+    if (!m_image.isNull()) {
+        m_image.setColorTable(QColorPalette::greyRamp());
+        m_imageWidth = width;
+        m_imageHeight = height;
+        m_image.fill(255);
+        setPalette(m_palette->index());
+    } else {
+        m_imageWidth = m_imageHeight = 0;
+    }
+    if (!m_wiggleBuffer.empty())
+        allocWiggleBuffer();
+}
+
+void QWaveView::initImage(int width, int height)
+{
+    const int w = m_viewMode == ViewWiggle ? width : ((8 * width + 31) / 32) * 4;
+    createImage(w, height);
+    updateLayout();
+    m_leftRulerDrawn = m_leftBand;
+    m_rightRulerDrawn = m_rightBand;
+    m_plotDrawn = m_imageArea = m_plotArea;
+    m_topRulerDrawn = m_topBand;
+    update();
+}
+
+void QWaveView::clearImage()
+{
+    ++m_dataGeneration;
+    if (m_image.isNull())
+        return;
+    m_image.fill(255);
+    update();
+}
+
+void QWaveView::setPalette(int index)
+{
+    m_palette->load(index);
+    if (!m_image.isNull())
+        m_image.setColorTable(m_palette->colorTable());
+    update();
+}
+
+// Room for N whole scans, N the scans the plot holds at the current zoom. A
+// buffer beyond the bound, or one that memory cannot hold, is not made: the
+// view then shows no wiggles.
+void QWaveView::allocWiggleBuffer()
+{
+    m_wiggleBuffer.clear();
+    m_wiggleBuffer.shrink_to_fit();
+    m_wiggleScans = 0;
+    const int n = wiggleBufferScans();
+    if (n <= 0 || m_scanLen <= 0 || qint64(n) * m_scanLen > MaxWiggleSamples)
+        return;
+    try {
+        m_wiggleBuffer.assign(size_t(n) * size_t(m_scanLen), 0);
+        m_wiggleScans = n;
+    } catch (const std::bad_alloc &) {
+        m_wiggleBuffer.clear();
+        m_wiggleScans = 0;
+    }
+}
+
+void QWaveView::updateIndexTable()
+{
+    const int flags = (m_palette->isInverted() ? 1 : 0) | (m_palette->isAbsolute() ? 2 : 0);
+    if (m_indexTable.size() == 65536 && flags == m_indexTableFlags && m_showPlus == m_indexTableGain)
+        return;
+    m_indexTable.resize(65536);
+    const double f = float(65534) / 256; // 255.9921875
+    for (int s = -32768; s <= 32767; ++s) {
+        float x = float(s);
+        if (flags & 1)
+            x = -x;
+        else if ((flags & 2) && x < 0)
+            x = -x;
+        double v = double(x) * double(m_showPlus);
+        if (!std::isfinite(v))
+            v = 0;
+        v = qBound(-32767.0, v, 32767.0);
+        // Index k holds the samples with u in (k f, (k + 1) f]: a quotient that
+        // falls exactly on a boundary goes to the lower index, so that a zero
+        // sample is 127 and +1 is 128 (the two middle colours).
+        const double idx = std::ceil((v + 32767) / f) - 1;
+        m_indexTable[s + 32768] = uchar(qBound(0.0, idx, 255.0));
+    }
+    m_indexTableFlags = flags;
+    m_indexTableGain = m_showPlus;
+}
+
+void QWaveView::loadScans(const short *samples, uint bytes, int scanLen, int startColumn)
+{
+    ++m_dataGeneration;
+    if (!samples || scanLen < 1 || startColumn < 0)
+        return;
+    const qint64 n0 = qint64(bytes / 2) / scanLen;
+
+    if (m_viewMode == ViewWiggle) {
+        if (m_wiggleBuffer.empty())
+            allocWiggleBuffer();
+        const qint64 capacity = qint64(m_wiggleBuffer.size()) / scanLen; // whole scans of this length
+        qint64 n = n0;
+        if (startColumn + n > capacity)
+            n = capacity - startColumn;
+        if (n < 1)
+            return;
+        std::memcpy(m_wiggleBuffer.data() + qint64(startColumn) * scanLen, samples,
+                    size_t(n) * size_t(scanLen) * sizeof(short));
+        return;
+    }
+
+    if (m_image.isNull())
+        return;
+    const int W = m_imageWidth;
+    const int step = qMax(1, scanLen / 512);
+    const int rows = qMin(scanLen / step, m_imageHeight);
+    qint64 n = n0;
+    if (startColumn + n > W)
+        n = W - startColumn;
+    if (n < 1)
+        return;
+    updateIndexTable();
+    const uchar *table = m_indexTable.constData() + 32768;
+    const qsizetype bpl = m_image.bytesPerLine();
+    uchar *bits = m_image.bits();
+    for (qint64 s = 0; s < n; ++s) {
+        const short *scan = samples + s * scanLen;
+        uchar *px = bits + startColumn + s;
+        if (scanLen > 1 && (quint16(scan[1]) & MarkBit)) {
+            for (int r = 0; r < rows; ++r)
+                px[r * bpl] = 255; // a marked scan is one column of the last colour
+            continue;
+        }
+        for (int r = 0; r < rows; ++r)
+            px[r * bpl] = table[scan[r * step]];
+    }
+}
+
+void QWaveView::drawImage(QPainter *painter)
+{
+    if (m_viewMode == ViewWiggle) {
+        const QRectF P = m_plotArea, D = m_plotDrawn;
+        const int m = m_scanLen - 1;
+        if (!(D.height() > 0) || m < 1)
+            return;
+        int first, last;
+        double ay, ah;
+        if (P.y() <= D.y()) {
+            first = 0;
+            ay = D.y();
+        } else {
+            first = int(m * (P.y() - D.y()) / D.height());
+            ay = P.y();
+        }
+        if (P.bottom() < D.bottom()) {
+            last = int(m * (1 - (D.bottom() - P.bottom()) / D.height()));
+            ah = P.bottom() - ay;
+        } else {
+            last = m;
+            ah = D.bottom() - ay;
+        }
+        m_imageArea = QRectF(m_imageArea.x(), ay, m_imageArea.width(), ah);
+        drawWiggle(painter, first, last);
+        return;
+    }
+
+    if (m_image.isNull())
+        return;
+    const QRectF P = m_plotArea, D = m_plotDrawn;
+    if (!(D.height() > 0))
+        return;
+    const int h = qMin(qMin(m_scanLen, 512), m_imageHeight);
+    int srcTop, srcBottom;
+    double ay, ah;
+    if (D.y() < P.y()) {
+        ay = P.y();
+        srcTop = int((P.y() - D.y()) / D.height() * h);
+    } else {
+        ay = D.y();
+        srcTop = 0;
+    }
+    if (P.bottom() < D.bottom()) {
+        ah = P.bottom() - ay;
+        srcBottom = int((1 - (D.bottom() - P.bottom()) / D.height()) * h);
+    } else {
+        ah = D.bottom() - ay;
+        srcBottom = h;
+    }
+    m_imageArea = QRectF(m_imageArea.x(), ay, m_imageArea.width(), ah);
+
+    if (std::abs(m_zoomX - 1) < 1e-9) {
+        painter->drawImage(m_imageArea, m_image,
+                           QRectF(0, srcTop, m_endScan - m_begScan + 1, srcBottom - srcTop));
+    } else {
+        // The image scaled to trunc(width x zoom) columns, nearest neighbour.
+        // Only the columns and rows that are shown are made.
+        const int scaledWidth = int(m_imageWidth * m_zoomX);
+        const int shownWidth = qMin(int(std::ceil(m_imageArea.width())), scaledWidth);
+        const int rows = srcBottom - srcTop;
+        if (scaledWidth < 1 || shownWidth < 1 || rows < 1)
+            return;
+        const ZoomedKey key{m_image.cacheKey(), scaledWidth, shownWidth, srcTop, rows};
+        if (!(key == m_zoomedKey) || m_zoomed.isNull()) {
+            if (m_zoomed.width() != shownWidth || m_zoomed.height() != rows)
+                m_zoomed = QImage(shownWidth, rows, QImage::Format_Indexed8);
+            if (m_zoomed.isNull())
+                return;
+            m_zoomed.setColorTable(m_image.colorTable());
+            QVector<int> column(shownWidth);
+            for (int x = 0; x < shownWidth; ++x)
+                column[x] = qMin(m_imageWidth - 1, int((x + 0.5) * m_imageWidth / scaledWidth));
+            for (int r = 0; r < rows; ++r) {
+                const uchar *src = m_image.constScanLine(srcTop + r);
+                uchar *dst = m_zoomed.scanLine(r);
+                for (int x = 0; x < shownWidth; ++x)
+                    dst[x] = src[column[x]];
+            }
+            m_zoomedKey = key; // the image changes its key whenever its pixels or colours change
+        }
+        painter->drawImage(m_imageArea, m_zoomed, QRectF(0, 0, m_imageArea.width(), rows));
+    }
+
+    // Zoomed out, a marked scan may fall between pixel columns: draw the marks as lines.
+    if (m_zoomX - 1 < -1e-6 && m_grdView) {
+        const int count = m_endScan - m_begScan + 1;
+        if (count < 1)
+            return;
+        painter->setPen(QPen(QBrush(Qt::white), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        for (const Mark *mark : m_grdView->markList(m_chanNum)) {
+            if (mark->scan() < m_begScan || mark->scan() > m_endScan)
+                continue;
+            const int x = int((mark->scan() - m_begScan) * m_imageArea.width() / count + m_imageArea.x());
+            painter->drawLine(x, int(m_imageArea.y()), x, int(m_imageArea.y() + m_imageArea.height()));
+        }
+    }
+}
+
+int QWaveView::positiveLobePeak(const short *s, int i)
+{
+    int r = s[i];
+    if (i <= 0)
+        return r;
+    for (int p = i; p > 0; --p) {
+        if (s[p] >= 0 && s[p - 1] <= 0)
+            break;
+        r = qMax(r, int(s[p - 1]));
+    }
+    return r;
+}
+
+int QWaveView::negativeLobePeak(const short *s, int i)
+{
+    int r = s[i];
+    if (i <= 0)
+        return r;
+    for (int p = i; p > 0; --p) {
+        if (s[p] <= 0 && s[p - 1] >= 0)
+            break;
+        r = qMin(r, int(s[p - 1]));
+    }
+    return r;
+}
+
+void QWaveView::drawWiggle(QPainter *painter, int firstSample, int lastSample)
+{
+    const int n = m_scanLen;
+    if (m_wiggleBuffer.empty() || n < 2 || n > MaxWiggleScanLen)
+        return;
+    const int start = firstSample <= 0 ? 1 : firstSample;
+    const int last = qMin(lastSample, n - 1);
+    if (last < start)
+        return;
+    const int scans = qMin(m_endScan - m_begScan + 1, int(m_wiggleBuffer.size() / size_t(n)));
+    const int inter = qMax(1, m_wiggleInter);
+    const double sw = scanWidth();
+    const float k = float(m_fillRange) / 65534.f;
+    const double dy = m_plotDrawn.height() / n;
+    const double left = m_imageArea.x(), right = m_imageArea.x() + m_imageArea.width();
+    const double top = m_imageArea.y(), bottom = m_imageArea.y() + m_imageArea.height();
+    const bool fillPos = m_fillMode == FillPositive || m_fillMode == FillBoth || m_fillMode == FillColor;
+    const bool fillNeg = m_fillMode == FillNegative || m_fillMode == FillBoth || m_fillMode == FillColor;
+
+    QVector<QBrush> brushes;
+    if (m_fillMode == FillColor) {
+        brushes.reserve(QColorPalette::ColorCount);
+        for (int c = 0; c < QColorPalette::ColorCount; ++c)
+            brushes.append(QBrush(QColor::fromRgb(m_palette->color(c))));
+    }
+    const QBrush black(Qt::black);
+    auto lobeBrush = [&](const short *s, int i, bool positive) -> const QBrush & {
+        if (m_fillMode != FillColor)
+            return black;
+        int e = 0;
+        if (i > 0 && i < n)
+            e = positive ? positiveLobePeak(s, i) : negativeLobePeak(s, i);
+        const double u = e < -32767 ? 0.0 : double(e) + 32767;
+        return brushes.at(qBound(0, int(u * 255 / 65534), 255));
+    };
+
+    QPolygonF trace, pos, neg, selected;
+    try {
+        trace.reserve(n + 10);
+        pos.reserve(n + 10);
+        neg.reserve(n + 10);
+    } catch (const std::bad_alloc &) {
+        return;
+    }
+    const int selectedIndex = m_selectedScan - m_begScan;
+    const bool showSelected = m_selectedScan >= 0 && m_begScan <= m_selectedScan && m_selectedScan <= m_endScan
+        && selectedIndex % inter == 0;
+
+    auto fill = [&](QPolygonF &lobe, const QBrush &brush) {
+        if (lobe.size() > 2) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(brush);
+            painter->drawPolygon(lobe);
+        }
+        lobe.clear();
+    };
+
+    for (int j = 0; j < scans; j += inter) {
+        const short *s = m_wiggleBuffer.data() + size_t(j) * size_t(n);
+        const double xc = left + j * sw + sw / 2;
+        trace.clear();
+        pos.clear();
+        neg.clear();
+        trace.append(QPointF(xc, top));
+        for (int i = start; i <= last; ++i) {
+            const int r = i - start;
+            const double a = qBound(-32767.0, double(s[i]) * m_showPlus, 32767.0);
+            const double x = qBound(left, xc + k * a, right);
+            const double y = r * dy + top;
+            trace.append(QPointF(x, y));
+            const double ap = double(m_showPlus) * s[i - 1];
+            const double xp = xc + k * ap;
+            const double yp = (r - 1) * dy + top;
+            const QPointF C = x != xp ? QPointF(xc, yp + (y - yp) * (xc - xp) / (x - xp)) : QPointF(xc, y);
+            const QPointF close = i == last ? QPointF(xc, bottom) : C;
+            if (fillPos) {
+                if (a > -Eps && ap < -Eps)
+                    pos = QPolygonF() << C;
+                if (a > Eps)
+                    pos.append(QPointF(x, y));
+                if ((ap > -Eps && a < -Eps) || i == last) {
+                    if (!pos.isEmpty()) {
+                        pos.append(close);
+                        fill(pos, lobeBrush(s, i, true));
+                    }
+                    pos.clear();
+                }
+            }
+            if (fillNeg) {
+                if (a < Eps) {
+                    if (ap > Eps)
+                        neg = QPolygonF() << C;
+                    neg.append(QPointF(x, y));
+                }
+                if ((ap < Eps && a > Eps) || i == last) {
+                    if (!neg.isEmpty()) {
+                        neg.append(close);
+                        fill(neg, lobeBrush(s, i, false));
+                    }
+                    neg.clear();
+                }
+            }
+        }
+        painter->setPen(m_wigglePen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPolyline(trace);
+        if (showSelected && j == selectedIndex)
+            selected = trace;
+    }
+    if (!selected.isEmpty()) {
+        painter->setPen(QPen(QBrush(Qt::red), 3.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter->drawPolyline(selected);
+    }
+}
