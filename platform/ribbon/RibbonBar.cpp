@@ -130,7 +130,7 @@ protected:
         const QPixmap bg = m_bar->titleBackground();
         if (!bg.isNull()) {
             const QPixmap scaled = bg.scaledToHeight(height(), Qt::SmoothTransformation);
-            p.setOpacity(0.35);
+            p.setOpacity(0.6);
             p.drawPixmap(width() - scaled.width(), 0, scaled);
             p.setOpacity(1.0);
         }
@@ -257,8 +257,14 @@ QAction *RibbonBar::addSystemButton(const QIcon &icon, const QString &text)
     auto *action = new QAction(icon, text, this);
     auto *menu = new RibbonSystemMenu(this);
     action->setMenu(menu);
-    m_systemButton->setDefaultAction(action);
-    m_systemButton->setPopupMode(QToolButton::DelayedPopup);
+    m_systemButton->setText(text);
+    m_systemButton->setIcon(icon);
+    connect(action, &QAction::changed, m_systemButton, [this, action] {
+        m_systemButton->setText(action->text());
+        m_systemButton->setToolTip(action->toolTip());
+        m_systemButton->setEnabled(action->isEnabled());
+    });
+    connect(m_systemButton, &QToolButton::clicked, action, &QAction::trigger);
     connect(action, &QAction::triggered, this, [this, action] {
         if (auto *m = qobject_cast<RibbonSystemMenu *>(action->menu()))
             m->popupAt(m_systemButton->mapToGlobal(QPoint(0, m_systemButton->height())));

@@ -15,6 +15,28 @@ namespace Qtitan {
 
 static const int kRowHeight = 24;
 
+namespace {
+// A tool button whose large form is wide enough for its whole caption.
+class RibbonToolButton : public QToolButton {
+public:
+    explicit RibbonToolButton(QWidget *parent) : QToolButton(parent) {}
+    QSize sizeHint() const override
+    {
+        QSize size = QToolButton::sizeHint();
+        if (toolButtonStyle() == Qt::ToolButtonTextUnderIcon) {
+            QString caption = text();
+            caption.remove(QLatin1Char('&'));
+            int w = qMax(iconSize().width(), fontMetrics().horizontalAdvance(caption)) + 14;
+            if (menu() || (defaultAction() && defaultAction()->menu()))
+                w += 10;
+            size.setWidth(qMax(size.width(), w));
+        }
+        return size;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+} // namespace
+
 RibbonControl::RibbonControl(RibbonGroup *parentGroup) : QWidget(parentGroup) {}
 
 RibbonGroup *RibbonControl::parentGroup() const
@@ -46,7 +68,7 @@ void RibbonControl::setDefaultAction(QAction *action)
 
 RibbonButtonControl::RibbonButtonControl(RibbonGroup *parentGroup) : RibbonControl(parentGroup)
 {
-    m_button = new QToolButton(this);
+    m_button = new RibbonToolButton(this);
     m_button->setAutoRaise(true);
     m_button->setFocusPolicy(Qt::NoFocus);
     auto *lay = new QVBoxLayout(this);
