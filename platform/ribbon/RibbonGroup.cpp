@@ -75,7 +75,7 @@ QAction *RibbonGroup::addAction(QAction *action, Qt::ToolButtonStyle style, QMen
     control->setToolButtonStyle(style);
     if (menu)
         control->widget()->setPopupMode(mode);
-    m_items.append({control, nullptr, action});
+    m_items.append({control, false, nullptr, action});
     relayout();
     return action;
 }
@@ -88,7 +88,7 @@ QAction *RibbonGroup::addWidget(QWidget *widget)
 QAction *RibbonGroup::addWidget(const QIcon &icon, const QString &text, QWidget *widget)
 {
     for (const Item &it : m_items) {
-        auto *host = qobject_cast<RibbonWidgetControl *>(it.control);
+        auto *host = qobject_cast<RibbonWidgetControl *>(it.control.data());
         if (host && host->contentWidget() == widget)
             return it.action;
     }
@@ -97,7 +97,7 @@ QAction *RibbonGroup::addWidget(const QIcon &icon, const QString &text, QWidget 
     auto *control = new RibbonWidgetControl(this);
     control->setContentWidget(widget);
     control->setDefaultAction(action);
-    m_items.append({control, nullptr, action});
+    m_items.append({control, false, nullptr, action});
     relayout();
     return action;
 }
@@ -110,14 +110,7 @@ void RibbonGroup::addControl(RibbonControl *control)
         action = new QAction(this);
         control->setDefaultAction(action);
     }
-    m_items.append({control, nullptr, action});
-    connect(control, &QObject::destroyed, this, [this, control] {
-        for (int i = 0; i < m_items.size(); ++i)
-            if (m_items[i].control == control) {
-                m_items.removeAt(i);
-                break;
-            }
-    });
+    m_items.append({control, false, nullptr, action});
     relayout();
 }
 
@@ -128,7 +121,7 @@ QAction *RibbonGroup::addSeparator()
     auto *line = new QFrame(m_content);
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
-    m_items.append({nullptr, line, action});
+    m_items.append({nullptr, true, line, action});
     relayout();
     return action;
 }
@@ -189,13 +182,15 @@ void RibbonGroup::relayout()
     QVBoxLayout *column = nullptr;
     int used = 0;
     for (const Item &it : m_items) {
-        if (!it.control) {
+        if (it.isSeparator) {
             lay->addWidget(it.separator);
             it.separator->show();
             column = nullptr;
             continue;
         }
         RibbonControl *c = it.control;
+        if (!c)
+            continue;
         if (c->parentWidget() != m_content)
             c->setParent(m_content);
         c->applyGroupSize(m_size);

@@ -3,6 +3,7 @@
 // group's height; small ones are stacked three to a column.
 #include "RibbonControls.h"
 
+#include <QPointer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -51,7 +52,8 @@ protected:
 
 private:
     struct Item {
-        RibbonControl *control; // null for a separator
+        QPointer<RibbonControl> control; // null for a separator or a deleted control
+        bool isSeparator;
         QWidget *separator;
         QAction *action;
     };
