@@ -142,12 +142,28 @@ private:
     RibbonBar *m_bar;
 };
 
-// The area under the tabs that shows the current page.
+// The area under the tabs that shows the current page. Pages keep their
+// natural width; a page wider than the window is clipped on the right rather
+// than forcing the window wider.
 class RibbonPageArea : public QWidget {
 public:
-    explicit RibbonPageArea(QWidget *parent) : QWidget(parent) {}
+    explicit RibbonPageArea(RibbonBar *bar) : QWidget(bar), m_bar(bar) {}
+    void layoutPage()
+    {
+        if (RibbonPage *page = m_bar->currentPage()) {
+            const int w = qMax(width(), page->sizeHint().width());
+            page->setGeometry(0, 0, w, height() - 1);
+        }
+    }
 
 protected:
+    void resizeEvent(QResizeEvent *) override { layoutPage(); }
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::LayoutRequest)
+            layoutPage();
+        return QWidget::event(e);
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -156,6 +172,9 @@ protected:
         p.setPen(t.border);
         p.drawLine(0, height() - 1, width(), height() - 1);
     }
+
+private:
+    RibbonBar *m_bar;
 };
 
 RibbonBar::RibbonBar(QWidget *parent) : QWidget(parent)
@@ -174,9 +193,6 @@ RibbonBar::RibbonBar(QWidget *parent) : QWidget(parent)
 
     m_pageArea = new RibbonPageArea(this);
     m_pageArea->setFixedHeight(kPageHeight);
-    m_pageLayout = new QHBoxLayout(m_pageArea);
-    m_pageLayout->setContentsMargins(0, 0, 0, 1);
-    m_pageLayout->setSpacing(0);
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -189,7 +205,6 @@ RibbonBar::RibbonBar(QWidget *parent) : QWidget(parent)
 RibbonPage *RibbonBar::addPage(const QString &title)
 {
     auto *page = new RibbonPage(this, title);
-    m_pageLayout->addWidget(page);
     m_pages.append(page);
     page->showContent(false);
     if (m_current < 0)
@@ -239,6 +254,7 @@ void RibbonBar::updatePages()
         m_pages[i]->showContent(i == m_current && !m_minimized);
     m_pageArea->setVisible(!m_minimized);
     m_pageArea->setFixedHeight(m_simplified ? kSimplifiedPageHeight : kPageHeight);
+    static_cast<RibbonPageArea *>(m_pageArea)->layoutPage();
     m_tabs->updateGeometry();
     m_tabs->update();
 }

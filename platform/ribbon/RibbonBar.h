@@ -90,7 +90,6 @@ private:
     QHBoxLayout *m_tabRowLayout;
     RibbonTabStrip *m_tabs;
     QWidget *m_pageArea;
-    QHBoxLayout *m_pageLayout;
     QToolButton *m_systemButton = nullptr;
     QLabel *m_logoLabel;
     QPixmap m_logo;

@@ -166,7 +166,9 @@ void RibbonWidgetControl::setDefaultAction(QAction *action)
 
 void RibbonWidgetControl::updateCaption()
 {
-    if (m_ignoreActionSettings || !m_defaultAction) {
+    // A button that shows the caption action itself needs no caption beside it.
+    auto *button = qobject_cast<QToolButton *>(m_content);
+    if (m_ignoreActionSettings || !m_defaultAction || (button && button->defaultAction() == m_defaultAction)) {
         m_icon->hide();
         m_caption->hide();
         return;

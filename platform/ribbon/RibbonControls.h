@@ -82,6 +82,8 @@ public:
     void setDefaultAction(QAction *action) override;
     int rowSpan() const override;
     QLabel *captionLabel() const { return m_caption; }
+    // Re-reads the caption from the default action.
+    void refreshCaption() { updateCaption(); }
 
 protected:
     void updateCaption();

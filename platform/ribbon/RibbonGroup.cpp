@@ -45,7 +45,7 @@ RibbonGroup::RibbonGroup(RibbonPage *page, const QString &title) : QWidget(page)
     lay->setSpacing(0);
     lay->addWidget(m_content);
     lay->addLayout(titleRow);
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     updateTitleColours();
 }
 
@@ -89,8 +89,10 @@ QAction *RibbonGroup::addWidget(const QIcon &icon, const QString &text, QWidget 
 {
     for (const Item &it : m_items) {
         auto *host = qobject_cast<RibbonWidgetControl *>(it.control.data());
-        if (host && host->contentWidget() == widget)
+        if (host && host->contentWidget() == widget) {
+            host->refreshCaption();
             return it.action;
+        }
     }
     auto *action = new QAction(icon, text, this);
     QWidget::addAction(action);
