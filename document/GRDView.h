@@ -29,12 +29,6 @@ namespace Ui {
 class GRDView;
 }
 
-// A scan range picked with a range tool; -1 while unset.
-struct ScanRange {
-    qint32 begin = 0;
-    qint32 end = 0;
-};
-
 class GRDView : public QDialog {
     Q_OBJECT
 public:
@@ -350,9 +344,10 @@ private:
     int m_targetTypeIndex = 0;
     LayerCurve m_editLine[MaxChannels];
     LayerPointList m_editAmps[MaxChannels];
-    ScanRange m_delLayerRange[MaxChannels];
-    ScanRange m_markSegRange[MaxChannels];
-    ScanRange m_delSegRange[MaxChannels];
+    // Scan ranges {begin, end} of three range tools; -1 while unset.
+    int m_delLayerRange[MaxChannels][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
+    int m_markSegRange[MaxChannels][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
+    int m_delSegRange[MaxChannels][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
     bool m_fromProject = false;
     int m_autoExcCount = 0;
     Ui::GRDView *ui = nullptr;
