@@ -1468,5 +1468,29 @@
         <source>%</source>
         <translation>%</translation>
     </message>
+    <message>
+        <source>疑似</source>
+        <translation>Suspected</translation>
+    </message>
+    <message>
+        <source>可信</source>
+        <translation>Probable</translation>
+    </message>
+    <message>
+        <source>确信</source>
+        <translation>Confirmed</translation>
+    </message>
+    <message>
+        <source>一般</source>
+        <translation>Minor</translation>
+    </message>
+    <message>
+        <source>较重</source>
+        <translation>Serious</translation>
+    </message>
+    <message>
+        <source>严重</source>
+        <translation>Severe</translation>
+    </message>
 </context>
 </TS>
