@@ -81,6 +81,12 @@ inline qint16 toInt16(double v)
     return qint16(v); // truncation toward zero
 }
 
+// Sampling frequency in MHz of traces of nSamples over timeWindow ns.
+inline double samplingFrequency(int nSamples, double timeWindow)
+{
+    return double(nSamples) / timeWindow * 1000.0;
+}
+
 inline void RowBlock::toSamples(qint16 *traces, int firstSample, int endMargin) const
 {
     const int end = m_samples - endMargin;

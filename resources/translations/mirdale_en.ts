@@ -781,6 +781,134 @@
         <source>标记个数小于2，不满足规范要求！</source>
         <translation>Fewer than 2 marks: the normalisation cannot be made!</translation>
     </message>
+    <message>
+        <source>雷达数据</source>
+        <translation>Radar Data</translation>
+    </message>
+    <message>
+        <source>处理数据</source>
+        <translation>Processed Data</translation>
+    </message>
+    <message>
+        <source>报告报表</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>图形图像</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>批量处理</source>
+        <translation>Batch Processing</translation>
+    </message>
+    <message>
+        <source>-导出振幅</source>
+        <translation>-Amplitude Export</translation>
+    </message>
+    <message>
+        <source>失败！</source>
+        <translation> failed!</translation>
+    </message>
+    <message>
+        <source>失败！- 002</source>
+        <translation> failed! - 002</translation>
+    </message>
+    <message>
+        <source>失败！- 011</source>
+        <translation> failed! - 011</translation>
+    </message>
+    <message>
+        <source>失败！- 013</source>
+        <translation> failed! - 013</translation>
+    </message>
+    <message>
+        <source>失败！- 014</source>
+        <translation> failed! - 014</translation>
+    </message>
+    <message>
+        <source>失败！- 040</source>
+        <translation> failed! - 040</translation>
+    </message>
+    <message>
+        <source>失败！- 041</source>
+        <translation> failed! - 041</translation>
+    </message>
+    <message>
+        <source>失败！- 042</source>
+        <translation> failed! - 042</translation>
+    </message>
+    <message>
+        <source>失败！- 054</source>
+        <translation> failed! - 054</translation>
+    </message>
+    <message>
+        <source>失败！- 055</source>
+        <translation> failed! - 055</translation>
+    </message>
+    <message>
+        <source>创建项目文件夹</source>
+        <translation>Create project folder </translation>
+    </message>
+    <message>
+        <source>创建雷达数据文件夹</source>
+        <translation>Create radar data folder </translation>
+    </message>
+    <message>
+        <source>创建处理数据文件夹</source>
+        <translation>Create processed data folder </translation>
+    </message>
+    <message>
+        <source>创建报告报表文件夹</source>
+        <translation>Create report folder </translation>
+    </message>
+    <message>
+        <source>创建图形图像文件夹</source>
+        <translation>Create image folder </translation>
+    </message>
+    <message>
+        <source>创建项目文件</source>
+        <translation>Create project file </translation>
+    </message>
+    <message>
+        <source>拷贝文件</source>
+        <translation>Copy file </translation>
+    </message>
+    <message>
+        <source>创建处理文件夹</source>
+        <translation>Create processing folder </translation>
+    </message>
+    <message>
+        <source>创建现场文件</source>
+        <translation>Create field file </translation>
+    </message>
+    <message>
+        <source>创建批量处理文件夹</source>
+        <translation>Create batch processing folder </translation>
+    </message>
+    <message>
+        <source>数据文件</source>
+        <translation>Data file </translation>
+    </message>
+    <message>
+        <source>距离规范参数不合理！</source>
+        <translation>: the distance normalisation parameters are not reasonable!</translation>
+    </message>
+    <message>
+        <source>打开处理方法文件</source>
+        <translation>Open processing history file </translation>
+    </message>
+    <message>
+        <source>创建CSV文件</source>
+        <translation>Create CSV file </translation>
+    </message>
+    <message>
+        <source>导出文件夹</source>
+        <translation>Export folder </translation>
+    </message>
+    <message>
+        <source>中有其他文件，已保留！</source>
+        <translation> holds other files, which were kept!</translation>
+    </message>
 </context>
 <context>
     <name>DemoRibbonWindow</name>

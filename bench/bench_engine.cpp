@@ -1,0 +1,125 @@
+// Each processing step type run file to file by the step-list job on the
+// 50,000-trace channel, at 512 and 1024 samples per trace. Compare with
+// BM_Floor_ReadWrite (the plain read and write of the same file).
+#include "BenchData.h"
+#include "core/QProcessParam.h"
+#include "engine/FileProcessThread.h"
+#include "engine/OutputGeometry.h"
+
+#include <QFile>
+#include <functional>
+
+namespace {
+
+struct StepSpec {
+    const char *name;
+    qint32 type;
+    std::function<ParamBlock *(int scanLen)> block;
+    int markCount = 0;
+};
+
+QProcessParam *makeStep(const StepSpec &spec, int scanLen, const QString &in, const QString &out)
+{
+    auto *s = new QProcessParam;
+    s->setType(spec.type);
+    s->setFilePath(in);
+    s->setOutFilePath(out);
+    s->setParam(spec.block ? spec.block(scanLen) : nullptr);
+    s->setSampleRange(4, 0);
+    QFile f(in);
+    RadarHeader h;
+    OutputShape shape;
+    if (f.open(QIODevice::ReadOnly) && h.read(&f)
+        && outputShape(*s, h, h.scanCount(f.size()), spec.markCount, OutputOrigin::Document, shape))
+        createOutputFile(out, shape);
+    return s;
+}
+
+// Runs a one-step list job to its end; the handed-over step and work record
+// are deleted as the document would.
+void runStep(QProcessParam *step)
+{
+    FileProcessThread t;
+    t.setJobKind(JobKind::StepList);
+    t.setProcessParams({step});
+    QObject::connect(&t, qOverload<int, QProcessParam *>(&FileProcessThread::processStepChanged), &t,
+                     [](int code, QProcessParam *p) {
+                         if (code == 12 || code == 14 || code == 16)
+                             delete p;
+                     },
+                     Qt::DirectConnection);
+    t.start();
+    t.wait();
+}
+
+void benchStep(benchmark::State &state, const StepSpec &spec)
+{
+    const int scanLen = int(state.range(0));
+    const QString in = benchdata::profile(scanLen);
+    const QString out = benchdata::outPath(QStringLiteral("step-%1-%2.grd").arg(spec.type).arg(scanLen));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QProcessParam *step = makeStep(spec, scanLen, in, out);
+        state.ResumeTiming();
+        runStep(step);
+        state.PauseTiming();
+        bytes = QFile(in).size() + QFile(out).size();
+        state.ResumeTiming();
+    }
+    benchdata::report(state, benchdata::Traces, bytes);
+}
+
+const std::vector<StepSpec> &specs()
+{
+    static const std::vector<StepSpec> list = {
+        {"Dewow", StepType::Dewow, [](int) { auto p = new ZeroOffParam; p->freq = 400; p->timeWnd = 50.f; p->ratio = 1.f; return p; }},
+        {"TimeZero", StepType::ZeroPoint, [](int) { auto p = new ZeroPointParam; p->zeroSample = 20; return p; }},
+        {"Gain", StepType::ManualGain, [](int n) {
+             auto p = new PlusParam;
+             p->scanLen = n;
+             for (int j = 0; j < n; ++j)
+                 p->factors[j] = 1.0 + j * 0.01;
+             return p;
+         }},
+        {"Fir", StepType::FirFilter, [](int) { auto p = new FirFilterParam; p->timeWnd = 50; p->lowFreq = 100; p->highFreq = 800; return p; }},
+        {"Iir", StepType::IirFilter, [](int) { auto p = new IirFilterParam; p->timeWnd = 50; p->lowFreq = 100; p->highFreq = 800; return p; }},
+        {"SubMeanTrace", StepType::SubMeanTrace, [](int) { return new SubBkParam; }},
+        {"Background", StepType::SubBkWindow, [](int) { auto p = new SubBkWindowParam; p->window = 200; return p; }},
+        {"RunningAverage", StepType::MoveAve, [](int) { auto p = new MoveAveParam; p->window = 20; return p; }},
+        {"Stacking", StepType::MoveAve, [](int) { auto p = new MoveAveParam; p->method = 1; p->window = 5; return p; }},
+        {"Math", StepType::MathOpn, [](int) { auto p = new MathOpnParam; p->operation = 3; return p; }},
+        {"Deconvolution", StepType::Deconvolution, [](int) { auto p = new DeconvolutionParam; p->filterLength = 31; p->predictionStep = 5; return p; }},
+        {"Hilbert", StepType::Hilbert, [](int) { auto p = new HilbertParam; p->kind = 1; return p; }},
+        {"Migration", StepType::Migration, [](int) {
+             auto p = new MigrationParam;
+             p->timeWnd = 50.f;
+             p->zeroSample = 10;
+             p->width = 60;
+             p->velocity = 0.12;
+             p->scanInter = 2.0;
+             return p;
+         }},
+        {"VerResample", StepType::VerResample, [](int n) { auto p = new VerResampleParam; p->newScanLen = n / 2; return p; }},
+        {"HorResample", StepType::HorResample, [](int) { auto p = new HorResampleParam; p->mode = 1; p->n = 1; return p; }},
+        {"Reverse", StepType::ReverseTraces, nullptr},
+        {"Polarity", StepType::ReversePolarity, nullptr},
+        {"NormaliseTotal", StepType::ScansStd, [](int) { auto p = new ScansStdParam; p->count = 40000; return p; }},
+        {"NormaliseMarks", StepType::ScansStd, [](int) { auto p = new ScansStdParam; p->stdType = 1; p->count = 400; p->markDistance = 1000.f; return p; }, 100},
+        {"Cut", StepType::CutProfile, [](int) { auto p = new CutProfileParam; p->beginScan = 0; p->endScan = 39999; return p; }},
+    };
+    return list;
+}
+
+const bool registered = [] {
+    for (const StepSpec &spec : specs())
+        benchmark::RegisterBenchmark((std::string("BM_Step_") + spec.name).c_str(),
+                                     [spec](benchmark::State &s) { benchStep(s, spec); })
+            ->Arg(512)
+            ->Arg(1024)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,388 @@
+#include "Background.h"
+#include "RowBlock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <vector>
+
+namespace dsp {
+
+namespace {
+
+void copyBlock(float **out, const float *const *in, int nSamples, int nTraces)
+{
+    for (int j = 0; j < nSamples; ++j)
+        if (out[j] != in[j])
+            std::memcpy(out[j], in[j], sizeof(float) * size_t(nTraces));
+}
+
+// Index of trace k in a block of n traces, mirrored about both end traces.
+int mirrorIndex(long long k, int n)
+{
+    if (n <= 1)
+        return 0;
+    const long long period = 2LL * (n - 1);
+    long long m = k % period;
+    if (m < 0)
+        m += period;
+    return int(m >= n ? period - m : m);
+}
+
+// One realtime running-mean step; returns the new mean of sample i.
+// `recursive` is fixed per trace; see the callers.
+inline double runningMean(double x, float &s, qint32 nc, int window, bool recursive)
+{
+    const double m = recursive ? (x + double(s) * (window - 1)) / window : (x + double(s) * (nc - 1)) / nc;
+    s = float(m);
+    return m;
+}
+
+// out = f(in) sample by sample. Large blocks remember f of whole values in
+// the 16-bit range (the usual content), each computed on first use; the
+// results are the same as computing every sample.
+template <typename F>
+void mapSamples(float **out, const float *const *in, int nSamples, int nTraces, F f)
+{
+    constexpr int Lo = -32767, Hi = 32767;
+    const long long count = 1LL * nSamples * nTraces;
+    if (count < Hi - Lo + 1) {
+        for (int r = 0; r < nSamples; ++r)
+            for (int i = 0; i < nTraces; ++i)
+                out[r][i] = f(in[r][i]);
+        return;
+    }
+    std::vector<float> table(Hi - Lo + 1, std::numeric_limits<float>::quiet_NaN()); // NaN: not yet known
+    for (int r = 0; r < nSamples; ++r) {
+        const float *x = in[r];
+        float *o = out[r];
+        for (int i = 0; i < nTraces; ++i) {
+            const float v = x[i];
+            if (v >= float(Lo) && v <= float(Hi)) {
+                const int k = int(v);
+                if (float(k) == v) {
+                    float &t = table[k - Lo];
+                    if (t != t)
+                        t = f(v);
+                    o[i] = t;
+                    continue;
+                }
+            }
+            o[i] = f(v);
+        }
+    }
+}
+
+} // namespace
+
+int dewowHalfWindow(int nSamples, int frequency, double timeWindow, double ratio)
+{
+    if (nSamples <= 0 || frequency <= 0 || !(timeWindow > 0) || !(ratio > 0))
+        return 0;
+    const double w = double(nSamples) * 1000.0 / (double(frequency) * timeWindow) * 0.5 / ratio;
+    if (!(w < double(nSamples)))
+        return nSamples; // beyond any usable window
+    return int(w);
+}
+
+bool dewow(float **out, const float *const *in, int nSamples, int nTraces, int frequency, float timeWindow,
+           float ratio)
+{
+    if (!out || !in || nTraces <= 0)
+        return false;
+    const int w = dewowHalfWindow(nSamples, frequency, timeWindow, ratio);
+    if (w <= 0 || w > nSamples / 2)
+        return false;
+    const int len = 2 * w;
+    const double div = len;
+    std::vector<double> head(nTraces, 0.0), tail(nTraces, 0.0);
+    for (int r = 0; r < len; ++r) {
+        const float *a = in[r], *b = in[nSamples - len + r];
+        for (int i = 0; i < nTraces; ++i) {
+            head[i] += a[i];
+            tail[i] += b[i];
+        }
+    }
+    for (int k = 0; k < std::min(w, nSamples); ++k) {
+        const float *x = in[k];
+        float *o = out[k];
+        for (int i = 0; i < nTraces; ++i)
+            o[i] = float(x[i] - head[i] / div);
+    }
+    // centred windows [k - w, k + w), slid from [0, 2w)
+    std::vector<double> sum(head);
+    int k = w;
+    for (; k + w < nSamples; ++k) {
+        const float *x = in[k], *add = in[k + w], *sub = in[k - w];
+        float *o = out[k];
+        for (int i = 0; i < nTraces; ++i) {
+            o[i] = float(x[i] - sum[i] / div);
+            sum[i] += double(add[i]) - double(sub[i]);
+        }
+    }
+    for (; k < nSamples; ++k) {
+        const float *x = in[k];
+        float *o = out[k];
+        for (int i = 0; i < nTraces; ++i)
+            o[i] = float(x[i] - tail[i] / div);
+    }
+    return true;
+}
+
+bool dewowScan(const qint16 *in, qint16 *out, int nSamples, int frequency, int timeWindow)
+{
+    if (!in || !out || nSamples <= 0 || frequency <= 0 || timeWindow <= 0)
+        return false;
+    const double wd = 1000.0 / (double(frequency) * timeWindow) * nSamples * 0.5;
+    if (!(wd < double(nSamples)))
+        return false;
+    const int w = int(wd);
+    if (w <= 0 || 2 * w > nSamples)
+        return false;
+    std::vector<qint32> prefix;
+    try {
+        prefix.resize(size_t(nSamples) + 1);
+    } catch (const std::bad_alloc &) {
+        if (out != in)
+            std::memcpy(out, in, sizeof(qint16) * size_t(nSamples));
+        return false;
+    }
+    prefix[0] = 0;
+    for (int i = 0; i < nSamples; ++i)
+        prefix[i + 1] = prefix[i] + in[i];
+    const int len = 2 * w;
+    for (int k = 0; k < 4 && k < nSamples; ++k)
+        out[k] = in[k];
+    for (int k = 4; k < nSamples; ++k) {
+        int from;
+        if (k < w)
+            from = 0;
+        else if (k + w > nSamples)
+            from = nSamples - len;
+        else
+            from = k - w;
+        const double mean = double(prefix[from + len] - prefix[from]) / len;
+        out[k] = toInt16(in[k] - mean);
+    }
+    return true;
+}
+
+bool removeBackground(float **out, const float *const *in, int nSamples, int nTraces, int window)
+{
+    if (!out || !in || nSamples <= 0 || nTraces <= 0)
+        return false;
+    if (window <= 0)
+        window = 200;
+    const int h = std::min(nTraces, window) / 2;
+    if (nTraces < 2 || h < 1) {
+        copyBlock(out, in, nSamples, nTraces);
+        return false;
+    }
+    const int b = 2 * h - 1, c = h - 1;
+    const double div = b;
+    for (int r = 0; r < nSamples; ++r) {
+        const float *x = in[r];
+        float *o = out[r];
+        double first = 0, last = 0;
+        for (int k = 0; k < b; ++k) {
+            first += x[k];
+            last += x[nTraces - b + k];
+        }
+        const double meanFirst = first / div, meanLast = last / div;
+        int j = 0;
+        for (; j < c; ++j)
+            o[j] = float(x[j] - meanFirst);
+        double centred = first; // traces j - c .. j + c for j = c
+        for (; j + c < nTraces; ++j) {
+            o[j] = float(x[j] - centred / div);
+            if (j + c + 1 < nTraces)
+                centred += double(x[j + c + 1]) - double(x[j - c]);
+        }
+        for (; j < nTraces; ++j)
+            o[j] = float(x[j] - meanLast);
+    }
+    return true;
+}
+
+bool removeBackgroundScan(const qint16 *in, int nSamples, float *state, int window, qint32 &counter, qint16 *out)
+{
+    if (!in || !out || !state || nSamples <= 0 || window < 1)
+        return false;
+    const qint32 nc = counter + 1;
+    counter = nc;
+    // Past the window the mean turns recursive; the counter then parks above
+    // the window (at 301 or more) so every sample of a trace uses one formula.
+    const bool recursive = window < nc;
+    if (recursive)
+        counter = std::max(301, window + 1);
+    for (int i = 1; i < nSamples; ++i) {
+        const double m = runningMean(in[i], state[i], nc, window, recursive);
+        out[i] = toInt16(in[i] - m);
+    }
+    return true;
+}
+
+bool applyRunningAverage(float **out, const float *const *in, int nSamples, int nTraces, int window)
+{
+    if (!out || !in || nSamples <= 0 || nTraces <= 0)
+        return false;
+    const int b = std::max(0, window / 2);
+    if (b == 0) {
+        copyBlock(out, in, nSamples, nTraces);
+        return true;
+    }
+    const double div = 2.0 * b + 1.0;
+    // Weight of each trace in the window of trace 0, then the trace that
+    // enters and the one that leaves at every step.
+    std::vector<int> weight(nTraces, 0), enter(nTraces), leave(nTraces);
+    for (long long k = -b; k <= b; ++k)
+        ++weight[mirrorIndex(k, nTraces)];
+    for (int j = 0; j + 1 < nTraces; ++j) {
+        enter[j] = mirrorIndex(1LL * j + b + 1, nTraces);
+        leave[j] = mirrorIndex(1LL * j - b, nTraces);
+    }
+    std::vector<int> used;
+    for (int t = 0; t < nTraces; ++t)
+        if (weight[t])
+            used.push_back(t);
+    for (int r = 0; r < nSamples; ++r) {
+        const float *x = in[r];
+        float *o = out[r];
+        double sum = 0;
+        for (int t : used)
+            sum += double(weight[t]) * x[t];
+        for (int j = 0; j < nTraces; ++j) {
+            o[j] = float(sum / div);
+            if (j + 1 < nTraces)
+                sum += double(x[enter[j]]) - double(x[leave[j]]);
+        }
+    }
+    return true;
+}
+
+bool applyRunningAverageScan(const qint16 *in, int nSamples, float *state, int window, qint32 &counter,
+                             qint16 *out)
+{
+    if (!in || !out || !state || nSamples <= 0 || window < 1)
+        return false;
+    const qint32 nc = counter + 1;
+    counter = nc;
+    const bool recursive = window < nc;
+    if (recursive)
+        counter = window + 1;
+    for (int i = 1; i < nSamples; ++i)
+        out[i] = toInt16(runningMean(in[i], state[i], nc, window, recursive));
+    return true;
+}
+
+bool subtractMeanTrace(float **out, const float *const *in, int nSamples, int nTraces)
+{
+    if (!out || !in || nSamples <= 0 || nTraces <= 0)
+        return false;
+    for (int r = 0; r < nSamples; ++r) {
+        const float *x = in[r];
+        double s = 0;
+        for (int i = 0; i < nTraces; ++i)
+            s += x[i];
+        const double mean = s / nTraces;
+        float *o = out[r];
+        for (int i = 0; i < nTraces; ++i)
+            o[i] = float(x[i] - mean);
+    }
+    return true;
+}
+
+bool applyMathOperation(float **out, const float *const *in, int nSamples, int nTraces, int op, bool normalise)
+{
+    if (!out || !in || nSamples <= 0 || nTraces <= 0 || op < MathDifference || op > MathExponent)
+        return false;
+    switch (op) {
+    case MathDifference:
+    case MathIntegral: {
+        const double sign = op == MathDifference ? -1.0 : 1.0;
+        for (int r = 0; r < nSamples; ++r) {
+            const float *x = in[r];
+            float *o = out[r];
+            // first trace against the second (itself when alone); written
+            // last-to-first so that out may be in
+            const float first = x[0], second = nTraces > 1 ? x[1] : x[0];
+            for (int i = nTraces - 1; i >= 1; --i)
+                o[i] = float(x[i] + sign * x[i - 1]);
+            o[0] = float(first + sign * second);
+        }
+        break;
+    }
+    case MathSquare:
+        for (int r = 0; r < nSamples; ++r)
+            for (int i = 0; i < nTraces; ++i)
+                out[r][i] = float(double(in[r][i]) * in[r][i]);
+        break;
+    case MathSquareRoot:
+        mapSamples(out, in, nSamples, nTraces, [](float x) { return float(std::sqrt(std::fabs(double(x)))); });
+        break;
+    case MathLogarithm:
+        mapSamples(out, in, nSamples, nTraces,
+                   [](float x) { return float(1000.0 * std::log(std::fabs(double(x)) + 1.0)); });
+        break;
+    case MathExponent:
+        mapSamples(out, in, nSamples, nTraces, [](float x) { return float(std::exp(double(x) * 1e-5)); });
+        break;
+    }
+    if (!normalise || op == MathDifference)
+        return true;
+    // extremes with independent lanes (the block can be large)
+    constexpr int Lanes = 8;
+    float hi[Lanes], lo[Lanes];
+    std::fill(hi, hi + Lanes, -1.f);
+    std::fill(lo, lo + Lanes, 1.f);
+    for (int r = 0; r < nSamples; ++r) {
+        const float *o = out[r];
+        int i = 0;
+        for (; i + Lanes <= nTraces; i += Lanes) {
+            for (int l = 0; l < Lanes; ++l) {
+                hi[l] = o[i + l] > hi[l] ? o[i + l] : hi[l];
+                lo[l] = o[i + l] < lo[l] ? o[i + l] : lo[l];
+            }
+        }
+        for (; i < nTraces; ++i) {
+            hi[0] = o[i] > hi[0] ? o[i] : hi[0];
+            lo[0] = o[i] < lo[0] ? o[i] : lo[0];
+        }
+    }
+    const double mx = *std::max_element(hi, hi + Lanes), mn = *std::min_element(lo, lo + Lanes);
+    const double scale = 65534.0 / (mx - mn);
+    for (int r = 0; r < nSamples; ++r) {
+        float *o = out[r];
+        for (int i = 0; i < nTraces; ++i) {
+            float v = float((o[i] - mn) * scale - 32767.0);
+            v = v > 32767.f ? 32767.f : v;
+            o[i] = v < -32767.f ? -32767.f : v;
+        }
+    }
+    return true;
+}
+
+double arrayMean(const double *v, int count)
+{
+    if (!v || count <= 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    double s = 0;
+    for (int i = 0; i < count; ++i)
+        s += v[i];
+    return s / count;
+}
+
+double arrayMax(const double *v, int count)
+{
+    if (!v || count <= 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    double m = v[0];
+    for (int i = 1; i < count; ++i)
+        if (v[i] > m)
+            m = v[i];
+    return m;
+}
+
+} // namespace dsp

@@ -1,0 +1,148 @@
+#include "Migration.h"
+#include "ParallelFor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace dsp {
+
+namespace {
+
+const double Pi = 3.14159265358979323846;
+
+// Per (table row, offset): the input sample index of the hyperbola (-1 when
+// its rows fall outside the trace) and the two factors of the summed term.
+struct Table {
+    int rows = 0;
+    int offsets = 0; // 2h + 1, offset j at column j + h
+    std::vector<int> idx;
+    std::vector<double> nearField; // 2 dt / t
+    std::vector<double> weight;    // K dx t0 / t^2 + 15
+};
+
+Table buildTable(int mFirst, int mLast, int h, int nSamples, int dw, double dt, double v, double dx)
+{
+    Table tb;
+    tb.rows = mLast - mFirst + 1;
+    tb.offsets = 2 * h + 1;
+    const size_t size = size_t(tb.rows) * tb.offsets;
+    tb.idx.assign(size, -1);
+    tb.nearField.assign(size, 0.0);
+    tb.weight.assign(size, 0.0);
+    const double K = 1.0 / (2.0 * Pi * dt * v * v);
+    for (int m = mFirst; m <= mLast; ++m) {
+        const double z = (m + 1) * v * dt / 2.0;
+        const float t0 = float((m + 1) * dt);
+        for (int j = -h; j <= h; ++j) {
+            const double x = j * dx;
+            const double t = 2.0 * std::sqrt(z * z + x * x) / v;
+            const double s = std::floor(t / dt + 0.5);
+            const float r = float(1.0 / t);
+            const size_t at = size_t(m - mFirst) * tb.offsets + (j + h);
+            // Rows idx + dw - 2 .. idx + dw must lie inside the trace.
+            if (s >= 2 - dw && s < nSamples - dw)
+                tb.idx[at] = int(s);
+            tb.nearField[at] = 2.0 * dt * double(r);
+            tb.weight[at] = K * dx * double(t0) * double(r) * double(r) + 15.0;
+        }
+    }
+    return tb;
+}
+
+// acc[x] += (p0[x] - p2[x] + c1 p1[x]) w for x in [0, n), each sum rounded to
+// float. Built for AVX2 as well where the processor has it; both give the
+// same bits (no fused multiply-add).
+__attribute__((target_clones("avx2", "default")))
+void accumulateTerms(float *__restrict acc, const float *__restrict p0, const float *__restrict p1,
+                     const float *__restrict p2, int n, double c1, double w)
+{
+    for (int x = 0; x < n; ++x) {
+        const double term = (double(p0[x]) - double(p2[x]) + c1 * double(p1[x])) * w;
+        acc[x] = float(double(acc[x]) + term);
+    }
+}
+
+} // namespace
+
+bool applyKirchhoffMigration(float **out, const float *const *in, int nSamples, int nTraces, int timeWindow,
+                             int dw, int firstRow, int lastRow, int width, double velocity, double interval,
+                             int threads)
+{
+    if (width < 1 || width >= nTraces || nSamples <= 0 || timeWindow <= 0 || dw < 0
+        || !(velocity > 0) || !std::isfinite(velocity) || !std::isfinite(interval))
+        return false;
+    const int h = width / 2;
+    const double dt = double(timeWindow) / nSamples;
+    const int sFirst = std::max(firstRow - 1, dw);
+    const int sLast = std::min(lastRow - 1, nSamples - 1);
+    if (sFirst > sLast)
+        return true;
+    // Output row s uses table row m = s - dw + 1; the table covers exactly the
+    // rows needed, so a time-zero row of 0 needs no row beyond the trace length.
+    const int mFirst = sFirst - dw + 1;
+    const Table tb = buildTable(mFirst, sLast - dw + 1, h, nSamples, dw, dt, velocity, interval);
+
+    const int chunk = 64;
+    parallelRanges(nTraces, chunk, threads, [&](int xb, int xe) {
+        std::vector<float> acc(size_t(xe - xb));
+        for (int s = sFirst; s <= sLast; ++s) {
+            std::fill(acc.begin(), acc.end(), 0.f);
+            const size_t rowAt = size_t(s - dw + 1 - mFirst) * tb.offsets;
+            // Offsets in increasing order; the sum is rounded to float after
+            // every term.
+            for (int j = -h; j <= h; ++j) {
+                const int idx = tb.idx[rowAt + j + h];
+                if (idx < 0)
+                    continue;
+                const int xa = std::max(xb, -j), xz = std::min(xe, nTraces - j);
+                if (xa >= xz)
+                    continue;
+                accumulateTerms(acc.data() + (xa - xb), in[idx + dw] + xa + j, in[idx + dw - 1] + xa + j,
+                                in[idx + dw - 2] + xa + j, xz - xa, tb.nearField[rowAt + j + h],
+                                tb.weight[rowAt + j + h]);
+            }
+            std::copy(acc.begin(), acc.end(), out[s] + xb);
+        }
+    });
+    return true;
+}
+
+void MigrationScale::measure(const float *const *rows, int rowBegin, int rowEnd, int nTraces)
+{
+    if (maxPositive > 0.f && minNegative < 0.f)
+        return;
+    float hi = 0.f, lo = 0.f;
+    for (int j = std::max(0, rowBegin); j < rowEnd; ++j)
+        for (int i = 0; i < nTraces; ++i) {
+            const float v = rows[j][i];
+            if (v > hi)
+                hi = v;
+            else if (v < lo)
+                lo = v;
+        }
+    if (!(maxPositive > 0.f))
+        maxPositive = hi;
+    if (!(minNegative < 0.f))
+        minNegative = lo;
+}
+
+float MigrationScale::scaled(float v) const
+{
+    if (v > 0.f)
+        return maxPositive > 0.f ? float(double(v) / maxPositive * 32767.0) : 0.f;
+    if (v < 0.f)
+        return minNegative < 0.f ? float(double(v) / minNegative * -32767.0) : 0.f;
+    return 0.f;
+}
+
+void MigrationScale::apply(float **rows, int rowBegin, int rowEnd, int nTraces, int timeZero) const
+{
+    for (int j = std::max(0, rowBegin); j < rowEnd; ++j) {
+        float *r = rows[j];
+        for (int i = 0; i < nTraces; ++i)
+            r[i] = j < timeZero ? 0.f : scaled(r[i]);
+    }
+}
+
+} // namespace dsp

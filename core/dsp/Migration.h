@@ -1,0 +1,40 @@
+#pragma once
+// Kirchhoff migration of a row block: every output sample is the weighted sum,
+// along the diffraction hyperbola of a point below the antenna, of a centred
+// time derivative of the input.
+
+namespace dsp {
+
+// Migrates output rows [max(firstRow, dw + 1), lastRow] (counted from 1, so
+// the usual call passes dw + 1 and nSamples) of every trace; the rows above
+// the time-zero row dw are not written.
+//   timeWindow  recording length in whole ns
+//   dw          time-zero (direct-wave) sample, >= 0
+//   width       hyperbola width in traces (half-width width / 2 on each side)
+//   velocity    wave velocity in m/ns
+//   interval    trace interval in m
+// Returns false without writing anything when the width is not below the
+// block's trace count (or below 1), or when the time window, the velocity or
+// dw are unusable. threads: 0 = all cores.
+bool applyKirchhoffMigration(float **out, const float *const *in, int nSamples, int nTraces, int timeWindow,
+                             int dw, int firstRow, int lastRow, int width, double velocity, double interval,
+                             int threads = 0);
+
+// The 16-bit output scale of migrated blocks: positive values are scaled so
+// that the largest positive value becomes 32767, negative ones so that the
+// most negative becomes -32767. Each side is taken from the first block that
+// has values of that sign, so later blocks never divide by zero or change
+// sign. Call measure() on every block before scaling it.
+struct MigrationScale {
+    float maxPositive = 0.f;
+    float minNegative = 0.f;
+
+    // Rows [rowBegin, rowEnd) of nTraces columns; fills the sides still unset.
+    void measure(const float *const *rows, int rowBegin, int rowEnd, int nTraces);
+    // One value scaled (not yet clipped).
+    float scaled(float v) const;
+    // Rows [rowBegin, rowEnd): rows below timeZero become 0, the others are scaled.
+    void apply(float **rows, int rowBegin, int rowEnd, int nTraces, int timeZero) const;
+};
+
+} // namespace dsp

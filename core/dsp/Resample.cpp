@@ -1,0 +1,155 @@
+#include "Resample.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace dsp {
+
+namespace {
+
+// Source index and weight of the neighbour for each target index.
+struct Tap {
+    int i;
+    double frac; // weight of v[i + 1]; 0 when v[i] stands alone
+};
+
+std::vector<Tap> linearTaps(int oldLen, int newLen)
+{
+    std::vector<Tap> taps(newLen);
+    const double ratio = double(oldLen) / double(newLen);
+    for (int k = 0; k < newLen; ++k) {
+        const double x = ratio * k;
+        int i = int(std::floor(x));
+        if (i > oldLen - 1)
+            i = oldLen - 1;
+        taps[k] = {i, i + 1 < oldLen ? x - i : 0.0};
+    }
+    return taps;
+}
+
+template <typename T>
+double lerp(const T *v, const Tap &t)
+{
+    if (t.frac == 0.0)
+        return double(v[t.i]);
+    return (1.0 - t.frac) * double(v[t.i]) + t.frac * double(v[t.i + 1]);
+}
+
+// One line of n values to m values (see resizeImage16).
+void resizeLine(const qint16 *src, int srcStride, int n, qint16 *dst, int dstStride, int m)
+{
+    if (n == 1 || m == 1) {
+        for (int t = 0; t < m; ++t)
+            dst[t * dstStride] = src[0];
+        return;
+    }
+    if (m >= n) {
+        // place source values, interpolate between them
+        int prevPos = 0;
+        double prevVal = src[0];
+        dst[0] = src[0];
+        for (int i = 1; i < n; ++i) {
+            const int pos = i == n - 1 ? m - 1 : int(std::floor(double(i) * (m - 1) / (n - 1) + 0.5));
+            const double val = src[i * srcStride];
+            for (int d = prevPos + 1; d <= pos; ++d) {
+                const double v = prevVal + (val - prevVal) * double(d - prevPos) / double(pos - prevPos);
+                dst[d * dstStride] = qint16(std::lround(v));
+            }
+            prevPos = pos;
+            prevVal = val;
+        }
+    } else {
+        for (int t = 0; t < m; ++t) {
+            int i = int(std::floor(double(t) * (n - 1) / (m - 1) + 0.5));
+            if (i > n - 1)
+                i = n - 1;
+            dst[t * dstStride] = src[i * srcStride];
+        }
+    }
+}
+
+} // namespace
+
+bool resampleVertical(float **out, const float *const *in, int oldLen, int nTraces, int newLen)
+{
+    if (oldLen < 1 || nTraces < 1 || newLen < 1)
+        return false;
+    const std::vector<Tap> taps = linearTaps(oldLen, newLen);
+    for (int k = 0; k < newLen; ++k) {
+        const Tap t = taps[k];
+        float *o = out[k];
+        const float *a = in[t.i];
+        if (t.frac == 0.0) {
+            for (int i = 0; i < nTraces; ++i)
+                o[i] = a[i];
+        } else {
+            const float *b = in[t.i + 1];
+            const double wa = 1.0 - t.frac, wb = t.frac;
+            for (int i = 0; i < nTraces; ++i)
+                o[i] = float(wa * a[i] + wb * b[i]);
+        }
+    }
+    if (newLen > 1 && oldLen > 1)
+        std::memcpy(out[1], in[1], sizeof(float) * size_t(nTraces));
+    return true;
+}
+
+bool resampleHorizontal(float **out, const float *const *in, int nRows, int oldScans, int newScans)
+{
+    if (nRows < 1 || oldScans < 1 || newScans < 1)
+        return false;
+    const std::vector<Tap> taps = linearTaps(oldScans, newScans);
+    for (int j = 0; j < nRows; ++j) {
+        const float *v = in[j];
+        float *o = out[j];
+        for (int k = 0; k < newScans; ++k)
+            o[k] = float(lerp(v, taps[k]));
+    }
+    return true;
+}
+
+bool shiftSamplesUp(float **out, const float *const *in, int nSamples, int nTraces, int shift)
+{
+    if (nSamples < 1 || nTraces < 1 || shift < 0)
+        return false;
+    const size_t bytes = sizeof(float) * size_t(nTraces);
+    for (int j = 0; j < nSamples; ++j) {
+        if (j + shift < nSamples) {
+            if (out[j] != in[j + shift])
+                std::memmove(out[j], in[j + shift], bytes);
+        } else {
+            std::memset(out[j], 0, bytes);
+        }
+    }
+    return true;
+}
+
+bool resampleScan(qint16 *out, const qint16 *in, int oldLen, int newLen)
+{
+    if (oldLen < 1 || newLen < 1)
+        return false;
+    const std::vector<Tap> taps = linearTaps(oldLen, newLen);
+    for (int k = 0; k < newLen; ++k)
+        out[k] = qint16(lerp(in, taps[k])); // stays within the input's range
+    return true;
+}
+
+bool resizeImage16(const qint16 *const *src, qint16 **dst, int srcRows, int srcCols, int dstRows, int dstCols)
+{
+    if (srcRows < 1 || srcCols < 1 || dstRows < 1 || dstCols < 1)
+        return false;
+    // rows first (srcRows x dstCols), then columns
+    std::vector<qint16> mid(size_t(srcRows) * size_t(dstCols));
+    for (int r = 0; r < srcRows; ++r)
+        resizeLine(src[r], 1, srcCols, mid.data() + size_t(r) * dstCols, 1, dstCols);
+    std::vector<qint16> outCol(dstRows);
+    for (int c = 0; c < dstCols; ++c) {
+        resizeLine(mid.data() + c, dstCols, srcRows, outCol.data(), 1, dstRows);
+        for (int r = 0; r < dstRows; ++r)
+            dst[r][c] = outCol[r];
+    }
+    return true;
+}
+
+} // namespace dsp

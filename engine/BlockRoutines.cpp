@@ -1,0 +1,125 @@
+#include "BlockRoutines.h"
+#include "ExecutorSupport.h"
+#include "core/dsp/Background.h"
+#include "core/dsp/Deconvolution.h"
+#include "core/dsp/Fft.h"
+#include "core/dsp/Fir.h"
+#include "core/dsp/Gain.h"
+#include "core/dsp/Iir.h"
+#include "core/dsp/Resample.h"
+
+#include <cstring>
+
+void copyBlock(const dsp::RowBlock &from, dsp::RowBlock &to)
+{
+    to.resize(from.nSamples(), from.nTraces());
+    const size_t bytes = sizeof(float) * size_t(from.nTraces());
+    for (int j = 0; j < from.nSamples(); ++j)
+        std::memcpy(to.row(j), from.row(j), bytes);
+}
+
+bool runBlockRoutine(const QProcessParam &step, dsp::RowBlock &in, dsp::RowBlock &out, const ProcessedRows &rows)
+{
+    const int nTraces = in.nTraces();
+    const int scanLen = in.nSamples();
+    switch (step.type()) {
+    case StepType::Dewow: {
+        const auto *p = step.paramAs<ZeroOffParam>();
+        if (p)
+            dsp::dewow(out.rows(), in.rows(), scanLen, nTraces, p->freq, p->timeWnd, p->ratio);
+        return true;
+    }
+    case StepType::ManualGain:
+    case StepType::AutoGain:
+    case StepType::CompensationGain:
+    case StepType::ExpGain:
+    case StepType::AdaptiveGain:
+    case StepType::TimeGain: {
+        const auto *p = step.paramAs<PlusParam>();
+        if (p && p->factors.size() >= scanLen)
+            dsp::applyGainCurve(out.rows(), in.rows(), scanLen, nTraces, p->factors.constData());
+        return true;
+    }
+    case StepType::IirFilter: {
+        const auto *p = step.paramAs<IirFilterParam>();
+        if (p)
+            dsp::applyIirFilter(out.rows(), in.rows(), scanLen, nTraces, p->timeWnd, p->bandKind, p->lowFreq,
+                                p->highFreq);
+        return true;
+    }
+    case StepType::FirFilter: {
+        const auto *p = step.paramAs<FirFilterParam>();
+        if (p)
+            dsp::applyFirFilter(out.rows(), in.rows(), scanLen, nTraces, p->timeWnd, p->length, p->bandKind,
+                                p->windowKind, p->lowFreq, p->highFreq);
+        return true;
+    }
+    case StepType::MathOpn: {
+        const auto *p = step.paramAs<MathOpnParam>();
+        if (p)
+            dsp::applyMathOperation(out.rows(), in.rows(), scanLen, nTraces, p->operation, p->normalise != 0);
+        return true;
+    }
+    case StepType::Deconvolution: {
+        const auto *p = step.paramAs<DeconvolutionParam>();
+        if (p)
+            dsp::applyPredictiveDeconvolution(out.rows(), in.rows(), scanLen, nTraces, p->filterLength,
+                                              p->predictionStep, double(p->third));
+        return true;
+    }
+    case StepType::ZeroPoint: {
+        const auto *p = step.paramAs<ZeroPointParam>();
+        if (!p || p->zeroSample <= 0 || p->zeroSample >= scanLen)
+            return true; // nothing to remove
+        dsp::shiftSamplesUp(out.rows(), in.rows(), scanLen, nTraces, p->zeroSample);
+        copyBlock(out, in);
+        dsp::resampleVertical(out.rows(), in.rows(), scanLen - p->zeroSample, nTraces, scanLen);
+        return true;
+    }
+    case StepType::Hilbert: {
+        const auto *p = step.paramAs<HilbertParam>();
+        if (p)
+            dsp::applyHilbertTransform(out.rows(), in.rows(), scanLen, nTraces, p->kind);
+        return true;
+    }
+    case StepType::SubMeanTrace: {
+        const auto *p = step.paramAs<SubBkParam>();
+        if (!p)
+            return true;
+        const int end = qMin(rows.end, p->mean.size());
+        for (int j = rows.first; j < end; ++j) {
+            const float *src = in.row(j);
+            float *dst = out.row(j);
+            const double m = p->mean.at(j);
+            for (int i = 0; i < nTraces; ++i)
+                dst[i] = float(double(src[i]) - m);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void flattenBlock(const dsp::RowBlock &in, dsp::RowBlock &out, const qint32 *ground, int targetSample,
+                  const ProcessedRows &rows)
+{
+    const int scanLen = in.nSamples();
+    for (int j = rows.first; j < rows.end; ++j)
+        std::memset(out.row(j), 0, sizeof(float) * size_t(in.nTraces()));
+    for (int k = 0; k < in.nTraces(); ++k) {
+        // A trace without a ground point keeps its samples where they are.
+        const qint64 d = ground[k] < 0 ? 0 : qint64(ground[k]) - targetSample;
+        if (d <= 0) {
+            for (qint64 i = 0; i + (-d) < scanLen; ++i) {
+                const qint64 o = i - d;
+                if (o >= rows.first && o < rows.end)
+                    out.at(int(o), k) = in.at(int(i), k);
+            }
+        } else {
+            for (qint64 i = 0; i + d < scanLen; ++i)
+                if (i >= rows.first && i < rows.end)
+                    out.at(int(i), k) = in.at(int(i + d), k);
+        }
+    }
+}

@@ -1,0 +1,315 @@
+#include "ExecutorSupport.h"
+#include "RadarFile.h"
+#include "core/Layer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+FileProcessThread::FileProcessThread(QObject *parent) : QThread(parent)
+{
+    qRegisterMetaType<QProcessParam *>("QProcessParam*");
+    qRegisterMetaType<TrackedBlock>("TrackedBlock");
+    qRegisterMetaType<LayerThickResult>("LayerThickResult");
+}
+
+FileProcessThread::~FileProcessThread()
+{
+    qDeleteAll(m_steps); // only steps never handed over remain here
+    for (const auto &list : qAsConst(m_batchParams))
+        qDeleteAll(list);
+}
+
+bool FileProcessThread::isDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const QByteArray latin = text.toLatin1();
+    for (char c : latin)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+void FileProcessThread::readFailed(const QString &path, const char *ending)
+{
+    emit showProcessAlarm(tr("打开数据文件") + path + tr(ending));
+}
+
+bool FileProcessThread::openFiles(QFile &in, QFile &out, RadarHeader &header)
+{
+    if (!in.open(QIODevice::ReadOnly)) {
+        emit showProcessAlarm(tr("打开数据文件") + in.fileName() + tr("失败！- 033"));
+        return false;
+    }
+    // A header that cannot describe traces is treated like a file that cannot
+    // be opened: no division by a zero trace length, no oversized buffers.
+    if (!header.read(&in) || !header.isValid(in.size())) {
+        in.close();
+        emit showProcessAlarm(tr("打开数据文件") + in.fileName() + tr("失败！- 033"));
+        return false;
+    }
+    // The output must be a file of its own: processing never writes its input.
+    const QString inPath = QFileInfo(in.fileName()).canonicalFilePath();
+    if (!out.exists() || QFileInfo(out.fileName()).canonicalFilePath() == inPath
+        || !out.open(QIODevice::ReadWrite) || !out.seek(RadarHeader::Size)) {
+        out.close();
+        in.close();
+        emit showProcessAlarm(tr("创建数据文件") + out.fileName() + tr("失败！- 001"));
+        return false;
+    }
+    return true;
+}
+
+FileProcessThread::StepData::StepData() = default;
+FileProcessThread::StepData::~StepData() = default;
+
+void FileProcessThread::setProcessParams(const QList<QProcessParam *> &steps)
+{
+    m_steps = steps;
+    m_stepData.clear();
+    for (QProcessParam *step : steps) {
+        if (!step)
+            continue;
+        if (const auto *p = step->paramAs<FlattenParam>(); p && step->type() == StepType::Flatten) {
+            auto data = std::make_unique<StepData>();
+            const int traces = scanCount(step->filePath());
+            data->groundSample.fill(-1, traces);
+            if (p->ground) {
+                const LayerCurve &curve = p->ground->curve();
+                for (int i = 0; i < curve.count(); ++i) {
+                    const CurvePoint *pt = curve.at(i);
+                    if (pt->scan() >= 0 && pt->scan() < traces)
+                        data->groundSample[pt->scan()] = pt->sample();
+                }
+            }
+            m_stepData[step] = std::move(data);
+        } else if (const auto *t = step->paramAs<LayerThickParam>(); t && step->type() == StepType::LayerThick) {
+            auto data = std::make_unique<StepData>();
+            data->docLayer = t->layer;
+            if (t->reference && t->layer) {
+                data->reference = std::make_unique<Layer>();
+                data->reference->copyFrom(*t->reference);
+                data->layer = std::make_unique<Layer>();
+                data->layer->copyFrom(*t->layer);
+            }
+            m_stepData[step] = std::move(data);
+        }
+    }
+}
+
+const FileProcessThread::StepData *FileProcessThread::stepData(const QProcessParam *step) const
+{
+    auto it = m_stepData.find(step);
+    return it == m_stepData.end() ? nullptr : it->second.get();
+}
+
+void FileProcessThread::run()
+{
+    switch (m_jobKind) {
+    case JobKind::StepList:
+        runStepList();
+        break;
+    case JobKind::ConvertFieldFiles:
+        processRealtimeFiles();
+        break;
+    case JobKind::Batch:
+        runBatch();
+        break;
+    case JobKind::CreateProject:
+        createProject();
+        break;
+    case JobKind::Import:
+        importData(QString(m_projectPath));
+        break;
+    case JobKind::ExportAmplitude:
+        exportAmplitudeCsv();
+        break;
+    default:
+        break;
+    }
+}
+
+void FileProcessThread::stepProgress(QProcessParam *step, qint64 progress)
+{
+    step->setProgress(qint32(progress));
+    emit processStepChanged(StepCode::StepProgress, step);
+}
+
+void FileProcessThread::stepDone(QProcessParam *step)
+{
+    // From here on the receiver owns the step. Its copied data stays until
+    // the thread object goes (the layer copies are deleted in their own thread).
+    const int i = m_steps.indexOf(step);
+    if (i >= 0)
+        m_steps[i] = nullptr;
+    emit processStepChanged(StepCode::StepDone, step);
+}
+
+bool FileProcessThread::beginStep(QProcessParam *step, StepFiles &f)
+{
+    f.in.setFileName(step->filePath());
+    f.out.setFileName(step->outFilePath());
+    if (!openFiles(f.in, f.out, f.header))
+        return false;
+    f.scanLen = f.header.scanLen();
+    f.outScanLen = f.scanLen;
+    f.traces = f.header.scanCount(f.in.size());
+    f.rows = ProcessedRows(*step, f.scanLen);
+    stepBegins(step);
+    return true;
+}
+
+FileProcessThread::StepResult FileProcessThread::endStep(QProcessParam *step, StepFiles &f, StepResult result)
+{
+    f.in.close();
+    if (f.out.isOpen() && !f.out.flush() && result != StepResult::Failed) {
+        emit showProcessAlarm(tr("创建数据文件") + f.out.fileName() + tr("失败！- 001"));
+        result = StepResult::Failed;
+    }
+    f.out.close();
+    if (result == StepResult::Done && m_stop.load())
+        result = StepResult::Stopped;
+    stepDone(step);
+    return result;
+}
+
+bool FileProcessThread::readInput(StepFiles &f, qint16 *buf, qint64 n)
+{
+    if (n <= 0)
+        return true;
+    if (traceio::readTraces(f.in, buf, f.scanLen, n) == n)
+        return true;
+    readFailed(f.in.fileName(), QT_TR_NOOP("失败！- 033"));
+    return false;
+}
+
+bool FileProcessThread::writeOutput(StepFiles &f, const qint16 *buf, qint64 n)
+{
+    if (n <= 0 || traceio::writeTraces(f.out, buf, f.outScanLen, n))
+        return true;
+    emit showProcessAlarm(tr("创建数据文件") + f.out.fileName() + tr("失败！- 001"));
+    return false;
+}
+
+bool FileProcessThread::seekInput(StepFiles &f, qint64 scan)
+{
+    if (traceio::seekTrace(f.in, f.scanLen, scan))
+        return true;
+    readFailed(f.in.fileName(), QT_TR_NOOP("失败！- 033"));
+    return false;
+}
+
+bool FileProcessThread::seekOutput(StepFiles &f, qint64 scan)
+{
+    if (traceio::seekTrace(f.out, f.outScanLen, scan))
+        return true;
+    emit showProcessAlarm(tr("创建数据文件") + f.out.fileName() + tr("失败！- 001"));
+    return false;
+}
+
+void FileProcessThread::zeroStackState()
+{
+    m_stackState.fill(0.f);
+    m_stackCount = 0;
+}
+
+namespace {
+bool writesDataFile(qint32 type)
+{
+    return type != StepType::Track && type != StepType::LayerThick;
+}
+} // namespace
+
+void FileProcessThread::runStepList()
+{
+    if (m_steps.isEmpty())
+        return;
+    emit processStepChanged(StepCode::JobBegins, nullptr);
+    auto *work = new QProcessParam; // passes to the receiver with code 14 or 16
+
+    // Paths are noted before each step runs: after code 12 the step is gone.
+    struct Planned {
+        QString out;
+        bool writes = false;
+        bool complete = false;
+    };
+    QVector<Planned> planned;
+    QSet<QString> inputs;
+    for (QProcessParam *step : qAsConst(m_steps)) {
+        Planned p;
+        if (step) {
+            p.out = step->outFilePath();
+            p.writes = writesDataFile(step->type());
+            inputs.insert(QFileInfo(step->filePath()).absoluteFilePath());
+        }
+        planned.append(p);
+    }
+
+    bool failed = false;
+    for (int i = 0; i < m_steps.size() && !m_stop.load(); ++i) {
+        QProcessParam *step = m_steps.at(i);
+        if (!step)
+            continue;
+        work->copyParam(*step);
+        if (step->type() == StepType::MoveAve) {
+            const auto *p = step->paramAs<MoveAveParam>();
+            if (p && p->method != 0)
+                zeroStackState();
+        }
+        const StepResult r = runStep(step);
+        if (r == StepResult::Failed) {
+            failed = true;
+            break;
+        }
+        planned[i].complete = r == StepResult::Done;
+    }
+
+    // A failed or stopped job leaves no output that looks complete: the
+    // prepared outputs of the steps that did not finish are removed (never an
+    // input of the job).
+    if (failed || m_stop.load()) {
+        for (const Planned &p : qAsConst(planned)) {
+            if (p.complete || !p.writes || p.out.isEmpty())
+                continue;
+            if (inputs.contains(QFileInfo(p.out).absoluteFilePath()))
+                continue;
+            QFile::remove(p.out);
+        }
+    }
+    emit processStepChanged(failed || m_stop.load() ? StepCode::JobStopped : StepCode::JobDone, work);
+}
+
+FileProcessThread::StepResult FileProcessThread::runStep(QProcessParam *step)
+{
+    switch (step->type()) {
+    case StepType::SubBkWindow:
+        return removeBackgroundFile(step);
+    case StepType::MoveAve: {
+        const auto *p = step->paramAs<MoveAveParam>();
+        return p && p->method != 0 ? stackingAverageFile(step) : runningAverageFile(step);
+    }
+    case StepType::Migration:
+        return migrateFile(step);
+    case StepType::Track:
+        return trackLayerFile(step);
+    case StepType::ReverseTraces:
+        return reverseScansFile(step);
+    case StepType::ReversePolarity:
+        return reversePolarityFile(step);
+    case StepType::CutProfile:
+        return cutProfileFile(step);
+    case StepType::VerResample:
+        return resampleVerticalFile(step);
+    case StepType::HorResample:
+        return resampleHorizontalFile(step);
+    case StepType::ScansStd:
+        return normalizeScansFile(step);
+    case StepType::SegStd:
+        return segmentNormalizeFile(step);
+    case StepType::LayerThick:
+        return calcLayerThick(step);
+    default:
+        return processFile(step);
+    }
+}

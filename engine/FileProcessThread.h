@@ -1,0 +1,243 @@
+#pragma once
+// The background worker of all file processing. One object runs one job: the
+// starter sets the job kind and inputs in the GUI thread, connects the signals
+// and starts it; afterwards the GUI thread only calls onStop. Everything else
+// comes back through queued signals.
+//
+// Step ownership: steps handed in with setProcessParams belong to the thread
+// until it emits processStepChanged(12, step); from then on the receiver owns
+// (and deletes) the step and the thread no longer touches it. The work record
+// sent with code 14 or 16 belongs to the receiver. Steps never handed over are
+// deleted with the thread.
+#include "core/QProcessParam.h"
+#include "core/RadarHeader.h"
+
+#include <QFileInfo>
+#include <QList>
+#include <QMetaType>
+#include <QStringList>
+#include <QThread>
+#include <QVariant>
+#include <QVector>
+#include <atomic>
+#include <map>
+#include <memory>
+
+class QFile;
+class Layer;
+
+namespace JobKind {
+enum : int {
+    None = 0,
+    ConvertFieldFiles = 1,
+    Batch = 16,
+    ExportImage = 17,
+    StepList = 18,
+    CreateProject = 19,
+    Import = 20,
+    ExportAmplitude = 21,
+    Detect = 22,
+};
+}
+
+// Codes of processStepChanged.
+namespace StepCode {
+enum : int {
+    JobBegins = 10,
+    StepBegins = 11,
+    StepDone = 12,
+    StepProgress = 13,
+    JobDone = 14,
+    JobStopped = 16, // also the end of a job that failed
+};
+}
+
+// The tracked samples of one block of a tracking step, handed to the document
+// by value (entry k belongs to trace blockBegin + k).
+struct TrackedBlock {
+    int chan = 0;
+    int target = 1; // 1 the ground layer, other: the channel's last layer
+    int pass = 0;   // 1 forward, 2 backward
+    int blockBegin = 0;
+    int blockEnd = -1;
+    QVector<qint16> samples;
+};
+Q_DECLARE_METATYPE(TrackedBlock)
+
+// The thicknesses computed by a layer-thickness step, handed to the document
+// by value. layer identifies the document's layer; the worker never uses it.
+// The receiver replaces that layer's thickness list with these points, marks
+// it as having thicknesses and shows it as a line.
+struct LayerThickResult {
+    int chan = 0;
+    const Layer *layer = nullptr;
+    bool complete = false;    // false when the step was stopped
+    bool hasThick = false;    // false: the layer had no velocities, nothing was computed
+    QVector<qint32> scans;    // one entry per thickness point, in line order
+    QVector<float> thickness; // m; -1 where the line is not picked
+};
+Q_DECLARE_METATYPE(LayerThickResult)
+Q_DECLARE_METATYPE(QProcessParam *)
+
+class FileProcessThread : public QThread {
+    Q_OBJECT
+public:
+    explicit FileProcessThread(QObject *parent = nullptr);
+    ~FileProcessThread() override;
+
+    // Set-up, GUI thread, before start.
+    void setJobKind(int kind) { m_jobKind = kind; }
+    int jobKind() const { return m_jobKind; }
+    void setProjectPath(const QString &path) { m_projectPath = path; }
+    void setFileInfos(const QList<QFileInfo> &infos) { m_fileInfos = infos; }
+    // The steps pass to the thread (see the ownership note above). What the
+    // steps refer to in the document (ground and thickness layers) is copied
+    // here, so the job never reads document objects while it runs.
+    void setProcessParams(const QList<QProcessParam *> &steps);
+    void setBatchFiles(const QList<QList<QFileInfo>> &files) { m_batchFiles = files; }
+    void setBatchParams(const QList<QList<QProcessParam *>> &params) { m_batchParams = params; }
+    void setChanFiles(const QStringList &files) { m_chanFiles = files; }
+    QStringList outFiles() const { return m_outFiles; }
+    // Description stored in a new project's file; empty by default.
+    void setProjectDescription(const QString &text) { m_projectDesc = text; }
+    bool isStopRequested() const { return m_stop.load(); }
+
+    static bool isDigits(const QString &text);
+
+    // Opens the input read-only and reads its header into header, then opens
+    // the existing output read-write at its first trace. On failure a
+    // numbered message goes out through showProcessAlarm and nothing stays open.
+    bool openFiles(QFile &in, QFile &out, RadarHeader &header);
+
+    // Synchronous operations for callers that never start this object.
+    // Applies one step to traces x scanLen int16 samples in place; the step is
+    // deleted before returning.
+    void processBlock(qint16 *block, int scanLen, int traces, QProcessParam *step);
+    // Field settings of the header applied to one trace (at most 8192 samples)
+    // in place, with the running background and stacking states of this object.
+    void processRealtimeScan(qint16 *trace, const RadarHeader &header);
+    void resetRealtimeState();
+
+    // Estimators over a whole data file: out receives scanLen values (the
+    // caller provides at least that many). On an input that cannot be read a
+    // numbered message is sent and out is left unchanged; they return false.
+    bool calcCompensationGain(const QString &path, double *out);
+    bool calcAdaptiveGain(const QString &path, double *out);
+    bool calcAutoGain(const QString &path, double *out);
+    bool calcTimeGain(const QString &path, double *out);
+    bool calcMeanScan(const QString &path, double *out);
+
+    // Batch helpers. Marked traces of a data file (0 and a message when it
+    // cannot be read); false when a distance normalisation of the list would
+    // change the trace count of the source by more than a factor of 20.
+    int countMarks(const QString &path);
+    bool checkDistanceNorm(const QString &path, const QList<QProcessParam *> &steps);
+    // Folder of a source's batch outputs; the next free output number there
+    // (0 and a message when the folder cannot be made) and the output's name.
+    static QString batchFolder(const QString &path);
+    int nextBatchNumber(const QString &path, const QString &folder);
+    static QString batchOutputName(const QString &path, const QString &folder, int number);
+
+public slots:
+    void onStop() { m_stop.store(true); }
+
+signals:
+    void fileNameChanged(const QString &fileName, int fileCount, int index);
+    void processProgressChanged(int step, int size, int chanIndex, const QVariant &value);
+    void processProgressChanged(int step, int size, int chanIndex);
+    void processProgressChanged(int step, int size);
+    void processProgressChanged(int step);
+    void processStepChanged(int step, QProcessParam *param);
+    void processStepChanged(QProcessParam *param);
+    void showProcessAlarm(const QString &msg);
+    // Emitted before the progress code 13 of each tracking block.
+    void layerTracked(const TrackedBlock &block);
+    // Emitted before the code 12 of a layer-thickness step.
+    void layerThickCalculated(const LayerThickResult &result);
+
+protected:
+    void run() override;
+
+private:
+    // Jobs 19, 20, 16, 1 and 21.
+    void createProject();
+    void importData(const QString &targetFolder);
+    void runBatch();
+    void runBatchFile(const QString &path, const QList<QProcessParam *> &steps);
+    bool runBatchStep(QProcessParam *step);
+    bool prepareBatchOutput(QProcessParam *step);
+    void processRealtimeFiles();
+    void exportAmplitudeCsv();
+
+    // Job 18 and its executors.
+    enum class StepResult { Done, Stopped, Failed };
+    // An open step: both files, the input header and the processed rows.
+    struct StepFiles;
+    void runStepList();
+    StepResult runStep(QProcessParam *step);
+    StepResult processFile(QProcessParam *step);
+    StepResult calcLayerThick(QProcessParam *step);
+    StepResult removeBackgroundFile(QProcessParam *step);
+    StepResult runningAverageFile(QProcessParam *step);
+    StepResult stackingAverageFile(QProcessParam *step);
+    StepResult migrateFile(QProcessParam *step);
+    StepResult resampleVerticalFile(QProcessParam *step);
+    StepResult resampleHorizontalFile(QProcessParam *step);
+    StepResult reverseScansFile(QProcessParam *step);
+    StepResult reversePolarityFile(QProcessParam *step);
+    StepResult normalizeScansFile(QProcessParam *step);
+    StepResult normalizeByMarksFile(QProcessParam *step);
+    StepResult normalizeByDistanceFile(QProcessParam *step);
+    StepResult cutProfileFile(QProcessParam *step);
+    StepResult segmentNormalizeFile(QProcessParam *step);
+    StepResult trackLayerFile(QProcessParam *step);
+
+    StepResult windowFile(QProcessParam *step, bool background);
+    StepResult resampleInterval(StepFiles &f, QProcessParam *step, qint64 from, qint64 L, qint64 G, qint64 outPos,
+                                qint64 &progress);
+    // openFiles, then code 11; false (nothing emitted but the alarm) on failure.
+    bool beginStep(QProcessParam *step, StepFiles &f);
+    // Closes the files and emits code 12; passes result through.
+    StepResult endStep(QProcessParam *step, StepFiles &f, StepResult result);
+    // Whole-trace reads and writes that report a short read or a failed write.
+    bool readInput(StepFiles &f, qint16 *buf, qint64 n);
+    bool writeOutput(StepFiles &f, const qint16 *buf, qint64 n);
+    bool seekInput(StepFiles &f, qint64 scan);
+    bool seekOutput(StepFiles &f, qint64 scan);
+    void stepProgress(QProcessParam *step, qint64 progress);
+    void stepDone(QProcessParam *step);
+    void zeroStackState();
+    void stepBegins(QProcessParam *step) { emit processStepChanged(StepCode::StepBegins, step); }
+    // "打开数据文件" + path + ending (a translated "失败！- 0nn").
+    void readFailed(const QString &path, const char *ending);
+
+    // Data a step needs from the document, copied at set-up.
+    struct StepData {
+        QVector<qint32> groundSample; // flatten: ground sample per trace, -1 where unknown
+        // Layer thickness: copies of the reference layer and of the layer.
+        std::unique_ptr<Layer> reference;
+        std::unique_ptr<Layer> layer;
+        const Layer *docLayer = nullptr; // identifies the result; never used here
+        StepData();
+        ~StepData();
+    };
+    const StepData *stepData(const QProcessParam *step) const;
+
+    int m_jobKind = JobKind::None;
+    QString m_projectPath;
+    QList<QFileInfo> m_fileInfos;
+    QList<QProcessParam *> m_steps;
+    QList<QList<QFileInfo>> m_batchFiles;
+    QList<QList<QProcessParam *>> m_batchParams;
+    std::atomic_bool m_stop{false};
+    QStringList m_chanFiles;
+    QStringList m_outFiles;
+    QString m_projectDesc;
+    std::map<const QProcessParam *, std::unique_ptr<StepData>> m_stepData;
+
+    // Running states of stacking and realtime background removal.
+    QVector<float> m_stackState = QVector<float>(RadarHeader::MaxScanLen, 0.f);
+    qint32 m_stackCount = 0;
+    QVector<float> m_backgroundState = QVector<float>(RadarHeader::MaxScanLen, 0.f);
+    qint32 m_backgroundCount = 0;
+};

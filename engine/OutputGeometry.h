@@ -1,0 +1,41 @@
+#pragma once
+// The shape of the file a processing step writes: its header (with the step's
+// changes to samples per trace, trace interval and time window) and its trace
+// count. The document and the batch job both prepare outputs from this, so the
+// executors can write at any trace position of a file of the final size.
+#include "core/RadarHeader.h"
+
+#include <QString>
+
+class QProcessParam;
+
+enum class OutputOrigin {
+    Document, // outputs of a document's steps: tag bits 0 and 1 set
+    Batch,    // batch outputs: tag bit 0 set, bit 1 cleared
+};
+
+struct OutputShape {
+    RadarHeader header;
+    qint64 traces = 0;
+    qint64 fileSize() const { return RadarHeader::Size + header.traceBytes() * traces; }
+};
+
+// Computes the output of step for an input with header in and inTraces traces.
+// markCount is the number of marked input traces (used by distance
+// normalisation by marks). Returns false, leaving out alone, when the step's
+// parameters cannot give a usable output (no traces, a range outside the
+// input, a sample count outside 1..8192, fewer than two marks, ...).
+bool outputShape(const QProcessParam &step, const RadarHeader &in, qint64 inTraces, int markCount,
+                 OutputOrigin origin, OutputShape &out);
+
+// Creates (truncating) the output file with the header, stamped with the
+// current time, and zero-filled to its full size. False when it cannot be
+// created or sized; a file that could not be sized is removed.
+bool createOutputFile(const QString &path, const OutputShape &shape);
+
+// Output traces of one item of a segmented normalisation.
+inline qint64 segmentTraces(qint32 scansPerMeter, float length)
+{
+    const double g = double(scansPerMeter) * double(length);
+    return g > 0 && g < 2147483647.0 ? qint64(g) : 0;
+}

@@ -1,0 +1,152 @@
+#include "JobRunner.h"
+#include "support/TestRegistry.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The job protocol: codes, stop, failures and step hand-over.
+class TestFileThread : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QString profile(const QString &name, int traces, int scanLen = 64)
+    {
+        ProfileWriter w(scanLen, traces);
+        w.noise(1000).marks({0, 5});
+        w.write(path(name));
+        return path(name);
+    }
+    static SubBkParam *zeroMean() { return new SubBkParam; }
+
+private slots:
+    void unknownJobReturnsAtOnce()
+    {
+        FileProcessThread t;
+        QSignalSpy finished(&t, &QThread::finished);
+        const JobLog log = runJob(t);
+        QVERIFY(log.codes.isEmpty());
+        QVERIFY(finished.count() == 1 || finished.wait(2000));
+    }
+
+    void isDigits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("digits");
+        QTest::newRow("07") << "07" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("7a") << "7a" << false;
+        QTest::newRow("fullwidth digit") << QString::fromUtf8("０7") << false;
+    }
+    void isDigits()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, digits);
+        QCOMPARE(FileProcessThread::isDigits(text), digits);
+    }
+
+    void emptyListSendsNothing()
+    {
+        const JobLog log = runSteps({});
+        QVERIFY(log.codes.isEmpty());
+    }
+
+    void codeSequenceOfTwoSteps()
+    {
+        const QString a = profile("seq-a.grd", 1500), b = profile("seq-b.grd", 10);
+        const JobLog log = runSteps({makeStep(StepType::SubMeanTrace, a, path("seq-a-P01.grd"), zeroMean()),
+                                     makeStep(StepType::ReversePolarity, b, path("seq-b-P01.grd"))});
+        QCOMPARE(log.codes, (QVector<int>{10, 11, 13, 13, 12, 11, 13, 12, 14}));
+        QCOMPARE(log.workType, int(StepType::ReversePolarity)); // the work record holds the last step
+        QVERIFY(log.alarms.isEmpty());
+    }
+
+    void stopBeforeStartSends10Then16()
+    {
+        const QString a = profile("stop0.grd", 20);
+        FileProcessThread t;
+        t.setJobKind(JobKind::StepList);
+        t.setProcessParams({makeStep(StepType::SubMeanTrace, a, path("stop0-P01.grd"), zeroMean())});
+        t.onStop();
+        const JobLog log = runJob(t);
+        QCOMPARE(log.codes, (QVector<int>{10, 16}));
+        QVERIFY(!QFile::exists(path("stop0-P01.grd"))); // nothing that looks complete is left
+    }
+
+    void stopBetweenStepsRunsNoFurtherStep()
+    {
+        const QString a = profile("stop1.grd", 20);
+        FileProcessThread t;
+        t.setJobKind(JobKind::StepList);
+        t.setProcessParams({makeStep(StepType::SubMeanTrace, a, path("stop1-P01.grd"), zeroMean()),
+                            makeStep(StepType::SubMeanTrace, a, path("stop1-P02.grd"), zeroMean())});
+        const JobLog log = runJob(t, [&t](int code, QProcessParam *) {
+            if (code == 12)
+                t.onStop();
+        });
+        QCOMPARE(log.codes, (QVector<int>{10, 11, 13, 12, 16}));
+        QVERIFY(QFile::exists(path("stop1-P01.grd")));  // finished before the stop
+        QVERIFY(!QFile::exists(path("stop1-P02.grd"))); // never ran
+    }
+
+    void missingInputFailsTheJob()
+    {
+        const QString missing = path("none.grd");
+        const QString good = profile("after.grd", 20);
+        const JobLog log = runSteps({makeStep(StepType::SubMeanTrace, missing, path("none-P01.grd"), zeroMean()),
+                                     makeStep(StepType::SubMeanTrace, good, path("after-P01.grd"), zeroMean())});
+        QCOMPARE(log.alarms, QStringList{QString::fromUtf8("打开数据文件%1失败！- 033").arg(missing)});
+        QCOMPARE(log.codes, (QVector<int>{10, 16})); // never 14, and no later step
+        QVERIFY(!QFile::exists(path("after-P01.grd")));
+    }
+
+    void missingOutputIsReported()
+    {
+        const QString a = profile("noout.grd", 20);
+        const QString out = path("sub/none-P01.grd");
+        const JobLog log = runSteps({makeStep(StepType::SubMeanTrace, a, out, zeroMean(), 0, false)});
+        QCOMPARE(log.alarms, QStringList{QString::fromUtf8("创建数据文件%1失败！- 001").arg(out)});
+        QCOMPARE(log.codes, (QVector<int>{10, 16}));
+    }
+
+    void outputNamingTheInputIsRefused()
+    {
+        const QString a = profile("self.grd", 20);
+        const QByteArray before = readAll(a);
+        const JobLog log = runSteps({makeStep(StepType::ReversePolarity, a, a, nullptr, 0, false)});
+        QCOMPARE(log.alarms, QStringList{QString::fromUtf8("创建数据文件%1失败！- 001").arg(a)});
+        QCOMPARE(readAll(a), before);
+    }
+
+    void corruptHeaderIsNotProcessed()
+    {
+        const QString a = path("bad.grd");
+        QFile f(a);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1024 + 100, '\0')); // samples per trace 0
+        f.close();
+        const QString out = profile("bad-P01.grd", 3);
+        const JobLog log = runSteps({makeStep(StepType::SubMeanTrace, a, out, zeroMean(), 0, false)});
+        QCOMPARE(log.alarms.size(), 1);
+        QVERIFY(log.alarms.first().endsWith(QString::fromUtf8("失败！- 033")));
+        QCOMPARE(log.codes, (QVector<int>{10, 16}));
+        QCOMPARE(readAll(a).size(), 1124); // the input is never written
+    }
+
+    void shortReadFailsTheJob()
+    {
+        // The input loses its tail while the step runs.
+        const QString a = profile("shrink.grd", 2500);
+        const QString out = path("shrink-P01.grd");
+        const JobLog log = runSteps({makeStep(StepType::SubMeanTrace, a, out, zeroMean())}, [&a](int code, QProcessParam *) {
+            if (code == 11)
+                QFile::resize(a, 1024 + 2 * 64 * 1200);
+        });
+        QCOMPARE(log.alarms, QStringList{QString::fromUtf8("打开数据文件%1失败！- 033").arg(a)});
+        QCOMPARE(log.codes, (QVector<int>{10, 11, 13, 12, 16}));
+        QVERIFY(!QFile::exists(out)); // not presented as a result
+    }
+};
+MIRDALE_TEST(TestFileThread)
+#include "tst_filethread.moc"
