@@ -44,6 +44,10 @@ class SpectrumDialog;
 class VelocityEstDialog;
 class ZeroPointDialog;
 
+class MainWindow;
+// Makes the window the views' host (null removes it).
+void installMainWindowViewHost(const MainWindow *window);
+
 class MainWindow : public DemoRibbonWindow {
     Q_OBJECT
 public:
