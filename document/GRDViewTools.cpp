@@ -1,38 +1,23 @@
 // What the pointer tools of the channel views ask of the document: hit tests
-// and selection, adding and deleting objects, marks, the layer-edit stroke,
+// and selection, adding and deleting objects, the layer-edit stroke,
 // range operations on layers and the ends of the tools.
 #include "GRDView.h"
 #include "core/Exception.h"
 #include "core/Explain.h"
 #include "core/LayerPoint.h"
-#include "core/Mark.h"
 #include "core/Target.h"
-#include "engine/RadarFile.h"
 #include "platform/Prompt.h"
 #include "views/OutputView.h"
-#include "views/ProfileView.h"
 #include "views/QWaveView.h"
 #include "views/ViewHost.h"
 #include "views/ViewMath.h"
 
 #include <QAction>
 #include <QCursor>
-#include <QFile>
 #include <QMenu>
-#include <QtEndian>
-#include <QVector>
-#include <algorithm>
 #include <cmath>
 
 namespace {
-bool validChan(int chan) { return chan >= 0 && chan < GRDView::MaxChannels; }
-
-template <typename T> void deselectObject(QObject *obj)
-{
-    if (auto *o = qobject_cast<T *>(obj))
-        o->deselect();
-}
-
 // Scan range {begin, end} of a tool, with the end inside the file.
 bool rangeOf(const int *r, int scanCount, int *begin, int *end)
 {
@@ -62,6 +47,7 @@ QObject *GRDView::selectObjAt(double scan, double sample, int chan)
             if (e->contains(p)) {
                 e->select();
                 hit = e;
+                m_selectedExc[chan] = e;
                 break;
             }
         }
@@ -94,121 +80,23 @@ QObject *GRDView::selectObjAt(double scan, double sample, int chan)
     return hit;
 }
 
-void GRDView::unselect(int chan)
-{
-    if (!validChan(chan) || !m_selectedObj[chan])
-        return;
-    QObject *obj = m_selectedObj[chan];
-    deselectObject<Explain>(obj); // anomalies too
-    deselectObject<Layer>(obj);
-    deselectObject<Target>(obj);
-    m_selectedObj[chan] = nullptr;
-}
-
-void GRDView::setModified(int chan)
-{
-    if (validChan(chan))
-        m_modified[chan] = true;
-}
-
-bool GRDView::isModified(int chan) const { return validChan(chan) && m_modified[chan]; }
-
-void GRDView::repaintViews()
-{
-    if (!m_profileView)
-        return;
-    for (int c = 0; c < ProfileView::SlotCount; ++c) {
-        if (QWaveView *v = m_profileView->waveView(c))
-            v->update();
-        if (OutputView *o = m_profileView->outputView(c))
-            o->update();
-    }
-}
-
-int GRDView::scanCount(int chan) const
-{
-    if (!validChan(chan) || chan >= m_files.size())
-        return 0;
-    return ::scanCount(m_files.at(chan).absoluteFilePath());
-}
-
-void GRDView::refreshView()
-{
-    if (!m_profileView)
-        return;
-    for (int c = 0; c < m_chanCount && c < m_files.size(); ++c) {
-        QWaveView *v = m_profileView->waveView(c);
-        const qint64 len = m_headers[c].scanLen();
-        const int count = scanCount(c);
-        if (!v || len <= 0)
-            continue;
-        QFile f(m_files.at(c).absoluteFilePath());
-        if (!f.open(QIODevice::ReadOnly)) {
-            prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 006"));
-            continue;
-        }
-        const int first = qBound(0, m_firstScan, qMax(0, count - 1));
-        const int n = qMax(0, qMin(v->bufferScanCount(), count - first));
-        v->clearImage();
-        QVector<short> chunk;
-        for (int done = 0; done < n; done += 1000) {
-            const int scans = qMin(1000, n - done);
-            chunk.resize(int(scans * len));
-            if (!f.seek(RadarHeader::traceOffset(len, first + done)))
-                break;
-            const qint64 got = f.read(reinterpret_cast<char *>(chunk.data()), scans * len * 2);
-            if (got <= 0)
-                break;
-            v->loadScans(chunk.constData(), uint(got), int(len), done);
-        }
-        v->setScanWindow(count, first);
-        v->update();
-    }
-}
-
-Layer *GRDView::zeroLayer(int chan)
-{
-    if (!validChan(chan))
-        return nullptr;
-    Layer &z = m_zeroLayers[chan];
-    if (!z.isVisible()) {
-        z.setName(tr("零点"));
-        z.clear();
-        const int n = scanCount(chan);
-        for (int s = 0; s < n; ++s) {
-            z.appendCurvePoint(s, 0);
-            z.appendTime(new LayerPoint(0.f, s));
-            z.thickList().append(new LayerPoint(0.f, s));
-        }
-        z.setVisible(true);
-    }
-    return &z;
-}
-
 void GRDView::addTarget(Target *target, int chan)
 {
     if (!target || !validChan(chan))
         return;
     // Time, depth, chainage and distance of its position.
-    const RadarHeader &h = m_headers[chan];
     const int s = roundHalfUp(target->pos().x());
     const int p = roundHalfUp(target->pos().y());
-    const int len = qMax(1, h.scanLen());
-    const float timeWnd = h.timeWnd();
-    const float diel = h.dielConst() > 0 ? h.dielConst() : 9.f;
-    const float maxDepth = timeWnd * (30.000002f / std::sqrt(diel)) / 200;
-    target->setTime(timeWnd / len * (p + 1));
-    target->setDepth(maxDepth / len * (p + 1));
-    const PegRange peg = h.pegRange();
-    const double b = peg.beginPeg * 1000.0 + peg.beginPegAdd, e = peg.endPeg * 1000.0 + peg.endPegAdd;
-    const int count = scanCount(chan);
-    target->setPeg(float(count > 0 ? b + (e - b) / count * s : b));
-    const float inter = h.scanInter() < 1e-6f ? 5.f : h.scanInter();
-    target->setDistance(inter * s / 100);
+    const int len = qMax(1, scanLen(chan));
+    target->setTime(timeWnd(chan) / len * (p + 1));
+    target->setDepth(float(depthAtSample(p, chan)));
+    target->setPeg(float(pegAtScan(s, chan)));
+    target->setDistance(scanInter(chan) * s / 100);
     target->setParent(this);
     m_targets[chan].append(target);
     setModified(chan);
-    if (OutputView *o = m_profileView ? m_profileView->outputView(chan) : nullptr)
+    emit addTarget2Dock(m_profileName, m_files.value(chan).completeBaseName(), target, m_chanCount);
+    if (OutputView *o = outputView(chan))
         o->update();
 }
 
@@ -256,7 +144,7 @@ void GRDView::popupExcTypeMenu(QPoint)
 void GRDView::onClickedExcMenu(QAction *action)
 {
     const int c = m_curChan;
-    QWaveView *v = m_profileView && validChan(c) ? m_profileView->waveView(c) : nullptr;
+    QWaveView *v = validChan(c) ? waveView(c) : nullptr;
     if (!action || !v)
         return;
     auto *exc = new Exception(v->selectedRegion(), this);
@@ -267,13 +155,14 @@ void GRDView::onClickedExcMenu(QAction *action)
         exc->setPenColor(style.frameColor);
         exc->setPenWidth(style.frameWidth);
     }
-    const QRectF r = exc->rect();
-    exc->setCenterScan((roundHalfUp(r.left()) + roundHalfUp(r.right())) / 2);
+    calcExcPos(exc, c);
     unselect(c);
     exc->select();
     m_excs[c].append(exc);
     m_selectedObj[c] = exc;
+    m_selectedExc[c] = exc;
     setModified(c);
+    emit addException2Dock(m_profileName, m_files.value(c).completeBaseName(), exc, m_chanCount);
     v->clearRegion();
     repaintViews();
 }
@@ -295,67 +184,6 @@ void GRDView::deleteTargetsIn(const QRectF &rect)
         setModified(c);
     }
     repaintViews();
-}
-
-void GRDView::showScanOnMap(int)
-{
-    // The profile window has no map pane yet.
-}
-
-void GRDView::addMark(Mark *mark)
-{
-    if (!mark)
-        return;
-    const int scan = mark->scan();
-    for (int c = 0; c < m_chanCount && c < MaxChannels; ++c) {
-        QList<Mark *> &list = m_marks[c];
-        const bool marked = std::any_of(list.begin(), list.end(), [scan](const Mark *m) { return m->scan() == scan; });
-        if (!marked) {
-            Mark *m = c == 0 ? mark : new Mark(scan, mark->value());
-            const auto at = std::upper_bound(list.begin(), list.end(), scan,
-                                             [](int s, const Mark *x) { return s < x->scan(); });
-            list.insert(at, m);
-            if (m == mark)
-                mark = nullptr;
-        }
-        // The flag is bit 0x4000 of the scan's second word in the data file.
-        if (c >= m_files.size())
-            continue;
-        const qint64 len = m_headers[c].scanLen();
-        if (len < 2 || scan < 0 || scan >= scanCount(c))
-            continue;
-        QFile f(m_files.at(c).absoluteFilePath());
-        qint16 word = 0;
-        const qint64 at = RadarHeader::traceOffset(len, scan) + 2;
-        if (!f.open(QIODevice::ReadWrite) || !f.seek(at) || f.read(reinterpret_cast<char *>(&word), 2) != 2) {
-            prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 008"));
-            continue;
-        }
-        const quint16 flagged = quint16(qFromLittleEndian(word)) | 0x4000;
-        const qint16 out = qToLittleEndian(qint16(flagged));
-        if (!f.seek(at) || f.write(reinterpret_cast<const char *>(&out), 2) != 2)
-            prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 008"));
-    }
-    delete mark; // the scan was marked already in channel 0
-}
-
-int GRDView::pressScanValue(int scan, int sample, int chan)
-{
-    if (!validChan(chan) || chan >= m_files.size())
-        return 0;
-    const qint64 len = m_headers[chan].scanLen();
-    if (len <= 0 || len > 8192 || sample < 0 || sample >= len || scan < 0)
-        return 0;
-    QFile f(m_files.at(chan).absoluteFilePath());
-    if (!f.open(QIODevice::ReadOnly)) {
-        prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 008"));
-        return 0;
-    }
-    qint16 value = 0;
-    if (!f.seek(RadarHeader::traceOffset(len, scan) + 2 * sample)
-        || f.read(reinterpret_cast<char *>(&value), 2) != 2)
-        return 0;
-    return qFromLittleEndian(value);
 }
 
 LayerPointList *GRDView::editAmps(int chan) { return validChan(chan) ? &m_editAmps[chan] : nullptr; }
@@ -396,8 +224,7 @@ void GRDView::endLayerEdit(int chan)
     }
     m_editLine[chan].clear();
     m_editAmps[chan].clear();
-    if (QWaveView *v = m_profileView ? m_profileView->waveView(chan) : nullptr)
-        v->update();
+    repaintView(chan);
     setModified(chan);
 }
 
@@ -450,10 +277,8 @@ void GRDView::removeVelocitySegs(int chan)
 
 void GRDView::endTool()
 {
-    if (!m_profileView)
-        return;
-    for (int c = 0; c < ProfileView::SlotCount; ++c)
-        if (QWaveView *v = m_profileView->waveView(c))
+    for (int c = 0; c < MaxChannels; ++c)
+        if (QWaveView *v = waveView(c))
             v->setToolMode(ToolArrow);
 }
 

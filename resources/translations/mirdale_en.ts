@@ -508,14 +508,6 @@
         <source>深度:</source>
         <translation>Depth:</translation>
     </message>
-    <message>
-        <source>已经移动到剖面起始位置！</source>
-        <translation>Already at the start of the profile!</translation>
-    </message>
-    <message>
-        <source>已经移动到剖面结束位置！</source>
-        <translation>Already at the end of the profile!</translation>
-    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -539,120 +531,208 @@
         <translation>Failed to open data file %1! - 030</translation>
     </message>
     <message>
+        <source>层号:</source>
+        <translation>Layer No.:</translation>
+    </message>
+    <message>
+        <source>零点</source>
+        <translation>Zero</translation>
+    </message>
+    <message>
+        <source>地面</source>
+        <translation>Ground</translation>
+    </message>
+    <message>
+        <source>-剖面</source>
+        <translation>-Profile</translation>
+    </message>
+    <message>
+        <source>-轨迹</source>
+        <translation>-Track</translation>
+    </message>
+    <message>
         <source>打开数据文件</source>
         <translation>Failed to open data file </translation>
     </message>
     <message>
-        <source>失败！- 008</source>
-        <translation>! - 008</translation>
+        <source>失败！- 004</source>
+        <translation>! - 004</translation>
+    </message>
+    <message>
+        <source>失败！- 005</source>
+        <translation>! - 005</translation>
     </message>
     <message>
         <source>失败！- 006</source>
         <translation>! - 006</translation>
     </message>
     <message>
-        <source>注释</source>
-        <translation>Annotation</translation>
+        <source>失败！- 007</source>
+        <translation>! - 007</translation>
     </message>
     <message>
-        <source>注释内容:</source>
-        <translation>Annotation text:</translation>
+        <source>失败！- 008</source>
+        <translation>! - 008</translation>
     </message>
     <message>
-        <source>零点</source>
-        <translation>Zero</translation>
+        <source>失败！- 009</source>
+        <translation>! - 009</translation>
     </message>
-</context>
-<context>
-    <name>ColorBarWidget</name>
     <message>
-        <source>颜色对话框</source>
-        <translation>Color Dialog</translation>
+        <source>通道1</source>
+        <translation>Channel 1</translation>
     </message>
-</context>
-<context>
-    <name>ColorBarDialog</name>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>处理信息文件%1已损坏，未加载处理信息！</source>
+        <translation>The processing history file %1 is damaged; no processing history was loaded!</translation>
+    </message>
+    <message>
+        <source>结果文件%1已损坏，未加载解释结果！</source>
+        <translation>The results file %1 is damaged; no interpretation results were loaded!</translation>
+    </message>
+    <message>
+        <source>打开索引文件失败！</source>
+        <translation>Failed to open the index file!</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 026</source>
+        <translation>Failed to open data file %1! - 026</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 027</source>
+        <translation>Failed to open data file %1! - 027</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 028</source>
+        <translation>Failed to open data file %1! - 028</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 029</source>
+        <translation>Failed to open data file %1! - 029</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 031</source>
+        <translation>Failed to open data file %1! - 031</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 032</source>
+        <translation>Failed to open data file %1! - 032</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 043</source>
+        <translation>Failed to open data file %1! - 043</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 044</source>
+        <translation>Failed to open data file %1! - 044</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 045</source>
+        <translation>Failed to open data file %1! - 045</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 046</source>
+        <translation>Failed to open data file %1! - 046</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 047</source>
+        <translation>Failed to open data file %1! - 047</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 048</source>
+        <translation>Failed to open data file %1! - 048</translation>
+    </message>
+    <message>
+        <source>设置图像对比度</source>
+        <translation>Set image contrast</translation>
+    </message>
+    <message>
+        <source>图像对比度</source>
+        <translation>Image contrast</translation>
+    </message>
+    <message>
+        <source>水平方向</source>
+        <translation>Horizontal direction</translation>
+    </message>
+    <message>
+        <source>经度:</source>
+        <translation>Lon:</translation>
+    </message>
+    <message>
+        <source>    纬度:</source>
+        <translation>    Lat:</translation>
+    </message>
+    <message>
+        <source>道号:%1</source>
+        <translation>Trace:%1</translation>
+    </message>
+    <message>
+        <source>距离:</source>
+        <translation>Distance:</translation>
+    </message>
+    <message>
+        <source>桩号:</source>
+        <translation>Chainage:</translation>
+    </message>
+    <message>
+        <source>点数:%1</source>
+        <translation>Sample:%1</translation>
+    </message>
+    <message>
+        <source>时间:</source>
+        <translation>Time:</translation>
+    </message>
+    <message>
+        <source>深度:</source>
+        <translation>Depth:</translation>
+    </message>
+    <message>
+        <source>振幅:</source>
+        <translation>Amplitude:</translation>
+    </message>
+    <message>
+        <source>标记:</source>
+        <translation>Marks:</translation>
+    </message>
     <message>
         <source>Dialog</source>
         <translation>Dialog</translation>
     </message>
     <message>
-        <source>加载</source>
-        <translation>Load</translation>
+        <source>显示增益:</source>
+        <translation>Display gain:</translation>
     </message>
     <message>
-        <source>保存</source>
-        <translation>Save</translation>
+        <source>%</source>
+        <translation>%</translation>
     </message>
     <message>
-        <source>预览</source>
-        <translation>Preview</translation>
+        <source>疑似</source>
+        <translation>Suspected</translation>
     </message>
     <message>
-        <source>确认</source>
-        <translation>OK</translation>
+        <source>可信</source>
+        <translation>Probable</translation>
     </message>
     <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
+        <source>确信</source>
+        <translation>Confirmed</translation>
     </message>
     <message>
-        <source>自定义颜色</source>
-        <translation>Custom Colors</translation>
+        <source>一般</source>
+        <translation>Minor</translation>
     </message>
     <message>
-        <source>提示</source>
-        <translation>Notice</translation>
+        <source>较重</source>
+        <translation>Serious</translation>
     </message>
     <message>
-        <source>创建颜色值文件</source>
-        <translation>Create color value file </translation>
-    </message>
-    <message>
-        <source>失败!</source>
-        <translation> failed!</translation>
-    </message>
-    <message>
-        <source>保存颜色值</source>
-        <translation>Save Color Values</translation>
-    </message>
-    <message>
-        <source>自定义</source>
-        <translation>Custom</translation>
-    </message>
-    <message>
-        <source>颜色值文件 (*</source>
-        <translation>Color value files (*</translation>
-    </message>
-    <message>
-        <source>打开颜色值文件</source>
-        <translation>Open color value file </translation>
-    </message>
-</context>
-<context>
-    <name>OutputView</name>
-    <message>
-        <source>道数</source>
-        <translation>Traces</translation>
-    </message>
-    <message>
-        <source>雷达图像</source>
-        <translation>Radar Image</translation>
-    </message>
-    <message>
-        <source>已经移动到剖面起始位置！</source>
-        <translation>Already at the start of the profile!</translation>
-    </message>
-    <message>
-        <source>已经移动到剖面结束位置！</source>
-        <translation>Already at the end of the profile!</translation>
-    </message>
-</context>
-<context>
-    <name>ProfileView</name>
-    <message>
-        <source>Dialog</source>
-        <translation>Dialog</translation>
+        <source>严重</source>
+        <translation>Severe</translation>
     </message>
 </context>
 <context>
@@ -1544,6 +1624,120 @@
     <message>
         <source>最小化功能区</source>
         <translation>Minimize the Ribbon</translation>
+    </message>
+</context>
+<context>
+    <name>OutputView</name>
+    <message>
+        <source>道数</source>
+        <translation>Traces</translation>
+    </message>
+    <message>
+        <source>雷达图像</source>
+        <translation>Radar Image</translation>
+    </message>
+    <message>
+        <source>已经移动到剖面起始位置！</source>
+        <translation>Already at the start of the profile!</translation>
+    </message>
+    <message>
+        <source>已经移动到剖面结束位置！</source>
+        <translation>Already at the end of the profile!</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileView</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+</context>
+<context>
+    <name>ColorBarWidget</name>
+    <message>
+        <source>颜色对话框</source>
+        <translation>Color Dialog</translation>
+    </message>
+</context>
+<context>
+    <name>ColorBarDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>加载</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>自定义颜色</source>
+        <translation>Custom Colors</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>创建颜色值文件</source>
+        <translation>Create color value file </translation>
+    </message>
+    <message>
+        <source>失败!</source>
+        <translation> failed!</translation>
+    </message>
+    <message>
+        <source>保存颜色值</source>
+        <translation>Save Color Values</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>颜色值文件 (*</source>
+        <translation>Color value files (*</translation>
+    </message>
+    <message>
+        <source>打开颜色值文件</source>
+        <translation>Open color value file </translation>
+    </message>
+</context>
+<context>
+    <name>QWaveView</name>
+    <message>
+        <source>已经移动到剖面起始位置！</source>
+        <translation>Already at the start of the profile!</translation>
+    </message>
+    <message>
+        <source>已经移动到剖面结束位置！</source>
+        <translation>Already at the end of the profile!</translation>
+    </message>
+</context>
+<context>
+    <name>GRDView</name>
+    <message>
+        <source>注释</source>
+        <translation>Annotation</translation>
+    </message>
+    <message>
+        <source>注释内容:</source>
+        <translation>Annotation text:</translation>
     </message>
 </context>
 </TS>
