@@ -1,20 +1,233 @@
 #include "GRDView.h"
-#include "core/Mark.h"
-#include "platform/Prompt.h"
+#include "ui_GRDView.h"
 
-#include <QFile>
+#include "core/Exception.h"
+#include "core/Explain.h"
+#include "core/Mark.h"
+#include "core/QProcessParam.h"
+#include "core/Target.h"
+#include "platform/Prompt.h"
+#include "platform/ribbon/RibbonControls.h"
+#include "views/QWaveView.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSplitter>
+#include <QVBoxLayout>
 #include <cmath>
+
+namespace {
+const char *const SplitterStyle = "QSplitter::handle{background-color: rgb(255, 255, 255);}";
+}
 
 GRDView::GRDView(QWidget *parent) : QDialog(parent, Qt::WindowFlags()), m_mainWindow(parent)
 {
+    ui = new Ui::GRDView;
+    ui->setupUi(this);
+    qRegisterMetaType<QList<QProcessParam *> >("QList<QProcessParam *>");
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
+
+    for (int c = 0; c < MaxChannels; ++c) {
+        m_pressScanIndex[c] = 100;
+        m_pressZPos[c] = 50;
+        for (Layer *l : {&m_zeroLayers[c], &m_groundLayers[c]}) {
+            l->setLabelCaption(tr("层号:"));
+            l->setLabelText(QStringLiteral("0"));
+            l->setColorIndex(0);
+        }
+        m_zeroLayers[c].setName(tr("零点"));
+        m_groundLayers[c].setName(tr("地面"));
+    }
+
+    buildPanes();
+    buildGainSlider();
+
+    ui->splitter_main->setAutoFillBackground(true);
+    ui->widget_status->setAutoFillBackground(true);
+    setAutoFillBackground(true);
+    for (QLabel *l : {ui->label_statusleft, ui->label_statusscanindex, ui->label_statusscanlenpos,
+                      ui->label_statustimewnd, ui->label_statusdeep, ui->label_statusvalue, ui->label_statusmark})
+        l->installEventFilter(this);
 }
 
 GRDView::~GRDView()
 {
-    for (QList<Mark *> &list : m_marks)
-        qDeleteAll(list);
+    for (int c = 0; c < MaxChannels; ++c) {
+        qDeleteAll(m_marks[c]);
+        qDeleteAll(m_processHistory[c]);
+        qDeleteAll(m_layers[c]);
+        qDeleteAll(m_targets[c]);
+        qDeleteAll(m_excs[c]);
+        qDeleteAll(m_explains[c]);
+    }
+    delete ui;
+}
+
+void GRDView::buildPanes()
+{
+    // Map pane: stands empty until a track map is attached.
+    m_mapView = new QWidget(this);
+    m_mapView->setObjectName(QStringLiteral("mapView"));
+
+    // Profile pane: one slot per channel.
+    m_profileView = new QWidget(this);
+    m_profileView->setObjectName(QStringLiteral("profileView"));
+    auto *layout = new QVBoxLayout(m_profileView);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_chanSplitter = new QSplitter(Qt::Vertical, m_profileView);
+    m_chanSplitter->setHandleWidth(2);
+    layout->addWidget(m_chanSplitter);
+    for (int c = 0; c < MaxChannels; ++c) {
+        m_waveViews[c] = new QWaveView(m_chanSplitter);
+        m_waveViews[c]->setObjectName(QStringLiteral("widget_waveview%1").arg(c + 1));
+        m_waveViews[c]->setMinimumSize(0, 30);
+        m_chanSplitter->addWidget(m_waveViews[c]);
+    }
+
+    QSplitter *s = ui->splitter_main;
+    delete ui->widget;
+    delete ui->widget_2;
+    ui->widget = ui->widget_2 = nullptr;
+    s->insertWidget(0, m_mapView);
+    s->insertWidget(1, m_profileView);
+    s->widget(0)->hide();
+    s->widget(1)->show();
+    s->setSizes({50000, 50000});
+    m_chanSplitter->setSizes(QList<int>() << 50000 << 50000 << 50000 << 50000 << 50000 << 50000);
+    s->setStyleSheet(QLatin1String(SplitterStyle));
+    m_chanSplitter->setStyleSheet(QLatin1String(SplitterStyle));
+    connect(s, &QSplitter::splitterMoved, this, &GRDView::updateStatusBar);
+}
+
+void GRDView::closeEvent(QCloseEvent *event)
+{
+    for (int c = 0; c < m_chanCount; ++c)
+        saveResult(c);
+    for (int c = 0; c < m_chanCount; ++c)
+        saveProcessParam(c);
+    emit closeGrdView(m_profileName);
+    event->accept();
+}
+
+// --- panes ---------------------------------------------------------------------
+
+QWidget *GRDView::mapPane() const { return ui->splitter_main->widget(0); }
+QWidget *GRDView::profilePane() const { return ui->splitter_main->widget(1); }
+
+void GRDView::showMapView(bool show)
+{
+    m_mapPaneShown = show;
+    mapPane()->setVisible(show);
+    ui->label_statuslonlat->setVisible(show);
+    if (!show && !m_profilePaneShown) {
+        m_profilePaneShown = true;
+        profilePane()->show();
+    }
+}
+
+void GRDView::showProfileView(bool show)
+{
+    m_profilePaneShown = show;
+    profilePane()->setVisible(show);
+    if (!show && !m_mapPaneShown) {
+        m_mapPaneShown = true;
+        mapPane()->show();
+        ui->label_statuslonlat->show();
+    }
+}
+
+void GRDView::switchView()
+{
+    if (m_idxFiles.isEmpty())
+        return;
+    QWidget *map = mapPane(), *profile = profilePane();
+    const bool mapOn = !map->isHidden(), profileOn = !profile->isHidden();
+    if (mapOn && profileOn) { // both -> profile only
+        map->hide();
+    } else if (profileOn) {   // profile only -> map only
+        map->show();
+        profile->hide();
+    } else {                  // map only -> both
+        map->show();
+        profile->show();
+    }
+}
+
+int GRDView::switchOrientation()
+{
+    QSplitter *s = ui->splitter_main;
+    if (!m_idxFiles.isEmpty())
+        s->setOrientation(s->orientation() == Qt::Horizontal ? Qt::Vertical : Qt::Horizontal);
+    return s->orientation() == Qt::Horizontal ? 1 : 2;
+}
+
+void GRDView::setSplitterOrientation(int orientation)
+{
+    ui->splitter_main->setOrientation(Qt::Orientation(orientation));
+}
+
+int GRDView::screenImageWidth()
+{
+    qint64 sum = 0;
+    for (const QScreen *s : QGuiApplication::screens())
+        sum += s->geometry().width();
+    if (sum <= 0)
+        return 1920;
+    sum = (sum + 3) / 4 * 4;
+    return int(qMin<qint64>(sum, QWaveView::MaxImageWidth));
+}
+
+int GRDView::viewScans() const
+{
+    const QWaveView *v = m_waveViews[0];
+    const double pitch = v->scanWidth();
+    if (!(pitch > 0))
+        return 0;
+    return qRound(v->plotRect().width() / pitch);
+}
+
+// --- profile and files ---------------------------------------------------------
+
+QString GRDView::fileDir() const
+{
+    return m_files.isEmpty() ? QString() : m_files.at(0).path();
+}
+
+QString GRDView::filePath(int chan) const
+{
+    return chan >= 0 && chan < m_files.size() ? m_files.at(chan).absoluteFilePath() : QString();
+}
+
+int GRDView::chanOfFile(const QString &baseName) const
+{
+    for (int c = 0; c < m_files.size(); ++c)
+        if (m_files.at(c).baseName().compare(baseName, Qt::CaseInsensitive) == 0)
+            return c;
+    return m_chanCount;
+}
+
+QString GRDView::sideFilePath(const QFileInfo &dataFile, const QString &suffix)
+{
+    return dataFile.path() + QLatin1Char('/') + dataFile.baseName() + suffix;
+}
+
+// --- header values ---------------------------------------------------------------
+
+float GRDView::scanInter(int chan) const
+{
+    const float v = m_headers[chan].scanInter();
+    return v < 1e-6f ? 5.f : v;
+}
+
+int GRDView::maxScanCount() const
+{
+    int n = 0;
+    for (int c = 0; c < m_chanCount; ++c)
+        n = qMax(n, m_scanCount[c]);
+    return n;
 }
 
 QString GRDView::pegType() const
@@ -22,6 +235,11 @@ QString GRDView::pegType() const
     const int c = qBound(0, m_curChan, MaxChannels - 1);
     const QString t = m_headers[c].pegType();
     return t.isEmpty() ? QStringLiteral("K") : t;
+}
+
+float GRDView::maxDepth(int chan) const
+{
+    return m_waveViews[chan]->maxDepth();
 }
 
 int GRDView::horRulerUnit() const
@@ -47,13 +265,17 @@ int GRDView::rightRulerUnit() const
 double GRDView::leftLongScaleInter(int chan) const
 {
     const double v = m_headers[chan].leftLongScaleInter();
-    return std::abs(v) < 1e-6 ? 0.0 : v;
+    if (std::abs(v) >= 1e-6)
+        return v;
+    return m_waveViews[chan]->leftRulerAutoInter();
 }
 
 double GRDView::rightLongScaleInter(int chan) const
 {
     const double v = m_headers[chan].rightLongScaleInter();
-    return std::abs(v) < 1e-6 ? 0.0 : v;
+    if (std::abs(v) >= 1e-6)
+        return v;
+    return m_waveViews[chan]->rightRulerAutoInter();
 }
 
 int GRDView::leftShortsInLong(int chan) const
@@ -68,17 +290,220 @@ int GRDView::rightShortsInLong(int chan) const
     return n == 0 ? 5 : n;
 }
 
-void GRDView::setHorRulerUnit(int unit)
+// --- channel views -----------------------------------------------------------------
+
+QWaveView *GRDView::waveView(int chan) const
 {
-    for (int c = 0; c < m_chanCount && c < MaxChannels; ++c) {
-        m_headers[c].setHorRulerUnit(unit & 0xff);
-        if (c >= m_files.size())
-            continue;
-        QFile f(m_files.at(c).absoluteFilePath());
-        if (!f.open(QIODevice::ReadWrite) || !m_headers[c].write(&f)) {
-            prompt::information(nullptr, tr("提示"), tr("打开数据文件%1失败！- 030").arg(f.fileName()));
-            continue;
-        }
+    return chan >= 0 && chan < MaxChannels ? m_waveViews[chan] : nullptr;
+}
+
+void GRDView::showScanData(const char *data, int bytes, int chan)
+{
+    QWaveView *v = m_waveViews[chan];
+    if (data && bytes > 0)
+        v->loadScans(reinterpret_cast<const short *>(data), uint(bytes), scanLen(chan), 0);
+    v->update();
+}
+
+void GRDView::repaintView(int chan) { m_waveViews[chan]->update(); }
+
+void GRDView::repaintViews()
+{
+    for (int c = 0; c < m_chanCount; ++c)
+        m_waveViews[c]->update();
+}
+
+void GRDView::updateAllView()
+{
+    for (int c = 0; c < m_chanCount; ++c)
+        m_waveViews[c]->update();
+}
+
+void GRDView::setColorPalette(int index)
+{
+    for (QWaveView *v : m_waveViews)
+        v->setPalette(index);
+}
+
+int GRDView::colorPaletteIndex() const { return m_waveViews[0]->paletteIndex(); }
+
+void GRDView::setColorReverse(bool on, bool reload)
+{
+    for (QWaveView *v : m_waveViews)
+        v->setColorInverted(on);
+    if (reload)
+        for (int c = 0; c < m_chanCount; ++c)
+            loadChanView(c);
+}
+
+void GRDView::setColorAbs(bool on, bool reload)
+{
+    for (QWaveView *v : m_waveViews)
+        v->setColorAbsolute(on);
+    if (reload)
+        for (int c = 0; c < m_chanCount; ++c)
+            loadChanView(c);
+}
+
+bool GRDView::isColorReverse() const { return m_waveViews[0]->colorInverted(); }
+bool GRDView::isColorAbs() const { return m_waveViews[0]->colorAbsolute(); }
+
+void GRDView::setViewType(int type, bool reload)
+{
+    for (QWaveView *v : m_waveViews)
+        v->setViewMode(type);
+    if (!reload)
+        return;
+    m_lastScan = qMin(m_firstScan + m_waveViews[0]->bufferScanCount() - 1, m_scanCount[0] - 1);
+    for (int c = 0; c < m_chanCount; ++c)
+        loadChanView(c);
+    updateStatusBar();
+}
+
+int GRDView::viewType() const { return m_waveViews[0]->viewMode(); }
+
+void GRDView::setFillType(int type)
+{
+    for (QWaveView *v : m_waveViews)
+        v->setFillMode(type);
+}
+
+void GRDView::setFillRange(int range)
+{
+    for (QWaveView *v : m_waveViews)
+        v->setFillRange(range);
+}
+
+void GRDView::setShowInter(int inter)
+{
+    for (QWaveView *v : m_waveViews)
+        v->setWiggleInter(inter);
+}
+
+int GRDView::fillType() const { return m_waveViews[0]->fillMode(); }
+int GRDView::fillRange() const { return m_waveViews[0]->fillRange(); }
+int GRDView::showInter() const { return m_waveViews[0]->wiggleInter(); }
+
+void GRDView::setCrossLinePen(QPen *pen)
+{
+    for (QWaveView *v : m_waveViews)
+        v->setCrosshairPen(pen);
+}
+
+void GRDView::setGridLinePen(QPen *pen)
+{
+    for (QWaveView *v : m_waveViews)
+        v->setDibGridPen(pen);
+}
+
+void GRDView::setRefLinePen(QPen *pen)
+{
+    for (QWaveView *v : m_waveViews)
+        v->setRefLinePen(pen);
+}
+
+void GRDView::setLayerRangePen(QPen *pen)
+{
+    for (QWaveView *v : m_waveViews)
+        v->setLayerRangePen(pen);
+}
+
+void GRDView::setViewScale(float hor, float ver)
+{
+    for (QWaveView *v : m_waveViews) {
+        v->setZoomRatio(hor, ver);
+        v->updateLayout();
+        v->applyVerticalZoom(0);
     }
-    update();
+}
+
+void GRDView::viewScale(float *hor, float *ver) const { m_waveViews[0]->zoomRatio(hor, ver); }
+
+int GRDView::toolMode() const { return m_waveViews[m_curChan]->toolMode(); }
+bool GRDView::isLeftRulerShown() const { return m_waveViews[m_curChan]->showLeftRuler(); }
+bool GRDView::isRightRulerShown() const { return m_waveViews[m_curChan]->showRightRuler(); }
+bool GRDView::isHorRulerShown() const { return m_waveViews[m_curChan]->showHorRuler(); }
+bool GRDView::isGridShown() const { return m_waveViews[m_curChan]->showGrid(); }
+bool GRDView::isRulerShown() const
+{
+    const QWaveView *v = m_waveViews[m_curChan];
+    return v->showLeftRuler() || v->showRightRuler() || v->showHorRuler();
+}
+int GRDView::gridRuler() const { return m_waveViews[m_curChan]->gridRuler(); }
+QPen GRDView::gridLinePen() const { return m_waveViews[m_curChan]->dibGridPen(); }
+QPen GRDView::wigglePen() const { return m_waveViews[m_curChan]->wigglePen(); }
+
+void GRDView::leftRulerRange(double *begin, double *end, int chan) const
+{
+    m_waveViews[chan]->leftRulerRange(begin, end);
+}
+
+void GRDView::rightRulerRange(double *begin, double *end, int chan) const
+{
+    m_waveViews[chan]->rightRulerRange(begin, end);
+}
+
+// --- interpretation objects ------------------------------------------------------
+
+Layer *GRDView::zeroLayer(int chan)
+{
+    Layer &l = m_zeroLayers[chan];
+    if (!l.isVisible()) {
+        l.clear();
+        const int n = m_scanCount[chan];
+        for (int s = 0; s < n; ++s) {
+            l.appendCurvePoint(s, 0);
+            l.appendTime(new LayerPoint(0.f, s));
+            l.thickList().append(new LayerPoint(0.f, s));
+        }
+        l.setVisible(true);
+    }
+    return &l;
+}
+
+Layer *GRDView::layer(int index, int chan) const
+{
+    return index >= 0 && index < m_layers[chan].size() ? m_layers[chan].at(index) : nullptr;
+}
+
+Exception *GRDView::exc(int index, int chan) const
+{
+    return index >= 0 && index < m_excs[chan].size() ? m_excs[chan].at(index) : nullptr;
+}
+
+Explain *GRDView::explain(int index, int chan) const
+{
+    return index >= 0 && index < m_explains[chan].size() ? m_explains[chan].at(index) : nullptr;
+}
+
+Target *GRDView::target(int index, int chan) const
+{
+    return index >= 0 && index < m_targets[chan].size() ? m_targets[chan].at(index) : nullptr;
+}
+
+Layer *GRDView::selectedLayer(int chan) const
+{
+    return qobject_cast<Layer *>(m_selectedObj[chan]);
+}
+
+void GRDView::unselect(int chan)
+{
+    QObject *o = m_selectedObj[chan];
+    if (!o)
+        return;
+    if (auto *l = qobject_cast<Layer *>(o))
+        l->deselect();
+    else if (auto *e = qobject_cast<Explain *>(o)) // anomalies too
+        e->deselect();
+    else if (auto *t = qobject_cast<Target *>(o))
+        t->deselect();
+    m_selectedObj[chan] = nullptr;
+    m_selectedExc[chan] = nullptr;
+}
+
+void GRDView::setModified(int chan) { m_modified[chan] = true; }
+
+void GRDView::onShowProcessAlarm(QString msg)
+{
+    prompt::information(nullptr, tr("提示"), msg);
 }

@@ -1,57 +1,354 @@
 #pragma once
 // The document window of one radar profile: one to six channel data files
-// recorded together, their headers, marks and interpretation objects, and
-// the channel views that show them.
+// recorded together, their headers, processing histories, marks and
+// interpretation objects, and the channel views that show them. Samples are
+// never held whole: the displayed window is read from the files on demand.
+#include "core/Layer.h"
+#include "core/LayerCurve.h"
+#include "core/LayerPointList.h"
 #include "core/RadarHeader.h"
+#include "core/TraceIndexRecord.h"
 
 #include <QDialog>
 #include <QFileInfo>
 #include <QList>
+#include <QMap>
+#include <QPen>
 
+class Exception;
+class Explain;
 class Mark;
+class QProcessParam;
+class QSplitter;
+class QWaveView;
+class Target;
+namespace Qtitan {
+class RibbonSliderPane;
+}
+namespace Ui {
+class GRDView;
+}
 
 class GRDView : public QDialog {
     Q_OBJECT
 public:
     static constexpr int MaxChannels = 6;
+    // Scans read per chunk while a window is streamed into a view.
+    static constexpr int ChunkScans = 1000;
+    // Rows of every channel view's display image.
+    static constexpr int ImageRows = 512;
 
     explicit GRDView(QWidget *parent = nullptr);
     ~GRDView() override;
 
+    // --- opening -------------------------------------------------------------
+    // Opens the channel files (one to six) as this profile; samples are read
+    // later, window by window.
+    void openFiles(const QList<QFileInfo> &files, const QString &profileName);
+    // True when the channel's file was opened (a refused or unreadable file
+    // stays closed: nothing is read from or written to it).
+    bool isChanOpen(int chan) const { return chan >= 0 && chan < MaxChannels && m_chanOpen[chan]; }
+
+    // --- panes ---------------------------------------------------------------
+    void showMapView(bool show);
+    void showProfileView(bool show);
+    bool isMapViewShown() const { return m_mapPaneShown; }
+    bool isProfileViewShown() const { return m_profilePaneShown; }
+    void switchView();
+    // 1 horizontal, 2 vertical.
+    int switchOrientation();
+    void setSplitterOrientation(int orientation);
+    // Width of the channel views' display images: all screens side by side,
+    // rounded up to a multiple of 4; 1920 without a screen.
+    static int screenImageWidth();
+    // Scans that fit in channel 0's view at its horizontal zoom.
+    int viewScans() const;
+
     // --- profile and files ---------------------------------------------------
+    QString profileName() const { return m_profileName; }
+    QString fileDir() const;
+    QString filePath(int chan) const;
     int chanCount() const { return m_chanCount; }
     QList<QFileInfo> fileList() const { return m_files; }
-    int curChan() const { return m_curChan; }
+    int chanOfFile(const QString &baseName) const;
+    bool hasIdxFile() const { return !m_idxFiles.isEmpty(); }
+    void notifyViewClosed() {}
+    void setFromProject(bool on) { m_fromProject = on; }
+    bool isFromProject() const { return m_fromProject; }
 
-    // --- header values (channel 0 .. chanCount - 1) -------------------------
-    // The channel's header as held by the document; callers may edit it.
+    // --- header values -------------------------------------------------------
+    // The channel's header as held by the document; callers may edit it and
+    // write it back with saveFileHead.
     RadarHeader *header(int chan) { return &m_headers[chan]; }
+    int scanLen(int chan) const { return m_headers[chan].scanLen(); }
+    float timeWnd(int chan) const { return m_headers[chan].timeWnd(); }
+    qint16 freq(int chan) const { return qint16(m_headers[chan].freq()); }
+    // Centimetres; 5 when the stored interval is below 1e-6.
+    float scanInter(int chan) const;
+    float dielConst(int chan) const { return m_headers[chan].dielConst(); }
+    int scanCount(int chan) const { return m_scanCount[chan]; }
+    int maxScanCount() const;
     PegRange pegRange() const { return m_headers[0].pegRange(); }
     // Chainage prefix of the current channel, "K" when empty.
     QString pegType() const;
+    float maxDepth(int chan) const;
     int horRulerUnit() const;
     int leftRulerUnit() const;
     int rightRulerUnit() const;
-    // The stored main-scale step; 0 when none is stored (the ruler then
-    // chooses its automatic step).
+    // The stored main-scale step, or the step the channel view's ruler
+    // chooses itself when none is stored.
     double leftLongScaleInter(int chan) const;
     double rightLongScaleInter(int chan) const;
     int leftShortsInLong(int chan) const;
     int rightShortsInLong(int chan) const;
-    // Stores the horizontal ruler unit in every channel header and writes
-    // each header back to its file.
+
+    // --- header write-back (every channel unless a channel is given) ---------
+    void setDielConst(float value);
+    void setPegRange(int beginPeg, float beginPegAdd, int endPeg, float endPegAdd, int showInter);
     void setHorRulerUnit(int unit);
+    void saveFileHead(int chan);
+    void setLeftRulerUnit(int unit);
+    void setRightRulerUnit(int unit);
+    void setLeftLongScaleInter(float value, int chan);
+    void setLeftShortsInLong(int count, int chan);
+    void setRightLongScaleInter(float value, int chan);
+    void setRightShortsInLong(int count, int chan);
+
+    // --- cursor and press state ----------------------------------------------
+    int curChan() const { return m_curChan; }
+    int cursorScan() const { return m_cursorScan; }
+    int cursorPos() const { return m_cursorPos; }
+    int pressScanIndex(int chan) const { return m_pressScanIndex[chan]; }
+    int pressZPos(int chan) const { return m_pressZPos[chan]; }
+    int firstScan() const { return m_firstScan; }
+    int lastScan() const { return m_lastScan; }
+
+    // --- trace windows -------------------------------------------------------
+    // Streams the displayed window into the channel's view in chunks.
+    void loadChanView(int chan);
+    // The displayed window (at most what channel 0's view shows + 1 scan) as
+    // one new buffer that the caller frees with delete[]; bytes read.
+    int readViewData(char **data, int chan);
+    void restoreAllView();
+    // Scans begScan..endScan into the caller's buffer; bytes read, 0 on failure.
+    int readScans(short *buffer, int begScan, int endScan, int chan);
+    // The channel's last clicked scan (scanLen samples) into the caller's buffer.
+    bool readPressScan(char *buffer, int chan);
+    // Sample pos of the channel's last clicked scan; 0 beyond the scan.
+    qint16 pressScanValue(int pos, int chan);
+    // Sample of scan `scan`; 0 when the scan cannot be read.
+    int pressScanValue(int scan, int sample, int chan);
+    // Sample index of time zero on the channel's last clicked scan.
+    int zeroPos(int chan);
+    // Fills the layer's amplitudes from the file once its line is dense.
+    void loadLayerAmps(Layer *layer, int chan);
+    // Shows the window that starts at begScan on every channel.
+    void showFromScan(int begScan, bool fit);
+    void refreshView() { showFromScan(m_firstScan, true); }
+
+    // --- processing history and results files --------------------------------
+    void saveProcessParam(int chan);
+    void saveProcessParams();
+    void loadProcessParam(int chan);
+    void saveResult(int chan);
+    void saveResults();
+    void loadResult(int chan);
+    void writeLayers(QIODevice *dev, int chan) const;
+    void writeExcs(QIODevice *dev, int chan) const;
+    void writeTargets(QIODevice *dev, int chan) const;
+    void writeExplains(QIODevice *dev, int chan) const;
+    bool readLayers(QIODevice *dev, int chan);
+    bool readExcs(QIODevice *dev, int chan);
+    bool readTargets(QIODevice *dev, int chan);
+    bool readExplains(QIODevice *dev, int chan);
+    static QString sideFilePath(const QFileInfo &dataFile, const QString &suffix);
+
+    // --- trace index ---------------------------------------------------------
+    TraceIndexRecord idxRecord(int scanIndex, int chan) const;
+    void showScanOnMap(int scanIndex);
+    void updateMapTrack();
 
     // --- marks ---------------------------------------------------------------
+    void loadMarks(int chan);
+    // Takes ownership; every channel gets its own record.
+    void addMark(Mark *mark);
+    void writeMark(const Mark *mark);
+    void deleteMark(int scan);
+    void clearMark(const Mark *mark, int chan);
+    void addMarks(bool byDistance, int begScan, int endScan, int scansInterval, float disInterval);
+    void deleteScan(int scan);
+    int markCountUpTo(int scan, int chan) const;
     // Copy of the channel's marks sorted by scan; the document keeps them.
     QList<Mark *> markList(int chan) const { return m_marks[chan]; }
     int markCount(int chan) const { return m_marks[chan].size(); }
 
+    // --- channel views -------------------------------------------------------
+    QWaveView *waveView(int chan) const;
+    void showScanData(const char *data, int bytes, int chan);
+    void repaintView(int chan);
+    void repaintViews();
+    void setColorPalette(int index);
+    int colorPaletteIndex() const;
+    void setColorReverse(bool on, bool reload);
+    void setColorAbs(bool on, bool reload);
+    bool isColorReverse() const;
+    bool isColorAbs() const;
+    void setViewType(int type, bool reload);
+    int viewType() const;
+    void setFillType(int type);
+    void setFillRange(int range);
+    void setShowInter(int inter);
+    int fillType() const;
+    int fillRange() const;
+    int showInter() const;
+    void setCrossLinePen(QPen *pen);
+    void setGridLinePen(QPen *pen);
+    void setRefLinePen(QPen *pen);
+    void setLayerRangePen(QPen *pen);
+    void setViewScale(float hor, float ver);
+    void viewScale(float *hor, float *ver) const;
+    int toolMode() const;
+    bool isLeftRulerShown() const;
+    bool isRightRulerShown() const;
+    bool isHorRulerShown() const;
+    bool isGridShown() const;
+    bool isRulerShown() const;
+    int gridRuler() const;
+    QPen gridLinePen() const;
+    QPen wigglePen() const;
+    void leftRulerRange(double *begin, double *end, int chan) const;
+    void rightRulerRange(double *begin, double *end, int chan) const;
+
+    // --- display gain --------------------------------------------------------
+    // Factor of a gain slider value: 2^(v/25).
+    static float gainFactor(int sliderValue);
+    // Slider value of a factor: 25 log2(factor), rounded half up.
+    static int gainSliderValue(float factor);
+    float showPlus() const { return m_showPlus; }
+    // Sets the factor on every view and moves the slider without reloading.
+    void setShowPlus(float factor);
+    Qtitan::RibbonSliderPane *gainSlider() const { return m_gainSlider; }
+
+    // --- interpretation objects ----------------------------------------------
+    Layer *zeroLayer(int chan);
+    Layer *groundLayer(int chan) { return &m_groundLayers[chan]; }
+    int layerCount(int chan) const { return m_layers[chan].size(); }
+    Layer *layer(int index, int chan) const;
+    int excCount(int chan) const { return m_excs[chan].size(); }
+    Exception *exc(int index, int chan) const;
+    int explainCount(int chan) const { return m_explains[chan].size(); }
+    Explain *explain(int index, int chan) const;
+    int targetCount(int chan) const { return m_targets[chan].size(); }
+    Target *target(int index, int chan) const;
+    int processParamCount(int chan) const { return m_processHistory[chan].size(); }
+    QProcessParam *processParam(int index, int chan) const { return m_processHistory[chan].at(index); }
+    QObject *selectedObj(int chan) const { return m_selectedObj[chan]; }
+    Layer *selectedLayer(int chan) const;
+    void setModified(int chan);
+    bool isModified(int chan) const { return m_modified[chan]; }
+    void unselect(int chan);
+
+    // --- derived positions ---------------------------------------------------
+    // Chainage in metres at a scan of the channel.
+    double pegAtScan(int scan, int chan) const;
+    // Depth in metres at a sample of the channel.
+    double depthAtSample(int sample, int chan) const;
+    void calcExcPos(Exception *exc, int chan);
+    void updateExcPos(Exception *exc, int chan);
+
+signals:
+    void closeGrdView(QString profileName);
+    void setLineProp(int index);
+    void openFileFinished();
+    void fillExceptionDock(QString profileName, QMap<QString, QList<Exception *> > excMap);
+    void addException2Dock(QString profileName, QString fileBaseName, Exception *pExc, int chanNum);
+    void fillTargetDock(QString profileName, QMap<QString, QList<Target *> > targetMap);
+    void addTarget2Dock(QString profileName, QString fileBaseName, Target *pTarget, int chanNum);
+
+public slots:
+    void onDockView() {}
+    void onPressScanViewDib(float chanWidth, long scanIndex, int zPos);
+    void onMouseMoveScanViewDib(long scanIndex, int pos);
+    void fillAllView();
+    void updateAllView();
+    void updateStatusBar();
+    void onSetShowPlus(int value);
+    void on_lineEdit_showplus_returnPressed();
+    void onShowProcessAlarm(QString msg);
+    void onShowAlarm(QString msg) { onShowProcessAlarm(msg); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override {}
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    // Hands one chunk of the displayed window to the channel's view.
+    virtual void deliverScans(int chan, const short *samples, uint bytes, int scanLen, int column);
+
 private:
+    void buildPanes();
+    void buildGainSlider();
+    void configureViews(int chan);
+    bool openChanFile(int chan);
+    void refreshViewHeader(int chan);
+    bool writeHeader(int chan, const char *code);
+    bool checkedScan(int chan, int scan) const;
+    void clearResults(int chan);
+    void shiftResultsAfterDelete(int chan, int scan);
+    bool deleteIdxRecord(const QString &idxPath, int scan);
+    QVector<qint16> readScanBuffer(int scan, int chan, const char *code);
+    QWidget *mapPane() const;
+    QWidget *profilePane() const;
+
     QWidget *m_mainWindow = nullptr;
+    bool m_gainSyncing = false;
+    bool m_profilePaneShown = true;
+    bool m_mapPaneShown = true;
     QList<QFileInfo> m_files;
+    QMap<QString, QFileInfo> m_idxFiles;
+    QString m_dataDir;
     int m_chanCount = 1;
     int m_curChan = 0;
+    int m_cursorScan = 0;
+    int m_cursorPos = 0;
+    int m_lastPressChan = 0;
+    int m_pressScanIndex[MaxChannels];
+    int m_pressZPos[MaxChannels];
+    int m_firstScan = 0;
+    int m_lastScan = 0;
+    int m_scanCount[MaxChannels] = {};
+    bool m_chanOpen[MaxChannels] = {};
     RadarHeader m_headers[MaxChannels];
+    QString m_profileName;
+    QWidget *m_profileView = nullptr;
+    QSplitter *m_chanSplitter = nullptr;
+    QWaveView *m_waveViews[MaxChannels] = {};
+    QWidget *m_mapView = nullptr;
+    Qtitan::RibbonSliderPane *m_gainSlider = nullptr;
+    float m_showPlus = 1.0f;
     QList<Mark *> m_marks[MaxChannels];
+    QList<QProcessParam *> m_processHistory[MaxChannels];
+    Layer m_zeroLayers[MaxChannels];
+    Layer m_groundLayers[MaxChannels];
+    QList<Layer *> m_layers[MaxChannels];
+    QList<Target *> m_targets[MaxChannels];
+    QList<Exception *> m_excs[MaxChannels];
+    QList<Explain *> m_explains[MaxChannels];
+    QObject *m_selectedObj[MaxChannels] = {};
+    Exception *m_selectedExc[MaxChannels] = {};
+    bool m_modified[MaxChannels] = {};
+    // The ".rst" file could not be read: it is kept until the user's edits
+    // replace it.
+    bool m_resultDamaged[MaxChannels] = {};
+    QWidget *m_toolWidget = nullptr;
+    int m_targetTypeIndex = 0;
+    LayerCurve m_editLine[MaxChannels];
+    LayerPointList m_editAmps[MaxChannels];
+    // Scan ranges {begin, end} of three range tools; -1 while unset.
+    int m_delLayerRange[MaxChannels][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
+    int m_markSegRange[MaxChannels][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
+    int m_delSegRange[MaxChannels][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
+    bool m_fromProject = false;
+    int m_autoExcCount = 0;
+    Ui::GRDView *ui = nullptr;
 };

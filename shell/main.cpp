@@ -1,13 +1,18 @@
+#include "shell/MainWindow.h"
+#include "shell/SingleInstance.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Mirdale");
-    QApplication::setOrganizationName("Vesk");
-    QMainWindow w;
-    w.setWindowTitle("Mirdale");
-    w.showMaximized();
+    if (!acquireSingleInstance(QStringLiteral("Mirdale"))) {
+        QCoreApplication::quit();
+        return -1;
+    }
+    QApplication::setApplicationName(QStringLiteral("Mirdale"));
+    QApplication::setOrganizationName(QStringLiteral("Vesk"));
+    MainWindow window;
+    window.show();
     return app.exec();
 }

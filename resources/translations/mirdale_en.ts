@@ -569,5 +569,901 @@
         <source>打开数据文件%1失败！- 030</source>
         <translation>Failed to open data file %1! - 030</translation>
     </message>
+    <message>
+        <source>层号:</source>
+        <translation>Layer No.:</translation>
+    </message>
+    <message>
+        <source>零点</source>
+        <translation>Zero</translation>
+    </message>
+    <message>
+        <source>地面</source>
+        <translation>Ground</translation>
+    </message>
+    <message>
+        <source>-剖面</source>
+        <translation>-Profile</translation>
+    </message>
+    <message>
+        <source>-轨迹</source>
+        <translation>-Track</translation>
+    </message>
+    <message>
+        <source>打开数据文件</source>
+        <translation>Failed to open data file </translation>
+    </message>
+    <message>
+        <source>失败！- 004</source>
+        <translation>! - 004</translation>
+    </message>
+    <message>
+        <source>失败！- 005</source>
+        <translation>! - 005</translation>
+    </message>
+    <message>
+        <source>失败！- 006</source>
+        <translation>! - 006</translation>
+    </message>
+    <message>
+        <source>失败！- 007</source>
+        <translation>! - 007</translation>
+    </message>
+    <message>
+        <source>失败！- 008</source>
+        <translation>! - 008</translation>
+    </message>
+    <message>
+        <source>失败！- 009</source>
+        <translation>! - 009</translation>
+    </message>
+    <message>
+        <source>通道1</source>
+        <translation>Channel 1</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>处理信息文件%1已损坏，未加载处理信息！</source>
+        <translation>The processing history file %1 is damaged; no processing history was loaded!</translation>
+    </message>
+    <message>
+        <source>结果文件%1已损坏，未加载解释结果！</source>
+        <translation>The results file %1 is damaged; no interpretation results were loaded!</translation>
+    </message>
+    <message>
+        <source>打开索引文件失败！</source>
+        <translation>Failed to open the index file!</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 026</source>
+        <translation>Failed to open data file %1! - 026</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 027</source>
+        <translation>Failed to open data file %1! - 027</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 028</source>
+        <translation>Failed to open data file %1! - 028</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 029</source>
+        <translation>Failed to open data file %1! - 029</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 031</source>
+        <translation>Failed to open data file %1! - 031</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 032</source>
+        <translation>Failed to open data file %1! - 032</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 043</source>
+        <translation>Failed to open data file %1! - 043</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 044</source>
+        <translation>Failed to open data file %1! - 044</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 045</source>
+        <translation>Failed to open data file %1! - 045</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 046</source>
+        <translation>Failed to open data file %1! - 046</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 047</source>
+        <translation>Failed to open data file %1! - 047</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 048</source>
+        <translation>Failed to open data file %1! - 048</translation>
+    </message>
+    <message>
+        <source>设置图像对比度</source>
+        <translation>Set image contrast</translation>
+    </message>
+    <message>
+        <source>图像对比度</source>
+        <translation>Image contrast</translation>
+    </message>
+    <message>
+        <source>水平方向</source>
+        <translation>Horizontal direction</translation>
+    </message>
+    <message>
+        <source>经度:</source>
+        <translation>Lon:</translation>
+    </message>
+    <message>
+        <source>    纬度:</source>
+        <translation>    Lat:</translation>
+    </message>
+    <message>
+        <source>道号:%1</source>
+        <translation>Trace:%1</translation>
+    </message>
+    <message>
+        <source>距离:</source>
+        <translation>Distance:</translation>
+    </message>
+    <message>
+        <source>桩号:</source>
+        <translation>Chainage:</translation>
+    </message>
+    <message>
+        <source>点数:%1</source>
+        <translation>Sample:%1</translation>
+    </message>
+    <message>
+        <source>时间:</source>
+        <translation>Time:</translation>
+    </message>
+    <message>
+        <source>深度:</source>
+        <translation>Depth:</translation>
+    </message>
+    <message>
+        <source>振幅:</source>
+        <translation>Amplitude:</translation>
+    </message>
+    <message>
+        <source>标记:</source>
+        <translation>Marks:</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>显示增益:</source>
+        <translation>Display gain:</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+</context>
+<context>
+    <name>DemoRibbonWindow</name>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>显示软件信息</source>
+        <translation>Show program information</translation>
+    </message>
+    <message>
+        <source>Ctrl+F1</source>
+        <translation>Ctrl+F1</translation>
+    </message>
+    <message>
+        <source>选项</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>&amp;自动保存</source>
+        <translation>&amp;AutoSave</translation>
+    </message>
+    <message>
+        <source>背景</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>样式</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>标题组可见</source>
+        <translation>Title Groups Visible</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>最小</source>
+        <translation>Minimal</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>中等</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>大</source>
+        <translation>Large</translation>
+    </message>
+    <message>
+        <source>特大</source>
+        <translation>Extra Large</translation>
+    </message>
+    <message>
+        <source>关于%1</source>
+        <translation>About %1</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>破碎</source>
+        <translation>Fragmentation</translation>
+    </message>
+    <message>
+        <source>含水</source>
+        <translation>Water</translation>
+    </message>
+    <message>
+        <source>脱空</source>
+        <translation>Void Behind Lining</translation>
+    </message>
+    <message>
+        <source>空洞</source>
+        <translation>Cavity</translation>
+    </message>
+    <message>
+        <source>不密实</source>
+        <translation>Poor Compaction</translation>
+    </message>
+    <message>
+        <source>裂缝</source>
+        <translation>Crack</translation>
+    </message>
+    <message>
+        <source>裂隙</source>
+        <translation>Fissure</translation>
+    </message>
+    <message>
+        <source>沉降</source>
+        <translation>Settlement</translation>
+    </message>
+    <message>
+        <source>管线</source>
+        <translation>Pipeline</translation>
+    </message>
+    <message>
+        <source>疑似</source>
+        <translation>Suspected</translation>
+    </message>
+    <message>
+        <source>可信</source>
+        <translation>Probable</translation>
+    </message>
+    <message>
+        <source>确信</source>
+        <translation>Confirmed</translation>
+    </message>
+    <message>
+        <source>一般</source>
+        <translation>Minor</translation>
+    </message>
+    <message>
+        <source>较重</source>
+        <translation>Serious</translation>
+    </message>
+    <message>
+        <source>严重</source>
+        <translation>Severe</translation>
+    </message>
+    <message>
+        <source>钢筋</source>
+        <translation>Rebar</translation>
+    </message>
+    <message>
+        <source>PVC管线</source>
+        <translation>PVC Pipe</translation>
+    </message>
+    <message>
+        <source>水泥管线</source>
+        <translation>Concrete Pipe</translation>
+    </message>
+    <message>
+        <source>金属管线</source>
+        <translation>Metal Pipe</translation>
+    </message>
+    <message>
+        <source>拱架</source>
+        <translation>Steel Arch</translation>
+    </message>
+    <message>
+        <source>Mirdale</source>
+        <translation>Mirdale</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>主菜单</source>
+        <translation>Main Menu</translation>
+    </message>
+    <message>
+        <source>&amp;新建项目</source>
+        <translation>&amp;New Project</translation>
+    </message>
+    <message>
+        <source>新建项目</source>
+        <translation>New Project</translation>
+    </message>
+    <message>
+        <source>新建</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>&amp;打开项目</source>
+        <translation>&amp;Open Project</translation>
+    </message>
+    <message>
+        <source>打开已有项目</source>
+        <translation>Open an existing project</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>&amp;关闭项目</source>
+        <translation>&amp;Close Project</translation>
+    </message>
+    <message>
+        <source>关闭当前项目</source>
+        <translation>Close the current project</translation>
+    </message>
+    <message>
+        <source>&amp;打开文件</source>
+        <translation>Open &amp;File</translation>
+    </message>
+    <message>
+        <source>打开雷达数据文件</source>
+        <translation>Open radar data files</translation>
+    </message>
+    <message>
+        <source>&amp;导出剖面</source>
+        <translation>Export &amp;Profile</translation>
+    </message>
+    <message>
+        <source>导出剖面</source>
+        <translation>Export Profile</translation>
+    </message>
+    <message>
+        <source>将剖面导出为图像</source>
+        <translation>Export the profile as images</translation>
+    </message>
+    <message>
+        <source>&amp;导出振幅</source>
+        <translation>Export &amp;Amplitude</translation>
+    </message>
+    <message>
+        <source>导出振幅</source>
+        <translation>Export Amplitude</translation>
+    </message>
+    <message>
+        <source>导出振幅至csv文件</source>
+        <translation>Export amplitudes to a CSV file</translation>
+    </message>
+    <message>
+        <source>&amp;切分文件</source>
+        <translation>&amp;Split File</translation>
+    </message>
+    <message>
+        <source>切分数据文件</source>
+        <translation>Split a data file</translation>
+    </message>
+    <message>
+        <source>&amp;合并文件</source>
+        <translation>&amp;Merge Files</translation>
+    </message>
+    <message>
+        <source>合并数据文件</source>
+        <translation>Merge data files</translation>
+    </message>
+    <message>
+        <source>&amp;现场文件</source>
+        <translation>Fi&amp;eld Files</translation>
+    </message>
+    <message>
+        <source>批量生成现场数据文件</source>
+        <translation>Make field-processed copies of many files</translation>
+    </message>
+    <message>
+        <source>&amp;退出</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>最近打开的文件</source>
+        <translation>Recent Files</translation>
+    </message>
+    <message>
+        <source>主页</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>项目/文件</source>
+        <translation>Project/File</translation>
+    </message>
+    <message>
+        <source>打开项目</source>
+        <translation>Open Project</translation>
+    </message>
+    <message>
+        <source>关闭项目</source>
+        <translation>Close Project</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>文件信息</source>
+        <translation>File Info</translation>
+    </message>
+    <message>
+        <source>文件参数</source>
+        <translation>File Parameters</translation>
+    </message>
+    <message>
+        <source>处理信息</source>
+        <translation>Processing History</translation>
+    </message>
+    <message>
+        <source>图像显示</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>切换雷达数据调色板</source>
+        <translation>Switch the palette of the radar data</translation>
+    </message>
+    <message>
+        <source>颜色值:</source>
+        <translation>Palette:</translation>
+    </message>
+    <message>
+        <source>颜色反转</source>
+        <translation>Invert Colors</translation>
+    </message>
+    <message>
+        <source>是否颜色反转</source>
+        <translation>Invert the colors</translation>
+    </message>
+    <message>
+        <source>绝对值</source>
+        <translation>Absolute Value</translation>
+    </message>
+    <message>
+        <source>颜色绝对值显示</source>
+        <translation>Color by absolute value</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Customize</translation>
+    </message>
+    <message>
+        <source>堆积图像</source>
+        <translation>Wiggle Display</translation>
+    </message>
+    <message>
+        <source>设置堆积图填充方式</source>
+        <translation>Set the fill of the wiggle display</translation>
+    </message>
+    <message>
+        <source>正相填充</source>
+        <translation>Positive Fill</translation>
+    </message>
+    <message>
+        <source>负相填充</source>
+        <translation>Negative Fill</translation>
+    </message>
+    <message>
+        <source>双相填充</source>
+        <translation>Both Phases</translation>
+    </message>
+    <message>
+        <source>颜色填充</source>
+        <translation>Color Fill</translation>
+    </message>
+    <message>
+        <source>无填充</source>
+        <translation>No Fill</translation>
+    </message>
+    <message>
+        <source>填充方式</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <source>输入堆积图填充范围</source>
+        <translation>Enter the fill range of the wiggle display</translation>
+    </message>
+    <message>
+        <source>填充范围</source>
+        <translation>Fill Range</translation>
+    </message>
+    <message>
+        <source>输入堆积图显示间隔</source>
+        <translation>Enter the trace interval of the wiggle display</translation>
+    </message>
+    <message>
+        <source>显示间隔</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>地图</source>
+        <translation>Map</translation>
+    </message>
+    <message>
+        <source>地图&amp;&amp;剖面</source>
+        <translation>Map &amp;&amp; Profile</translation>
+    </message>
+    <message>
+        <source>保存图像</source>
+        <translation>Save Image</translation>
+    </message>
+    <message>
+        <source>工具</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>整个窗口</source>
+        <translation>Whole Window</translation>
+    </message>
+    <message>
+        <source>截取屏幕</source>
+        <translation>Screenshot</translation>
+    </message>
+    <message>
+        <source>画图</source>
+        <translation>Paint</translation>
+    </message>
+    <message>
+        <source>打开画图</source>
+        <translation>Open the paint program</translation>
+    </message>
+    <message>
+        <source>记事本</source>
+        <translation>Notepad</translation>
+    </message>
+    <message>
+        <source>打开记事本</source>
+        <translation>Open the text editor</translation>
+    </message>
+    <message>
+        <source>计算器</source>
+        <translation>Calculator</translation>
+    </message>
+    <message>
+        <source>打开计算器</source>
+        <translation>Open the calculator</translation>
+    </message>
+    <message>
+        <source>数据编辑</source>
+        <translation>Edit Data</translation>
+    </message>
+    <message>
+        <source>编辑标记</source>
+        <translation>Marks</translation>
+    </message>
+    <message>
+        <source>标记信息</source>
+        <translation>Mark List</translation>
+    </message>
+    <message>
+        <source>手动打标</source>
+        <translation>Manual Marks</translation>
+    </message>
+    <message>
+        <source>剖面处理</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>剖面截取</source>
+        <translation>Cut Profile</translation>
+    </message>
+    <message>
+        <source>剖面反转</source>
+        <translation>Flip Profile</translation>
+    </message>
+    <message>
+        <source>数据规范</source>
+        <translation>Normalise</translation>
+    </message>
+    <message>
+        <source>垂直采样</source>
+        <translation>Vertical Resampling</translation>
+    </message>
+    <message>
+        <source>水平采样</source>
+        <translation>Horizontal Resampling</translation>
+    </message>
+    <message>
+        <source>距离规范</source>
+        <translation>Distance Normalisation</translation>
+    </message>
+    <message>
+        <source>分段规范</source>
+        <translation>Segment Normalisation</translation>
+    </message>
+    <message>
+        <source>数据处理</source>
+        <translation>Process Data</translation>
+    </message>
+    <message>
+        <source>一键处理</source>
+        <translation>One-Click Processing</translation>
+    </message>
+    <message>
+        <source>常用处理</source>
+        <translation>Common Processing</translation>
+    </message>
+    <message>
+        <source>零时校正</source>
+        <translation>Time Zero</translation>
+    </message>
+    <message>
+        <source>零值校正</source>
+        <translation>Dewow</translation>
+    </message>
+    <message>
+        <source>数字滤波</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>增益调节</source>
+        <translation>Gain</translation>
+    </message>
+    <message>
+        <source>滑动平均</source>
+        <translation>Running Average</translation>
+    </message>
+    <message>
+        <source>背景消除</source>
+        <translation>Background Removal</translation>
+    </message>
+    <message>
+        <source>高级处理</source>
+        <translation>Advanced Processing</translation>
+    </message>
+    <message>
+        <source>数学运算</source>
+        <translation>Math Operation</translation>
+    </message>
+    <message>
+        <source>预测卷积</source>
+        <translation>Deconvolution</translation>
+    </message>
+    <message>
+        <source>瞬时变换</source>
+        <translation>Instantaneous Attributes</translation>
+    </message>
+    <message>
+        <source>偏移归位</source>
+        <translation>Migration</translation>
+    </message>
+    <message>
+        <source>波速估计</source>
+        <translation>Velocity Estimation</translation>
+    </message>
+    <message>
+        <source>系统</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>显示/隐藏</source>
+        <translation>Show/Hide</translation>
+    </message>
+    <message>
+        <source>此电脑</source>
+        <translation>This PC</translation>
+    </message>
+    <message>
+        <source>项目浏览</source>
+        <translation>Projects</translation>
+    </message>
+    <message>
+        <source>异常列表</source>
+        <translation>Anomalies</translation>
+    </message>
+    <message>
+        <source>目标列表</source>
+        <translation>Targets</translation>
+    </message>
+    <message>
+        <source>显示或隐藏此电脑</source>
+        <translation>Show or hide This PC</translation>
+    </message>
+    <message>
+        <source>显示或隐藏项目浏览</source>
+        <translation>Show or hide the projects</translation>
+    </message>
+    <message>
+        <source>显示或隐藏异常列表</source>
+        <translation>Show or hide the anomaly list</translation>
+    </message>
+    <message>
+        <source>显示或隐藏目标列表</source>
+        <translation>Show or hide the target list</translation>
+    </message>
+    <message>
+        <source>异常类型</source>
+        <translation>Anomaly Types</translation>
+    </message>
+    <message>
+        <source>异常样式</source>
+        <translation>Anomaly Style</translation>
+    </message>
+    <message>
+        <source>目标类型</source>
+        <translation>Target Types</translation>
+    </message>
+    <message>
+        <source>说明样式</source>
+        <translation>Note Style</translation>
+    </message>
+    <message>
+        <source>选择线条类型</source>
+        <translation>Choose the line</translation>
+    </message>
+    <message>
+        <source>十字标线</source>
+        <translation>Crosshair</translation>
+    </message>
+    <message>
+        <source>网格标线</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>参考标线</source>
+        <translation>Reference Lines</translation>
+    </message>
+    <message>
+        <source>层位范围</source>
+        <translation>Layer Range</translation>
+    </message>
+    <message>
+        <source>线条类型:</source>
+        <translation>Line:</translation>
+    </message>
+    <message>
+        <source>选择线条样式</source>
+        <translation>Choose the line style</translation>
+    </message>
+    <message>
+        <source>实线</source>
+        <translation>Solid</translation>
+    </message>
+    <message>
+        <source>虚线</source>
+        <translation>Dashed</translation>
+    </message>
+    <message>
+        <source>线条样式:</source>
+        <translation>Style:</translation>
+    </message>
+    <message>
+        <source>选择线条粗细</source>
+        <translation>Choose the line width</translation>
+    </message>
+    <message>
+        <source>线条粗细:</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>设置线条颜色</source>
+        <translation>Set the line color</translation>
+    </message>
+    <message>
+        <source>透明度:80%</source>
+        <translation>Transparency:80%</translation>
+    </message>
+    <message>
+        <source>线条透明度</source>
+        <translation>Line transparency</translation>
+    </message>
+    <message>
+        <source>设置线条透明度</source>
+        <translation>Set the line transparency</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>选择语言</source>
+        <translation>Choose the language</translation>
+    </message>
+    <message>
+        <source>简体中文</source>
+        <translation>简体中文</translation>
+    </message>
+    <message>
+        <source>语言:</source>
+        <translation>Language:</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>关闭其他</source>
+        <translation>Close Others</translation>
+    </message>
+    <message>
+        <source>关闭所有</source>
+        <translation>Close All</translation>
+    </message>
+    <message>
+        <source>剖面窗口</source>
+        <translation>Profile Pane</translation>
+    </message>
+    <message>
+        <source>地图窗口</source>
+        <translation>Map Pane</translation>
+    </message>
+    <message>
+        <source>最小化Ribbon</source>
+        <translation>Minimize the Ribbon</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>打开输入文件</source>
+        <translation>Open input file </translation>
+    </message>
+    <message>
+        <source>失败!</source>
+        <translation> failed!</translation>
+    </message>
+</context>
+<context>
+    <name>Qtitan::PopupColorButton</name>
+    <message>
+        <source>其他颜色...</source>
+        <translation>More Colors...</translation>
+    </message>
+</context>
+<context>
+    <name>Qtitan::RibbonBar</name>
+    <message>
+        <source>最小化功能区</source>
+        <translation>Minimize the Ribbon</translation>
+    </message>
 </context>
 </TS>

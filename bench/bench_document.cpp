@@ -1,0 +1,120 @@
+// Opening a profile of six channels of 200,000 traces each: the time until
+// every channel view holds its first window, beside a plain read of the same
+// files (the floor: opening scans every trace once for its mark). Counters
+// give the bytes the open read, the files' size and the resident memory the
+// open added at its peak.
+#include "BenchData.h"
+#include "document/GRDView.h"
+#include "support/ProfileWriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+constexpr int Channels = 6;
+constexpr int ChannelTraces = 200000;
+constexpr int ScanLen = 256;
+
+const QList<QFileInfo> &channelFiles()
+{
+    static const QList<QFileInfo> files = [] {
+        QList<QFileInfo> out;
+        const QString first = benchdata::outPath(QStringLiteral("D1.grd"));
+        ProfileWriter w(ScanLen, ChannelTraces);
+        w.noise(2000);
+        QList<int> marks;
+        for (int k = 0; k < ChannelTraces; k += 500)
+            marks << k;
+        w.marks(marks);
+        w.write(first);
+        out << QFileInfo(first);
+        for (int c = 2; c <= Channels; ++c) {
+            const QString path = benchdata::outPath(QStringLiteral("D%1.grd").arg(c));
+            QFile::remove(path);
+            QFile::copy(first, path);
+            out << QFileInfo(path);
+        }
+        return out;
+    }();
+    return files;
+}
+
+qint64 filesBytes()
+{
+    qint64 n = 0;
+    for (const QFileInfo &fi : channelFiles())
+        n += QFileInfo(fi.absoluteFilePath()).size();
+    return n;
+}
+
+// A field of /proc/self/status or /proc/self/io, in its own unit (kB or bytes).
+qint64 procField(const char *file, const QByteArray &key)
+{
+    QFile f(QString::fromLatin1(file));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Lets VmHWM start again from the current resident size.
+void resetPeakRss()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+} // namespace
+
+static void BM_Document_OpenSixChannels(benchmark::State &state)
+{
+    const QList<QFileInfo> &files = channelFiles();
+    qint64 readBytes = 0, peakKb = 0;
+    for (auto _ : state) {
+        const qint64 rss0 = procField("/proc/self/status", "VmRSS:");
+        resetPeakRss();
+        const qint64 r0 = procField("/proc/self/io", "rchar:");
+        auto doc = std::make_unique<GRDView>();
+        doc->resize(1920, 1000);
+        doc->openFiles(files, QStringLiteral("D1-D2-D3-D4-D5-D6"));
+        doc->fillAllView(); // the first window of every channel
+        readBytes = procField("/proc/self/io", "rchar:") - r0;
+        peakKb = qMax(peakKb, procField("/proc/self/status", "VmHWM:") - rss0);
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    const qint64 total = filesBytes();
+    state.SetBytesProcessed(int64_t(state.iterations()) * total);
+    state.counters["files_MB"] = double(total) / (1 << 20);
+    state.counters["read_MB"] = double(readBytes) / (1 << 20);
+    state.counters["peak_added_MB"] = double(peakKb) / 1024;
+}
+BENCHMARK(BM_Document_OpenSixChannels)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The floor: every byte of the six files read once, block by block.
+static void BM_Document_ReadFloor(benchmark::State &state)
+{
+    const QList<QFileInfo> &files = channelFiles();
+    QByteArray block(1 << 20, '\0');
+    qint64 total = 0;
+    for (auto _ : state) {
+        total = 0;
+        for (const QFileInfo &fi : files) {
+            QFile f(fi.absoluteFilePath());
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            qint64 n;
+            while ((n = f.read(block.data(), block.size())) > 0)
+                total += n;
+        }
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * total);
+    state.counters["files_MB"] = double(total) / (1 << 20);
+}
+BENCHMARK(BM_Document_ReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -1,0 +1,231 @@
+// Side files of the channel files: processing history (".dpm"),
+// interpretation results (".rst") and the trace index (".idx").
+#include "GRDView.h"
+#include "ui_GRDView.h"
+
+#include "core/BinaryIO.h"
+#include "core/Exception.h"
+#include "core/Explain.h"
+#include "core/QProcessParam.h"
+#include "core/Target.h"
+#include "platform/Prompt.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+// --- processing history ----------------------------------------------------------
+
+void GRDView::saveProcessParam(int c)
+{
+    if (c < 0 || c >= m_files.size() || m_processHistory[c].isEmpty())
+        return;
+    QSaveFile f(sideFilePath(m_files.at(c), QStringLiteral(".dpm")));
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    if (QProcessParam::writeList(&f, m_processHistory[c]))
+        f.commit();
+    else
+        f.cancelWriting();
+}
+
+void GRDView::saveProcessParams()
+{
+    for (int c = 0; c < m_chanCount; ++c)
+        saveProcessParam(c);
+}
+
+void GRDView::loadProcessParam(int c)
+{
+    if (c < 0 || c >= m_files.size())
+        return;
+    QFile f(sideFilePath(m_files.at(c), QStringLiteral(".dpm")));
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    qDeleteAll(m_processHistory[c]);
+    m_processHistory[c].clear();
+    if (!QProcessParam::readList(&f, m_processHistory[c])) {
+        // The damaged file stays as it is: an empty history is never written.
+        prompt::information(nullptr, tr("提示"),
+                            tr("处理信息文件%1已损坏，未加载处理信息！").arg(f.fileName()));
+    }
+}
+
+// --- interpretation results --------------------------------------------------------
+
+void GRDView::writeLayers(QIODevice *dev, int c) const
+{
+    BinWriter(dev).i32(m_layers[c].size());
+    for (const Layer *l : m_layers[c])
+        l->write(dev);
+}
+
+void GRDView::writeExcs(QIODevice *dev, int c) const
+{
+    BinWriter(dev).i32(m_excs[c].size());
+    for (const Exception *e : m_excs[c])
+        e->write(dev);
+}
+
+void GRDView::writeTargets(QIODevice *dev, int c) const
+{
+    BinWriter(dev).i32(m_targets[c].size());
+    for (const Target *t : m_targets[c])
+        t->write(dev);
+}
+
+void GRDView::writeExplains(QIODevice *dev, int c) const
+{
+    BinWriter(dev).i32(m_explains[c].size());
+    for (const Explain *e : m_explains[c])
+        e->write(dev);
+}
+
+namespace {
+// Reads a counted list of records into list; a count the remaining bytes
+// cannot hold, or a damaged record, fails.
+template <typename T> bool readList(QIODevice *dev, QList<T *> &list)
+{
+    BinReader r(dev);
+    const qint32 n = r.i32();
+    if (!r.ok())
+        return false;
+    if (n > r.remaining())
+        return false;
+    for (qint32 i = 0; i < n; ++i) {
+        auto *o = new T;
+        if (!o->read(dev)) {
+            delete o;
+            return false;
+        }
+        list.append(o);
+    }
+    return true;
+}
+} // namespace
+
+bool GRDView::readLayers(QIODevice *dev, int c) { return readList(dev, m_layers[c]); }
+bool GRDView::readExcs(QIODevice *dev, int c) { return readList(dev, m_excs[c]); }
+bool GRDView::readTargets(QIODevice *dev, int c) { return readList(dev, m_targets[c]); }
+bool GRDView::readExplains(QIODevice *dev, int c) { return readList(dev, m_explains[c]); }
+
+void GRDView::clearResults(int c)
+{
+    unselect(c);
+    m_groundLayers[c].clear();
+    qDeleteAll(m_layers[c]);
+    qDeleteAll(m_excs[c]);
+    qDeleteAll(m_targets[c]);
+    qDeleteAll(m_explains[c]);
+    m_layers[c].clear();
+    m_excs[c].clear();
+    m_targets[c].clear();
+    m_explains[c].clear();
+}
+
+void GRDView::saveResult(int c)
+{
+    if (c < 0 || c >= m_files.size() || !m_modified[c])
+        return;
+    const QString path = sideFilePath(m_files.at(c), QStringLiteral(".rst"));
+    if (m_layers[c].isEmpty() && m_excs[c].isEmpty() && m_targets[c].isEmpty() && m_explains[c].isEmpty()
+        && !m_groundLayers[c].isVisible()) {
+        // A file that could not be read is the user's only copy of those
+        // results: it is not removed for an empty set.
+        if (!m_resultDamaged[c])
+            QFile::remove(path);
+        return;
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    m_groundLayers[c].write(&f);
+    writeLayers(&f, c);
+    writeExcs(&f, c);
+    writeTargets(&f, c);
+    writeExplains(&f, c);
+    if (!f.commit())
+        return;
+    m_modified[c] = false;
+    m_resultDamaged[c] = false;
+}
+
+void GRDView::saveResults()
+{
+    for (int c = 0; c < m_chanCount; ++c)
+        saveResult(c);
+}
+
+void GRDView::loadResult(int c)
+{
+    if (c < 0 || c >= m_files.size())
+        return;
+    QFile f(sideFilePath(m_files.at(c), QStringLiteral(".rst")));
+    if (!f.open(QIODevice::ReadOnly) || f.size() == 0)
+        return;
+    const bool ok = m_groundLayers[c].read(&f) && readLayers(&f, c) && readExcs(&f, c) && readTargets(&f, c)
+        && readExplains(&f, c);
+    if (ok)
+        return;
+    // Damaged: the channel shows no results, and the file is kept until the
+    // user's edits replace it.
+    clearResults(c);
+    m_resultDamaged[c] = true;
+    prompt::information(nullptr, tr("提示"), tr("结果文件%1已损坏，未加载解释结果！").arg(f.fileName()));
+}
+
+// --- trace index ----------------------------------------------------------------------
+
+TraceIndexRecord GRDView::idxRecord(int scanIndex, int c) const
+{
+    TraceIndexRecord rec;
+    if (c < 0 || c >= m_files.size())
+        return rec;
+    const auto it = m_idxFiles.constFind(m_files.at(c).baseName());
+    if (it == m_idxFiles.constEnd())
+        return rec;
+    QFile f(it->absoluteFilePath());
+    if (!f.open(QIODevice::ReadOnly)) {
+        prompt::information(nullptr, tr("提示"), tr("打开索引文件失败！"));
+        return rec;
+    }
+    rec.read(&f, scanIndex);
+    return rec;
+}
+
+void GRDView::showScanOnMap(int scanIndex)
+{
+    const int c = m_curChan;
+    if (scanIndex < 0 || scanIndex >= m_scanCount[c] || m_idxFiles.isEmpty() || !mapPane()->isVisible())
+        return;
+    if (!idxRecord(scanIndex, c).hasFix())
+        return;
+    // The marker moves once the map pane holds a track map.
+}
+
+void GRDView::updateMapTrack()
+{
+    // The track (the first ".idx" file by base name) is loaded once the map
+    // pane holds a track map.
+}
+
+// Removes the record of a deleted scan so that the later records stay with
+// their scans.
+bool GRDView::deleteIdxRecord(const QString &idxPath, int scan)
+{
+    QFile f(idxPath);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const qint64 size = f.size();
+    const qint64 at = TraceIndexRecord::HeaderSize + qint64(TraceIndexRecord::Size) * scan;
+    if (scan < 0 || at + TraceIndexRecord::Size > size)
+        return true; // no record for this scan
+    QByteArray block;
+    for (qint64 from = at + TraceIndexRecord::Size; from < size; from += block.size()) {
+        if (!f.seek(from))
+            return false;
+        block = f.read(qMin<qint64>(1 << 20, size - from));
+        if (block.isEmpty() || !f.seek(from - TraceIndexRecord::Size) || f.write(block) != block.size())
+            return false;
+    }
+    return f.resize(size - TraceIndexRecord::Size);
+}

@@ -1,0 +1,139 @@
+// Settings that live in the channel files' headers: changed in memory, then
+// written back to the file at once.
+#include "GRDView.h"
+
+#include "core/Exception.h"
+#include "platform/Prompt.h"
+#include "views/QWaveView.h"
+
+#include <QFile>
+#include <cmath>
+
+// Writes the channel's header at offset 0 of its file. A channel whose file
+// was never opened is not written (its header in memory is not the file's).
+bool GRDView::writeHeader(int c, const char *code)
+{
+    if (!m_chanOpen[c])
+        return false;
+    QFile f(filePath(c));
+    if (!f.open(QIODevice::ReadWrite) || !m_headers[c].write(&f)) {
+        prompt::information(nullptr, tr("提示"), tr(code).arg(f.fileName()));
+        return false;
+    }
+    return true;
+}
+
+void GRDView::refreshViewHeader(int c)
+{
+    const RadarHeader &h = m_headers[c];
+    QWaveView *v = m_waveViews[c];
+    v->setTimeWnd(h.timeWnd());
+    v->setDielConst(h.dielConst());
+    v->setScanInter(scanInter(c));
+    v->setPegType(h.pegType());
+    v->update();
+}
+
+void GRDView::setDielConst(float value)
+{
+    for (int c = 0; c < m_chanCount; ++c) {
+        m_headers[c].setDielConst(value);
+        if (!writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 028")))
+            continue;
+        m_waveViews[c]->setDielConst(value);
+        m_waveViews[c]->update();
+    }
+}
+
+void GRDView::setPegRange(int beginPeg, float beginPegAdd, int endPeg, float endPegAdd, int showInter)
+{
+    for (int c = 0; c < m_chanCount; ++c) {
+        RadarHeader &h = m_headers[c];
+        h.setPegRange(beginPeg, beginPegAdd, endPeg, endPegAdd, showInter);
+        const double len = (double(endPeg) * 1000 + endPegAdd) - (double(beginPeg) * 1000 + beginPegAdd);
+        const qint64 L = std::llabs(qint64(len));
+        // The interval needs two scans to span the range.
+        if (L >= 1 && m_scanCount[c] >= 2)
+            h.setScanInter(float(L * 100 / (m_scanCount[c] - 1)));
+        if (!writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 029")))
+            continue;
+        refreshViewHeader(c);
+        for (Layer *l : qAsConst(m_layers[c]))
+            l->setPegRange(beginPeg, beginPegAdd, endPeg, endPegAdd, showInter);
+        for (Exception *e : qAsConst(m_excs[c]))
+            calcExcPos(e, c);
+        m_modified[c] = true;
+    }
+}
+
+void GRDView::setHorRulerUnit(int unit)
+{
+    for (int c = 0; c < m_chanCount; ++c) {
+        m_headers[c].setHorRulerUnit(unit & 0xff);
+        if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 030")))
+            m_waveViews[c]->update();
+    }
+}
+
+void GRDView::saveFileHead(int c)
+{
+    if (c < 0 || c >= m_chanCount || !writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 032")))
+        return;
+    refreshViewHeader(c);
+    const double velocity = m_headers[c].velocity();
+    for (Layer *l : qAsConst(m_layers[c]))
+        if (l->hasThick())
+            l->setVelocity(velocity);
+}
+
+void GRDView::setLeftRulerUnit(int unit)
+{
+    for (int c = 0; c < m_chanCount; ++c) {
+        RadarHeader &h = m_headers[c];
+        h.setLeftRulerUnit(unit & 0xff);
+        h.setLeftLongScaleInter(0.f);
+        h.setLeftShortsInLong(0);
+        if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 043")))
+            m_waveViews[c]->update();
+    }
+}
+
+void GRDView::setRightRulerUnit(int unit)
+{
+    for (int c = 0; c < m_chanCount; ++c) {
+        RadarHeader &h = m_headers[c];
+        h.setRightRulerUnit(unit & 0xff);
+        h.setRightLongScaleInter(0.f);
+        h.setRightShortsInLong(0);
+        if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 044")))
+            m_waveViews[c]->update();
+    }
+}
+
+void GRDView::setLeftLongScaleInter(float value, int c)
+{
+    m_headers[c].setLeftLongScaleInter(value);
+    if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 045")))
+        m_waveViews[c]->update();
+}
+
+void GRDView::setLeftShortsInLong(int count, int c)
+{
+    m_headers[c].setLeftShortsInLong(count);
+    if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 046")))
+        m_waveViews[c]->update();
+}
+
+void GRDView::setRightLongScaleInter(float value, int c)
+{
+    m_headers[c].setRightLongScaleInter(value);
+    if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 047")))
+        m_waveViews[c]->update();
+}
+
+void GRDView::setRightShortsInLong(int count, int c)
+{
+    m_headers[c].setRightShortsInLong(count);
+    if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 048")))
+        m_waveViews[c]->update();
+}

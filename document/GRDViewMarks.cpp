@@ -1,0 +1,302 @@
+// Marks, stored as bit 0x4000 of the second word of a scan in every channel
+// file, and the deletion of a scan from every channel file.
+#include "GRDView.h"
+
+#include "core/Exception.h"
+#include "core/Explain.h"
+#include "core/Mark.h"
+#include "core/Target.h"
+#include "platform/Prompt.h"
+#include "views/QWaveView.h"
+
+#include <QFile>
+#include <QSet>
+#include <QtEndian>
+#include <algorithm>
+#include <vector>
+
+namespace {
+qint64 markWordOffset(int scanLen, int scan) { return RadarHeader::traceOffset(scanLen, scan) + 2; }
+
+bool writeWord(QFile &f, qint64 offset, quint16 word)
+{
+    const quint16 le = qToLittleEndian(word);
+    return f.seek(offset) && f.write(reinterpret_cast<const char *>(&le), 2) == 2;
+}
+} // namespace
+
+bool GRDView::checkedScan(int c, int scan) const
+{
+    return c >= 0 && c < m_files.size() && m_chanOpen[c] && scan >= 0 && scan < m_scanCount[c];
+}
+
+void GRDView::loadMarks(int c)
+{
+    if (!isChanOpen(c) || c >= m_files.size())
+        return;
+    QFile f(filePath(c));
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    qDeleteAll(m_marks[c]);
+    m_marks[c].clear();
+    const int n = scanLen(c);
+    const int count = m_scanCount[c];
+    const int limit = qMax(2000, count / 100);
+    if (n < 2 || !f.seek(RadarHeader::Size))
+        return;
+    constexpr int Chunk = 1000;
+    std::vector<quint16> buf(size_t(Chunk) * size_t(n));
+    for (int s = 0; s < count;) {
+        const qint64 got = f.read(reinterpret_cast<char *>(buf.data()), qint64(qMin(Chunk, count - s)) * n * 2);
+        const int whole = got > 0 ? int(got / (qint64(n) * 2)) : 0;
+        if (whole == 0)
+            break;
+        for (int k = 0; k < whole; ++k, ++s) {
+            if (qFromLittleEndian(buf[size_t(k) * n + 1]) & 0x4000) {
+                m_marks[c].append(new Mark(s, 0));
+                if (m_marks[c].size() > limit) {
+                    // More marks than a survey sets: the word carries something else.
+                    qDeleteAll(m_marks[c]);
+                    m_marks[c].clear();
+                    return;
+                }
+            }
+        }
+    }
+}
+
+void GRDView::addMark(Mark *mark)
+{
+    if (!mark)
+        return;
+    const int scan = mark->scan();
+    for (int c = 0; c < m_files.size(); ++c) {
+        if (!checkedScan(c, scan))
+            continue;
+        QList<Mark *> &list = m_marks[c];
+        int i = 0;
+        while (i < list.size() && list.at(i)->scan() < scan)
+            ++i;
+        if (i < list.size() && list.at(i)->scan() == scan)
+            continue;
+        list.insert(i, new Mark(scan, mark->value()));
+    }
+    writeMark(mark);
+    delete mark;
+}
+
+void GRDView::writeMark(const Mark *mark)
+{
+    if (!mark)
+        return;
+    for (int c = 0; c < m_files.size(); ++c) {
+        if (!checkedScan(c, mark->scan()))
+            continue;
+        QFile f(filePath(c));
+        if (f.open(QIODevice::ReadWrite))
+            writeWord(f, markWordOffset(scanLen(c), mark->scan()), 0x4000);
+    }
+}
+
+void GRDView::deleteMark(int scan)
+{
+    if (scan < 0 || scan >= m_scanCount[0])
+        return;
+    for (int c = 0; c < m_files.size(); ++c) {
+        QList<Mark *> &list = m_marks[c];
+        for (int i = 0; i < list.size(); ++i) {
+            if (list.at(i)->scan() != scan)
+                continue;
+            Mark *m = list.takeAt(i);
+            clearMark(m, c);
+            delete m;
+            break;
+        }
+    }
+}
+
+void GRDView::clearMark(const Mark *mark, int c)
+{
+    if (!mark || !checkedScan(c, mark->scan()))
+        return;
+    QFile f(filePath(c));
+    if (!f.open(QIODevice::ReadWrite)) {
+        prompt::information(nullptr, tr("提示"), tr("打开数据文件%1失败！- 026").arg(f.fileName()));
+        return;
+    }
+    writeWord(f, markWordOffset(scanLen(c), mark->scan()), 0);
+}
+
+void GRDView::addMarks(bool byDistance, int begScan, int endScan, int scansInterval, float disInterval)
+{
+    for (int c = 0; c < m_files.size(); ++c) {
+        if (!m_chanOpen[c])
+            continue;
+        const float spacing = scanInter(c);
+        QFile f(filePath(c));
+        if (!f.open(QIODevice::ReadWrite)) {
+            prompt::information(nullptr, tr("提示"), tr("打开数据文件%1失败！- 027").arg(f.fileName()));
+            continue;
+        }
+        const int last = qMin(endScan, m_scanCount[c] - 1);
+        qint64 step = scansInterval;
+        if (byDistance) {
+            const double d = double(disInterval) / (double(spacing) / 100);
+            step = d > 0 && d < 1e9 ? qint64(d) : 0;
+        }
+        step = qMax<qint64>(1, step); // a smaller step would never advance
+        for (qint64 s = begScan; s <= last; s += step)
+            if (s >= 0)
+                writeWord(f, markWordOffset(scanLen(c), int(s)), 0x4000);
+        f.close();
+        loadMarks(c);
+    }
+    showFromScan(0, true);
+}
+
+int GRDView::markCountUpTo(int scan, int c) const
+{
+    const QList<Mark *> &list = m_marks[c];
+    for (int i = list.size() - 1; i >= 0; --i)
+        if (list.at(i)->scan() <= scan)
+            return i + 1;
+    return 0;
+}
+
+void GRDView::deleteScan(int scan)
+{
+    if (scan < 0)
+        return;
+    QSet<QString> shiftedIdx;
+    for (int c = 0; c < m_files.size(); ++c) {
+        const int n = m_scanCount[c];
+        if (!checkedScan(c, scan)) // this file has no such scan: it stays as it is
+            continue;
+        QFile f(filePath(c));
+        if (!f.open(QIODevice::ReadWrite)) {
+            prompt::information(nullptr, tr("提示"), tr("打开数据文件%1失败！- 031").arg(f.fileName()));
+            continue;
+        }
+        const qint64 len = scanLen(c);
+        const qint64 bytes = len * 2;
+        constexpr int Chunk = 1000;
+        std::vector<char> buf(size_t(Chunk * bytes));
+        bool ok = true;
+        for (qint64 t = qint64(scan) + 1; t < n && ok;) {
+            const qint64 k = qMin<qint64>(Chunk, n - t);
+            ok = f.seek(RadarHeader::traceOffset(len, t)) && f.read(buf.data(), k * bytes) == k * bytes
+                && f.seek(RadarHeader::traceOffset(len, t - 1)) && f.write(buf.data(), k * bytes) == k * bytes;
+            t += k;
+        }
+        if (!ok || !f.resize(RadarHeader::traceOffset(len, n - 1))) {
+            prompt::information(nullptr, tr("提示"), tr("打开数据文件%1失败！- 031").arg(f.fileName()));
+            continue;
+        }
+        f.close();
+        m_scanCount[c] = n - 1;
+        loadMarks(c);
+
+        // The side files follow the scans: index records and result objects
+        // after the deleted scan move back by one.
+        const auto idx = m_idxFiles.constFind(m_files.at(c).baseName());
+        if (idx != m_idxFiles.constEnd() && !shiftedIdx.contains(idx->absoluteFilePath())) {
+            shiftedIdx.insert(idx->absoluteFilePath());
+            if (!deleteIdxRecord(idx->absoluteFilePath(), scan))
+                prompt::information(nullptr, tr("提示"), tr("打开索引文件失败！"));
+        }
+        shiftResultsAfterDelete(c, scan);
+    }
+    for (int c = 0; c < m_chanCount; ++c) {
+        loadChanView(c);
+        m_waveViews[c]->setSelectedScan(-1);
+    }
+}
+
+namespace {
+// A position in scan units after scan s was removed.
+double shifted(double x, int s)
+{
+    if (x >= s + 1)
+        return x - 1;
+    return x > s ? s : x;
+}
+
+int shifted(int x, int s) { return x > s ? x - 1 : x; }
+
+void shiftCurve(LayerCurve &curve, int s)
+{
+    std::vector<std::pair<int, int> > pts;
+    pts.reserve(size_t(curve.count()));
+    for (int i = 0; i < curve.count(); ++i) {
+        const CurvePoint *p = curve.at(i);
+        if (p->scan() != s)
+            pts.emplace_back(shifted(p->scan(), s), p->sample());
+    }
+    curve.clear();
+    for (const auto &p : pts)
+        curve.append(p.first, p.second);
+}
+
+void shiftPoints(LayerPointList &list, int s)
+{
+    std::vector<std::pair<float, int> > pts;
+    pts.reserve(size_t(list.count()));
+    for (int i = 0; i < list.count(); ++i) {
+        const LayerPoint *p = list.at(i);
+        if (p->scan() != s)
+            pts.emplace_back(p->value(), shifted(p->scan(), s));
+    }
+    list.clear();
+    for (const auto &p : pts)
+        list.append(new LayerPoint(p.first, p.second));
+}
+
+QList<LayerSegment> shiftSegments(const QList<LayerSegment> &in, int s)
+{
+    QList<LayerSegment> out;
+    for (LayerSegment seg : in) {
+        const bool emptied = seg.beginScan == s && seg.endScan == s;
+        seg.beginScan = shifted(seg.beginScan, s);
+        seg.endScan = shifted(seg.endScan, s);
+        if (!emptied)
+            out.append(seg);
+    }
+    return out;
+}
+
+void shiftLayer(Layer &l, int s)
+{
+    shiftCurve(l.curve(), s);
+    shiftPoints(l.ampList(), s);
+    shiftPoints(l.timeList(), s);
+    shiftPoints(l.velocityList(), s);
+    shiftPoints(l.thickList(), s);
+    l.setDesignSegments(shiftSegments(l.designSegments(), s));
+    l.setVelocitySegments(shiftSegments(l.velocitySegments(), s));
+    l.setReportSegments(shiftSegments(l.reportSegments(), s));
+}
+} // namespace
+
+void GRDView::shiftResultsAfterDelete(int c, int s)
+{
+    if (m_zeroLayers[c].isVisible())
+        m_zeroLayers[c].clear(); // rebuilt for the new scan count when asked for
+    const bool any = m_groundLayers[c].isVisible() || !m_layers[c].isEmpty() || !m_excs[c].isEmpty()
+        || !m_targets[c].isEmpty() || !m_explains[c].isEmpty();
+    if (!any)
+        return;
+    shiftLayer(m_groundLayers[c], s);
+    for (Layer *l : qAsConst(m_layers[c]))
+        shiftLayer(*l, s);
+    for (Exception *e : qAsConst(m_excs[c])) {
+        const QRectF r = e->rect();
+        const double left = shifted(r.left(), s), right = shifted(r.right(), s);
+        e->setRect(QRectF(left, r.top(), right - left, r.height()));
+        calcExcPos(e, c);
+    }
+    for (Target *t : qAsConst(m_targets[c]))
+        t->setPos(shifted(t->pos().x(), s), t->pos().y());
+    for (Explain *e : qAsConst(m_explains[c]))
+        e->setPos(shifted(e->pos().x(), s), e->pos().y());
+    m_modified[c] = true;
+}

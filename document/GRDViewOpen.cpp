@@ -1,0 +1,142 @@
+// Opening a profile and its first display.
+#include "GRDView.h"
+#include "ui_GRDView.h"
+
+#include "core/Exception.h"
+#include "core/Target.h"
+#include "platform/Prompt.h"
+#include "views/QWaveView.h"
+
+#include <QFile>
+#include <QSplitter>
+#include <QTimer>
+#include <cmath>
+
+void GRDView::openFiles(const QList<QFileInfo> &files, const QString &profileName)
+{
+    setWindowTitle(profileName);
+    m_profileView->setWindowTitle(profileName + tr("-剖面"));
+    m_mapView->setWindowTitle(profileName + tr("-轨迹"));
+    m_files = files.mid(0, MaxChannels);
+
+    m_idxFiles.clear();
+    for (const QFileInfo &fi : qAsConst(m_files)) {
+        const QFileInfo idx(sideFilePath(fi, QStringLiteral(".idx")));
+        if (idx.isFile())
+            m_idxFiles.insert(fi.baseName(), idx);
+    }
+    m_dataDir = m_files.isEmpty() ? QString() : m_files.at(0).path();
+    m_profileName = profileName;
+    showMapView(!m_idxFiles.isEmpty());
+    m_chanCount = qMax(1, m_files.size());
+
+    for (int c = 0; c < m_files.size(); ++c) {
+        loadProcessParam(c);
+        loadResult(c);
+        if (!openChanFile(c)) {
+            prompt::information(nullptr, tr("提示"),
+                                tr("打开数据文件") + m_files.at(c).absoluteFilePath() + tr("失败！- 004"));
+            continue;
+        }
+        loadMarks(c);
+        configureViews(c);
+    }
+
+    for (int c = m_chanCount; c < MaxChannels; ++c)
+        m_chanSplitter->widget(c)->hide();
+
+    QTimer::singleShot(5, this, &GRDView::fillAllView);
+}
+
+// Reads the header and counts the scans. A file whose header fails the
+// validity check (no samples, a scan longer than the readers hold, shorter
+// than its header) stays closed, so that nothing divides by its values or
+// writes into it.
+bool GRDView::openChanFile(int c)
+{
+    m_chanOpen[c] = false;
+    m_scanCount[c] = 0;
+    QFile f(m_files.at(c).absoluteFilePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    RadarHeader h;
+    const bool whole = h.read(&f);
+    const qint64 size = f.size();
+    f.close();
+    if (!whole || !h.isValid(size))
+        return false;
+    m_headers[c] = h;
+    m_scanCount[c] = int(qMin<qint64>(h.scanCount(size), INT_MAX));
+    m_chanOpen[c] = true;
+    return true;
+}
+
+void GRDView::configureViews(int c)
+{
+    const RadarHeader &h = m_headers[c];
+    QWaveView *v = m_waveViews[c];
+    const int toolWidth = m_toolWidget ? m_toolWidget->width() : 0;
+    v->setChanNum(c);
+    v->setScanLen(h.scanLen());
+    v->setTimeWnd(h.timeWnd());
+    v->setDielConst(h.dielConst());
+    v->setScanInter(scanInter(c));
+    v->setPegType(h.pegType());
+    v->setDisplayKind(1);
+    v->setShowLeftRuler(true);
+    v->setShowRightRuler(true);
+    v->setShowHorRuler(true);
+    v->setShowScanWave(false);
+    v->setShowTitle(false);
+    v->setTitle(tr("通道1"));
+    v->setToolMargin(true, toolWidth + 5);
+    v->setShowCrosshair(true);
+    v->initImage(screenImageWidth(), ImageRows);
+    v->setGrdView(this);
+    v->resetView();
+    v->update();
+
+    connect(v, &QWaveView::pressScanViewDib, this, &GRDView::onPressScanViewDib, Qt::UniqueConnection);
+    connect(v, &QWaveView::mouseMoveScanViewDib, this, &GRDView::onMouseMoveScanViewDib, Qt::UniqueConnection);
+}
+
+void GRDView::fillAllView()
+{
+    for (int c = 0; c < m_chanCount; ++c)
+        m_waveViews[c]->resetView();
+    showFromScan(0, true);
+    updateMapTrack();
+    m_profileView->setFocus();
+
+    QMap<QString, QList<Exception *> > excMap;
+    QMap<QString, QList<Target *> > targetMap;
+    for (int c = 0; c < m_files.size(); ++c) {
+        excMap.insert(m_files.at(c).baseName(), m_excs[c]);
+        targetMap.insert(m_files.at(c).baseName(), m_targets[c]);
+    }
+    emit fillExceptionDock(m_profileName, excMap);
+    emit fillTargetDock(m_profileName, targetMap);
+    emit openFileFinished();
+}
+
+void GRDView::showFromScan(int begScan, bool fit)
+{
+    const int n = maxScanCount();
+    m_firstScan = qMax(0, begScan);
+    float zoom = 1.f;
+    m_waveViews[0]->zoomRatio(&zoom, nullptr);
+    double w = screenImageWidth();
+    if (zoom > 0)
+        w = std::ceil(w / zoom);
+    const int width = int(qMin<double>((qint64(w) + 3) / 4 * 4, QWaveView::MaxImageWidth));
+    for (int c = 0; c < m_chanCount; ++c)
+        m_waveViews[c]->createImage(width, ImageRows);
+    m_lastScan = qMin(m_firstScan + m_waveViews[0]->bufferScanCount() - 1, n - 1);
+    const int press = qMin(m_waveViews[0]->visibleScanCount(), m_scanCount[0]) / 2;
+    for (int c = 0; c < m_chanCount; ++c) {
+        Q_UNUSED(fit) // the views fit their first window themselves
+        loadChanView(c);
+        m_pressScanIndex[c] = press;
+    }
+    updateStatusBar();
+}

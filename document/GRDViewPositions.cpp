@@ -1,0 +1,66 @@
+// Chainage, depth and geographic positions derived from scan and sample.
+#include "GRDView.h"
+
+#include "core/Exception.h"
+#include "views/QWaveView.h"
+
+#include <cmath>
+
+namespace {
+int roundHalfUp(double x) { return int(std::floor(x + 0.5)); }
+}
+
+double GRDView::pegAtScan(int scan, int c) const
+{
+    const PegRange r = m_headers[c].pegRange();
+    const double b = double(r.beginPeg) * 1000 + r.beginPegAdd;
+    const double e = double(r.endPeg) * 1000 + r.endPegAdd;
+    if (m_scanCount[c] <= 0)
+        return b;
+    return b + (e - b) / m_scanCount[c] * scan;
+}
+
+double GRDView::depthAtSample(int sample, int c) const
+{
+    const QWaveView *v = m_waveViews[c];
+    if (v->scanLen() < 1)
+        return 0;
+    return double(v->maxDepth()) / v->scanLen() * (sample + 1);
+}
+
+void GRDView::calcExcPos(Exception *exc, int c)
+{
+    const QRectF r = exc->rect();
+    const int b = roundHalfUp(r.x()), e = roundHalfUp(r.x() + r.width());
+    const int t = roundHalfUp(r.y()), u = roundHalfUp(r.y() + r.height());
+    exc->setCenterScan((b + e) / 2);
+    exc->setDepthRange(float(depthAtSample(t, c)), float(depthAtSample(u, c)));
+
+    int km = 0;
+    float m = 0;
+    exc->beginPeg(&km, &m);
+    const double oldBegin = double(km) * 1000 + m;
+    exc->endPeg(&km, &m);
+    const double oldEnd = double(km) * 1000 + m;
+    const double newBegin = pegAtScan(b, c), newEnd = pegAtScan(e, c);
+    for (int i = 0; i < 2; ++i) {
+        const double peg = i == 0 ? newBegin : newEnd;
+        const int k = int(peg / 1000);
+        const float metres = float(std::trunc((peg - double(k) * 1000) * 100) / 100);
+        if (i == 0)
+            exc->setBeginPeg(k, metres);
+        else
+            exc->setEndPeg(k, metres);
+    }
+    const TraceIndexRecord rec = idxRecord(exc->centerScan(), c);
+    exc->setLon(rec.longitude());
+    exc->setLat(rec.latitude());
+    if (std::abs(newBegin - oldBegin) >= 1e-9 || std::abs(newEnd - oldEnd) >= 1e-9)
+        m_modified[c] = true;
+}
+
+void GRDView::updateExcPos(Exception *exc, int c)
+{
+    if (exc)
+        calcExcPos(exc, c);
+}

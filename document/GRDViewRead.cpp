@@ -1,0 +1,215 @@
+// Reading traces from the channel files: the displayed window for the
+// views, blocks for the processing previews and single clicked scans. Every
+// reader opens the file, reads and closes it again.
+#include "GRDView.h"
+
+#include "core/LayerPoint.h"
+#include "core/QProcessParam.h"
+#include "platform/Prompt.h"
+#include "views/QWaveView.h"
+
+#include <QFile>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+qint64 scanOffset(qint64 scanLen, qint64 scan) { return RadarHeader::traceOffset(scanLen, scan); }
+}
+
+void GRDView::deliverScans(int chan, const short *samples, uint bytes, int scanLen, int column)
+{
+    m_waveViews[chan]->loadScans(samples, bytes, scanLen, column);
+}
+
+void GRDView::loadChanView(int c)
+{
+    QWaveView *v = m_waveViews[c];
+    v->clearImage();
+    if (m_chanOpen[c] && m_scanCount[c] > m_firstScan) {
+        QFile f(filePath(c));
+        if (!f.open(QIODevice::ReadOnly)) {
+            prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 005"));
+        } else {
+            RadarHeader h;
+            const bool ok = h.read(&f) && h.isValid(f.size());
+            const int n = h.scanLen();
+            if (ok && f.seek(scanOffset(n, m_firstScan))) {
+                qint64 remaining = qint64(m_lastScan) - m_firstScan + 1;
+                std::vector<short> buffer(size_t(ChunkScans) * size_t(n));
+                int column = 0;
+                while (remaining > 0) {
+                    const qint64 k = qMin<qint64>(remaining, ChunkScans);
+                    const qint64 got = f.read(reinterpret_cast<char *>(buffer.data()), k * n * 2);
+                    if (got <= 0)
+                        break;
+                    deliverScans(c, buffer.data(), uint(got), n, column);
+                    remaining -= k;
+                    column += int(k);
+                }
+            }
+        }
+    }
+    v->setScanWindow(m_scanCount[c], m_firstScan);
+    v->setTitle(tr("通道%1").arg(c + 1));
+    v->setCursorScan(m_cursorScan);
+    v->update();
+}
+
+int GRDView::readViewData(char **data, int c)
+{
+    if (data)
+        *data = nullptr;
+    if (!data || m_firstScan == m_lastScan || !isChanOpen(c))
+        return 0;
+    QFile f(filePath(c));
+    if (!f.open(QIODevice::ReadOnly)) {
+        prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 006"));
+        return 0;
+    }
+    const int n = scanLen(c);
+    const qint64 count = qMin<qint64>(qint64(m_lastScan) - m_firstScan + 1,
+                                      qint64(m_waveViews[0]->visibleScanCount()) + 1);
+    if (count < 1 || !f.seek(scanOffset(n, m_firstScan)))
+        return 0;
+    const qint64 bytes = count * n * 2;
+    *data = new char[size_t(bytes)];
+    const qint64 got = f.read(*data, bytes);
+    return got > 0 ? int(got) : 0;
+}
+
+void GRDView::restoreAllView()
+{
+    for (int c = 0; c < m_files.size(); ++c) {
+        char *data = nullptr;
+        const int bytes = readViewData(&data, c);
+        showScanData(data, bytes, c);
+        delete[] data;
+    }
+}
+
+int GRDView::readScans(short *buffer, int begScan, int endScan, int c)
+{
+    if (!buffer || endScan < begScan || begScan < 0 || !isChanOpen(c))
+        return 0;
+    QFile f(filePath(c));
+    if (!f.open(QIODevice::ReadOnly)) {
+        prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 007"));
+        return 0;
+    }
+    const int n = scanLen(c);
+    if (!f.seek(scanOffset(n, begScan)))
+        return 0;
+    const qint64 got = f.read(reinterpret_cast<char *>(buffer), (qint64(endScan) - begScan + 1) * n * 2);
+    return got > 0 ? int(got) : 0;
+}
+
+bool GRDView::readPressScan(char *buffer, int c)
+{
+    if (!buffer || c < 0 || c >= m_files.size() || !m_chanOpen[c])
+        return false;
+    QFile f(filePath(c));
+    if (!f.open(QIODevice::ReadOnly)) {
+        prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 008"));
+        return false;
+    }
+    const int n = scanLen(c);
+    if (f.seek(scanOffset(n, m_pressScanIndex[c])))
+        f.read(buffer, qint64(n) * 2);
+    return true;
+}
+
+// A buffer of the channel's samples per scan, zero-filled, holding the
+// given scan when it could be read.
+QVector<qint16> GRDView::readScanBuffer(int scan, int c, const char *code)
+{
+    if (c < 0 || c >= m_files.size() || !m_chanOpen[c])
+        return {};
+    QVector<qint16> buf(scanLen(c), 0);
+    QFile f(filePath(c));
+    if (!f.open(QIODevice::ReadOnly)) {
+        prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr(code));
+        return buf;
+    }
+    if (scan >= 0 && f.seek(scanOffset(buf.size(), scan)))
+        f.read(reinterpret_cast<char *>(buf.data()), qint64(buf.size()) * 2);
+    return buf;
+}
+
+qint16 GRDView::pressScanValue(int pos, int c)
+{
+    if (c < 0 || c >= m_files.size())
+        return 0;
+    const QVector<qint16> s = readScanBuffer(m_pressScanIndex[c], c, QT_TR_NOOP("失败！- 008"));
+    return pos >= 0 && pos < s.size() ? s.at(pos) : 0;
+}
+
+int GRDView::pressScanValue(int scan, int sample, int c)
+{
+    if (c < 0 || c >= m_files.size())
+        return 0;
+    const QVector<qint16> s = readScanBuffer(scan, c, QT_TR_NOOP("失败！- 008"));
+    return sample >= 0 && sample < s.size() ? s.at(sample) : 0;
+}
+
+int GRDView::zeroPos(int c)
+{
+    if (c < 0 || c >= m_files.size() || !m_chanOpen[c])
+        return 1;
+    const int n = scanLen(c);
+    std::vector<qint16> s(size_t(n), 0);
+    if (!readPressScan(reinterpret_cast<char *>(s.data()), c))
+        return 1;
+    for (const QProcessParam *p : qAsConst(m_processHistory[c]))
+        if (p->type() == StepType::ZeroPoint)
+            return 1;
+    int m = 0;
+    for (qint16 v : s)
+        m = qMax(m, std::abs(int(v)));
+    if (n <= 13)
+        return 2;
+    const double level = 0.3 * m;
+    int crest = -1, trough = -1;
+    for (int i = 11; i <= n - 3 && (crest < 0 || trough < 0); ++i) {
+        if (crest < 0 && s[i] > level && s[i] > s[i - 1] && s[i] >= s[i + 1] && s[i + 1] >= s[i + 2])
+            crest = i;
+        if (trough < 0 && s[i] < -level && s[i - 2] > s[i - 1] && s[i - 1] > s[i] && s[i] <= s[i + 1])
+            trough = i;
+    }
+    if (crest >= 0 && trough >= 0)
+        return std::abs(int(s[trough])) >= std::abs(int(s[crest])) ? trough : crest;
+    return crest >= 0 ? crest : 2;
+}
+
+void GRDView::loadLayerAmps(Layer *layer, int c)
+{
+    if (!layer || !isChanOpen(c) || layer->curve().count() != m_scanCount[c])
+        return;
+    QFile f(filePath(c));
+    if (!f.open(QIODevice::ReadOnly)) {
+        prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 009"));
+        return;
+    }
+    const int n = scanLen(c);
+    if (!f.seek(RadarHeader::Size))
+        return;
+    constexpr int Chunk = 100;
+    std::vector<qint16> buf(size_t(Chunk) * size_t(n));
+    const LayerCurve &line = layer->curve();
+    int i = 0;
+    for (;;) {
+        const qint64 got = f.read(reinterpret_cast<char *>(buf.data()), qint64(Chunk) * n * 2);
+        if (got <= 0)
+            break;
+        const int whole = int(got / (qint64(n) * 2));
+        for (int k = 0; k < whole; ++k, ++i) {
+            const CurvePoint *p = line.at(i);
+            if (!p)
+                break;
+            const int sample = p->sample();
+            // An unpicked point (negative sample) or one beyond the scan has no amplitude.
+            const float amp = sample >= 0 && sample < n ? float(buf[size_t(k) * n + sample]) : -1.f;
+            layer->appendAmp(new LayerPoint(amp, p->scan()));
+        }
+    }
+}

@@ -1,0 +1,500 @@
+#include "RibbonBar.h"
+#include "RibbonGroup.h"
+#include "RibbonPage.h"
+#include "RibbonStyle.h"
+#include "RibbonSystemMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QIODevice>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace Qtitan {
+
+const char *const QtnRibbonMinimizeActionString = QT_TRANSLATE_NOOP("Qtitan::RibbonBar", "最小化功能区");
+
+static const int kTabRowHeight = 28;
+static const int kPageHeight = 100;
+static const int kSimplifiedPageHeight = 42;
+
+// The row of page tabs, painted in the theme's colours.
+class RibbonTabStrip : public QWidget {
+public:
+    explicit RibbonTabStrip(RibbonBar *bar) : QWidget(bar), m_bar(bar)
+    {
+        setMouseTracking(true);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(kTabRowHeight);
+    }
+    QVector<QPair<int, QRect>> tabRects() const
+    {
+        QVector<QPair<int, QRect>> rects;
+        const QFontMetrics fm(font());
+        int x = 4;
+        for (int i = 0; i < m_bar->m_pages.size(); ++i) {
+            RibbonPage *p = m_bar->m_pages[i];
+            if (!p->isPageVisible())
+                continue;
+            const int w = fm.horizontalAdvance(p->title()) + 28;
+            rects.append({i, QRect(x, 3, w, height() - 3)});
+            x += w + 2;
+        }
+        return rects;
+    }
+    int tabAt(const QPoint &pos) const
+    {
+        for (const auto &r : tabRects())
+            if (r.second.contains(pos))
+                return r.first;
+        return -1;
+    }
+    QSize sizeHint() const override
+    {
+        const auto rects = tabRects();
+        return QSize(rects.isEmpty() ? 10 : rects.last().second.right() + 8, kTabRowHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const RibbonTheme t = currentRibbonTheme();
+        for (const auto &r : tabRects()) {
+            const bool current = r.first == m_bar->m_current && !m_bar->m_minimized;
+            QRect rect = r.second;
+            if (current) {
+                p.fillRect(rect, t.page);
+                p.setPen(t.border);
+                p.drawLine(rect.topLeft(), rect.bottomLeft());
+                p.drawLine(rect.topLeft(), rect.topRight());
+                p.drawLine(rect.topRight(), rect.bottomRight());
+            } else if (r.first == m_hover) {
+                QColor h = t.tabRow.lightness() < 128 ? t.tabRow.lighter(130) : t.tabRow.darker(108);
+                p.fillRect(rect.adjusted(1, 1, -1, 0), h);
+            }
+            p.setPen(current ? t.tabActiveText : t.tabText);
+            p.drawText(rect, Qt::AlignCenter, m_bar->m_pages[r.first]->title());
+        }
+    }
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        const int i = tabAt(e->pos());
+        if (i >= 0 && e->button() == Qt::LeftButton)
+            m_bar->setCurrentPageIndex(i);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *e) override
+    {
+        if (tabAt(e->pos()) >= 0 && e->button() == Qt::LeftButton)
+            m_bar->setMinimized(!m_bar->isMinimized());
+    }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        const int h = tabAt(e->pos());
+        if (h != m_hover) {
+            m_hover = h;
+            update();
+        }
+    }
+    void leaveEvent(QEvent *) override
+    {
+        m_hover = -1;
+        update();
+    }
+
+private:
+    RibbonBar *m_bar;
+    int m_hover = -1;
+};
+
+// Background of the tab row with the title picture on its right.
+class RibbonTabRow : public QWidget {
+public:
+    explicit RibbonTabRow(RibbonBar *bar) : QWidget(bar), m_bar(bar) { setFixedHeight(kTabRowHeight); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const RibbonTheme t = currentRibbonTheme();
+        p.fillRect(rect(), t.tabRow);
+        const QPixmap bg = m_bar->titleBackground();
+        if (!bg.isNull()) {
+            const QPixmap scaled = bg.scaledToHeight(height(), Qt::SmoothTransformation);
+            p.setOpacity(0.6);
+            p.drawPixmap(width() - scaled.width(), 0, scaled);
+            p.setOpacity(1.0);
+        }
+        p.setPen(t.border);
+        p.drawLine(0, height() - 1, width(), height() - 1);
+    }
+
+private:
+    RibbonBar *m_bar;
+};
+
+// The area under the tabs that shows the current page. Pages keep their
+// natural width; a page wider than the window is clipped on the right rather
+// than forcing the window wider.
+class RibbonPageArea : public QWidget {
+public:
+    explicit RibbonPageArea(RibbonBar *bar) : QWidget(bar), m_bar(bar) {}
+    void layoutPage()
+    {
+        if (RibbonPage *page = m_bar->currentPage()) {
+            const int w = qMax(width(), page->sizeHint().width());
+            page->setGeometry(0, 0, w, height() - 1);
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { layoutPage(); }
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::LayoutRequest)
+            layoutPage();
+        return QWidget::event(e);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const RibbonTheme t = currentRibbonTheme();
+        p.fillRect(rect(), t.page);
+        p.setPen(t.border);
+        p.drawLine(0, height() - 1, width(), height() - 1);
+    }
+
+private:
+    RibbonBar *m_bar;
+};
+
+RibbonBar::RibbonBar(QWidget *parent) : QWidget(parent)
+{
+    m_tabRow = new RibbonTabRow(this);
+    m_tabRowLayout = new QHBoxLayout(m_tabRow);
+    m_tabRowLayout->setContentsMargins(0, 0, 4, 0);
+    m_tabRowLayout->setSpacing(2);
+    m_tabs = new RibbonTabStrip(this);
+    m_tabs->setParent(m_tabRow);
+    m_tabRowLayout->addWidget(m_tabs, 1);
+    m_logoLabel = new QLabel(m_tabRow);
+    m_logoLabel->hide();
+    m_tabRowLayout->addWidget(m_logoLabel);
+    m_rightInsert = 1;
+
+    m_pageArea = new RibbonPageArea(this);
+    m_pageArea->setFixedHeight(kPageHeight);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(m_tabRow);
+    lay->addWidget(m_pageArea);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+RibbonPage *RibbonBar::addPage(const QString &title)
+{
+    auto *page = new RibbonPage(this, title);
+    m_pages.append(page);
+    page->showContent(false);
+    if (m_current < 0)
+        setCurrentPageIndex(m_pages.size() - 1);
+    updatePages();
+    return page;
+}
+
+void RibbonBar::setCurrentPageIndex(int index)
+{
+    if (index < 0 || index >= m_pages.size() || !m_pages[index]->isPageVisible())
+        return;
+    if (index == m_current)
+        return;
+    m_current = index;
+    updatePages();
+    emit currentPageChanged(m_pages[index]);
+}
+
+void RibbonBar::pageChanged(RibbonPage *page)
+{
+    Q_UNUSED(page);
+    if (m_current >= 0 && !m_pages[m_current]->isPageVisible()) {
+        int next = -1;
+        for (int i = 0; i < m_pages.size(); ++i)
+            if (m_pages[i]->isPageVisible()) {
+                next = i;
+                break;
+            }
+        m_current = next;
+        if (next >= 0)
+            emit currentPageChanged(m_pages[next]);
+    } else if (m_current < 0) {
+        for (int i = 0; i < m_pages.size(); ++i)
+            if (m_pages[i]->isPageVisible()) {
+                m_current = i;
+                emit currentPageChanged(m_pages[i]);
+                break;
+            }
+    }
+    updatePages();
+}
+
+void RibbonBar::updatePages()
+{
+    for (int i = 0; i < m_pages.size(); ++i)
+        m_pages[i]->showContent(i == m_current && !m_minimized);
+    m_pageArea->setVisible(!m_minimized);
+    m_pageArea->setFixedHeight(m_simplified ? kSimplifiedPageHeight : kPageHeight);
+    static_cast<RibbonPageArea *>(m_pageArea)->layoutPage();
+    m_tabs->updateGeometry();
+    m_tabs->update();
+}
+
+QAction *RibbonBar::addSystemButton(const QIcon &icon, const QString &text)
+{
+    if (!m_systemButton) {
+        m_systemButton = new QToolButton(m_tabRow);
+        m_systemButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        m_systemButton->setFixedHeight(kTabRowHeight);
+        m_systemButton->setMinimumWidth(56);
+        m_systemButton->setFocusPolicy(Qt::NoFocus);
+        m_tabRowLayout->insertWidget(0, m_systemButton);
+        ++m_rightInsert;
+    }
+    auto *action = new QAction(icon, text, this);
+    auto *menu = new RibbonSystemMenu(this);
+    action->setMenu(menu);
+    m_systemButton->setText(text);
+    m_systemButton->setIcon(icon);
+    connect(action, &QAction::changed, m_systemButton, [this, action] {
+        m_systemButton->setText(action->text());
+        m_systemButton->setToolTip(action->toolTip());
+        m_systemButton->setEnabled(action->isEnabled());
+    });
+    connect(m_systemButton, &QToolButton::clicked, action, &QAction::trigger);
+    connect(action, &QAction::triggered, this, [this, action] {
+        if (auto *m = qobject_cast<RibbonSystemMenu *>(action->menu()))
+            m->popupAt(m_systemButton->mapToGlobal(QPoint(0, m_systemButton->height())));
+    });
+    updateColours();
+    return action;
+}
+
+QMenu *RibbonBar::addMenu(const QString &text)
+{
+    auto *menu = new QMenu(text, this);
+    auto *button = new QToolButton(m_tabRow);
+    button->setText(text);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setProperty("ribbonTabRowButton", true);
+    m_tabRowLayout->insertWidget(m_rightInsert++, button);
+    updateColours();
+    return menu;
+}
+
+QAction *RibbonBar::addAction(const QIcon &icon, const QString &text, Qt::ToolButtonStyle style, QMenu *menu)
+{
+    auto *action = new QAction(icon, text, this);
+    if (menu)
+        action->setMenu(menu);
+    QWidget::addAction(action);
+    auto *button = new QToolButton(m_tabRow);
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(style);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(16, 16));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setProperty("ribbonTabRowButton", true);
+    if (menu)
+        button->setPopupMode(QToolButton::InstantPopup);
+    m_tabRowLayout->insertWidget(m_rightInsert++, button);
+    updateColours();
+    return action;
+}
+
+void RibbonBar::setLogoPixmap(const QPixmap &pixmap, Qt::AlignmentFlag alignment)
+{
+    m_logo = pixmap;
+    m_tabRowLayout->removeWidget(m_logoLabel);
+    if (alignment == Qt::AlignLeft) {
+        m_tabRowLayout->insertWidget(m_systemButton ? 1 : 0, m_logoLabel);
+        ++m_rightInsert;
+    } else {
+        m_tabRowLayout->addWidget(m_logoLabel);
+    }
+    m_logoLabel->setPixmap(pixmap.isNull() ? QPixmap()
+                                           : pixmap.scaledToHeight(kTabRowHeight - 6, Qt::SmoothTransformation));
+    m_logoLabel->setVisible(!pixmap.isNull());
+}
+
+void RibbonBar::setTitleBackground(const QPixmap &pixmap)
+{
+    m_titleBackground = pixmap;
+    m_tabRow->update();
+}
+
+void RibbonBar::setMinimized(bool minimized)
+{
+    if (m_minimized == minimized)
+        return;
+    m_minimized = minimized;
+    updatePages();
+    emit minimizationChanged(minimized);
+}
+
+void RibbonBar::setSimplifiedMode(bool simplified)
+{
+    if (m_simplified == simplified)
+        return;
+    m_simplified = simplified;
+    const auto size = simplified ? RibbonControlSizeDefinition::GroupSimplified : RibbonControlSizeDefinition::GroupLarge;
+    for (RibbonPage *p : qAsConst(m_pages))
+        for (RibbonGroup *g : p->groups())
+            g->setGroupSize(size);
+    updatePages();
+}
+
+void RibbonBar::setTitleGroupsVisible(bool visible) { m_titleGroupsVisible = visible; }
+
+void RibbonBar::setFrameThemeEnabled(bool enabled)
+{
+    m_frameTheme = enabled;
+    update();
+}
+
+QString RibbonBar::tr_compatible(const char *text)
+{
+    return QCoreApplication::translate("Qtitan::RibbonBar", text);
+}
+
+void RibbonBar::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    QAction *minimize = menu.addAction(tr_compatible(QtnRibbonMinimizeActionString));
+    minimize->setCheckable(true);
+    minimize->setChecked(m_minimized);
+    connect(minimize, &QAction::triggered, this, [this](bool on) { setMinimized(on); });
+    event->accept();
+    emit showRibbonContextMenu(&menu, event);
+    if (event->isAccepted() && !menu.isEmpty())
+        menu.exec(event->globalPos());
+}
+
+void RibbonBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), currentRibbonTheme().page);
+}
+
+bool RibbonBar::event(QEvent *event)
+{
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        updateColours();
+    return QWidget::event(event);
+}
+
+void RibbonBar::updateColours()
+{
+    const RibbonTheme t = currentRibbonTheme();
+    if (m_systemButton)
+        m_systemButton->setStyleSheet(QStringLiteral("QToolButton{background:%1;color:white;border:none;"
+                                                     "padding:0 14px;}QToolButton:hover{background:%2;}")
+                                          .arg(t.accent.name(), t.accent.lighter(115).name()));
+    for (QToolButton *b : m_tabRow->findChildren<QToolButton *>())
+        if (b->property("ribbonTabRowButton").toBool()) {
+            QPalette pal = b->palette();
+            pal.setColor(QPalette::ButtonText, t.tabText);
+            b->setPalette(pal);
+        }
+    update();
+}
+
+bool RibbonBar::saveState(QIODevice *device, StateFormat format)
+{
+    m_stateError.clear();
+    if (format != XmlFormat) {
+        m_stateError = QStringLiteral("FastInfoset ribbon state is not supported");
+        return false;
+    }
+    if (!device || !device->isWritable()) {
+        m_stateError = QStringLiteral("device not writable");
+        return false;
+    }
+    QXmlStreamWriter w(device);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("RibbonState"));
+    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
+    w.writeStartElement(QStringLiteral("RibbonBar"));
+    w.writeAttribute(QStringLiteral("currentPage"), QString::number(m_current));
+    w.writeAttribute(QStringLiteral("minimized"), m_minimized ? QStringLiteral("1") : QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("simplifiedMode"), m_simplified ? QStringLiteral("1") : QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("titleGroupsVisible"),
+                     m_titleGroupsVisible ? QStringLiteral("1") : QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("fontPointSize"), QString::number(font().pointSize()));
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    if (w.hasError()) {
+        m_stateError = QStringLiteral("write failed");
+        return false;
+    }
+    return true;
+}
+
+bool RibbonBar::loadState(QIODevice *device, StateFormat format)
+{
+    m_stateError.clear();
+    if (format != XmlFormat) {
+        m_stateError = QStringLiteral("FastInfoset ribbon state is not supported");
+        return false;
+    }
+    if (!device || !device->isReadable()) {
+        m_stateError = QStringLiteral("device not readable");
+        return false;
+    }
+    QXmlStreamReader r(device);
+    bool seenRoot = false;
+    while (!r.atEnd()) {
+        if (!r.readNextStartElement())
+            continue;
+        if (r.name() == QLatin1String("RibbonState")) {
+            seenRoot = true;
+            continue;
+        }
+        if (r.name() == QLatin1String("RibbonBar") && seenRoot) {
+            const QXmlStreamAttributes a = r.attributes();
+            bool ok = false;
+            const int page = a.value(QLatin1String("currentPage")).toInt(&ok);
+            if (ok)
+                setCurrentPageIndex(page);
+            setMinimized(a.value(QLatin1String("minimized")) == QLatin1String("1"));
+            setSimplifiedMode(a.value(QLatin1String("simplifiedMode")) == QLatin1String("1"));
+            setTitleGroupsVisible(a.value(QLatin1String("titleGroupsVisible")) != QLatin1String("0"));
+            const int pt = a.value(QLatin1String("fontPointSize")).toInt(&ok);
+            if (ok && pt > 0 && pt < 100) {
+                QFont f = font();
+                f.setPointSize(pt);
+                setFont(f);
+            }
+            return true;
+        }
+        r.skipCurrentElement();
+    }
+    m_stateError = r.hasError() ? r.errorString() : QStringLiteral("no ribbon state in the file");
+    return false;
+}
+
+} // namespace Qtitan

@@ -1,0 +1,105 @@
+#pragma once
+// The ribbon bar: a tab row (system button, page tabs, menus, buttons and the
+// logo) over the page of the current tab.
+#include <QPixmap>
+#include <QWidget>
+
+class QContextMenuEvent;
+class QHBoxLayout;
+class QIODevice;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+namespace Qtitan {
+
+class RibbonPage;
+class RibbonSystemMenu;
+class RibbonTabStrip;
+
+// Caption of the action that minimises the ribbon.
+extern const char *const QtnRibbonMinimizeActionString;
+
+class RibbonBar : public QWidget {
+    Q_OBJECT
+public:
+    enum StateFormat { XmlFormat, FastInfosetFormat };
+
+    explicit RibbonBar(QWidget *parent = nullptr);
+
+    RibbonPage *addPage(const QString &title);
+    int pageCount() const { return m_pages.size(); }
+    RibbonPage *page(int index) const { return m_pages.value(index); }
+    QList<RibbonPage *> pages() const { return m_pages; }
+    int currentPageIndex() const { return m_current; }
+    RibbonPage *currentPage() const { return m_pages.value(m_current); }
+    void setCurrentPageIndex(int index);
+    QWidget *pageArea() const { return m_pageArea; }
+
+    // The button at the left of the tab row; its action's menu is a RibbonSystemMenu.
+    QAction *addSystemButton(const QIcon &icon, const QString &text);
+    QToolButton *systemButton() const { return m_systemButton; }
+    // A drop-down menu shown as a button on the right of the tab row.
+    QMenu *addMenu(const QString &text);
+    // A button on the right of the tab row.
+    QAction *addAction(const QIcon &icon, const QString &text, Qt::ToolButtonStyle style, QMenu *menu = nullptr);
+
+    void setLogoPixmap(const QPixmap &pixmap, Qt::AlignmentFlag alignment);
+    QPixmap logoPixmap() const { return m_logo; }
+    void setTitleBackground(const QPixmap &pixmap);
+    QPixmap titleBackground() const { return m_titleBackground; }
+
+    void setMinimized(bool minimized);
+    bool isMinimized() const { return m_minimized; }
+    void setSimplifiedMode(bool simplified);
+    bool simplifiedMode() const { return m_simplified; }
+    void setTitleGroupsVisible(bool visible);
+    bool isTitleGroupsVisible() const { return m_titleGroupsVisible; }
+    void setFrameThemeEnabled(bool enabled = true);
+    bool isFrameThemeEnabled() const { return m_frameTheme; }
+
+    // Layout state (current page, minimised and simplified mode, title
+    // groups, font size) as XML. The FastInfoset form is not supported: those
+    // calls fail and stateError() says so.
+    bool saveState(QIODevice *device, StateFormat format = XmlFormat);
+    bool loadState(QIODevice *device, StateFormat format = XmlFormat);
+    QString stateError() const { return m_stateError; }
+
+    static QString tr_compatible(const char *text);
+
+signals:
+    void minimizationChanged(bool minimized);
+    void showRibbonContextMenu(QMenu *menu, QContextMenuEvent *event);
+    void currentPageChanged(RibbonPage *page);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    friend class RibbonPage;
+    friend class RibbonTabStrip;
+    void pageChanged(RibbonPage *page);
+    void updatePages();
+    void updateColours();
+
+    QList<RibbonPage *> m_pages;
+    int m_current = -1;
+    QWidget *m_tabRow;
+    QHBoxLayout *m_tabRowLayout;
+    RibbonTabStrip *m_tabs;
+    QWidget *m_pageArea;
+    QToolButton *m_systemButton = nullptr;
+    QLabel *m_logoLabel;
+    QPixmap m_logo;
+    QPixmap m_titleBackground;
+    int m_rightInsert; // where the next right-hand button goes in the tab row
+    bool m_minimized = false;
+    bool m_simplified = false;
+    bool m_titleGroupsVisible = true;
+    bool m_frameTheme = false;
+    QString m_stateError;
+};
+
+} // namespace Qtitan

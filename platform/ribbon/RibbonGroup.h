@@ -1,0 +1,73 @@
+#pragma once
+// A titled group of controls on a ribbon page. Large controls fill the
+// group's height; small ones are stacked three to a column.
+#include "RibbonControls.h"
+
+#include <QPointer>
+#include <QToolButton>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+
+namespace Qtitan {
+
+class RibbonPage;
+
+class RibbonGroup : public QWidget {
+    Q_OBJECT
+public:
+    RibbonGroup(RibbonPage *page, const QString &title);
+    RibbonPage *ribbonPage() const;
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
+
+    QAction *addAction(const QIcon &icon, const QString &text, Qt::ToolButtonStyle style, QMenu *menu = nullptr,
+                       QToolButton::ToolButtonPopupMode mode = QToolButton::MenuButtonPopup);
+    QAction *addAction(QAction *action, Qt::ToolButtonStyle style, QMenu *menu = nullptr,
+                       QToolButton::ToolButtonPopupMode mode = QToolButton::MenuButtonPopup);
+    // Hosts a widget; the text and icon are its caption. Adding a widget the
+    // group already hosts returns the action of that control.
+    QAction *addWidget(QWidget *widget);
+    QAction *addWidget(const QIcon &icon, const QString &text, QWidget *widget);
+    void addControl(RibbonControl *control);
+    QAction *addSeparator();
+
+    RibbonControl *controlByAction(QAction *action) const;
+    QList<RibbonControl *> controls() const;
+    int controlCount() const;
+
+    void setOptionButtonVisible(bool visible);
+    bool isOptionButtonVisible() const { return m_optionVisible; }
+    // The action run by the option button; the button shows only with one.
+    void setOptionButtonAction(QAction *action);
+    QAction *optionButtonAction() const { return m_optionAction; }
+
+    void setGroupSize(RibbonControlSizeDefinition::GroupSize size);
+    RibbonControlSizeDefinition::GroupSize groupSize() const { return m_size; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    struct Item {
+        QPointer<RibbonControl> control; // null for a separator or a deleted control
+        bool isSeparator;
+        QWidget *separator;
+        QAction *action;
+    };
+    void relayout();
+    void updateTitleColours();
+
+    QString m_title;
+    QList<Item> m_items;
+    QWidget *m_content;
+    QLabel *m_titleLabel;
+    QToolButton *m_optionButton;
+    QAction *m_optionAction = nullptr;
+    bool m_optionVisible = true;
+    RibbonControlSizeDefinition::GroupSize m_size = RibbonControlSizeDefinition::GroupLarge;
+};
+
+} // namespace Qtitan

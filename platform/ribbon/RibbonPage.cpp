@@ -1,0 +1,55 @@
+#include "RibbonPage.h"
+#include "RibbonBar.h"
+#include "RibbonGroup.h"
+
+#include <QHBoxLayout>
+
+namespace Qtitan {
+
+RibbonPage::RibbonPage(RibbonBar *bar, const QString &title)
+    : QWidget(bar ? bar->pageArea() : nullptr), m_bar(bar), m_title(title)
+{
+    auto *lay = new QHBoxLayout(this);
+    lay->setContentsMargins(2, 2, 2, 0);
+    lay->setSpacing(2);
+    lay->addStretch(1);
+}
+
+void RibbonPage::setTitle(const QString &title)
+{
+    m_title = title;
+    if (m_bar)
+        m_bar->pageChanged(this);
+}
+
+RibbonGroup *RibbonPage::addGroup(const QString &title)
+{
+    auto *group = new RibbonGroup(this, title);
+    auto *lay = static_cast<QHBoxLayout *>(layout());
+    lay->insertWidget(lay->count() - 1, group);
+    m_groups.append(group);
+    if (m_bar && m_bar->simplifiedMode())
+        group->setGroupSize(RibbonControlSizeDefinition::GroupSimplified);
+    return group;
+}
+
+void RibbonPage::setVisible(bool visible)
+{
+    if (m_internalVisibility || !m_bar) {
+        QWidget::setVisible(visible);
+        return;
+    }
+    if (m_pageVisible == visible)
+        return;
+    m_pageVisible = visible;
+    m_bar->pageChanged(this);
+}
+
+void RibbonPage::showContent(bool show)
+{
+    m_internalVisibility = true;
+    QWidget::setVisible(show);
+    m_internalVisibility = false;
+}
+
+} // namespace Qtitan

@@ -1,0 +1,273 @@
+#pragma once
+// The main window: ribbon, application menu, tabbed document area, the pens,
+// styles and vocabularies every document shares, and the display defaults
+// each new document receives.
+#include "DemoRibbonWindow.h"
+
+#include "core/InterpretationTypes.h"
+
+#include <QFileInfo>
+#include <QList>
+#include <QPen>
+#include <QStringList>
+#include <QVariant>
+
+class GRDView;
+class MdiArea;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDockWidget;
+class QLabel;
+class QLineWidthCombobox;
+class QMdiSubWindow;
+class QMenu;
+class QSpinBox;
+class QTabBar;
+namespace Qtitan {
+class PopupColorButton;
+class RibbonGroup;
+class RibbonPage;
+class RibbonSliderPane;
+} // namespace Qtitan
+
+class AmplitudeDialog;
+class CutProfileDialog;
+class EasyProcessDialog;
+class FilterDialog;
+class KirchhoffMigrationDialog;
+class MarkEditDialog;
+class PlusDialog;
+class SegStdDialog;
+class SpectrumDialog;
+class VelocityEstDialog;
+class ZeroPointDialog;
+
+class MainWindow : public DemoRibbonWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // --- document area
+    MdiArea *mdiArea() const { return m_mdiArea; }
+    GRDView *activeGrdView() const;
+    QMdiSubWindow *findSubWindow(const QString &title) const;
+    void updateRibbonForView();
+
+    // --- settings
+    void readSettings();
+    void writeSettings();
+    void addRecentFile(const QString &path);
+
+    // --- palettes
+    void renderPalettePreviews();
+    void repaintAllViews();
+    void applyColorPalette();
+    void previewLastColorPalette();
+    void refreshPaletteCombo();
+
+    // --- services for documents, views and dialogs
+    VelocityEstDialog *velocityEstDialog() const { return m_velocityEstDialog; }
+    KirchhoffMigrationDialog *kirchhoffMigrationDialog() const { return m_kirchhoffMigrationDialog; }
+    MarkEditDialog *markEditDialog() const { return m_markEditDialog; }
+    ZeroPointDialog *zeroPointDialog() const { return m_zeroPointDialog; }
+    PlusDialog *plusDialog() const { return m_plusDialog; }
+    FilterDialog *filterDialog() const { return m_filterDialog; }
+    SpectrumDialog *spectrumDialog() const { return m_spectrumDialog; }
+    AmplitudeDialog *amplitudeDialog() const { return m_amplitudeDialog; }
+    CutProfileDialog *cutProfileDialog() const { return m_cutProfileDialog; }
+    EasyProcessDialog *easyProcessDialog() const { return m_easyProcessDialog; }
+    SegStdDialog *segStdDialog() const { return m_segStdDialog; }
+
+    double waveVelocity() const { return m_waveVelocity; }
+    void setWaveVelocity(double velocity) { m_waveVelocity = velocity; }
+    ExceptionStyle exceptionStyle() const { return m_exceptionStyle; }
+    ExplainStyle explainStyle() const { return m_explainStyle; }
+    TargetType targetType(int index) const { return m_targetTypes.at(index); }
+    QList<TargetType> targetTypes() const { return m_targetTypes; }
+    QStringList excTypes(QVariantList &checkStates) const;
+    QStringList *pegTypes() { return &m_pegTypes; }
+    void setManualMarkChecked(bool checked);
+
+    // Pens shared with every document's views.
+    QPen *crosshairPen() { return &m_pens[0]; }
+    QPen *dibGridPen() { return &m_pens[1]; }
+    QPen *refLinePen() { return &m_pens[2]; }
+    QPen *layerRangePen() { return &m_pens[3]; }
+
+    // Display defaults handed to new documents.
+    int viewOrientation() const { return m_viewOrientation; }
+    int colorPaletteIndex() const { return clrPltIndex; }
+    int viewType() const { return m_viewType; }
+    int fillType() const { return m_fillType; }
+    int fillRange() const { return m_fillRange; }
+    int showInter() const { return m_showInter; }
+    bool isColorAbs() const { return m_colorAbs; }
+    bool isColorReverse() const { return m_colorReverse; }
+
+    QString recentPath() const { return m_recentPath; }
+    QTabBar *tabBar() const { return m_tabBar; }
+    QMenu *tabMenu() const { return m_tabMenu; }
+    Qtitan::RibbonPage *editDataPage() const { return m_pageEdit; }
+    Qtitan::RibbonPage *processDataPage() const { return m_pageProcess; }
+    QComboBox *paletteSelector() const { return m_paletteCombo; }
+    QComboBox *languageSelector() const { return m_languageCombo; }
+
+    // Set during construction and while the ribbon follows a document; the
+    // ribbon's value handlers do nothing while it is set.
+    bool startupFlag = true;
+    QMdiSubWindow *currentSubWindow = nullptr;
+    QList<QFileInfo> pendingFiles;
+    QString pendingProfileName;
+    bool fromProject = false;
+
+signals:
+    void updateRecentFileActions(const QStringList &files);
+
+public slots:
+    void showRibbonContextMenu(QMenu *menu, QContextMenuEvent *event) override;
+    void subWindowActivated(QMdiSubWindow *subWindow);
+    void ribbonPageChanged(Qtitan::RibbonPage *page);
+    void ribbonButtonClicked();
+    void onComboxCurrentIndexChange(int index);
+    void onChangeColor(bool flag);
+    void onSpinBoxValueChanged(int value);
+    void onSetLineProp(int value);
+    void subWindowClosed();
+    void onCheckBoxClicked(bool checked);
+    void newColor(const QColor &color);
+    void setColorNew();
+    void sliderValueChanged(int value);
+    void menuActionClicked();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    QAction *addRibbonButton(Qtitan::RibbonGroup *group, const QIcon &icon, const QString &text, bool large,
+                             const QString &toolTip = QString(), QMenu *menu = nullptr);
+    void createApplicationMenu();
+    void createRibbonPages();
+    void createHomePage();
+    void createEditPage();
+    void createProcessPage();
+    void createSystemPage();
+    void createTabMenu();
+    void fillPaletteCombo(bool twoDigits);
+    void showLineProperties(const QPen &pen);
+    QPen *currentLinePen();
+    void setDataPagesShown(bool shown);
+
+    MdiArea *m_mdiArea = nullptr;
+    QDockWidget *explorerDockWidget = nullptr;
+    QDockWidget *projectDockWidget = nullptr;
+    QDockWidget *excDockWidget = nullptr;
+    QDockWidget *targetDockWidget = nullptr;
+    Qtitan::RibbonPage *m_pageEdit = nullptr;
+    Qtitan::RibbonPage *m_pageProcess = nullptr;
+
+    // application menu
+    QAction *m_menuCloseProject = nullptr;
+    QAction *m_menuExportProfile = nullptr;
+    QAction *m_menuExportAmp = nullptr;
+    QAction *m_menuSplitFile = nullptr;
+    QAction *m_menuMergeFiles = nullptr;
+    QAction *m_menuProcessedFiles = nullptr;
+    // home page
+    QAction *m_actNewProject = nullptr;
+    QAction *m_actOpenProject = nullptr;
+    QAction *m_actCloseProject = nullptr;
+    QAction *m_actOpenFile = nullptr;
+    QAction *m_actFileHead = nullptr;
+    QAction *m_actProcessMethod = nullptr;
+    QAction *m_actReverseColor = nullptr;
+    QAction *m_actAbsColor = nullptr;
+    QAction *m_actCustomColor = nullptr;
+    QAction *m_actWiggle = nullptr;
+    QAction *m_actSaveImage = nullptr;
+    QAction *m_actSaveMap = nullptr;
+    QAction *m_actSaveMapProfile = nullptr;
+    QAction *m_actCapScreen = nullptr;
+    QAction *m_actCapWindow = nullptr;
+    QAction *m_actPaint = nullptr;
+    QAction *m_actNotepad = nullptr;
+    QAction *m_actCalc = nullptr;
+    QMenu *m_saveImageMenu = nullptr;
+    QComboBox *m_paletteCombo = nullptr;
+    QComboBox *m_fillTypeCombo = nullptr;
+    QSpinBox *m_fillRangeSpin = nullptr;
+    QSpinBox *m_showInterSpin = nullptr;
+    // edit and process pages
+    QAction *m_actMarkInfo = nullptr;
+    QAction *m_actManualMark = nullptr;
+    QList<QAction *> m_dataActions; // the remaining buttons of the two data pages
+    // system page
+    QCheckBox *m_dockChecks[4] = {};
+    QAction *m_actExcType = nullptr;
+    QAction *m_actExcStyle = nullptr;
+    QAction *m_actTargetType = nullptr;
+    QAction *m_actExplainStyle = nullptr;
+    QComboBox *m_lineTypeCombo = nullptr;
+    QComboBox *m_lineStyleCombo = nullptr;
+    QLineWidthCombobox *m_lineWidthCombo = nullptr;
+    Qtitan::PopupColorButton *m_colorButton = nullptr;
+    QAction *m_colorAction = nullptr;
+    QLabel *m_alphaLabel = nullptr;
+    Qtitan::RibbonSliderPane *m_alphaSlider = nullptr;
+    QComboBox *m_languageCombo = nullptr;
+    // tab menu
+    QMenu *m_tabMenu = nullptr;
+    QAction *m_tabClose = nullptr;
+    QAction *m_tabCloseOthers = nullptr;
+    QAction *m_tabCloseAll = nullptr;
+    QAction *m_tabProfile = nullptr;
+    QAction *m_tabMap = nullptr;
+    QTabBar *m_tabBar = nullptr;
+
+    QPen m_pens[4];
+    int m_penStyles[4] = {1, 2, 1, 1};
+    int m_viewOrientation = 2;
+    int clrPltIndex = 0;
+    int m_viewType = 1;
+    int m_fillType = 0;
+    int m_fillRange = 30;
+    int m_showInter = 2;
+    bool m_colorAbs = false;
+    bool m_colorReverse = false;
+    double m_waveVelocity = 0.1;
+    ExceptionStyle m_exceptionStyle;
+    QStringList m_excTypes;
+    QStringList m_pegTypes;
+    QList<QVariant> m_excTypeChecks;
+    QList<TargetType> m_targetTypes;
+    QList<TargetType> m_defaultTargetTypes;
+    QStringList m_anomalyKinds;
+    QStringList m_confidence;
+    QStringList m_severity;
+    ExplainStyle m_explainStyle;
+    QString m_recentPath;
+    int m_saveTimerId = 0;
+
+    VelocityEstDialog *m_velocityEstDialog = nullptr;
+    KirchhoffMigrationDialog *m_kirchhoffMigrationDialog = nullptr;
+    MarkEditDialog *m_markEditDialog = nullptr;
+    ZeroPointDialog *m_zeroPointDialog = nullptr;
+    PlusDialog *m_plusDialog = nullptr;
+    FilterDialog *m_filterDialog = nullptr;
+    SpectrumDialog *m_spectrumDialog = nullptr;
+    AmplitudeDialog *m_amplitudeDialog = nullptr;
+    CutProfileDialog *m_cutProfileDialog = nullptr;
+    EasyProcessDialog *m_easyProcessDialog = nullptr;
+    SegStdDialog *m_segStdDialog = nullptr;
+};
+
+// The running main window, found among the top-level widgets; null when none.
+MainWindow *findMainWindow();
+
+// Transparency percentage (0 opaque .. 100 clear) of a pen colour's alpha and
+// back, both rounded half up.
+int alphaToPercent(int alpha);
+int percentToAlpha(int percent);

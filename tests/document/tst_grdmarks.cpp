@@ -1,0 +1,213 @@
+#include "DocTestSupport.h"
+#include "support/TestRegistry.h"
+
+#include "core/Exception.h"
+#include "core/Explain.h"
+#include "core/Mark.h"
+#include "core/Target.h"
+#include "views/QWaveView.h"
+
+#include <QTest>
+
+using namespace doctest;
+
+namespace {
+QList<int> scansOf(const QList<Mark *> &marks)
+{
+    QList<int> out;
+    for (const Mark *m : marks)
+        out << m->scan();
+    return out;
+}
+
+QList<int> everyNth(int count, int step)
+{
+    QList<int> out;
+    for (int s = 0; s < count; s += step)
+        out << s;
+    return out;
+}
+
+qint16 tracePattern(int trace, int sample)
+{
+    if (sample == 1)
+        return trace == 5 ? qint16(0xC000) : trace == 6 ? qint16(0x4001) : qint16(0x0100);
+    return qint16(trace * 10 + sample);
+}
+} // namespace
+
+class TestGrdMarks : public QObject {
+    Q_OBJECT
+private slots:
+    void markLimit_data()
+    {
+        QTest::addColumn<int>("marked");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("at the limit") << 2000 << 2000;
+        QTest::newRow("one more") << 2001 << 0;
+    }
+    void markLimit()
+    {
+        QFETCH(int, marked);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        ProfileWriter w(16, 2500);
+        QList<int> marks;
+        for (int s = 0; s < marked; ++s)
+            marks << s;
+        w.marks(marks);
+        auto doc = openDoc(writeProfile(dir.path(), {"A"}, w));
+        QCOMPARE(doc->markCount(0), expected);
+    }
+
+    void markWordIsABit()
+    {
+        QTemporaryDir dir;
+        ProfileWriter w(16, 12);
+        w.fill(tracePattern); // 0xC000 on scan 5, 0x4001 on 6, 0x0100 elsewhere
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A", "B"}, w);
+        auto doc = openDoc(files);
+        QCOMPARE(scansOf(doc->markList(0)), QList<int>({5, 6}));
+
+        // Adding a mark where one is changes no list but writes the word.
+        doc->addMark(new Mark(5, 0));
+        doc->addMark(new Mark(2, 0));
+        for (int c = 0; c < 2; ++c) {
+            QCOMPARE(scansOf(doc->markList(c)), QList<int>({2, 5, 6}));
+            const QString path = files.at(c).absoluteFilePath();
+            QCOMPARE(quint16(storedWord(path, 16, 5, 1)), quint16(0x4000));
+            QCOMPARE(quint16(storedWord(path, 16, 2, 1)), quint16(0x4000));
+            QCOMPARE(storedWord(path, 16, 2, 0), qint16(20)); // only the mark word changes
+        }
+        QCOMPARE(doc->markCountUpTo(1, 0), 0);
+        QCOMPARE(doc->markCountUpTo(2, 0), 1);
+        QCOMPARE(doc->markCountUpTo(5, 0), 2);
+        QCOMPARE(doc->markCountUpTo(100, 0), 3);
+
+        doc->deleteMark(6);
+        for (int c = 0; c < 2; ++c) {
+            QCOMPARE(scansOf(doc->markList(c)), QList<int>({2, 5}));
+            QCOMPARE(storedWord(files.at(c).absoluteFilePath(), 16, 6, 1), qint16(0));
+        }
+        // Out of range: nothing is written beyond the file.
+        const qint64 size = QFileInfo(files.at(0).absoluteFilePath()).size();
+        doc->addMark(new Mark(12, 0));
+        doc->deleteMark(-1);
+        QCOMPARE(QFileInfo(files.at(0).absoluteFilePath()).size(), size);
+        QCOMPARE(doc->markCount(0), 2);
+    }
+
+    void marksAtAnInterval_data()
+    {
+        QTest::addColumn<bool>("byDistance");
+        QTest::addColumn<int>("scans");
+        QTest::addColumn<float>("metres");
+        QTest::addColumn<QList<int> >("expected");
+        QTest::newRow("1 m at 5 cm (no stored interval)") << true << 0 << 1.f << everyNth(100, 20);
+        QTest::newRow("distance below one scan") << true << 0 << 0.01f << everyNth(100, 1);
+        QTest::newRow("every 30 scans") << false << 30 << 0.f << everyNth(100, 30);
+        QTest::newRow("no interval") << false << 0 << 0.f << everyNth(100, 1);
+    }
+    void marksAtAnInterval()
+    {
+        QFETCH(bool, byDistance);
+        QFETCH(int, scans);
+        QFETCH(float, metres);
+        QFETCH(QList<int>, expected);
+        QTemporaryDir dir;
+        ProfileWriter w(16, 100);
+        w.header().setScanInter(0.f);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A", "B"}, w);
+        auto doc = openDoc(files);
+        doc->addMarks(byDistance, 0, 1000, scans, metres);
+        QCOMPARE(scansOf(doc->markList(0)), expected);
+        QCOMPARE(scansOf(doc->markList(1)), expected);
+        QCOMPARE(doc->scanCount(0), 100);
+    }
+
+    void deleteScanShiftsEverything()
+    {
+        QTemporaryDir dir;
+        ProfileWriter w(16, 10);
+        w.fill([](int t, int s) { return qint16(s == 1 ? 0 : t * 100 + s); });
+        w.marks({5});
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A"}, w);
+        QVector<IdxPoint> track = straightTrack(10, 116.0, 39.0, 0.001);
+        writeIdxFile(dir.path() + "/A.idx", track);
+        auto doc = openDoc(files);
+        Layer *ground = doc->groundLayer(0);
+        ground->setVisible(true);
+        for (int s = 0; s < 10; ++s)
+            ground->appendCurvePoint(s, 20 + s);
+        QCOMPARE(doc->zeroLayer(0)->curve().count(), 10);
+
+        doc->deleteScan(0);
+        const QString path = files.at(0).absoluteFilePath();
+        QCOMPARE(doc->scanCount(0), 9);
+        QCOMPARE(QFileInfo(path).size(), qint64(1024 + 9 * 16 * 2));
+        QCOMPARE(storedWord(path, 16, 0, 5), qint16(105)); // the former scan 1
+        QCOMPARE(scansOf(doc->markList(0)), QList<int>({4}));
+        QCOMPARE(doc->idxRecord(0, 0).longitude(), track.at(1).lon);
+        QCOMPARE(doc->idxRecord(8, 0).longitude(), track.at(9).lon);
+        QCOMPARE(doc->idxRecord(9, 0).fixStatus(), quint8(0));
+        QCOMPARE(ground->curve().count(), 9);
+        QCOMPARE(ground->curve().at(0)->scan(), 0);
+        QCOMPARE(ground->curve().at(0)->sample(), 21);
+        QCOMPARE(doc->zeroLayer(0)->curve().count(), 9);
+        QVERIFY(doc->isModified(0));
+        QCOMPARE(doc->waveView(0)->selectedScan(), -1);
+    }
+
+    void deleteScanMovesObjects()
+    {
+        QTemporaryDir dir;
+        ProfileWriter w(16, 40);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A"}, w);
+        // Objects stored before the profile is opened.
+        {
+            QFile f(dir.path() + "/A.rst");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            Layer ground;
+            ground.write(&f);
+            const qint32 zero = 0, one = 1;
+            f.write(reinterpret_cast<const char *>(&zero), 4); // layers
+            Exception e(QRectF(8, 2, 10, 5));
+            f.write(reinterpret_cast<const char *>(&one), 4);
+            e.write(&f);
+            Target t;
+            t.setPos(30, 4);
+            f.write(reinterpret_cast<const char *>(&one), 4);
+            t.write(&f);
+            Explain x;
+            x.setPos(5, 1);
+            f.write(reinterpret_cast<const char *>(&one), 4);
+            x.write(&f);
+        }
+        auto doc = openDoc(files);
+        doc->deleteScan(10);
+        QCOMPARE(doc->exc(0, 0)->rect(), QRectF(8, 2, 9, 5));
+        QCOMPARE(doc->exc(0, 0)->centerScan(), 12);
+        QCOMPARE(doc->target(0, 0)->pos(), QPointF(29, 4));
+        QCOMPARE(doc->explain(0, 0)->pos(), QPointF(5, 1));
+        QVERIFY(doc->isModified(0));
+    }
+
+    void deleteScanSkipsShorterFiles()
+    {
+        QTemporaryDir dir;
+        ProfileWriter longer(16, 10), shorter(16, 5);
+        QList<QFileInfo> files = writeProfile(dir.path(), {"A"}, longer);
+        files += writeProfile(dir.path(), {"B"}, shorter);
+        const QByteArray before = readAll(files.at(1).absoluteFilePath());
+        auto doc = openDoc(files);
+        doc->deleteScan(7);
+        QCOMPARE(doc->scanCount(0), 9);
+        QCOMPARE(doc->scanCount(1), 5);
+        QCOMPARE(readAll(files.at(1).absoluteFilePath()), before);
+        doc->deleteScan(-1);
+        QCOMPARE(doc->scanCount(0), 9);
+    }
+};
+
+MIRDALE_TEST(TestGrdMarks)
+#include "tst_grdmarks.moc"

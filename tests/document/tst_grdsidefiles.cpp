@@ -1,0 +1,252 @@
+#include "DocTestSupport.h"
+#include "support/TestRegistry.h"
+
+#include "core/BinaryIO.h"
+#include "core/Exception.h"
+#include "core/Explain.h"
+#include "core/QProcessParam.h"
+#include "core/Target.h"
+
+#include <QBuffer>
+#include <QTest>
+
+using namespace doctest;
+
+namespace {
+QByteArray historyBytes()
+{
+    QList<QProcessParam *> steps;
+    auto add = [&](qint32 type, ParamBlock *block) {
+        auto *s = new QProcessParam;
+        s->setType(type);
+        s->setParam(block);
+        steps << s;
+    };
+    auto *dewow = new ZeroOffParam;
+    dewow->freq = 400, dewow->timeWnd = 50.f, dewow->ratio = 0.5f;
+    add(StepType::Dewow, dewow);
+    auto *gain = new PlusParam;
+    gain->scanLen = 256;
+    gain->factors[10] = 3.5;
+    add(StepType::ManualGain, gain);
+    auto *seg = new SegStdParam;
+    seg->scansPerMeter = 50;
+    seg->items = {{0, 99, 2.f}, {100, 199, 2.5f}};
+    add(StepType::SegStd, seg);
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    QProcessParam::writeList(&buf, steps);
+    qDeleteAll(steps);
+    return out;
+}
+
+// A results file with one object of every kind.
+QByteArray resultBytes(bool groundVisible = true)
+{
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    BinWriter w(&buf);
+    Layer ground;
+    ground.setName("地面");
+    ground.setVisible(groundVisible);
+    for (int s = 0; s < 20; ++s)
+        ground.appendCurvePoint(s, 30 + s % 3);
+    ground.write(&buf);
+    Layer picked;
+    picked.setName("1");
+    picked.setVisible(true);
+    picked.appendCurvePoint(2, 80);
+    picked.appendCurvePoint(9, 84);
+    w.i32(1);
+    picked.write(&buf);
+    Exception exc(QRectF(5, 40, 10, 20));
+    exc.setTypeName("空洞");
+    w.i32(1);
+    exc.write(&buf);
+    Target t;
+    t.setPos(12, 60);
+    t.setTypeName("钢筋");
+    w.i32(2);
+    t.write(&buf);
+    t.setPos(14, 61);
+    t.write(&buf);
+    Explain e;
+    e.setText("接缝");
+    e.setPos(3, 10);
+    w.i32(1);
+    e.write(&buf);
+    return out;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+} // namespace
+
+class TestGrdSideFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void historyRoundTrip()
+    {
+        QTemporaryDir dir;
+        ProfileWriter w(256, 30);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A", "B"}, w);
+        const QByteArray dpm = historyBytes();
+        writeFile(dir.path() + "/A.dpm", dpm);
+        // An empty history on disk stays as it is, whatever follows it.
+        const QByteArray empty = QByteArray(4, '\0') + "tail";
+        writeFile(dir.path() + "/B.dpm", empty);
+        auto doc = openDoc(files);
+        QCOMPARE(doc->processParamCount(0), 3);
+        QCOMPARE(doc->processParam(2, 0)->type(), qint32(StepType::SegStd));
+        QCOMPARE(doc->processParamCount(1), 0);
+        QFile::remove(dir.path() + "/A.dpm");
+        doc->close();
+        QCOMPARE(readAll(dir.path() + "/A.dpm"), dpm);
+        QCOMPARE(readAll(dir.path() + "/B.dpm"), empty);
+    }
+
+    void resultsRoundTrip()
+    {
+        QTemporaryDir dir;
+        ProfileWriter w(256, 30);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A"}, w);
+        const QByteArray rst = resultBytes();
+        writeFile(dir.path() + "/A.rst", rst);
+        Messages msgs;
+        auto doc = openDoc(files);
+        QVERIFY(msgs.texts.isEmpty());
+        QVERIFY(doc->groundLayer(0)->isVisible());
+        QCOMPARE(doc->groundLayer(0)->curve().count(), 20);
+        QCOMPARE(doc->layerCount(0), 1);
+        QCOMPARE(doc->excCount(0), 1);
+        QCOMPARE(doc->targetCount(0), 2);
+        QCOMPARE(doc->explainCount(0), 1);
+        QCOMPARE(doc->exc(0, 0)->typeName(), QString("空洞"));
+        QCOMPARE(doc->target(1, 0)->pos(), QPointF(14, 61));
+
+        // Unchanged results are not written; once modified they come back byte for byte.
+        QFile::remove(dir.path() + "/A.rst");
+        doc->saveResults();
+        QVERIFY(!QFile::exists(dir.path() + "/A.rst"));
+        doc->setModified(0);
+        doc->saveResults();
+        QCOMPARE(readAll(dir.path() + "/A.rst"), rst);
+        QVERIFY(!doc->isModified(0));
+        // A second writing point without a change writes nothing.
+        QFile::remove(dir.path() + "/A.rst");
+        doc->saveResults();
+        QVERIFY(!QFile::exists(dir.path() + "/A.rst"));
+    }
+
+    void emptyResults()
+    {
+        QTemporaryDir dir;
+        ProfileWriter w(256, 30);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A", "B"}, w);
+        writeFile(dir.path() + "/A.rst", QByteArray());
+        // Ground invisible and four empty lists: the file goes at the next write.
+        QByteArray none(3, '\0');
+        none += QByteArray(16, '\0');
+        writeFile(dir.path() + "/B.rst", none);
+        Messages msgs;
+        auto doc = openDoc(files);
+        QVERIFY(msgs.texts.isEmpty());
+        doc->setModified(1);
+        doc->saveResult(1);
+        QVERIFY(!QFile::exists(dir.path() + "/B.rst"));
+
+        // The ground layer alone: its record and four zero counts.
+        doc->groundLayer(0)->setVisible(true);
+        doc->groundLayer(0)->appendCurvePoint(0, 25);
+        doc->setModified(0);
+        doc->saveResult(0);
+        QByteArray expected;
+        QBuffer buf(&expected);
+        buf.open(QIODevice::WriteOnly);
+        doc->groundLayer(0)->write(&buf);
+        expected += QByteArray(16, '\0');
+        QCOMPARE(readAll(dir.path() + "/A.rst"), expected);
+    }
+
+    void damagedResults_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray good = resultBytes();
+        QTest::newRow("cut in a record") << good.left(good.size() - 7);
+        QByteArray huge = resultBytes();
+        // The layer count after the ground record claims more than the file holds.
+        Layer ground;
+        ground.setName("地面");
+        ground.setVisible(true);
+        for (int s = 0; s < 20; ++s)
+            ground.appendCurvePoint(s, 30 + s % 3);
+        QByteArray g;
+        QBuffer gb(&g);
+        gb.open(QIODevice::WriteOnly);
+        ground.write(&gb);
+        huge.replace(g.size(), 4, QByteArray("\xff\xff\xff\x7f", 4));
+        QTest::newRow("impossible count") << huge;
+        QTest::newRow("garbage") << QByteArray("\x01\x01\x01garbage", 10);
+    }
+    void damagedResults()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        ProfileWriter w(256, 30);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A"}, w);
+        const QString path = dir.path() + "/A.rst";
+        writeFile(path, bytes);
+        Messages msgs;
+        {
+            auto doc = openDoc(files);
+            QCOMPARE(msgs.count("结果文件"), 1);
+            QVERIFY(msgs.texts.first().contains(path));
+            QCOMPARE(doc->scanCount(0), 30); // the data still opens
+            QVERIFY(!doc->groundLayer(0)->isVisible());
+            QCOMPARE(doc->layerCount(0) + doc->excCount(0) + doc->targetCount(0) + doc->explainCount(0), 0);
+            // Even an empty modified set does not remove the file.
+            doc->setModified(0);
+            doc->close();
+        }
+        QCOMPARE(readAll(path), bytes);
+        {
+            // The user's own results replace it.
+            auto doc = openDoc(files);
+            doc->groundLayer(0)->setVisible(true);
+            doc->groundLayer(0)->appendCurvePoint(1, 9);
+            doc->setModified(0);
+            doc->close();
+        }
+        QVERIFY(readAll(path) != bytes);
+        auto doc = openDoc(files);
+        QCOMPARE(msgs.count("结果文件"), 2);
+        QCOMPARE(doc->groundLayer(0)->curve().count(), 1);
+    }
+
+    void damagedHistory()
+    {
+        QTemporaryDir dir;
+        ProfileWriter w(256, 30);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A"}, w);
+        const QByteArray dpm = historyBytes().left(200);
+        writeFile(dir.path() + "/A.dpm", dpm);
+        Messages msgs;
+        {
+            auto doc = openDoc(files);
+            QCOMPARE(msgs.count("处理信息文件"), 1);
+            QCOMPARE(doc->processParamCount(0), 0);
+            QCOMPARE(doc->scanCount(0), 30);
+            doc->close();
+        }
+        QCOMPARE(readAll(dir.path() + "/A.dpm"), dpm);
+    }
+};
+
+MIRDALE_TEST(TestGrdSideFiles)
+#include "tst_grdsidefiles.moc"

@@ -1,0 +1,167 @@
+#include "DocTestSupport.h"
+#include "support/TestRegistry.h"
+
+#include "platform/ribbon/RibbonControls.h"
+#include "views/QWaveView.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace doctest;
+
+namespace {
+qint16 pattern(int trace, int sample) { return qint16(sample == 1 ? 0 : trace - sample); }
+
+QString label(const GRDView &doc, const char *name)
+{
+    const QLabel *l = doc.findChild<QLabel *>(name);
+    return l ? l->text() : QString("<no %1>").arg(name);
+}
+
+class CountingDoc : public GRDView {
+public:
+    int delivered = 0;
+
+protected:
+    void deliverScans(int chan, const short *samples, uint bytes, int scanLen, int column) override
+    {
+        ++delivered;
+        GRDView::deliverScans(chan, samples, bytes, scanLen, column);
+    }
+};
+} // namespace
+
+class TestGrdStatus : public QObject {
+    Q_OBJECT
+private slots:
+    void positionTexts_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<float>("interval");
+        QTest::addColumn<int>("beginM");
+        QTest::addColumn<int>("endM");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("scans") << 7 << 2.f << 0 << 100 << "道号:51";
+        QTest::newRow("distance") << 8 << 2.f << 0 << 100 << "距离:1.00m";
+        QTest::newRow("distance, no interval") << 8 << 0.f << 0 << 100 << "距离:2.50m";
+        QTest::newRow("chainage up") << 9 << 2.f << 0 << 100 << "桩号:K1+001";
+        QTest::newRow("chainage down") << 9 << 2.f << 100 << 0 << "桩号:K1+099";
+        QTest::newRow("unknown unit") << 5 << 2.f << 0 << 100 << "";
+    }
+    void positionTexts()
+    {
+        QFETCH(int, unit);
+        QFETCH(float, interval);
+        QFETCH(int, beginM);
+        QFETCH(int, endM);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        ProfileWriter w(256, 200);
+        w.header().setHorRulerUnit(unit);
+        w.header().setScanInter(interval);
+        w.header().setPegRange(1, float(beginM), 1, float(endM), 10);
+        auto doc = openDoc(writeProfile(dir.path(), {"A"}, w));
+        doc->onMouseMoveScanViewDib(50, 99);
+        QCOMPARE(label(*doc, "label_statusscanindex"), expected);
+    }
+
+    void sampleTexts()
+    {
+        QTemporaryDir dir;
+        ProfileWriter w(256, 200); // 50 ns, permittivity 6.25: 3 m at the end of the window
+        w.fill(pattern);
+        w.marks({10, 50, 51});
+        auto doc = openDoc(writeProfile(dir.path(), {"A"}, w));
+        doc->onPressScanViewDib(0, 120, 0);
+        doc->onMouseMoveScanViewDib(50, 99);
+        QCOMPARE(label(*doc, "label_statusscanlenpos"), QString("点数:100"));
+        QCOMPARE(label(*doc, "label_statustimewnd"), QString("时间:19.53ns"));
+        QCOMPARE(label(*doc, "label_statusdeep"), QString("深度:1.17m"));
+        // The amplitude follows the clicked scan, not the one under the mouse.
+        QCOMPARE(label(*doc, "label_statusvalue"), QString("振幅:%1").arg(pattern(120, 99)));
+        QCOMPARE(label(*doc, "label_statusmark"), QString("标记:2"));
+        QCOMPARE(label(*doc, "label_statusleft"), dir.path());
+        doc->onMouseMoveScanViewDib(-1, 3); // outside the data: nothing changes
+        QCOMPARE(doc->cursorScan(), 50);
+        QCOMPARE(label(*doc, "label_statusmark"), QString("标记:2"));
+        QVERIFY(label(*doc, "label_statuslonlat").isEmpty());
+    }
+
+    void geographicPosition_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("shown");
+        for (int s : {0x01, 0x02, 0x04, 0x05, 0x14, 0x81, 0x84})
+            QTest::newRow(qPrintable(QString("0x%1").arg(s, 2, 16, QChar('0')))) << s << true;
+        for (int s : {0x00, 0x03, 0x06, 0x24})
+            QTest::newRow(qPrintable(QString("0x%1").arg(s, 2, 16, QChar('0')))) << s << false;
+    }
+    void geographicPosition()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, shown);
+        QTemporaryDir dir;
+        ProfileWriter w(64, 20);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A", "B"}, w);
+        QVector<IdxPoint> track = straightTrack(10, 116.25, 39.5, 0.001);
+        track[0].status = 0; // nothing shown before the cursor moves
+        track[3].status = quint8(status);
+        writeIdxFile(dir.path() + "/A.idx", track);
+        auto doc = openDoc(files);
+        QCOMPARE(doc->idxRecord(3, 0).hasFix(), shown);
+        QCOMPARE(doc->idxRecord(3, 0).fixStatus(), quint8(status));
+        QCOMPARE(doc->idxRecord(12, 0).fixStatus(), quint8(0)); // beyond the file
+        QCOMPARE(doc->idxRecord(3, 1).fixStatus(), quint8(0));  // B has no index file
+        doc->onMouseMoveScanViewDib(3, 0);
+        const QString text = label(*doc, "label_statuslonlat");
+        if (shown)
+            QCOMPARE(text, QString("经度:%1    纬度:%2").arg(track[3].lon, 0, 'f', 8).arg(track[3].lat, 0, 'f', 8));
+        else
+            QVERIFY(text.isEmpty());
+    }
+
+    void gainSlider()
+    {
+        QTemporaryDir dir;
+        ProfileWriter w(64, 300);
+        CountingDoc doc;
+        doc.resize(1200, 700);
+        doc.openFiles(writeProfile(dir.path(), {"A", "B"}, w), "P");
+        doc.fillAllView();
+        Qtitan::RibbonSliderPane *slider = doc.gainSlider();
+        auto *edit = doc.findChild<QLineEdit *>("lineEdit_showplus");
+        QCOMPARE(slider->minimum(), -100);
+        QCOMPARE(slider->maximum(), 100);
+        QCOMPARE(edit->text(), QString("0"));
+        for (auto [v, f] : {std::pair<int, float>{-100, 0.0625f}, {25, 2.f}, {100, 16.f}, {0, 1.f}}) {
+            doc.delivered = 0;
+            slider->setValue(v);
+            QCOMPARE(doc.showPlus(), f);
+            QCOMPARE(doc.waveView(1)->showPlus(), f);
+            QCOMPARE(edit->text(), QString::number(v));
+            if (v != 0)
+                QVERIFY(doc.delivered >= 2); // every channel recoloured from its file
+        }
+
+        doc.delivered = 0;
+        doc.setShowPlus(2.f);
+        QCOMPARE(slider->value(), 25);
+        QCOMPARE(edit->text(), QString("25"));
+        QCOMPARE(doc.showPlus(), 2.f);
+        QCOMPARE(doc.waveView(0)->showPlus(), 2.f);
+        QCOMPARE(doc.delivered, 0);
+
+        for (auto [typed, v] : {std::pair<const char *, int>{"abc", 0}, {"250", 100}, {"-40", -40}}) {
+            edit->setText(typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+            QCOMPARE(slider->value(), v);
+        }
+        QCOMPARE(GRDView::gainSliderValue(3.f), 40);
+        QCOMPARE(GRDView::gainSliderValue(0.75f), -10);
+        QCOMPARE(GRDView::gainSliderValue(0.f), -100);
+    }
+};
+
+MIRDALE_TEST(TestGrdStatus)
+#include "tst_grdstatus.moc"

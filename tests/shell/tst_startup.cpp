@@ -1,0 +1,305 @@
+#include "ShellTestSupport.h"
+#include "support/TestRegistry.h"
+
+#include "platform/ribbon/RibbonStyle.h"
+#include "shell/DemoRibbonWindow.h"
+#include "shell/LanguageHelper.h"
+#include "shell/MainWindow.h"
+#include "shell/QLineWidthCombobox.h"
+#include "shell/SingleInstance.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QUuid>
+#include <QtTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+class TestSingleInstance : public QObject {
+    Q_OBJECT
+    static QString uniqueKey() { return "MirdaleTest-" + QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+private slots:
+    void secondInstanceIsRefusedWhileTheFirstLives()
+    {
+        const QString key = uniqueKey();
+        SingleInstanceGuard first(key);
+        QVERIFY(first.acquire());
+        {
+            SingleInstanceGuard second(key);
+            QVERIFY(!second.acquire());
+        }
+        QVERIFY(first.acquire()); // the refused attempt left the first untouched
+        SingleInstanceGuard third(key);
+        QVERIFY(!third.acquire());
+    }
+
+    void segmentOfACrashedInstanceDoesNotBlock()
+    {
+        const QString key = uniqueKey();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // A process that takes the segment and dies without cleaning up.
+            QSharedMemory mem(key);
+            _exit(mem.create(1) ? 0 : 1);
+        }
+        QVERIFY(pid > 0);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        {
+            QSharedMemory probe(key);
+            QVERIFY2(probe.attach(), "the dead process left its segment behind");
+            probe.detach();
+        }
+        SingleInstanceGuard next(key);
+        QVERIFY(next.acquire());
+        SingleInstanceGuard another(key);
+        QVERIFY(!another.acquire());
+    }
+};
+
+class TestLanguageHelper : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { LanguageHelper::releaseInstance(); }
+
+    void bothTranslationsLoad()
+    {
+        LanguageHelper *h = LanguageHelper::instance();
+        QCOMPARE(h, LanguageHelper::instance());
+        QCOMPARE(h->language(), 2);
+        QSignalSpy spy(h, &LanguageHelper::languageChaned);
+        QVERIFY(h->setLanguage(1));
+        QCOMPARE(h->language(), 1);
+        QCOMPARE(QCoreApplication::translate("MainWindow", "主页"), QString("Home"));
+        QCOMPARE(QCoreApplication::translate("MainWindow", "数据处理"), QString("Process Data"));
+        QVERIFY(h->setLanguage(1)); // already installed: nothing happens
+        QCOMPARE(spy.count(), 1);
+
+        QVERIFY(h->setLanguage(0));
+        QCOMPARE(h->language(), 0);
+        QCOMPARE(QCoreApplication::translate("MainWindow", "主页"), QString("主页"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString("是(&Y)"));
+        QCOMPARE(spy.count(), 2);
+    }
+
+    void otherValuesInstallNothing_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::newRow("none") << 2;
+        QTest::newRow("unknown") << 7;
+        QTest::newRow("negative") << -1;
+    }
+    void otherValuesInstallNothing()
+    {
+        QFETCH(int, value);
+        LanguageHelper *h = LanguageHelper::instance();
+        QVERIFY(h->setLanguage(value));
+        QCOMPARE(h->language(), 2);
+        QCOMPARE(QCoreApplication::translate("MainWindow", "主页"), QString("主页"));
+    }
+
+    void storedEnglishTranslatesTheWholeWindow()
+    {
+        TempSettings settings;
+        {
+            QScopedPointer<QSettings> s(TempSettings::open());
+            s->setValue("lan", 1);
+        }
+        MainWindow w;
+        QStringList pages;
+        for (Qtitan::RibbonPage *p : w.ribbonBar()->pages())
+            pages << p->title();
+        QCOMPARE(pages, (QStringList{"Home", "Edit Data", "Process Data", "System"}));
+        QCOMPARE(w.optionMenu()->title(), QString("Options"));
+        QVERIFY(findRibbonControl(w.ribbonBar(), "Home", "Project/File", "New Project").control);
+    }
+};
+
+class TestRibbonBaseWindow : public QObject {
+    Q_OBJECT
+    TempSettings *settings = nullptr;
+
+    static QAction *styleEntry(DemoRibbonWindow &w, const QString &name)
+    {
+        for (QAction *a : w.styleSubMenu()->actions()) {
+            if (a->objectName() == name)
+                return a;
+            if (a->menu())
+                for (QAction *s : a->menu()->actions())
+                    if (s->objectName() == name)
+                        return s;
+        }
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase() { settings = new TempSettings; }
+    void cleanupTestCase()
+    {
+        delete settings;
+        LanguageHelper::releaseInstance();
+    }
+    void init() { settings->clear(); }
+
+    void emptyStoreAppliesTheDefaultRibbonState()
+    {
+        DemoRibbonWindow w;
+        QCOMPARE(w.styleName(), QString("Default"));
+        QVERIFY(styleEntry(w, "Default")->isChecked());
+        QCOMPARE(w.currentBackgroundName(), QString("treerings"));
+        w.readSettings();
+        QVERIFY(w.autoSave()->isChecked());
+        QCOMPARE(w.styleName(), QString("Office2016Colorful"));
+        QVERIFY(styleEntry(w, "Office2016Colorful")->isChecked());
+        auto *style = qobject_cast<Qtitan::Office2016Style *>(QApplication::style());
+        QVERIFY(style);
+        QCOMPARE(style->theme(), 0);
+        QVERIFY(!w.ribbonBar()->isMinimized());
+        QVERIFY(!w.ribbonBar()->simplifiedMode());
+        QCOMPARE(w.currentBackgroundName(), QString("treerings"));
+    }
+
+    void autosaveOffRemovesTheRibbonKeys()
+    {
+        {
+            QScopedPointer<QSettings> s(TempSettings::open());
+            s->setValue("autosave", false);
+            s->setValue("style", "Office2007Black");
+            s->setValue("minimized", true);
+            s->setValue("geometry", QByteArray("x"));
+        }
+        QApplication::setStyle("fusion");
+        DemoRibbonWindow w;
+        w.readSettings();
+        QVERIFY(!w.autoSave()->isChecked());
+        QCOMPARE(w.styleName(), QString("Default")); // nothing was read
+        QVERIFY(!w.ribbonBar()->isMinimized());
+        w.writeSettings();
+        QScopedPointer<QSettings> s(TempSettings::open());
+        QCOMPARE(s->value("autosave").toBool(), false);
+        for (const char *key : {"style", "minimized", "geometry", "accentColor", "backgroundName", "simplifiedMode"})
+            QVERIFY2(!s->contains(key), key);
+    }
+
+    void storedStateComesBack()
+    {
+        {
+            DemoRibbonWindow w;
+            w.readSettings();
+            w.applyStyle("Office2013Dark");
+            qobject_cast<Qtitan::OfficeStyle *>(QApplication::style())->setAccentColor(QColor(10, 120, 60));
+            w.applyBackground("clouds");
+            w.ribbonBar()->setMinimized(true);
+            w.ribbonBar()->setSimplifiedMode(true);
+            w.writeSettings();
+        }
+        QApplication::setStyle("fusion");
+        DemoRibbonWindow w;
+        w.readSettings();
+        QCOMPARE(w.styleName(), QString("Office2013Dark"));
+        auto *style = qobject_cast<Qtitan::Office2013Style *>(QApplication::style());
+        QVERIFY(style);
+        QCOMPARE(style->theme(), 2);
+        QCOMPARE(style->accentColor(), QColor(10, 120, 60));
+        QCOMPARE(w.currentBackgroundName(), QString("clouds"));
+        QVERIFY(w.ribbonBar()->isMinimized());
+        QVERIFY(w.ribbonBar()->simplifiedMode());
+    }
+
+    void unknownStyleAndBackgroundNames()
+    {
+        DemoRibbonWindow w;
+        QApplication::setStyle("fusion");
+        QStyle *before = QApplication::style();
+        w.applyStyle("NoSuchStyle");
+        QCOMPARE(QApplication::style(), before); // no style set
+        QCOMPARE(w.styleName(), QString("NoSuchStyle"));
+        QVERIFY(styleEntry(w, "Default")->isChecked()); // checks unchanged
+        w.applyBackground("nosuchpicture");
+        QCOMPARE(w.currentBackgroundName(), QString("treerings"));
+    }
+
+    void fontSizesAreRelativeToTheApplicationFont()
+    {
+        DemoRibbonWindow w;
+        const int base = QApplication::font("Qtitan::RibbonBar").pointSize();
+        QMenu *fonts = nullptr;
+        for (QAction *a : w.optionMenu()->actions())
+            if (a->menu() && a->text() == "字体")
+                fonts = a->menu();
+        QVERIFY(fonts);
+        const QList<QAction *> entries = fonts->actions();
+        QCOMPARE(entries.size(), 5);
+        entries[3]->trigger(); // large
+        entries[4]->trigger(); // extra large
+        QCOMPARE(w.ribbonBar()->font().pointSize(), base + 3);
+        w.applyStyle("Office2010Silver"); // a style change returns to normal
+        QVERIFY(entries[1]->isChecked());
+        QCOMPARE(w.ribbonBar()->font().pointSize(), base);
+        w.applyStyle("Default");
+    }
+
+    void ribbonIconKinds()
+    {
+        QCOMPARE(ribbonIcon(5, false).availableSizes().size(), 2);
+        QCOMPARE(ribbonIcon(5, true).availableSizes(), QList<QSize>{QSize(32, 32)});
+        QCOMPARE(ribbonIcon(6, false).availableSizes(), QList<QSize>{QSize(16, 16)});
+        QVERIFY(ribbonIcon(10, false).isNull());
+        QVERIFY(ribbonIcon(-1, false).isNull());
+    }
+};
+
+class TestLineWidthPicker : public QObject {
+    Q_OBJECT
+private slots:
+    void choosingARowEmitsItsWidth()
+    {
+        QLineWidthCombobox box;
+        for (int w = 1; w <= 9; ++w)
+            box.addWidth(w);
+        box.setCurrentWidth(2);
+        QSignalSpy spy(&box, &QLineWidthCombobox::selectedItemChanged);
+        QCOMPARE(spy.count(), 0); // setting the width emits nothing
+        QCOMPARE(box.penEdit()->numberLabel()->text(), QString("2 )"));
+
+        auto *row = qobject_cast<QPenWidget *>(box.listWidget()->itemWidget(box.listWidget()->item(6)));
+        QVERIFY(row);
+        QTest::mouseClick(row, Qt::LeftButton);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toInt(), 7);
+        QCOMPARE(box.currentWidth(), 7);
+        QCOMPARE(box.penEdit()->penWidth(), 7);
+        QTest::mouseClick(row, Qt::LeftButton); // the same width again still reports
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(box.penEdit()->penView()->drawLine(), 1);
+    }
+
+    void sampleIsALineOrADot()
+    {
+        QPenWidth sample;
+        sample.resize(21, 11);
+        sample.setPenWidth(1, 0);
+        QImage dot(sample.size(), QImage::Format_ARGB32);
+        dot.fill(Qt::white);
+        sample.render(&dot, QPoint(), QRegion(), QWidget::DrawChildren);
+        QCOMPARE(QColor(dot.pixel(10, 5)), QColor(Qt::black));
+        QCOMPARE(QColor(dot.pixel(2, 5)), QColor(Qt::white));
+        sample.setPenWidth(1, 1);
+        QImage line(sample.size(), QImage::Format_ARGB32);
+        line.fill(Qt::white);
+        sample.render(&line, QPoint(), QRegion(), QWidget::DrawChildren);
+        QCOMPARE(QColor(line.pixel(2, 5)), QColor(Qt::black));
+        QCOMPARE(QColor(line.pixel(2, 2)), QColor(Qt::white));
+    }
+};
+
+MIRDALE_TEST(TestSingleInstance)
+MIRDALE_TEST(TestLanguageHelper)
+MIRDALE_TEST(TestRibbonBaseWindow)
+MIRDALE_TEST(TestLineWidthPicker)
+#include "tst_startup.moc"
