@@ -18,10 +18,14 @@ using namespace Qtitan;
 
 namespace {
 
+// Same codec as the main window's keys: a store rewritten with another codec
+// would garble the texts of those keys.
 QSettings *openSettings(QObject *parent)
 {
-    return new QSettings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                         QCoreApplication::applicationName(), parent);
+    auto *s = new QSettings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                            QCoreApplication::applicationName(), parent);
+    s->setIniCodec("UTF-8");
+    return s;
 }
 
 struct StyleEntry {

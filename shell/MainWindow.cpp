@@ -5,6 +5,8 @@
 
 #include "core/Constants.h"
 #include "core/Local8Bit.h"
+#include "document/GRDView.h"
+#include "platform/Prompt.h"
 #include "core/QProcessParam.h"
 #include "platform/ribbon/PopupColorButton.h"
 #include "platform/ribbon/RibbonBar.h"
@@ -12,8 +14,12 @@
 #include "platform/ribbon/RibbonGroup.h"
 #include "platform/ribbon/RibbonPage.h"
 #include "platform/ribbon/RibbonSystemMenu.h"
+#include "views/FileUtils.h"
+#include "views/QColorPalette.h"
 
 #include <QApplication>
+#include <QFile>
+#include <cmath>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,6 +30,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMetaType>
+#include <QPainter>
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
@@ -137,12 +144,12 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
     }
     for (const DefaultTargetRow &row : kTargetRows) {
         TargetType t;
-        t.setNameText(tr(row.name));
+        t.name = tr(row.name);
         t.color = row.color;
-        t.size = row.size;
-        t.style1 = 1;
-        t.style2 = 18;
-        t.style3 = 9;
+        t.radius = row.size;
+        t.word1 = 1;
+        t.word2 = 18;
+        t.word3 = 9;
         m_defaultTargetTypes.append(t);
     }
 
@@ -552,10 +559,55 @@ void MainWindow::createTabMenu()
 
 void MainWindow::fillPaletteCombo(bool twoDigits)
 {
-    Q_UNUSED(twoDigits);
+    m_paletteCombo->clear();
+    QList<QFileInfo> files, icons;
+    QColorPalette::paletteFiles(files);
+    QColorPalette::paletteIcons(icons);
+    for (int i = 0; i < files.size(); ++i) {
+        // The preview of a palette is the picture of the same base name, so a
+        // stray picture in the folder cannot shift the previews.
+        QIcon icon;
+        for (const QFileInfo &png : qAsConst(icons))
+            if (png.completeBaseName() == files[i].completeBaseName()) {
+                icon = QIcon(png.absoluteFilePath());
+                break;
+            }
+        m_paletteCombo->addItem(icon, twoDigits ? QString::asprintf("%.2d", i + 1) : QString::number(i + 1));
+    }
+    QAbstractItemModel *model = m_paletteCombo->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        model->setData(model->index(row, 0), QSize(0, 28), Qt::SizeHintRole);
 }
 
-void MainWindow::renderPalettePreviews() {}
+void MainWindow::renderPalettePreviews()
+{
+    QColorPalette palette;
+    const int count = palette.colorCount();
+    QList<QFileInfo> files;
+    listFilesBySuffix(QColorPalette::paletteDir(), files, {QStringLiteral(".rgb")});
+    for (const QFileInfo &info : qAsConst(files)) {
+        QFile file(info.absoluteFilePath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            prompt::information(nullptr, tr("提示"), tr("打开输入文件") + info.absoluteFilePath() + tr("失败!"));
+            continue;
+        }
+        const QByteArray rgb = file.read(qint64(count) * 3);
+        file.close();
+        QImage image(150, 16, QImage::Format_RGB32);
+        image.fill(Qt::black); // entries a short file does not hold stay black
+        QPainter painter(&image);
+        for (int i = 0; i < count; ++i) {
+            const int x0 = int(std::floor(i * 150.0 / count + 0.5));
+            const int x1 = int(std::floor((i + 1) * 150.0 / count + 0.5));
+            if (3 * i + 2 >= rgb.size())
+                break;
+            const QColor c(quint8(rgb[3 * i]), quint8(rgb[3 * i + 1]), quint8(rgb[3 * i + 2]));
+            painter.fillRect(QRect(x0, 0, x1 - x0, 16), c);
+        }
+        painter.end();
+        image.save(info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".png"));
+    }
+}
 
 void MainWindow::refreshPaletteCombo()
 {
@@ -622,11 +674,11 @@ void MainWindow::readSettings()
     while (m_excTypeChecks.size() < m_excTypes.size())
         m_excTypeChecks.append(2);
 
-    const QByteArray defaultTable = TargetType::tableToBytes(m_defaultTargetTypes);
+    const QByteArray defaultTable = TargetType::listToBytes(m_defaultTargetTypes);
     const QByteArray table =
         s->value(chineseKeys ? QStringLiteral("targetType") : QStringLiteral("targetType_en"), defaultTable)
             .toByteArray();
-    m_targetTypes.append(TargetType::tableFromBytes(table));
+    m_targetTypes.append(TargetType::listFromBytes(table));
 
     m_pegTypes = s->value(QStringLiteral("pegType"), QStringList{QStringLiteral("K")}).toStringList();
 
@@ -672,7 +724,7 @@ void MainWindow::writeSettings()
     s->setValue(chineseKeys ? QStringLiteral("excType") : QStringLiteral("excType_en"), m_excTypes);
     s->setValue(QStringLiteral("excTypeCheck"), m_excTypeChecks);
     s->setValue(chineseKeys ? QStringLiteral("targetType") : QStringLiteral("targetType_en"),
-                TargetType::tableToBytes(m_targetTypes));
+                TargetType::listToBytes(m_targetTypes));
 
     s->setValue(QStringLiteral("pegType"), m_pegTypes);
     s->setValue(QStringLiteral("expTitleColor"), uint(m_explainStyle.titleColor));
@@ -717,7 +769,12 @@ void MainWindow::setManualMarkChecked(bool checked)
 
 GRDView *MainWindow::activeGrdView() const
 {
-    return nullptr;
+    if (QMdiSubWindow *active = m_mdiArea->activeSubWindow())
+        return qobject_cast<GRDView *>(active->widget());
+    if (currentSubWindow)
+        return qobject_cast<GRDView *>(currentSubWindow->widget());
+    const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    return windows.isEmpty() ? nullptr : qobject_cast<GRDView *>(windows.last()->widget());
 }
 
 QMdiSubWindow *MainWindow::findSubWindow(const QString &title) const
@@ -751,10 +808,13 @@ void MainWindow::subWindowActivated(QMdiSubWindow *subWindow)
 
 void MainWindow::subWindowClosed()
 {
-    if (sender() == currentSubWindow)
+    QObject *gone = sender();
+    if (gone && gone == currentSubWindow)
         currentSubWindow = nullptr;
-    if (activeGrdView())
-        return;
+    // The closing sub-window may still be listed while it is destroyed.
+    for (QMdiSubWindow *w : m_mdiArea->subWindowList())
+        if (w != gone && qobject_cast<GRDView *>(w->widget()))
+            return;
     setDataPagesShown(false);
 }
 
@@ -839,11 +899,12 @@ void MainWindow::onComboxCurrentIndexChange(int index)
         if (QPen *pen = currentLinePen())
             showLineProperties(QPen(*pen));
     } else if (s == m_languageCombo) {
+        // Shown in the language just chosen, untranslated.
         if (index == 0)
-            QMessageBox::information(nullptr, QStringLiteral("需要重启"), QStringLiteral("语言更改将在重启后生效。"));
+            prompt::information(nullptr, QStringLiteral("需要重启"), QStringLiteral("语言更改将在重启后生效。"));
         else
-            QMessageBox::information(nullptr, QStringLiteral("Restart Required"),
-                                     QStringLiteral("The language change will take effect after restart."));
+            prompt::information(nullptr, QStringLiteral("Restart Required"),
+                                QStringLiteral("The language change will take effect after restart."));
     }
 }
 

@@ -4,7 +4,8 @@
 // each new document receives.
 #include "DemoRibbonWindow.h"
 
-#include "core/InterpretationTypes.h"
+#include "core/DisplayStyles.h"
+#include "core/TargetType.h"
 
 #include <QFileInfo>
 #include <QList>

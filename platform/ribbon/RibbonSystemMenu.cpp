@@ -2,6 +2,7 @@
 #include "RibbonStyle.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QFileInfo>
@@ -174,10 +175,26 @@ private:
 
 RibbonSystemMenu::RibbonSystemMenu(QWidget *parent) : QMenu(parent) {}
 
+// The menu itself is never shown as a plain menu, so its commands are also
+// registered with the ribbon bar: that keeps their shortcuts working.
+void RibbonSystemMenu::actionEvent(QActionEvent *event)
+{
+    QMenu::actionEvent(event);
+    QWidget *owner = parentWidget();
+    if (!owner || event->action()->isSeparator())
+        return;
+    if (event->type() == QEvent::ActionAdded)
+        owner->addAction(event->action());
+    else if (event->type() == QEvent::ActionRemoved)
+        owner->removeAction(event->action());
+}
+
 void RibbonSystemMenu::addPopupBarAction(QAction *action, Qt::ToolButtonStyle style)
 {
     m_barActions.append(action);
     m_barStyles.append(style);
+    if (QWidget *owner = parentWidget())
+        owner->addAction(action);
 }
 
 RibbonPageSystemRecentFileList *RibbonSystemMenu::addPageRecentFile(const QString &caption)

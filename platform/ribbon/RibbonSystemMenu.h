@@ -51,6 +51,9 @@ public:
     void popupAt(const QPoint &pos);
     QWidget *popupWidget() const;
 
+protected:
+    void actionEvent(QActionEvent *event) override;
+
 private:
     friend class RibbonSystemPopup;
     QList<QAction *> m_barActions;

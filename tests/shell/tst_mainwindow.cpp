@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace Qtitan;
@@ -279,6 +280,11 @@ private slots:
         QCOMPARE(exit->shortcut(), QKeySequence("Ctrl+C"));
         QCOMPARE(exit->statusTip(), QString("退出"));
         QCOMPARE(menu->minimumHeight(), 520);
+        // The shortcuts work although the menu is closed.
+        QSignalSpy newProject(actions[0], &QAction::triggered);
+        QApplication::setActiveWindow(window);
+        QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(newProject.count(), 1);
         QVERIFY(menu->recentFilePage());
         QCOMPARE(menu->recentFilePage()->caption(), QString("最近打开的文件"));
         QCOMPARE(menu->recentFilePage()->size(), 9);

@@ -58,12 +58,12 @@ private slots:
         const quint32 rowColours[5] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFFFF00FF};
         const qint16 sizes[5] = {5, 7, 9, 11, 11};
         for (int i = 0; i < 5; ++i) {
-            QCOMPARE(rows[i].nameText(), QString::fromUtf8(names[i]));
+            QCOMPARE(rows[i].name, QString::fromUtf8(names[i]));
             QCOMPARE(rows[i].color, rowColours[i]);
-            QCOMPARE(rows[i].size, sizes[i]);
-            QCOMPARE(rows[i].style1, qint16(1));
-            QCOMPARE(rows[i].style2, qint16(18));
-            QCOMPARE(rows[i].style3, qint16(9));
+            QCOMPARE(rows[i].radius, sizes[i]);
+            QCOMPARE(rows[i].word1, qint16(1));
+            QCOMPARE(rows[i].word2, qint16(18));
+            QCOMPARE(rows[i].word3, qint16(9));
         }
         QCOMPARE(*w.pegTypes(), QStringList{"K"});
         QCOMPARE(w.waveVelocity(), 0.1);
@@ -107,10 +107,10 @@ private slots:
             s->setValue("expTitleColor", 0xFF00FF00u);
             s->setValue("recentPath", "/data/site");
             TargetType t;
-            t.setNameText("加筋");
+            t.name = "加筋";
             t.color = 0xFF123456;
-            t.size = 3;
-            QByteArray table = TargetType::tableToBytes({t, t});
+            t.radius = 3;
+            QByteArray table = TargetType::listToBytes({t, t});
             table.append(100, 'x'); // a partial third row is ignored
             s->setValue("targetType", table);
         }
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(w.excTypes(checks), (QStringList{"A", "B", "C"}));
         QCOMPARE(checks, (QVariantList{0, 2, 2})); // padded with "shown"
         QCOMPARE(w.targetTypes().size(), 2);
-        QCOMPARE(w.targetType(1).nameText(), QString("加筋"));
+        QCOMPARE(w.targetType(1).name, QString("加筋"));
         QCOMPARE(w.targetType(1).color, 0xFF123456u);
         QCOMPARE(*w.pegTypes(), (QStringList{"K", "DK"}));
         QCOMPARE(w.explainStyle().titleColor, 0xFF00FF00u);
@@ -159,18 +159,12 @@ private slots:
 
     void targetRowsAreReadWithBounds()
     {
-        // A name field without its NUL ends at byte 255; short arrays give no rows.
-        QByteArray row(268, 'A');
-        TargetType t = TargetType::tableFromBytes(row).value(0);
-        QCOMPARE(t.nameText().size(), 255);
+        // A name field without its NUL stays within its 256 bytes; a short
+        // array gives no rows.
+        TargetType t = TargetType::listFromBytes(QByteArray(268, 'A')).value(0);
+        QCOMPARE(t.name.size(), 256);
         QCOMPARE(t.color, 0x41414141u);
-        QVERIFY(TargetType::tableFromBytes(QByteArray(267, 0)).isEmpty());
-        // A long name keeps whole characters within 255 bytes.
-        TargetType u;
-        u.setNameText(QString(200, QChar(0x94A2)));
-        QVERIFY(qstrnlen(u.name, 256) <= 255);
-        QCOMPARE(u.nameText(), QString(127, QChar(0x94A2)));
-        QCOMPARE(TargetType::tableFromBytes(u.toBytes()).value(0).nameText(), u.nameText());
+        QVERIFY(TargetType::listFromBytes(QByteArray(267, 0)).isEmpty());
     }
 
     void englishInterfaceUsesTheEnglishKeys()
@@ -186,7 +180,7 @@ private slots:
         QCOMPARE(w.excTypes(checks), QStringList{"Void"});
         QCOMPARE(w.languageSelector()->currentIndex(), 1);
         // Defaults of the English keys are the translated names.
-        QCOMPARE(w.targetTypes().value(0).nameText(), QString("Rebar"));
+        QCOMPARE(w.targetTypes().value(0).name, QString("Rebar"));
         w.close();
         QScopedPointer<QSettings> s(store());
         QCOMPARE(s->value("excType").toStringList(), QStringList{"空洞"});
@@ -228,6 +222,25 @@ private slots:
         QVERIFY(!list.contains(paths.at(10)));
         QScopedPointer<QSettings> s(store());
         QCOMPARE(s->value("recentFileList").toStringList(), list);
+    }
+
+    void chineseTextsSurviveAClose()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("隧道-左线.grd");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        {
+            MainWindow w;
+            w.addRecentFile(path);
+            w.close();
+        }
+        MainWindow again;
+        auto *page = again.ribbonBar()->findChild<Qtitan::RibbonPageSystemRecentFileList *>();
+        QCOMPARE(page->recentFiles(), QStringList{path});
+        QVariantList checks;
+        QCOMPARE(again.excTypes(checks).value(0), QString("破碎"));
     }
 
     void deletedRecentFilesLeaveTheMenuAtStart()

@@ -2,6 +2,7 @@
 #include "support/TestRegistry.h"
 
 #include "platform/ribbon/RibbonStyle.h"
+#include "platform/Prompt.h"
 #include "shell/DemoRibbonWindow.h"
 #include "shell/LanguageHelper.h"
 #include "shell/MainWindow.h"
@@ -9,6 +10,7 @@
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
@@ -103,13 +105,26 @@ private slots:
         QCOMPARE(QCoreApplication::translate("MainWindow", "主页"), QString("主页"));
     }
 
-    void storedEnglishTranslatesTheWholeWindow()
+    void switchingTakesEffectAtTheNextStart()
     {
         TempSettings settings;
+        QStringList notices;
+        prompt::ScopedHandler answer([&](const prompt::Request &r) {
+            notices << r.title + "|" + r.text;
+            return prompt::Reply{true, int(QMessageBox::Ok)};
+        });
         {
-            QScopedPointer<QSettings> s(TempSettings::open());
-            s->setValue("lan", 1);
+            MainWindow chinese;
+            chinese.languageSelector()->setCurrentIndex(1);
+            QCOMPARE(notices, QStringList{"Restart Required|The language change will take effect after restart."});
+            QCOMPARE(chinese.ribbonBar()->page(0)->title(), QString("主页")); // nothing changes during the run
+            chinese.close();
         }
+        QScopedPointer<QSettings> s(TempSettings::open());
+        QCOMPARE(s->value("lan").toInt(), 1);
+        QVERIFY(s->contains("excType")); // written under the keys of the running language
+        QVERIFY(!s->contains("excType_en"));
+
         MainWindow w;
         QStringList pages;
         for (Qtitan::RibbonPage *p : w.ribbonBar()->pages())

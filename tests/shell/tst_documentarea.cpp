@@ -1,0 +1,88 @@
+#include "ShellTestSupport.h"
+#include "support/TestRegistry.h"
+
+#include "document/GRDView.h"
+#include "shell/MainWindow.h"
+#include "shell/MdiArea.h"
+
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QtTest>
+
+// Documents as tabs: the data pages and document commands follow them, and
+// the active document is known even when another window has the focus.
+class TestDocumentArea : public QObject {
+    Q_OBJECT
+    TempSettings *settings = nullptr;
+
+    static QMdiSubWindow *addDocument(MainWindow &w, const QString &name)
+    {
+        auto *view = new GRDView;
+        view->setWindowTitle(name);
+        QMdiSubWindow *sub = w.mdiArea()->addSubWindow(view);
+        QObject::connect(sub, SIGNAL(destroyed(QObject*)), &w, SLOT(subWindowClosed()));
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        w.mdiArea()->setActiveSubWindow(sub);
+        return sub;
+    }
+    static QAction *command(MainWindow &w, const char *page, const char *group, const char *text)
+    {
+        return findRibbonControl(w.ribbonBar(), page, group, text).action;
+    }
+
+private slots:
+    void initTestCase() { settings = new TempSettings; }
+    void cleanupTestCase() { delete settings; }
+
+    void dataPagesFollowTheDocuments()
+    {
+        MainWindow w;
+        QAction *fileHead = command(w, "主页", "文件信息", "文件参数");
+        QAction *saveImage = command(w, "主页", "图像显示", "保存图像");
+        QVERIFY(!w.editDataPage()->isPageVisible() && !fileHead->isEnabled());
+
+        QMdiSubWindow *a = addDocument(w, "A");
+        QVERIFY(w.editDataPage()->isPageVisible());
+        QVERIFY(w.processDataPage()->isPageVisible());
+        QVERIFY(fileHead->isEnabled() && saveImage->isEnabled());
+        QCOMPARE(w.currentSubWindow, a);
+        QCOMPARE(w.activeGrdView(), qobject_cast<GRDView *>(a->widget()));
+        QCOMPARE(w.findSubWindow("A"), a);
+        QCOMPARE(w.findSubWindow("a"), nullptr);
+
+        QMdiSubWindow *b = addDocument(w, "B");
+        QCOMPARE(w.activeGrdView(), qobject_cast<GRDView *>(b->widget()));
+        w.mdiArea()->setActiveSubWindow(nullptr); // another window has the focus
+        QCOMPARE(w.activeGrdView(), qobject_cast<GRDView *>(b->widget()));
+
+        QPointer<QMdiSubWindow> closing(b);
+        b->close(); // the remaining document keeps the pages
+        QTRY_VERIFY(closing.isNull());
+        QVERIFY(w.editDataPage()->isPageVisible());
+        QCOMPARE(w.activeGrdView(), qobject_cast<GRDView *>(a->widget()));
+
+        QPointer<QMdiSubWindow> last(a);
+        a->close();
+        QTRY_VERIFY(last.isNull());
+        QVERIFY(!w.editDataPage()->isPageVisible());
+        QVERIFY(!w.processDataPage()->isPageVisible());
+        QVERIFY(!fileHead->isEnabled() && !saveImage->isEnabled());
+        QCOMPARE(w.activeGrdView(), nullptr);
+        QCOMPARE(w.currentSubWindow, nullptr);
+    }
+
+    void manualMarkFollowsTheDocument()
+    {
+        MainWindow w;
+        QAction *manual = command(w, "数据编辑", "编辑标记", "手动打标");
+        w.setManualMarkChecked(true);
+        QVERIFY(manual->isChecked());
+        w.setManualMarkChecked(false);
+        QVERIFY(!manual->isChecked());
+    }
+};
+
+MIRDALE_TEST(TestDocumentArea)
+#include "tst_documentarea.moc"
