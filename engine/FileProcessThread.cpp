@@ -110,6 +110,21 @@ void FileProcessThread::run()
     case JobKind::StepList:
         runStepList();
         break;
+    case JobKind::ConvertFieldFiles:
+        processRealtimeFiles();
+        break;
+    case JobKind::Batch:
+        runBatch();
+        break;
+    case JobKind::CreateProject:
+        createProject();
+        break;
+    case JobKind::Import:
+        importData(QString(m_projectPath));
+        break;
+    case JobKind::ExportAmplitude:
+        exportAmplitudeCsv();
+        break;
     default:
         break;
     }

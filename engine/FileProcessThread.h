@@ -98,6 +98,8 @@ public:
     void setBatchParams(const QList<QList<QProcessParam *>> &params) { m_batchParams = params; }
     void setChanFiles(const QStringList &files) { m_chanFiles = files; }
     QStringList outFiles() const { return m_outFiles; }
+    // Description stored in a new project's file; empty by default.
+    void setProjectDescription(const QString &text) { m_projectDesc = text; }
     bool isStopRequested() const { return m_stop.load(); }
 
     static bool isDigits(const QString &text);
@@ -125,6 +127,17 @@ public:
     bool calcTimeGain(const QString &path, double *out);
     bool calcMeanScan(const QString &path, double *out);
 
+    // Batch helpers. Marked traces of a data file (0 and a message when it
+    // cannot be read); false when a distance normalisation of the list would
+    // change the trace count of the source by more than a factor of 20.
+    int countMarks(const QString &path);
+    bool checkDistanceNorm(const QString &path, const QList<QProcessParam *> &steps);
+    // Folder of a source's batch outputs; the next free output number there
+    // (0 and a message when the folder cannot be made) and the output's name.
+    static QString batchFolder(const QString &path);
+    int nextBatchNumber(const QString &path, const QString &folder);
+    static QString batchOutputName(const QString &path, const QString &folder, int number);
+
 public slots:
     void onStop() { m_stop.store(true); }
 
@@ -146,6 +159,16 @@ protected:
     void run() override;
 
 private:
+    // Jobs 19, 20, 16, 1 and 21.
+    void createProject();
+    void importData(const QString &targetFolder);
+    void runBatch();
+    void runBatchFile(const QString &path, const QList<QProcessParam *> &steps);
+    bool runBatchStep(QProcessParam *step);
+    bool prepareBatchOutput(QProcessParam *step);
+    void processRealtimeFiles();
+    void exportAmplitudeCsv();
+
     // Job 18 and its executors.
     enum class StepResult { Done, Stopped, Failed };
     // An open step: both files, the input header and the processed rows.
@@ -209,6 +232,7 @@ private:
     std::atomic_bool m_stop{false};
     QStringList m_chanFiles;
     QStringList m_outFiles;
+    QString m_projectDesc;
     std::map<const QProcessParam *, std::unique_ptr<StepData>> m_stepData;
 
     // Running states of stacking and realtime background removal.

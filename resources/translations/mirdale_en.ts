@@ -47,6 +47,134 @@
         <source>标记个数小于2，不满足规范要求！</source>
         <translation>Fewer than 2 marks: the normalisation cannot be made!</translation>
     </message>
+    <message>
+        <source>雷达数据</source>
+        <translation>Radar Data</translation>
+    </message>
+    <message>
+        <source>处理数据</source>
+        <translation>Processed Data</translation>
+    </message>
+    <message>
+        <source>报告报表</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>图形图像</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>批量处理</source>
+        <translation>Batch Processing</translation>
+    </message>
+    <message>
+        <source>-导出振幅</source>
+        <translation>-Amplitude Export</translation>
+    </message>
+    <message>
+        <source>失败！</source>
+        <translation> failed!</translation>
+    </message>
+    <message>
+        <source>失败！- 002</source>
+        <translation> failed! - 002</translation>
+    </message>
+    <message>
+        <source>失败！- 011</source>
+        <translation> failed! - 011</translation>
+    </message>
+    <message>
+        <source>失败！- 013</source>
+        <translation> failed! - 013</translation>
+    </message>
+    <message>
+        <source>失败！- 014</source>
+        <translation> failed! - 014</translation>
+    </message>
+    <message>
+        <source>失败！- 040</source>
+        <translation> failed! - 040</translation>
+    </message>
+    <message>
+        <source>失败！- 041</source>
+        <translation> failed! - 041</translation>
+    </message>
+    <message>
+        <source>失败！- 042</source>
+        <translation> failed! - 042</translation>
+    </message>
+    <message>
+        <source>失败！- 054</source>
+        <translation> failed! - 054</translation>
+    </message>
+    <message>
+        <source>失败！- 055</source>
+        <translation> failed! - 055</translation>
+    </message>
+    <message>
+        <source>创建项目文件夹</source>
+        <translation>Create project folder </translation>
+    </message>
+    <message>
+        <source>创建雷达数据文件夹</source>
+        <translation>Create radar data folder </translation>
+    </message>
+    <message>
+        <source>创建处理数据文件夹</source>
+        <translation>Create processed data folder </translation>
+    </message>
+    <message>
+        <source>创建报告报表文件夹</source>
+        <translation>Create report folder </translation>
+    </message>
+    <message>
+        <source>创建图形图像文件夹</source>
+        <translation>Create image folder </translation>
+    </message>
+    <message>
+        <source>创建项目文件</source>
+        <translation>Create project file </translation>
+    </message>
+    <message>
+        <source>拷贝文件</source>
+        <translation>Copy file </translation>
+    </message>
+    <message>
+        <source>创建处理文件夹</source>
+        <translation>Create processing folder </translation>
+    </message>
+    <message>
+        <source>创建现场文件</source>
+        <translation>Create field file </translation>
+    </message>
+    <message>
+        <source>创建批量处理文件夹</source>
+        <translation>Create batch processing folder </translation>
+    </message>
+    <message>
+        <source>数据文件</source>
+        <translation>Data file </translation>
+    </message>
+    <message>
+        <source>距离规范参数不合理！</source>
+        <translation>: the distance normalisation parameters are not reasonable!</translation>
+    </message>
+    <message>
+        <source>打开处理方法文件</source>
+        <translation>Open processing history file </translation>
+    </message>
+    <message>
+        <source>创建CSV文件</source>
+        <translation>Create CSV file </translation>
+    </message>
+    <message>
+        <source>导出文件夹</source>
+        <translation>Export folder </translation>
+    </message>
+    <message>
+        <source>中有其他文件，已保留！</source>
+        <translation> holds other files, which were kept!</translation>
+    </message>
 </context>
 <context>
     <name>Layer</name>
@@ -748,6 +876,46 @@
     <message>
         <source>%</source>
         <translation>%</translation>
+    </message>
+    <message>
+        <source>失败！- 010</source>
+        <translation>! - 010</translation>
+    </message>
+    <message>
+        <source>创建处理文件夹</source>
+        <translation>Failed to create processed-data folder </translation>
+    </message>
+    <message>
+        <source>失败！</source>
+        <translation>!</translation>
+    </message>
+    <message>
+        <source>创建处理文件</source>
+        <translation>Failed to create processed file </translation>
+    </message>
+    <message>
+        <source>创建文件夹失败</source>
+        <translation>Failed to create folder </translation>
+    </message>
+    <message>
+        <source>通道%1地面不存在，请先追踪地面！</source>
+        <translation>Channel %1 has no ground, please track the ground first!</translation>
+    </message>
+    <message>
+        <source>导出剖面完成！</source>
+        <translation>Profile export finished!</translation>
+    </message>
+    <message>
+        <source>导出振幅完成！</source>
+        <translation>Amplitude export finished!</translation>
+    </message>
+    <message>
+        <source>自动识别完成，共识别到%1个异常！</source>
+        <translation>Automatic detection finished, %1 anomalies found!</translation>
+    </message>
+    <message>
+        <source>第%1层</source>
+        <translation>Layer %1</translation>
     </message>
 </context>
 <context>
@@ -1451,6 +1619,34 @@
         <source>失败!</source>
         <translation> failed!</translation>
     </message>
+    <message>
+        <source>打开数据文件</source>
+        <translation>Failed to open data file </translation>
+    </message>
+    <message>
+        <source>失败！- 001</source>
+        <translation>! - 001</translation>
+    </message>
+    <message>
+        <source>当前文件个数%1大于最大允许个数%2!</source>
+        <translation>The number of files %1 exceeds the maximum of %2!</translation>
+    </message>
+    <message>
+        <source>数据文件(*%1);;数据文件(*%2)</source>
+        <translation>Data Files(*%1);;Data Files(*%2)</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Select Files</translation>
+    </message>
+    <message>
+        <source>不存在或已被删除！</source>
+        <translation> does not exist or has been deleted!</translation>
+    </message>
+    <message>
+        <source>不支持该文件格式！</source>
+        <translation>Unsupported file format!</translation>
+    </message>
 </context>
 <context>
     <name>Qtitan::PopupColorButton</name>
@@ -1612,80 +1808,6 @@
     <message>
         <source>滑动平均 - </source>
         <translation>Running Average - </translation>
-    </message>
-</context>
-<context>
-    <name>GRDView</name>
-    <message>
-        <source>失败！- 010</source>
-        <translation>! - 010</translation>
-    </message>
-    <message>
-        <source>创建处理文件夹</source>
-        <translation>Failed to create processed-data folder </translation>
-    </message>
-    <message>
-        <source>失败！</source>
-        <translation>!</translation>
-    </message>
-    <message>
-        <source>创建处理文件</source>
-        <translation>Failed to create processed file </translation>
-    </message>
-    <message>
-        <source>创建文件夹失败</source>
-        <translation>Failed to create folder </translation>
-    </message>
-    <message>
-        <source>通道%1地面不存在，请先追踪地面！</source>
-        <translation>Channel %1 has no ground, please track the ground first!</translation>
-    </message>
-    <message>
-        <source>导出剖面完成！</source>
-        <translation>Profile export finished!</translation>
-    </message>
-    <message>
-        <source>导出振幅完成！</source>
-        <translation>Amplitude export finished!</translation>
-    </message>
-    <message>
-        <source>自动识别完成，共识别到%1个异常！</source>
-        <translation>Automatic detection finished, %1 anomalies found!</translation>
-    </message>
-    <message>
-        <source>第%1层</source>
-        <translation>Layer %1</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>打开数据文件</source>
-        <translation>Failed to open data file </translation>
-    </message>
-    <message>
-        <source>失败！- 001</source>
-        <translation>! - 001</translation>
-    </message>
-    <message>
-        <source>当前文件个数%1大于最大允许个数%2!</source>
-        <translation>The number of files %1 exceeds the maximum of %2!</translation>
-    </message>
-    <message>
-        <source>数据文件(*%1);;数据文件(*%2)</source>
-        <translation>Data Files(*%1);;Data Files(*%2)</translation>
-    </message>
-    <message>
-        <source>选择文件</source>
-        <translation>Select Files</translation>
-    </message>
-    <message>
-        <source>不存在或已被删除！</source>
-        <translation> does not exist or has been deleted!</translation>
-    </message>
-    <message>
-        <source>不支持该文件格式！</source>
-        <translation>Unsupported file format!</translation>
     </message>
 </context>
 </TS>

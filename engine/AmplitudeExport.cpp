@@ -1,0 +1,222 @@
+// Amplitude export (job 21): the samples of each chosen channel as CSV files
+// of a fixed number of traces each.
+#include "AmplitudeExport.h"
+#include "FileProcessThread.h"
+#include "TraceIO.h"
+#include "core/Local8Bit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+void ExportAmplitudeParam::setName(const QString &text)
+{
+    name = local8::decode(local8::encodeBounded(text, MaxNameBytes));
+}
+
+QList<QProcessParam *> amplitudeExportSteps(const QStringList &chanFiles, const QVector<int> &scanCounts, int chan,
+                                            const QString &folder, const QString &name, int scansPerFile)
+{
+    QList<QProcessParam *> steps;
+    const int chans = qMin(chanFiles.size(), int(ExportAmplitudeParam::MaxChannels));
+    for (int c = 0; c < chans; ++c) {
+        if (chan >= 0 && c != chan)
+            continue;
+        auto *block = new ExportAmplitudeParam;
+        block->setName(name);
+        block->chanCount = chans;
+        const int traces = c < scanCounts.size() ? qMax(0, scanCounts.at(c)) : 0;
+        block->scanCount[c] = traces;
+        block->scansPerFile = qMin(scansPerFile, traces);
+        auto *step = new QProcessParam;
+        step->setType(StepType::ExportAmplitude);
+        step->setChan(c);
+        step->setFilePath(chanFiles.at(c));
+        step->setOutFilePath(folder);
+        step->setSampleRange(4, 0);
+        step->setScanNum(traces);
+        step->setParam(block);
+        steps.append(step);
+    }
+    return steps;
+}
+
+namespace {
+// "00" to "99".
+struct DigitPairs {
+    char d[200];
+    DigitPairs()
+    {
+        for (int i = 0; i < 100; ++i) {
+            d[2 * i] = char('0' + i / 10);
+            d[2 * i + 1] = char('0' + i % 10);
+        }
+    }
+};
+const DigitPairs pairs;
+
+// Decimal text of a 16-bit value at p; returns the end.
+inline char *putInt(char *p, qint16 v)
+{
+    unsigned u = v < 0 ? unsigned(-int(v)) : unsigned(v);
+    if (v < 0)
+        *p++ = '-';
+    if (u < 10) {
+        *p++ = char('0' + u);
+        return p;
+    }
+    if (u < 100) {
+        std::memcpy(p, pairs.d + 2 * u, 2);
+        return p + 2;
+    }
+    if (u < 1000) {
+        *p++ = char('0' + u / 100);
+        std::memcpy(p, pairs.d + 2 * (u % 100), 2);
+        return p + 2;
+    }
+    if (u >= 10000) {
+        *p++ = char('0' + u / 10000);
+        u %= 10000;
+    }
+    std::memcpy(p, pairs.d + 2 * (u / 100), 2);
+    std::memcpy(p + 2, pairs.d + 2 * (u % 100), 2);
+    return p + 4;
+}
+} // namespace
+
+bool writeAmplitudeCsv(QIODevice &dev, const qint16 *samples, qint64 traces, int scanLen)
+{
+    if (traces < 1)
+        return true;
+    constexpr int BufBytes = 1 << 20;
+    constexpr int Rows = 16; // rows gathered at a time, so the traces are read in order
+    std::unique_ptr<char[]> buf(new char[BufBytes]);
+    std::unique_ptr<qint16[]> rows(new qint16[size_t(traces) * Rows]);
+    char *const end = buf.get() + BufBytes - 8; // room for one value and its separator
+    char *p = buf.get();
+    auto flush = [&]() {
+        const qint64 len = p - buf.get();
+        p = buf.get();
+        return dev.write(buf.get(), len) == len;
+    };
+    for (int j0 = 0; j0 < scanLen; j0 += Rows) {
+        const int g = qMin(Rows, scanLen - j0);
+        for (qint64 k = 0; k < traces; ++k)
+            std::copy_n(samples + k * scanLen + j0, g, rows.get() + k * Rows);
+        for (int r = 0; r < g; ++r) {
+            const qint16 *s = rows.get() + r;
+            for (qint64 k = 0; k < traces; ++k, s += Rows) {
+                if (p >= end && !flush())
+                    return false;
+                if (k)
+                    *p++ = ',';
+                p = putInt(p, *s);
+            }
+            *p++ = '\n';
+        }
+    }
+    return flush();
+}
+
+namespace {
+// Removes the parts of an earlier export from folder. Returns false when the
+// folder holds anything else (which is left alone).
+bool removeEarlierParts(const QString &folder, const QString &name)
+{
+    const QRegularExpression own(QStringLiteral("^%1(-\\d+){1,2}\\.csv$").arg(QRegularExpression::escape(name)));
+    bool onlyOwn = true;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &e : entries) {
+        if (e.isFile() && !e.isSymLink() && own.match(e.fileName()).hasMatch())
+            QFile::remove(e.filePath());
+        else
+            onlyOwn = false;
+    }
+    return onlyOwn;
+}
+} // namespace
+
+void FileProcessThread::exportAmplitudeCsv()
+{
+    if (m_steps.isEmpty())
+        return;
+    emit processStepChanged(StepCode::JobBegins, nullptr);
+    auto *summary = new QProcessParam; // passes to the receiver with code 14 or 16
+    const int n = m_steps.size();
+    bool failed = false;
+
+    for (int i = 0; i < n && !m_stop.load(); ++i) {
+        QProcessParam *step = m_steps.at(i);
+        const auto *p = step ? step->paramAs<ExportAmplitudeParam>() : nullptr;
+        if (!p)
+            continue;
+        summary->copyParam(*step);
+        emit processStepChanged(StepCode::StepBegins, step);
+
+        const int c = step->chan();
+        QString folder = step->outFilePath() + QLatin1Char('/') + p->name + tr("-导出振幅");
+        if (p->chanCount > 1)
+            folder += QStringLiteral("/CH%1").arg(c + 1, 2, 10, QLatin1Char('0'));
+
+        // An earlier export of this name is replaced; anything else in its
+        // folder stays and the user is told.
+        if (QFileInfo(folder).isDir()) {
+            if (!removeEarlierParts(folder, p->name))
+                emit showProcessAlarm(tr("导出文件夹") + folder + tr("中有其他文件，已保留！"));
+        }
+        if (!QDir().mkpath(folder)) {
+            emit showProcessAlarm(tr("创建CSV文件") + folder + tr("失败！"));
+            failed = true;
+            stepDone(step);
+            continue;
+        }
+
+        QFile in(step->filePath());
+        RadarHeader h;
+        if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.isValid(in.size())) {
+            emit showProcessAlarm(tr("打开数据文件") + step->filePath() + tr("失败！- 013"));
+            failed = true;
+            continue;
+        }
+        const int S = h.scanLen();
+        const qint64 fileTraces = h.scanCount(in.size());
+        const qint64 N = c >= 0 && c < ExportAmplitudeParam::MaxChannels ? qMax(0, p->scanCount[c]) : 0;
+        const qint64 T = qBound<qint64>(1, p->scansPerFile, qMax<qint64>(1, N));
+        const qint64 parts = (N + T - 1) / T;
+        // One part at a time, never more traces than the file holds.
+        std::unique_ptr<qint16[]> buf(new qint16[size_t(qMax<qint64>(1, qMin(T, fileTraces)) * S)]);
+
+        for (qint64 k = 1; k <= parts && !m_stop.load(); ++k) {
+            emit processStepChanged(StepCode::StepProgress, step);
+            // folder/name-k.csv for a single channel, else folder/name-(c+1)-k.csv
+            QString file = folder + QLatin1Char('/') + p->name + QLatin1Char('-');
+            if (n != 1)
+                file += QString::number(c + 1) + QLatin1Char('-');
+            file += QString::number(k) + QStringLiteral(".csv");
+            const qint64 first = (k - 1) * T;
+            const qint64 P = qMin(T, N - first);
+            const qint64 want = qBound<qint64>(0, qMin(P, fileTraces - first), P);
+            qint64 got = 0;
+            if (want > 0 && traceio::seekTrace(in, S, first))
+                got = qMax<qint64>(0, traceio::readTraces(in, buf.get(), S, want));
+            // The part appears only when it is complete.
+            QSaveFile out(file);
+            if (!out.open(QIODevice::WriteOnly) || !writeAmplitudeCsv(out, buf.get(), got, S) || !out.commit()) {
+                out.cancelWriting();
+                emit showProcessAlarm(tr("创建CSV文件") + file + tr("失败！"));
+                failed = true;
+                continue;
+            }
+            step->setProgress(qint32(first + P));
+        }
+        in.close();
+        stepDone(step);
+    }
+    emit processStepChanged(failed || m_stop.load() ? StepCode::JobStopped : StepCode::JobDone, summary);
+}

@@ -1,0 +1,368 @@
+// Batch processing (job 16): step lists run over files without opening them.
+// Each file is copied into a working file in its batch folder, every step
+// writes a new working file that replaces the previous one, and the result
+// becomes a numbered "-B" output with the source's results and history.
+#include "FileProcessThread.h"
+#include "JobFiles.h"
+#include "MarkIO.h"
+#include "OutputGeometry.h"
+#include "RadarFile.h"
+#include "TraceIO.h"
+#include "core/BinaryIO.h"
+#include "core/Mark.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <memory>
+
+namespace {
+
+// Text after the last "-B" of a base name, or a null text without one.
+QString afterLastB(const QString &base)
+{
+    const int i = base.lastIndexOf(QLatin1String("-B"));
+    return i < 0 ? QString() : base.mid(i + 2);
+}
+
+// Base name up to its last "-B", or the whole base name.
+QString stemOf(const QString &base)
+{
+    const int i = base.lastIndexOf(QLatin1String("-B"));
+    return i < 0 ? base : base.left(i);
+}
+
+QString dotSuffix(const QFileInfo &fi)
+{
+    const QString s = fi.suffix();
+    return s.isEmpty() ? QString() : QLatin1Char('.') + s;
+}
+
+bool changesGeometry(qint32 type)
+{
+    return type == StepType::ZeroPoint || type == StepType::HorResample || type == StepType::ReverseTraces
+        || type == StepType::ScansStd || type == StepType::CutProfile;
+}
+
+bool runsInBatch(qint32 type)
+{
+    switch (type) {
+    case StepType::Dewow: case StepType::ZeroPoint:
+    case StepType::ManualGain: case StepType::AutoGain: case StepType::CompensationGain: case StepType::ExpGain:
+    case StepType::AdaptiveGain: case StepType::TimeGain:
+    case StepType::FirFilter: case StepType::IirFilter:
+    case StepType::SubMeanTrace: case StepType::SubBkWindow: case StepType::MoveAve:
+    case StepType::VerResample: case StepType::HorResample: case StepType::ReverseTraces:
+    case StepType::ReversePolarity: case StepType::ScansStd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Largest and smallest gap between consecutive marks of a data file; both
+// stay unchanged when the file cannot be read.
+void markSpacing(const QString &path, int &largest, int &smallest)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    QList<Mark *> marks;
+    readMarks(&f, marks);
+    largest = 0;
+    smallest = 100000;
+    for (int i = 1; i < marks.size(); ++i) {
+        const int gap = marks.at(i)->scan() - marks.at(i - 1)->scan();
+        largest = qMax(largest, gap);
+        smallest = qMin(smallest, gap);
+    }
+    qDeleteAll(marks);
+}
+
+} // namespace
+
+QString FileProcessThread::batchFolder(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (isDigits(afterLastB(fi.baseName())))
+        return fi.path();
+    return fi.path() + QLatin1Char('/') + tr("批量处理");
+}
+
+QString FileProcessThread::batchOutputName(const QString &path, const QString &folder, int number)
+{
+    const QFileInfo fi(path);
+    return folder + QLatin1Char('/') + stemOf(fi.baseName()) + QStringLiteral("-B")
+        + QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')) + dotSuffix(fi);
+}
+
+int FileProcessThread::nextBatchNumber(const QString &path, const QString &folder)
+{
+    if (!QDir().mkpath(folder)) {
+        emit showProcessAlarm(tr("创建批量处理文件夹") + folder + tr("失败！"));
+        return 0;
+    }
+    const QFileInfo src(path);
+    const QString base = src.baseName();
+    // The source's stem: a trailing "-Bnn" is dropped.
+    QString stem = base;
+    if (base.size() > 4 && base.midRef(base.size() - 4, 2) == QLatin1String("-B"))
+        stem = base.left(base.size() - 4);
+
+    int next = 0;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo &e : entries) {
+        if (e.suffix().compare(src.suffix(), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString eb = e.baseName();
+        if (stemOf(eb).compare(stem, Qt::CaseInsensitive) != 0 || eb.size() < 2)
+            continue;
+        const QString tail = eb.right(2);
+        if (isDigits(tail))
+            next = qMax(next, tail.toInt() + 1);
+    }
+    return next;
+}
+
+int FileProcessThread::countMarks(const QString &path)
+{
+    QFile f(path);
+    RadarHeader h;
+    if (!f.open(QIODevice::ReadOnly) || !h.read(&f) || !h.isValid(f.size())) {
+        emit showProcessAlarm(tr("打开数据文件") + path + tr("失败！- 041"));
+        return 0;
+    }
+    const int scanLen = h.scanLen();
+    if (scanLen < 2)
+        return 0;
+    constexpr int Group = 1000;
+    QVector<qint16> buf(Group * scanLen);
+    int count = 0;
+    qint64 n;
+    while ((n = traceio::readTraces(f, buf.data(), scanLen, Group)) > 0) {
+        for (qint64 k = 0; k < n; ++k)
+            count += Mark::isMarked(buf.constData() + k * scanLen);
+        if (n < Group)
+            break;
+    }
+    return count;
+}
+
+bool FileProcessThread::checkDistanceNorm(const QString &path, const QList<QProcessParam *> &steps)
+{
+    for (const QProcessParam *step : steps) {
+        const auto *p = step && step->type() == StepType::ScansStd ? step->paramAs<ScansStdParam>() : nullptr;
+        if (!p)
+            continue;
+        const qint64 count = p->count;
+        if (p->stdType != 0) {
+            int largest = 0, smallest = 100000;
+            markSpacing(path, largest, smallest);
+            if (qint64(largest) * 20 < count || count * 20 < smallest)
+                return false;
+        } else {
+            const qint64 n = scanCount(path);
+            if (n * 20 < count || count * 20 < n)
+                return false;
+        }
+    }
+    return true;
+}
+
+void FileProcessThread::runBatch()
+{
+    int total = 0;
+    for (const auto &group : qAsConst(m_batchFiles))
+        total += group.size();
+    if (m_stop.load())
+        return;
+    int index = 0;
+    for (int g = 0; g < m_batchFiles.size(); ++g) {
+        const QList<QProcessParam *> steps = g < m_batchParams.size() ? m_batchParams.at(g) : QList<QProcessParam *>();
+        for (const QFileInfo &fi : m_batchFiles.at(g)) {
+            if (m_stop.load())
+                return;
+            emit fileNameChanged(fi.fileName(), total, index++);
+            runBatchFile(fi.filePath(), steps);
+        }
+    }
+}
+
+void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessParam *> &steps)
+{
+    if (!checkDistanceNorm(path, steps)) {
+        emit showProcessAlarm(tr("数据文件") + path + tr("距离规范参数不合理！"));
+        return;
+    }
+    const int stepCount = steps.size();
+    emit processProgressChanged(20, stepCount, -1, QVariant(0));
+
+    const QString folder = batchFolder(path);
+    if (!QDir().mkpath(folder)) {
+        emit showProcessAlarm(tr("创建批量处理文件夹") + folder + tr("失败！"));
+        return;
+    }
+    const QFileInfo src(path);
+    const QString base = src.baseName();
+    const QString inPath = folder + QLatin1Char('/') + base + QStringLiteral("-IN") + dotSuffix(src);
+    const QString outPath = folder + QLatin1Char('/') + base + QStringLiteral("-OUT") + dotSuffix(src);
+    auto removeWorkFiles = [&] {
+        QFile::remove(inPath);
+        QFile::remove(outPath);
+    };
+
+    QFile::remove(inPath); // left by an earlier run
+    if (jobfiles::copyNew(path, inPath) != jobfiles::CopyResult::Copied) {
+        emit showProcessAlarm(tr("拷贝文件") + path + tr("失败！- 054"));
+        return;
+    }
+
+    bool carryResults = true;
+    bool failed = false;
+    for (int i = 0; i < stepCount && !m_stop.load(); ++i) {
+        QProcessParam *step = steps.at(i);
+        if (!step)
+            continue;
+        step->setFilePath(inPath);
+        step->setOutFilePath(outPath);
+        emit processProgressChanged(20, stepCount, i, QVariant(step->type()));
+        if (!runBatchStep(step)) {
+            if (!m_stop.load()) {
+                emit showProcessAlarm(QStringLiteral("error ") + QString::number(step->type()));
+                failed = true;
+            }
+            break;
+        }
+        if (changesGeometry(step->type()))
+            carryResults = false;
+    }
+    // A stopped or failed flow leaves nothing behind.
+    if (failed || m_stop.load()) {
+        removeWorkFiles();
+        return;
+    }
+
+    // Never replace an existing file: the next number whose output and side
+    // files are all free.
+    int number = nextBatchNumber(path, folder);
+    QString name;
+    QString nameBase;
+    for (;; ++number) {
+        name = batchOutputName(path, folder, number);
+        nameBase = folder + QLatin1Char('/') + QFileInfo(name).baseName();
+        if (!QFileInfo::exists(name) && !QFileInfo::exists(nameBase + QStringLiteral(".rst"))
+            && !QFileInfo::exists(nameBase + QStringLiteral(".dpm")))
+            break;
+    }
+    if (!QFile::rename(inPath, name)) {
+        emit showProcessAlarm(tr("创建数据文件") + name + tr("失败！- 002"));
+        removeWorkFiles();
+        return;
+    }
+    for (const QString &chan : qAsConst(m_chanFiles))
+        if (QFileInfo(chan).absoluteFilePath() == src.absoluteFilePath()) {
+            m_outFiles.append(name);
+            break;
+        }
+
+    const QString srcBase = src.path() + QLatin1Char('/') + base;
+    if (carryResults && QFileInfo::exists(srcBase + QStringLiteral(".rst"))
+        && jobfiles::copyNew(srcBase + QStringLiteral(".rst"), nameBase + QStringLiteral(".rst"))
+            != jobfiles::CopyResult::Copied)
+        emit showProcessAlarm(tr("拷贝文件") + srcBase + QStringLiteral(".rst") + tr("失败！- 054"));
+
+    // History: the source's records with the flow's steps appended. A damaged
+    // source history is not carried over.
+    QByteArray history;
+    qint32 count = 0;
+    const QString srcDpm = srcBase + QStringLiteral(".dpm");
+    if (QFileInfo::exists(srcDpm)) {
+        QFile f(srcDpm);
+        QList<QProcessParam *> old;
+        const bool ok = f.open(QIODevice::ReadOnly) && QProcessParam::readList(&f, old) && f.atEnd();
+        count = qint32(old.size());
+        qDeleteAll(old);
+        if (!ok || !f.seek(0)) {
+            emit showProcessAlarm(tr("打开处理方法文件") + folder + tr("失败！"));
+            return;
+        }
+        history = f.readAll();
+    }
+    QSaveFile dpm(nameBase + QStringLiteral(".dpm"));
+    bool ok = dpm.open(QIODevice::WriteOnly);
+    if (ok) {
+        BinWriter w(&dpm);
+        w.i32(count + stepCount);
+        if (history.size() > 4)
+            w.raw(history.constData() + 4, history.size() - 4);
+        ok = w.ok();
+        for (int i = 0; ok && i < stepCount; ++i)
+            ok = steps.at(i) && steps.at(i)->write(&dpm);
+        ok = ok && dpm.commit();
+    }
+    if (!ok) {
+        dpm.cancelWriting();
+        emit showProcessAlarm(tr("打开处理方法文件") + folder + tr("失败！"));
+    }
+}
+
+bool FileProcessThread::prepareBatchOutput(QProcessParam *step)
+{
+    QFile in(step->filePath());
+    RadarHeader h;
+    if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.isValid(in.size())) {
+        emit showProcessAlarm(tr("打开数据文件") + step->filePath() + tr("失败！- 040"));
+        return false;
+    }
+    const qint64 traces = h.scanCount(in.size());
+    in.close();
+    const auto *norm = step->type() == StepType::ScansStd ? step->paramAs<ScansStdParam>() : nullptr;
+    const int marks = norm && norm->stdType != 0 ? countMarks(step->filePath()) : 0;
+    OutputShape shape;
+    if (!outputShape(*step, h, traces, marks, OutputOrigin::Batch, shape))
+        return false;
+    if (!createOutputFile(step->outFilePath(), shape)) {
+        emit showProcessAlarm(tr("创建数据文件") + step->outFilePath() + tr("失败！- 002"));
+        return false;
+    }
+    return true;
+}
+
+bool FileProcessThread::runBatchStep(QProcessParam *step)
+{
+    const qint32 type = step->type();
+    if (!runsInBatch(type) || !prepareBatchOutput(step))
+        return false;
+    if (type == StepType::SubMeanTrace) {
+        auto *p = step->paramAs<SubBkParam>();
+        if (!p) {
+            p = new SubBkParam;
+            step->setParam(p);
+        }
+        if (!calcMeanScan(step->filePath(), p->mean.data())) {
+            QFile::remove(step->outFilePath());
+            return false;
+        }
+    }
+
+    // The step runs on a private executor: its step signals reach no one
+    // (the batch steps stay with this thread), its failures are passed on and
+    // a stop request is forwarded at every block.
+    FileProcessThread exec;
+    connect(&exec, &FileProcessThread::showProcessAlarm, this, &FileProcessThread::showProcessAlarm,
+            Qt::DirectConnection);
+    connect(&exec, qOverload<int, QProcessParam *>(&FileProcessThread::processStepChanged), &exec,
+            [this, &exec](int, QProcessParam *) {
+                if (m_stop.load())
+                    exec.onStop();
+            },
+            Qt::DirectConnection);
+    if (m_stop.load())
+        exec.onStop();
+    const StepResult r = exec.runStep(step);
+    if (r == StepResult::Done && !m_stop.load() && jobfiles::replaceFile(step->outFilePath(), step->filePath()))
+        return true;
+    QFile::remove(step->outFilePath());
+    return false;
+}

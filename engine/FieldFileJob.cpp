@@ -1,0 +1,110 @@
+// Field-file conversion (job 1): every trace of a field file goes through the
+// realtime processing recorded in its header, into a "-P" copy beside which
+// the trace index file is copied.
+#include "FileProcessThread.h"
+#include "JobFiles.h"
+#include "core/TraceIndexRecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+// Fills buf from dev up to max bytes; the bytes read, or -1 on an error.
+qint64 readFull(QIODevice &dev, char *buf, qint64 max)
+{
+    qint64 got = 0;
+    while (got < max) {
+        const qint64 r = dev.read(buf + got, max - got);
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            break;
+        got += r;
+    }
+    return got;
+}
+} // namespace
+
+void FileProcessThread::processRealtimeFiles()
+{
+    emit processProgressChanged(1, 0, 0, QVariant(0));
+    const int n = m_steps.size();
+    if (n == 0 || !m_steps.first())
+        return;
+
+    const QString folder = QFileInfo(m_steps.first()->outFilePath()).path();
+    if (!QDir().mkpath(folder)) {
+        emit showProcessAlarm(tr("创建处理文件夹") + folder + tr("失败！"));
+        return;
+    }
+
+    constexpr int BlockTraces = 1000;
+    bool failed = false;
+    for (int i = 0; i < n && !m_stop.load(); ++i) {
+        const QProcessParam *step = m_steps.at(i);
+        if (!step)
+            continue;
+        const QString inPath = step->filePath();
+        const QString outPath = step->outFilePath();
+        resetRealtimeState();
+        emit processProgressChanged(11, n, i, QVariant(inPath));
+
+        QFile in(inPath);
+        RadarHeader header;
+        if (!in.open(QIODevice::ReadOnly) || !header.read(&in) || !header.isValid(in.size())) {
+            emit showProcessAlarm(tr("打开数据文件") + inPath + tr("失败！- 011"));
+            failed = true;
+            continue;
+        }
+
+        // The copy is written under a temporary name and appears only when
+        // complete; the input itself is never the target.
+        QSaveFile out(outPath);
+        if (jobfiles::sameFile(inPath, outPath) || !out.open(QIODevice::WriteOnly)) {
+            emit showProcessAlarm(tr("创建现场文件") + outPath + tr("失败！"));
+            return;
+        }
+        RadarHeader outHeader = header;
+        outHeader.setTag(quint16(header.tag() | 3u));
+        bool ok = outHeader.write(&out);
+
+        const int scanLen = header.scanLen();
+        const qint64 traceBytes = 2 * qint64(scanLen);
+        QByteArray buf(int(BlockTraces * traceBytes), Qt::Uninitialized);
+        while (ok && !m_stop.load()) {
+            const qint64 got = readFull(in, buf.data(), buf.size());
+            if (got <= 0)
+                break;
+            auto *traces = reinterpret_cast<qint16 *>(buf.data());
+            for (qint64 k = 0, whole = got / traceBytes; k < whole; ++k)
+                processRealtimeScan(traces + k * scanLen, header);
+            // A partial trailing trace is carried unchanged.
+            ok = out.write(buf.constData(), got) == got;
+        }
+        in.close();
+        if (m_stop.load()) {
+            out.cancelWriting();
+            return;
+        }
+        if (!ok || !out.commit()) {
+            out.cancelWriting();
+            emit showProcessAlarm(tr("创建现场文件") + outPath + tr("失败！"));
+            return;
+        }
+
+        const QString idx = TraceIndexRecord::pathFor(inPath);
+        if (QFileInfo::exists(idx)) {
+            const QFileInfo o(outPath);
+            const QString target = o.path() + QLatin1Char('/') + o.baseName() + QStringLiteral(".idx");
+            if (jobfiles::copyNew(idx, target) == jobfiles::CopyResult::Failed) {
+                emit showProcessAlarm(tr("拷贝文件") + idx + tr("失败！- 055"));
+                failed = true;
+            }
+        }
+        emit processProgressChanged(12, n, i, QVariant(0));
+    }
+    if (!m_stop.load() && !failed)
+        emit processProgressChanged(15, 0, 0, QVariant(0));
+}

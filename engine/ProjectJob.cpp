@@ -1,0 +1,101 @@
+// Project creation (job 19) and data import into a project (job 20).
+#include "FileProcessThread.h"
+#include "JobFiles.h"
+#include "core/BinaryIO.h"
+#include "core/Local8Bit.h"
+#include "core/TraceIndexRecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+void FileProcessThread::createProject()
+{
+    emit processProgressChanged(18, 0, 0, QVariant(0));
+
+    const QString folder = QFileInfo(m_projectPath).path();
+    if (!QDir().mkpath(folder)) {
+        emit showProcessAlarm(tr("创建项目文件夹") + folder + tr("失败！"));
+        return;
+    }
+
+    // Sub-folders in this order; the first failure ends the job.
+    struct Sub {
+        const char *name;
+        const char *action;
+    };
+    static const Sub subs[] = {
+        {QT_TR_NOOP("雷达数据"), QT_TR_NOOP("创建雷达数据文件夹")},
+        {QT_TR_NOOP("处理数据"), QT_TR_NOOP("创建处理数据文件夹")},
+        {QT_TR_NOOP("报告报表"), QT_TR_NOOP("创建报告报表文件夹")},
+        {QT_TR_NOOP("图形图像"), QT_TR_NOOP("创建图形图像文件夹")},
+    };
+    for (const Sub &s : subs) {
+        const QString path = folder + QLatin1Char('/') + tr(s.name);
+        if (!QDir().mkpath(path)) {
+            const bool images = &s == &subs[3];
+            emit showProcessAlarm(tr(s.action) + (images ? path : folder) + tr("失败！"));
+            return;
+        }
+    }
+
+    // The project file carries the first data file's header.
+    const QString first = m_fileInfos.isEmpty() ? QString() : m_fileInfos.first().filePath();
+    RadarHeader header;
+    {
+        QFile in(first);
+        if (first.isEmpty() || !in.open(QIODevice::ReadOnly) || !header.read(&in)) {
+            emit showProcessAlarm(tr("打开数据文件") + first + tr("失败！- 014"));
+            return;
+        }
+    }
+
+    // Written under a temporary name: an earlier project file of the same
+    // name is replaced only by a complete one.
+    QSaveFile prj(m_projectPath);
+    bool ok = prj.open(QIODevice::WriteOnly) && header.write(&prj);
+    if (ok) {
+        const QByteArray desc = local8::encode(m_projectDesc);
+        BinWriter w(&prj);
+        w.i32(desc.isEmpty() ? 0 : qint32(desc.size() + 1));
+        if (!desc.isEmpty()) {
+            w.bytes(desc);
+            w.u8(0);
+        }
+        ok = w.ok() && prj.commit();
+    }
+    if (!ok) {
+        prj.cancelWriting();
+        emit showProcessAlarm(tr("创建项目文件") + m_projectPath + tr("失败！"));
+        return;
+    }
+
+    importData(folder);
+}
+
+void FileProcessThread::importData(const QString &targetFolder)
+{
+    emit processProgressChanged(19, 0, 0, QVariant(0));
+    const int n = m_fileInfos.size();
+    if (n == 0 || m_stop.load())
+        return;
+
+    const QString dataFolder = targetFolder + QLatin1Char('/') + tr("雷达数据") + QLatin1Char('/');
+    // An existing target is kept as it is; only a copy that could not be
+    // made is reported.
+    auto copy = [this](const QString &from, const QString &to) {
+        if (jobfiles::copyNew(from, to) == jobfiles::CopyResult::Failed)
+            emit showProcessAlarm(tr("拷贝文件") + from + tr("失败！- 042"));
+    };
+    for (int i = 0; i < n; ++i) {
+        const QFileInfo &fi = m_fileInfos.at(i);
+        emit fileNameChanged(fi.fileName(), n, i);
+        copy(fi.filePath(), dataFolder + fi.fileName());
+        const QString idx = TraceIndexRecord::pathFor(fi.filePath());
+        if (QFileInfo::exists(idx))
+            copy(idx, dataFolder + fi.baseName() + QStringLiteral(".idx"));
+        if (m_stop.load())
+            return;
+    }
+}

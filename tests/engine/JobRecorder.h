@@ -1,0 +1,52 @@
+#pragma once
+// Runs a FileProcessThread job to the end, recording its progress messages,
+// file names and alarms (received in the worker thread).
+#include "JobRunner.h"
+
+#include <QDir>
+#include <QVariant>
+
+struct ProgressEvent {
+    int step, size, chan;
+    QVariant value;
+};
+
+struct JobRecord {
+    QVector<ProgressEvent> progress;
+    QStringList fileNames; // "name count index"
+    JobLog log;            // step codes and alarms
+    QVector<int> progressCodes() const
+    {
+        QVector<int> v;
+        for (const ProgressEvent &e : progress)
+            v << e.step;
+        return v;
+    }
+};
+
+inline JobRecord runRecorded(FileProcessThread &t, std::function<void(const ProgressEvent &)> onProgress = {},
+                             std::function<void(int, QProcessParam *)> onCode = {})
+{
+    JobRecord rec;
+    QObject::connect(&t, qOverload<int, int, int, const QVariant &>(&FileProcessThread::processProgressChanged), &t,
+                     [&rec, onProgress](int step, int size, int chan, const QVariant &value) {
+                         rec.progress.append({step, size, chan, value});
+                         if (onProgress)
+                             onProgress(rec.progress.last());
+                     },
+                     Qt::DirectConnection);
+    QObject::connect(&t, &FileProcessThread::fileNameChanged, &t,
+                     [&rec](const QString &name, int count, int index) {
+                         rec.fileNames << QStringLiteral("%1 %2 %3").arg(name).arg(count).arg(index);
+                     },
+                     Qt::DirectConnection);
+    rec.log = runJob(t, std::move(onCode));
+    return rec;
+}
+
+inline QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+inline QString u8(const char *s) { return QString::fromUtf8(s); }

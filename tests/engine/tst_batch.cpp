@@ -1,0 +1,244 @@
+#include "JobRecorder.h"
+#include "support/TestRegistry.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Batch processing: output naming and folders, carried side files, the
+// distance-normalisation check, stop and failure.
+class TestBatch : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QString profile(const QString &name, int traces = 100, const QList<int> &marks = {0, 40})
+    {
+        ProfileWriter w(64, traces);
+        w.noise(2000, quint32(qHash(name))).marks(marks);
+        QDir().mkpath(QFileInfo(path(name)).path());
+        w.write(path(name));
+        return path(name);
+    }
+
+    static QProcessParam *step(qint32 type, ParamBlock *block = nullptr)
+    {
+        auto *s = new QProcessParam;
+        s->setType(type);
+        s->setParam(block);
+        s->setSampleRange(4, 0);
+        return s;
+    }
+    static ScansStdParam *norm(int stdType, int count, float markDistance = 100.f)
+    {
+        auto *p = new ScansStdParam;
+        p->stdType = stdType;
+        p->count = count;
+        p->markDistance = markDistance;
+        return p;
+    }
+    static ZeroPointParam *zero(int sample)
+    {
+        auto *p = new ZeroPointParam;
+        p->zeroSample = sample;
+        return p;
+    }
+
+    // One group of files with one flow; the thread owns the flow.
+    static JobRecord batch(const QStringList &files, const QList<QProcessParam *> &flow,
+                           const QStringList &chanFiles = {}, QStringList *outFiles = nullptr,
+                           std::function<void(FileProcessThread &, const ProgressEvent &)> onProgress = {})
+    {
+        QList<QFileInfo> infos;
+        for (const QString &f : files)
+            infos << QFileInfo(f);
+        FileProcessThread t;
+        t.setJobKind(JobKind::Batch);
+        t.setBatchFiles({infos});
+        t.setBatchParams({flow});
+        t.setChanFiles(chanFiles);
+        const JobRecord r = runRecorded(t, [&t, onProgress](const ProgressEvent &e) {
+            if (onProgress)
+                onProgress(t, e);
+        });
+        if (outFiles)
+            *outFiles = t.outFiles();
+        return r;
+    }
+
+private slots:
+    void numbersOutputsInTheBatchFolder()
+    {
+        const QString src = profile("n/line1.grd");
+        RadarHeader inHeader;
+        const QVector<qint16> in = traces(src, &inHeader);
+        QStringList out;
+        const JobRecord r = batch({src}, {step(StepType::ReversePolarity)}, {src}, &out);
+        QVERIFY(r.log.alarms.isEmpty());
+        QCOMPARE(r.fileNames, QStringList{"line1.grd 1 0"});
+        QCOMPARE(r.progress.size(), 2);
+        QCOMPARE(r.progress[0].chan, -1);
+        QCOMPARE(r.progress[1].value.toInt(), int(StepType::ReversePolarity));
+        const QString folder = path(u8("n/批量处理"));
+        QCOMPARE(out, QStringList{folder + "/line1-B00.grd"});
+        QCOMPARE(entriesOf(folder), (QStringList{"line1-B00.dpm", "line1-B00.grd"})); // no working files left
+
+        RadarHeader h;
+        const QVector<qint16> b00 = traces(folder + "/line1-B00.grd", &h);
+        QCOMPARE(h.tag(), quint16((inHeader.tag() | 1) & ~2));
+        QCOMPARE(b00.size(), in.size());
+        QCOMPARE(b00[64 * 5 + 20], qint16(-in[64 * 5 + 20]));
+
+        // A second batch takes the next number; a file not open in the
+        // document is not collected.
+        QVERIFY(batch({src}, {step(StepType::ReversePolarity)}, {}, &out).log.alarms.isEmpty());
+        QVERIFY(out.isEmpty());
+        QCOMPARE(entriesOf(folder).filter(".grd"), (QStringList{"line1-B00.grd", "line1-B01.grd"}));
+        QCOMPARE(readAll(src).size(), 1024 + 100 * 128); // the source is only read
+    }
+
+    void batchOfAnOutputWritesBesideIt()
+    {
+        const QString src = profile("o/line1-B03.grd");
+        profile("o/LINE1-b07.GRD", 2); // other case: no "-B", not counted
+        profile("o/line1-B05.eic", 2); // other suffix
+        profile("o/Line1-B04.grd", 2); // stem compared without case
+        QCOMPARE(FileProcessThread::batchFolder(src), path("o"));
+        QVERIFY(batch({src}, {step(StepType::ReversePolarity)}).log.alarms.isEmpty());
+        QVERIFY(QFile::exists(path("o/line1-B05.grd")));
+        QVERIFY(!QFileInfo::exists(path(u8("o/批量处理"))));
+    }
+
+    void takesAFreeNumberBesideStaleSideFiles()
+    {
+        const QString src = profile("st/a.grd");
+        QVERIFY(QDir().mkpath(path(u8("st/批量处理"))));
+        QFile stale(path(u8("st/批量处理/a-B00.rst")));
+        QVERIFY(stale.open(QIODevice::WriteOnly) && stale.write("old") == 3);
+        stale.close();
+        QVERIFY(batch({src}, {step(StepType::ReversePolarity)}).log.alarms.isEmpty());
+        QVERIFY(QFile::exists(path(u8("st/批量处理/a-B01.grd"))));
+        QCOMPARE(readAll(path(u8("st/批量处理/a-B00.rst"))), QByteArray("old"));
+    }
+
+    void distanceNormalisationCheck_data()
+    {
+        QTest::addColumn<int>("stdType");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("accepted");
+        // 100 traces; marks at 0, 10 and 30 (gaps 10 and 20).
+        QTest::newRow("total 20x") << 0 << 2000 << true;
+        QTest::newRow("total 21x") << 0 << 2100 << false;
+        QTest::newRow("total twentieth") << 0 << 5 << true;
+        QTest::newRow("total 25th") << 0 << 4 << false;
+        QTest::newRow("marks 20x largest") << 1 << 400 << true;
+        QTest::newRow("marks above") << 1 << 401 << false;
+    }
+    void distanceNormalisationCheck()
+    {
+        QFETCH(int, stdType);
+        QFETCH(int, count);
+        QFETCH(bool, accepted);
+        const QString src = profile(QStringLiteral("d/%1.grd").arg(QTest::currentDataTag()), 100, {0, 10, 30});
+        FileProcessThread t;
+        QCOMPARE(t.countMarks(src), 3);
+        QScopedPointer<QProcessParam> s(step(StepType::ScansStd, norm(stdType, count)));
+        QCOMPARE(t.checkDistanceNorm(src, {s.data()}), accepted);
+
+        const JobRecord r = batch({src}, {step(StepType::ScansStd, norm(stdType, count))});
+        const QString out = path(u8("d/批量处理/%1-B00.grd").arg(QTest::currentDataTag()));
+        if (accepted) {
+            QVERIFY2(r.log.alarms.isEmpty(), qPrintable(r.log.alarms.join('|')));
+            QCOMPARE(scanCount(out), stdType ? 2 * count + 1 : count);
+        } else {
+            QCOMPARE(r.log.alarms, QStringList{u8("数据文件") + src + u8("距离规范参数不合理！")});
+            QVERIFY(r.progress.isEmpty());
+            QVERIFY(!QFile::exists(out));
+        }
+    }
+
+    void carriesResultsAndHistory()
+    {
+        const QString src = profile("h/line2.grd", 100);
+        QFile rst(path("h/line2.rst"));
+        QVERIFY(rst.open(QIODevice::WriteOnly) && rst.write("results") == 7);
+        rst.close();
+        QScopedPointer<QProcessParam> old(step(StepType::SubBkWindow, new SubBkWindowParam));
+        QFile dpm(path("h/line2.dpm"));
+        QVERIFY(dpm.open(QIODevice::WriteOnly) && QProcessParam::writeList(&dpm, {old.data()}));
+        dpm.close();
+
+        // Reversing the polarity keeps the results.
+        QVERIFY(batch({src}, {step(StepType::ReversePolarity)}).log.alarms.isEmpty());
+        const QString folder = path(u8("h/批量处理/"));
+        QCOMPARE(readAll(folder + "line2-B00.rst"), QByteArray("results"));
+
+        // A time-zero step drops them; the history grows by the flow.
+        QList<QProcessParam *> flow{step(StepType::ReversePolarity), step(StepType::ZeroPoint, zero(10))};
+        QVERIFY(batch({src}, flow).log.alarms.isEmpty());
+        QVERIFY(!QFile::exists(folder + "line2-B01.rst"));
+        QFile hist(folder + "line2-B01.dpm");
+        QVERIFY(hist.open(QIODevice::ReadOnly));
+        QList<QProcessParam *> steps;
+        QVERIFY(QProcessParam::readList(&hist, steps));
+        QVERIFY(hist.atEnd());
+        QCOMPARE(steps.size(), 3);
+        QCOMPARE(steps[0]->type(), int(StepType::SubBkWindow));
+        QCOMPARE(steps[1]->type(), int(StepType::ReversePolarity));
+        QCOMPARE(steps[2]->type(), int(StepType::ZeroPoint));
+        QCOMPARE(steps[2]->paramAs<ZeroPointParam>()->zeroSample, 10);
+        qDeleteAll(steps);
+        RadarHeader h;
+        traces(folder + "line2-B01.grd", &h);
+        QCOMPARE(h.timeWnd(), float(std::trunc((64.0 - 10) * 50.0 / 64 * 100) / 100));
+
+        // A damaged history is not carried on.
+        QVERIFY(dpm.open(QIODevice::WriteOnly) && dpm.write(QByteArray("\x09\0\0\0\x02\0", 6)) == 6);
+        dpm.close();
+        const JobRecord r = batch({src}, {step(StepType::ReversePolarity)});
+        QCOMPARE(r.log.alarms, QStringList{u8("打开处理方法文件") + path(u8("h/批量处理")) + u8("失败！")});
+        QVERIFY(QFile::exists(folder + "line2-B02.grd"));
+        QVERIFY(!QFile::exists(folder + "line2-B02.dpm"));
+    }
+
+    void meanTraceOfEachFile()
+    {
+        // Every trace holds sample j = 10 j (+ the file's offset): after the
+        // mean trace is subtracted nothing but the control words is left.
+        QVERIFY(QDir().mkpath(path("m")));
+        ProfileWriter w(64, 50);
+        w.fill([](int, int j) { return qint16(10 * j); });
+        QVERIFY(w.write(path("m/a.grd")));
+        w.fill([](int, int j) { return qint16(10 * j + 7); });
+        QVERIFY(w.write(path("m/b.grd")));
+        QVERIFY(batch({path("m/a.grd"), path("m/b.grd")}, {step(StepType::SubMeanTrace)}).log.alarms.isEmpty());
+        for (const char *name : {"a", "b"}) {
+            const QVector<qint16> out = traces(path(u8("m/批量处理/%1-B00.grd").arg(name)));
+            QCOMPARE(out.size(), 50 * 64);
+            QCOMPARE(out[64 * 3 + 2], qint16(20 + (name[0] == 'b' ? 7 : 0))); // below row 4: unchanged
+            for (int j = 4; j < 64; ++j)
+                QCOMPARE(out[64 * 40 + j], qint16(0));
+        }
+    }
+
+    void stopOrFailureLeavesNoOutput()
+    {
+        const QString src = profile("s/line3.grd", 3000);
+        const QList<QProcessParam *> flow{step(StepType::ReversePolarity), step(StepType::ReverseTraces),
+                                          step(StepType::ReversePolarity)};
+        const JobRecord r = batch({src, src}, flow, {}, nullptr, [](FileProcessThread &t, const ProgressEvent &e) {
+            if (e.step == 20 && e.chan == 1)
+                t.onStop();
+        });
+        QVERIFY(r.log.alarms.isEmpty());
+        QCOMPARE(r.fileNames.size(), 1);
+        QVERIFY(entriesOf(path(u8("s/批量处理"))).isEmpty());
+
+        // A step the batch does not run fails the file, not the job.
+        const QString other = profile("s/line4.grd", 10);
+        const JobRecord f = batch({src, other}, {step(StepType::Hilbert, new HilbertParam)});
+        QCOMPARE(f.log.alarms, (QStringList{"error 16", "error 16"}));
+        QVERIFY(entriesOf(path(u8("s/批量处理"))).isEmpty());
+    }
+};
+MIRDALE_TEST(TestBatch)
+#include "tst_batch.moc"

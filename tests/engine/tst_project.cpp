@@ -1,0 +1,121 @@
+#include "JobRecorder.h"
+#include "core/TraceIndexRecord.h"
+#include "support/TestRegistry.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Project creation: folders, the project file and the import that follows.
+class TestProject : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QString dataFile(const QString &name, int traces = 20)
+    {
+        ProfileWriter w(64, traces);
+        w.noise(500);
+        w.header().setExplain(u8("隧道"));
+        QDir().mkpath(QFileInfo(path(name)).path());
+        w.write(path(name));
+        return path(name);
+    }
+
+    JobRecord create(const QString &prj, const QList<QFileInfo> &files, const QString &desc = QString())
+    {
+        FileProcessThread t;
+        t.setJobKind(JobKind::CreateProject);
+        t.setProjectPath(prj);
+        t.setFileInfos(files);
+        if (!desc.isNull())
+            t.setProjectDescription(desc);
+        return runRecorded(t);
+    }
+
+private slots:
+    void createsFoldersProjectFileAndImports()
+    {
+        const QString a = dataFile("src/a.grd"), b = dataFile("src/b.grd");
+        writeIdxFile(path("src/a.idx"), straightTrack(20));
+        // An existing project folder: its contents stay, the project file is replaced.
+        const QString folder = path("p1/line");
+        QVERIFY(QDir().mkpath(folder + u8("/雷达数据")));
+        QFile keep(folder + u8("/雷达数据/keep.txt"));
+        QVERIFY(keep.open(QIODevice::WriteOnly) && keep.write("x") == 1);
+        keep.close();
+        QFile old(folder + "/line.prj");
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(QByteArray(5000, 'z')) == 5000);
+        old.close();
+
+        const JobRecord r = create(folder + "/line.prj", {QFileInfo(a), QFileInfo(b)});
+        QVERIFY(r.log.alarms.isEmpty());
+        QCOMPARE(r.progressCodes(), (QVector<int>{18, 19}));
+        QCOMPARE(entriesOf(folder),
+                 (QStringList{"line.prj", u8("图形图像"), u8("处理数据"), u8("报告报表"), u8("雷达数据")}));
+        QCOMPARE(entriesOf(folder + u8("/雷达数据")), (QStringList{"a.grd", "a.idx", "b.grd", "keep.txt"}));
+
+        const QByteArray prj = readAll(folder + "/line.prj");
+        QCOMPARE(prj.size(), 1028);
+        QCOMPARE(prj.mid(1024), QByteArray(4, '\0'));
+        // The first file's header, but for the modification stamp.
+        QByteArray header = readAll(a).left(1024);
+        QCOMPARE(prj.left(36), header.left(36));
+        QCOMPARE(prj.mid(40, 984), header.mid(40, 984));
+        QCOMPARE(readAll(folder + u8("/雷达数据/a.grd")), readAll(a));
+    }
+
+    void descriptionIsStoredWithItsLength_data()
+    {
+        QTest::addColumn<QString>("desc");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::newRow("abc") << "abc" << QByteArray("\x04\0\0\0abc\0", 8);
+        QTest::newRow("gb18030") << u8("隧道") << QByteArray("\x05\0\0\0\xcb\xed\xb5\xc0\0", 9);
+    }
+    void descriptionIsStoredWithItsLength()
+    {
+        QFETCH(QString, desc);
+        QFETCH(QByteArray, tail);
+        const QString a = dataFile("d/a.grd");
+        const QString prj = path(QStringLiteral("d/%1/x.prj").arg(QTest::currentDataTag()));
+        QVERIFY(create(prj, {QFileInfo(a)}, desc).log.alarms.isEmpty());
+        const QByteArray bytes = readAll(prj);
+        QCOMPARE(bytes.size(), 1024 + tail.size());
+        QCOMPARE(bytes.mid(1024), tail);
+    }
+
+    void failuresEndTheJob()
+    {
+        const QString a = dataFile("f/a.grd");
+        // The project folder cannot be made: a file stands in its way.
+        QFile blocker(path("f/blocked"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        JobRecord r = create(path("f/blocked/p/p.prj"), {QFileInfo(a)});
+        QCOMPARE(r.log.alarms, QStringList{u8("创建项目文件夹") + path("f/blocked/p") + u8("失败！")});
+        QCOMPARE(r.progressCodes(), QVector<int>{18});
+
+        // The images folder cannot be made: its own path is named.
+        QVERIFY(QDir().mkpath(path("f/q")));
+        QFile img(path(u8("f/q/图形图像")));
+        QVERIFY(img.open(QIODevice::WriteOnly));
+        img.close();
+        r = create(path("f/q/q.prj"), {QFileInfo(a)});
+        QCOMPARE(r.log.alarms, QStringList{u8("创建图形图像文件夹") + path(u8("f/q/图形图像")) + u8("失败！")});
+        QVERIFY(!QFile::exists(path("f/q/q.prj")));
+
+        // The first data file cannot be read: folders but no project file.
+        const QString missing = path("f/none.grd");
+        r = create(path("f/r/r.prj"), {QFileInfo(missing), QFileInfo(a)});
+        QCOMPARE(r.log.alarms, QStringList{u8("打开数据文件") + missing + u8("失败！- 014")});
+        QCOMPARE(entriesOf(path("f/r")).size(), 4);
+
+        // The project file cannot be written: nothing is imported.
+        QVERIFY(QDir().mkpath(path("f/s/s.prj")));
+        r = create(path("f/s/s.prj"), {QFileInfo(a)});
+        QCOMPARE(r.log.alarms, QStringList{u8("创建项目文件") + path("f/s/s.prj") + u8("失败！")});
+        QVERIFY(entriesOf(path(u8("f/s/雷达数据"))).isEmpty());
+        QCOMPARE(r.progressCodes(), QVector<int>{18});
+    }
+};
+MIRDALE_TEST(TestProject)
+#include "tst_project.moc"
