@@ -121,7 +121,10 @@ void MainWindow::openDataFiles(const QList<QFileInfo> &files, bool fromProject)
         pendingFiles = copies;
         pendingProfileName = name + QStringLiteral("-P");
         this->fromProject = fromProject;
-        openGrdView(files, name, fromProject);
+        // Field files open already: nothing will report an opening, so the
+        // copies follow at once.
+        if (!openGrdView(files, name, fromProject))
+            QTimer::singleShot(5, this, &MainWindow::openGrdViewDelay);
         return;
     }
 
@@ -148,7 +151,7 @@ void MainWindow::openDataFiles(const QList<QFileInfo> &files, bool fromProject)
     const bool finished = dialog->exec() == QDialog::Accepted;
     dialog->deleteLater();
 
-    openGrdView(files, name, fromProject);
+    const bool opened = openGrdView(files, name, fromProject);
     // Copies open only when every one of them was written whole.
     bool written = finished;
     for (int i = 0; written && i < files.size(); ++i)
@@ -157,6 +160,8 @@ void MainWindow::openDataFiles(const QList<QFileInfo> &files, bool fromProject)
         pendingFiles = copies;
         pendingProfileName = name + QStringLiteral("-P");
         this->fromProject = fromProject;
+        if (!opened)
+            QTimer::singleShot(5, this, &MainWindow::openGrdViewDelay);
     }
 }
 
