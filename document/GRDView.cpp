@@ -1,6 +1,7 @@
 #include "GRDView.h"
 #include "ui_GRDView.h"
 
+#include "core/Constants.h"
 #include "core/Exception.h"
 #include "core/Explain.h"
 #include "core/Mark.h"
@@ -8,13 +9,15 @@
 #include "core/Target.h"
 #include "platform/Prompt.h"
 #include "platform/ribbon/RibbonControls.h"
+#include "views/OutputView.h"
+#include "views/ProfileView.h"
 #include "views/QWaveView.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QSplitter>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -26,6 +29,12 @@ GRDView::GRDView(QWidget *parent) : QDialog(parent, Qt::WindowFlags()), m_mainWi
     ui = new Ui::GRDView;
     ui->setupUi(this);
     qRegisterMetaType<QList<QProcessParam *> >("QList<QProcessParam *>");
+    Confidence[0] = tr("疑似");
+    Confidence[1] = tr("可信");
+    Confidence[2] = tr("确信");
+    Severity[0] = tr("一般");
+    Severity[1] = tr("较重");
+    Severity[2] = tr("严重");
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
 
@@ -70,22 +79,9 @@ void GRDView::buildPanes()
     // Map pane: stands empty until a track map is attached.
     m_mapView = new QWidget(this);
     m_mapView->setObjectName(QStringLiteral("mapView"));
-
-    // Profile pane: one slot per channel.
-    m_profileView = new QWidget(this);
-    m_profileView->setObjectName(QStringLiteral("profileView"));
-    auto *layout = new QVBoxLayout(m_profileView);
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_chanSplitter = new QSplitter(Qt::Vertical, m_profileView);
-    m_chanSplitter->setHandleWidth(2);
-    layout->addWidget(m_chanSplitter);
-    for (int c = 0; c < MaxChannels; ++c) {
-        m_waveViews[c] = new QWaveView(m_chanSplitter);
-        m_waveViews[c]->setObjectName(QStringLiteral("widget_waveview%1").arg(c + 1));
-        m_waveViews[c]->setMinimumSize(0, 30);
-        m_chanSplitter->addWidget(m_waveViews[c]);
-    }
+    m_profileView = new ProfileView(this);
+    connect(m_profileView, &ProfileView::dockView, this, &GRDView::onDockView);
+    connect(m_profileView, &ProfileView::viewResize, this, &GRDView::updateStatusBar);
 
     QSplitter *s = ui->splitter_main;
     delete ui->widget;
@@ -96,9 +92,9 @@ void GRDView::buildPanes()
     s->widget(0)->hide();
     s->widget(1)->show();
     s->setSizes({50000, 50000});
-    m_chanSplitter->setSizes(QList<int>() << 50000 << 50000 << 50000 << 50000 << 50000 << 50000);
+    m_profileView->splitter()->setSizes(QList<int>() << 50000 << 50000 << 50000 << 50000 << 50000 << 50000);
     s->setStyleSheet(QLatin1String(SplitterStyle));
-    m_chanSplitter->setStyleSheet(QLatin1String(SplitterStyle));
+    m_profileView->splitter()->setStyleSheet(QLatin1String(SplitterStyle));
     connect(s, &QSplitter::splitterMoved, this, &GRDView::updateStatusBar);
 }
 
@@ -182,7 +178,7 @@ int GRDView::screenImageWidth()
 
 int GRDView::viewScans() const
 {
-    const QWaveView *v = m_waveViews[0];
+    const QWaveView *v = waveView(0);
     const double pitch = v->scanWidth();
     if (!(pitch > 0))
         return 0;
@@ -239,7 +235,7 @@ QString GRDView::pegType() const
 
 float GRDView::maxDepth(int chan) const
 {
-    return m_waveViews[chan]->maxDepth();
+    return waveView(chan)->maxDepth();
 }
 
 int GRDView::horRulerUnit() const
@@ -267,7 +263,7 @@ double GRDView::leftLongScaleInter(int chan) const
     const double v = m_headers[chan].leftLongScaleInter();
     if (std::abs(v) >= 1e-6)
         return v;
-    return m_waveViews[chan]->leftRulerAutoInter();
+    return waveView(chan)->leftRulerAutoInter();
 }
 
 double GRDView::rightLongScaleInter(int chan) const
@@ -275,7 +271,7 @@ double GRDView::rightLongScaleInter(int chan) const
     const double v = m_headers[chan].rightLongScaleInter();
     if (std::abs(v) >= 1e-6)
         return v;
-    return m_waveViews[chan]->rightRulerAutoInter();
+    return waveView(chan)->rightRulerAutoInter();
 }
 
 int GRDView::leftShortsInLong(int chan) const
@@ -292,44 +288,62 @@ int GRDView::rightShortsInLong(int chan) const
 
 // --- channel views -----------------------------------------------------------------
 
-QWaveView *GRDView::waveView(int chan) const
+QWaveView *GRDView::waveView(int chan) const { return m_profileView->waveView(chan); }
+OutputView *GRDView::outputView(int chan) const { return m_profileView->outputView(chan); }
+
+std::array<QWaveView *, GRDView::MaxChannels> GRDView::waveViews() const
 {
-    return chan >= 0 && chan < MaxChannels ? m_waveViews[chan] : nullptr;
+    std::array<QWaveView *, MaxChannels> out;
+    for (int c = 0; c < MaxChannels; ++c)
+        out[c] = waveView(c);
+    return out;
+}
+
+std::array<OutputView *, GRDView::MaxChannels> GRDView::outputViews() const
+{
+    std::array<OutputView *, MaxChannels> out;
+    for (int c = 0; c < MaxChannels; ++c)
+        out[c] = outputView(c);
+    return out;
 }
 
 void GRDView::showScanData(const char *data, int bytes, int chan)
 {
-    QWaveView *v = m_waveViews[chan];
+    QWaveView *v = waveView(chan);
     if (data && bytes > 0)
         v->loadScans(reinterpret_cast<const short *>(data), uint(bytes), scanLen(chan), 0);
     v->update();
 }
 
-void GRDView::repaintView(int chan) { m_waveViews[chan]->update(); }
+void GRDView::repaintView(int chan) { waveView(chan)->update(); }
 
 void GRDView::repaintViews()
 {
-    for (int c = 0; c < m_chanCount; ++c)
-        m_waveViews[c]->update();
+    for (int c = 0; c < m_chanCount; ++c) {
+        waveView(c)->update();
+        outputView(c)->update();
+    }
 }
 
 void GRDView::updateAllView()
 {
     for (int c = 0; c < m_chanCount; ++c)
-        m_waveViews[c]->update();
+        waveView(c)->update();
 }
 
 void GRDView::setColorPalette(int index)
 {
-    for (QWaveView *v : m_waveViews)
+    for (QWaveView *v : waveViews())
         v->setPalette(index);
+    for (OutputView *o : outputViews())
+        o->setPalette(index);
 }
 
-int GRDView::colorPaletteIndex() const { return m_waveViews[0]->paletteIndex(); }
+int GRDView::colorPaletteIndex() const { return waveView(0)->paletteIndex(); }
 
 void GRDView::setColorReverse(bool on, bool reload)
 {
-    for (QWaveView *v : m_waveViews)
+    for (QWaveView *v : waveViews())
         v->setColorInverted(on);
     if (reload)
         for (int c = 0; c < m_chanCount; ++c)
@@ -338,109 +352,169 @@ void GRDView::setColorReverse(bool on, bool reload)
 
 void GRDView::setColorAbs(bool on, bool reload)
 {
-    for (QWaveView *v : m_waveViews)
+    for (QWaveView *v : waveViews())
         v->setColorAbsolute(on);
     if (reload)
         for (int c = 0; c < m_chanCount; ++c)
             loadChanView(c);
 }
 
-bool GRDView::isColorReverse() const { return m_waveViews[0]->colorInverted(); }
-bool GRDView::isColorAbs() const { return m_waveViews[0]->colorAbsolute(); }
+bool GRDView::isColorReverse() const { return waveView(0)->colorInverted(); }
+bool GRDView::isColorAbs() const { return waveView(0)->colorAbsolute(); }
 
 void GRDView::setViewType(int type, bool reload)
 {
-    for (QWaveView *v : m_waveViews)
+    for (QWaveView *v : waveViews())
         v->setViewMode(type);
+    for (OutputView *o : outputViews())
+        o->setViewMode(type);
     if (!reload)
         return;
-    m_lastScan = qMin(m_firstScan + m_waveViews[0]->bufferScanCount() - 1, m_scanCount[0] - 1);
+    m_lastScan = qMin(m_firstScan + waveView(0)->bufferScanCount() - 1, m_scanCount[0] - 1);
     for (int c = 0; c < m_chanCount; ++c)
         loadChanView(c);
     updateStatusBar();
 }
 
-int GRDView::viewType() const { return m_waveViews[0]->viewMode(); }
+int GRDView::viewType() const { return waveView(0)->viewMode(); }
 
 void GRDView::setFillType(int type)
 {
-    for (QWaveView *v : m_waveViews)
+    for (QWaveView *v : waveViews())
         v->setFillMode(type);
 }
 
 void GRDView::setFillRange(int range)
 {
-    for (QWaveView *v : m_waveViews)
+    for (QWaveView *v : waveViews())
         v->setFillRange(range);
 }
 
 void GRDView::setShowInter(int inter)
 {
-    for (QWaveView *v : m_waveViews)
+    for (QWaveView *v : waveViews())
         v->setWiggleInter(inter);
 }
 
-int GRDView::fillType() const { return m_waveViews[0]->fillMode(); }
-int GRDView::fillRange() const { return m_waveViews[0]->fillRange(); }
-int GRDView::showInter() const { return m_waveViews[0]->wiggleInter(); }
+int GRDView::fillType() const { return waveView(0)->fillMode(); }
+int GRDView::fillRange() const { return waveView(0)->fillRange(); }
+int GRDView::showInter() const { return waveView(0)->wiggleInter(); }
 
 void GRDView::setCrossLinePen(QPen *pen)
 {
-    for (QWaveView *v : m_waveViews)
+    for (QWaveView *v : waveViews())
         v->setCrosshairPen(pen);
 }
 
 void GRDView::setGridLinePen(QPen *pen)
 {
-    for (QWaveView *v : m_waveViews)
+    for (QWaveView *v : waveViews())
         v->setDibGridPen(pen);
 }
 
 void GRDView::setRefLinePen(QPen *pen)
 {
-    for (QWaveView *v : m_waveViews)
+    for (QWaveView *v : waveViews())
         v->setRefLinePen(pen);
 }
 
 void GRDView::setLayerRangePen(QPen *pen)
 {
-    for (QWaveView *v : m_waveViews)
+    for (QWaveView *v : waveViews())
         v->setLayerRangePen(pen);
 }
 
 void GRDView::setViewScale(float hor, float ver)
 {
-    for (QWaveView *v : m_waveViews) {
+    for (QWaveView *v : waveViews()) {
         v->setZoomRatio(hor, ver);
         v->updateLayout();
         v->applyVerticalZoom(0);
     }
 }
 
-void GRDView::viewScale(float *hor, float *ver) const { m_waveViews[0]->zoomRatio(hor, ver); }
+void GRDView::viewScale(float *hor, float *ver) const { waveView(0)->zoomRatio(hor, ver); }
 
-int GRDView::toolMode() const { return m_waveViews[m_curChan]->toolMode(); }
-bool GRDView::isLeftRulerShown() const { return m_waveViews[m_curChan]->showLeftRuler(); }
-bool GRDView::isRightRulerShown() const { return m_waveViews[m_curChan]->showRightRuler(); }
-bool GRDView::isHorRulerShown() const { return m_waveViews[m_curChan]->showHorRuler(); }
-bool GRDView::isGridShown() const { return m_waveViews[m_curChan]->showGrid(); }
+int GRDView::toolMode() const { return waveView(m_curChan)->toolMode(); }
+bool GRDView::isLeftRulerShown() const { return waveView(m_curChan)->showLeftRuler(); }
+bool GRDView::isRightRulerShown() const { return waveView(m_curChan)->showRightRuler(); }
+bool GRDView::isHorRulerShown() const { return waveView(m_curChan)->showHorRuler(); }
+bool GRDView::isGridShown() const { return waveView(m_curChan)->showGrid(); }
 bool GRDView::isRulerShown() const
 {
-    const QWaveView *v = m_waveViews[m_curChan];
+    const QWaveView *v = waveView(m_curChan);
     return v->showLeftRuler() || v->showRightRuler() || v->showHorRuler();
 }
-int GRDView::gridRuler() const { return m_waveViews[m_curChan]->gridRuler(); }
-QPen GRDView::gridLinePen() const { return m_waveViews[m_curChan]->dibGridPen(); }
-QPen GRDView::wigglePen() const { return m_waveViews[m_curChan]->wigglePen(); }
+int GRDView::gridRuler() const { return waveView(m_curChan)->gridRuler(); }
+QPen GRDView::gridLinePen() const { return waveView(m_curChan)->dibGridPen(); }
+QPen GRDView::wigglePen() const { return waveView(m_curChan)->wigglePen(); }
+
+void GRDView::setCutRange(int begScan, int endScan)
+{
+    for (QWaveView *v : waveViews())
+        v->setCutScanRange(begScan, endScan);
+}
+
+int GRDView::refLines(QList<int> *out, int chan) const
+{
+    return out ? waveView(chan)->refLines(*out) : 0;
+}
+
+void GRDView::setRefLines(const QList<int> &lines, int chan)
+{
+    waveView(chan)->setRefLines(lines);
+}
+
+// --- output views ----------------------------------------------------------------
+
+void GRDView::showOutputView(bool show)
+{
+    for (int c = 0; c < MaxChannels; ++c) {
+        QSplitter *s = m_profileView->channelSplitter(c);
+        if (s->count() > 1)
+            s->widget(1)->setVisible(show);
+    }
+    QTimer::singleShot(5, this, &GRDView::updateAllView);
+}
+
+void GRDView::showOutputHorRuler(bool on)
+{
+    for (OutputView *o : outputViews())
+        o->setShowHorRuler(on);
+}
+
+void GRDView::setDesignThick(int value)
+{
+    for (OutputView *o : outputViews())
+        o->setDesignThick(value);
+}
+
+int GRDView::designThick() const { return outputView(m_curChan)->designThick(); }
+
+void GRDView::setDesignThickColor(const QColor &color)
+{
+    for (OutputView *o : outputViews())
+        o->setDesignThickColor(color);
+}
+
+QColor GRDView::designThickColor() const { return outputView(m_curChan)->designThickColor(); }
+int GRDView::outputCurveType() const { return outputView(m_curChan)->outputMode(); }
+bool GRDView::isLayerFillShown() const { return outputView(m_curChan)->layerFill(); }
+bool GRDView::isDesignThickShown() const { return outputView(m_curChan)->showDesignThick(); }
+bool GRDView::isExcDistShown() const { return outputView(m_curChan)->showExcDist(); }
+bool GRDView::isTargetDistShown() const { return outputView(m_curChan)->showTargetDist(); }
+bool GRDView::isOutputHorRulerShown() const { return outputView(m_curChan)->showHorRuler(); }
+int GRDView::outputLeftRulerUnit() const { return outputView(m_curChan)->leftRulerUnit(); }
+int GRDView::outputRightRulerUnit() const { return outputView(m_curChan)->rightRulerUnit(); }
 
 void GRDView::leftRulerRange(double *begin, double *end, int chan) const
 {
-    m_waveViews[chan]->leftRulerRange(begin, end);
+    waveView(chan)->leftRulerRange(begin, end);
 }
 
 void GRDView::rightRulerRange(double *begin, double *end, int chan) const
 {
-    m_waveViews[chan]->rightRulerRange(begin, end);
+    waveView(chan)->rightRulerRange(begin, end);
 }
 
 // --- interpretation objects ------------------------------------------------------
@@ -463,32 +537,32 @@ Layer *GRDView::zeroLayer(int chan)
 
 Layer *GRDView::layer(int index, int chan) const
 {
-    return index >= 0 && index < m_layers[chan].size() ? m_layers[chan].at(index) : nullptr;
+    return validChan(chan) && index >= 0 && index < m_layers[chan].size() ? m_layers[chan].at(index) : nullptr;
 }
 
 Exception *GRDView::exc(int index, int chan) const
 {
-    return index >= 0 && index < m_excs[chan].size() ? m_excs[chan].at(index) : nullptr;
+    return validChan(chan) && index >= 0 && index < m_excs[chan].size() ? m_excs[chan].at(index) : nullptr;
 }
 
 Explain *GRDView::explain(int index, int chan) const
 {
-    return index >= 0 && index < m_explains[chan].size() ? m_explains[chan].at(index) : nullptr;
+    return validChan(chan) && index >= 0 && index < m_explains[chan].size() ? m_explains[chan].at(index) : nullptr;
 }
 
 Target *GRDView::target(int index, int chan) const
 {
-    return index >= 0 && index < m_targets[chan].size() ? m_targets[chan].at(index) : nullptr;
+    return validChan(chan) && index >= 0 && index < m_targets[chan].size() ? m_targets[chan].at(index) : nullptr;
 }
 
 Layer *GRDView::selectedLayer(int chan) const
 {
-    return qobject_cast<Layer *>(m_selectedObj[chan]);
+    return qobject_cast<Layer *>(selectedObj(chan));
 }
 
 void GRDView::unselect(int chan)
 {
-    QObject *o = m_selectedObj[chan];
+    QObject *o = selectedObj(chan);
     if (!o)
         return;
     if (auto *l = qobject_cast<Layer *>(o))

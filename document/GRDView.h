@@ -14,6 +14,7 @@
 #include <QList>
 #include <QMap>
 #include <QPen>
+#include <array>
 
 class Exception;
 class Explain;
@@ -21,6 +22,8 @@ class Mark;
 class FileProcessThread;
 class QProcessParam;
 struct TrackedBlock;
+class OutputView;
+class ProfileView;
 class QSplitter;
 class QWaveView;
 class Target;
@@ -39,6 +42,7 @@ public:
     static constexpr int ChunkScans = 1000;
     // Rows of every channel view's display image.
     static constexpr int ImageRows = 512;
+    static bool validChan(int chan) { return chan >= 0 && chan < MaxChannels; }
 
     explicit GRDView(QWidget *parent = nullptr);
     ~GRDView() override;
@@ -82,7 +86,7 @@ public:
     // The channel's header as held by the document; callers may edit it and
     // write it back with saveFileHead.
     RadarHeader *header(int chan) { return &m_headers[chan]; }
-    int scanLen(int chan) const { return m_headers[chan].scanLen(); }
+    int scanLen(int chan) const { return validChan(chan) ? m_headers[chan].scanLen() : 0; }
     float timeWnd(int chan) const { return m_headers[chan].timeWnd(); }
     qint16 freq(int chan) const { return qint16(m_headers[chan].freq()); }
     // Centimetres; 5 when the stored interval is below 1e-6.
@@ -120,8 +124,8 @@ public:
     int curChan() const { return m_curChan; }
     int cursorScan() const { return m_cursorScan; }
     int cursorPos() const { return m_cursorPos; }
-    int pressScanIndex(int chan) const { return m_pressScanIndex[chan]; }
-    int pressZPos(int chan) const { return m_pressZPos[chan]; }
+    int pressScanIndex(int chan) const { return validChan(chan) ? m_pressScanIndex[chan] : 0; }
+    int pressZPos(int chan) const { return validChan(chan) ? m_pressZPos[chan] : 0; }
     int firstScan() const { return m_firstScan; }
     int lastScan() const { return m_lastScan; }
 
@@ -129,13 +133,15 @@ public:
     // Streams the displayed window into the channel's view in chunks.
     void loadChanView(int chan);
     // The displayed window (at most what channel 0's view shows + 1 scan) as
-    // one new buffer that the caller frees with delete[]; bytes read.
-    int readViewData(char **data, int chan);
+    // one new buffer that the caller frees with delete[]; bytes read. A file
+    // that cannot be opened is reported (006) unless quiet is set.
+    int readViewData(char **data, int chan, bool quiet = false);
     void restoreAllView();
     // Scans begScan..endScan into the caller's buffer; bytes read, 0 on failure.
     int readScans(short *buffer, int begScan, int endScan, int chan);
-    // The channel's last clicked scan (scanLen samples) into the caller's buffer.
-    bool readPressScan(char *buffer, int chan);
+    // The channel's last clicked scan (scanLen samples) into the caller's
+    // buffer. A file that cannot be opened is reported (008) unless quiet is set.
+    bool readPressScan(char *buffer, int chan, bool quiet = false);
     // Sample pos of the channel's last clicked scan; 0 beyond the scan.
     qint16 pressScanValue(int pos, int chan);
     // Sample of scan `scan`; 0 when the scan cannot be read.
@@ -181,11 +187,12 @@ public:
     void deleteScan(int scan);
     int markCountUpTo(int scan, int chan) const;
     // Copy of the channel's marks sorted by scan; the document keeps them.
-    QList<Mark *> markList(int chan) const { return m_marks[chan]; }
-    int markCount(int chan) const { return m_marks[chan].size(); }
+    QList<Mark *> markList(int chan) const { return validChan(chan) ? m_marks[chan] : QList<Mark *>(); }
+    int markCount(int chan) const { return validChan(chan) ? m_marks[chan].size() : 0; }
 
     // --- channel views -------------------------------------------------------
     QWaveView *waveView(int chan) const;
+    OutputView *outputView(int chan) const;
     void showScanData(const char *data, int bytes, int chan);
     void repaintView(int chan);
     void repaintViews();
@@ -218,8 +225,28 @@ public:
     int gridRuler() const;
     QPen gridLinePen() const;
     QPen wigglePen() const;
+    void setCutRange(int begScan, int endScan);
+    // Appends the channel view's reference lines; returns how many are set.
+    int refLines(QList<int> *out, int chan) const;
+    void setRefLines(const QList<int> &lines, int chan);
     void leftRulerRange(double *begin, double *end, int chan) const;
     void rightRulerRange(double *begin, double *end, int chan) const;
+
+    // --- output views (the pane under each radargram) ------------------------
+    void showOutputView(bool show);
+    void showOutputHorRuler(bool on);
+    void setDesignThick(int value);
+    int designThick() const;
+    void setDesignThickColor(const QColor &color);
+    QColor designThickColor() const;
+    int outputCurveType() const;
+    bool isLayerFillShown() const;
+    bool isDesignThickShown() const;
+    bool isExcDistShown() const;
+    bool isTargetDistShown() const;
+    bool isOutputHorRulerShown() const;
+    int outputLeftRulerUnit() const;
+    int outputRightRulerUnit() const;
 
     // --- display gain --------------------------------------------------------
     // Factor of a gain slider value: 2^(v/25).
@@ -233,18 +260,18 @@ public:
 
     // --- interpretation objects ----------------------------------------------
     Layer *zeroLayer(int chan);
-    Layer *groundLayer(int chan) { return &m_groundLayers[chan]; }
-    int layerCount(int chan) const { return m_layers[chan].size(); }
+    Layer *groundLayer(int chan) { return validChan(chan) ? &m_groundLayers[chan] : nullptr; }
+    int layerCount(int chan) const { return validChan(chan) ? m_layers[chan].size() : 0; }
     Layer *layer(int index, int chan) const;
-    int excCount(int chan) const { return m_excs[chan].size(); }
+    int excCount(int chan) const { return validChan(chan) ? m_excs[chan].size() : 0; }
     Exception *exc(int index, int chan) const;
-    int explainCount(int chan) const { return m_explains[chan].size(); }
+    int explainCount(int chan) const { return validChan(chan) ? m_explains[chan].size() : 0; }
     Explain *explain(int index, int chan) const;
-    int targetCount(int chan) const { return m_targets[chan].size(); }
+    int targetCount(int chan) const { return validChan(chan) ? m_targets[chan].size() : 0; }
     Target *target(int index, int chan) const;
     int processParamCount(int chan) const { return m_processHistory[chan].size(); }
     QProcessParam *processParam(int index, int chan) const { return m_processHistory[chan].at(index); }
-    QObject *selectedObj(int chan) const { return m_selectedObj[chan]; }
+    QObject *selectedObj(int chan) const { return validChan(chan) ? m_selectedObj[chan] : nullptr; }
     Layer *selectedLayer(int chan) const;
     void setModified(int chan);
     bool isModified(int chan) const { return m_modified[chan]; }
@@ -257,6 +284,32 @@ public:
     double depthAtSample(int sample, int chan) const;
     void calcExcPos(Exception *exc, int chan);
     void updateExcPos(Exception *exc, int chan);
+
+
+    // --- used by the channel views ---
+    // Take ownership and append to the channel's list.
+    void appendLayer(Layer *layer, int chan);
+    void appendExc(Exception *exc, int chan);
+    void appendTarget(Target *target, int chan);
+    void appendExplain(Explain *explain, int chan);
+    // Takes ownership of the marks; the channel's old marks are freed.
+    void setMarks(const QList<Mark *> &marks, int chan);
+    void setSelectedObj(QObject *obj, int chan);
+    // Tool state of a channel: the layer-edit stroke and the picked scan
+    // ranges {begin, end} of three range tools (-1 = not set).
+    LayerCurve *editLine(int chan);
+    int *delLayerRange(int chan);
+    int *markSegRange(int chan);
+    int *delSegRange(int chan);
+
+    // Channel files (the channel's header is set through header()).
+    void setChannelFiles(const QList<QFileInfo> &files);
+    void setDisplayedScans(int first, int last);
+    void setPressPos(int scan, int sample, int chan);
+    ProfileView *profileView() const { return m_profileView; }
+    // Changes the horizontal ruler unit in memory at once and writes it to
+    // the channel files from the event loop (painting must not write files).
+    void setHorRulerUnitLater(int unit);
 
 signals:
     void closeGrdView(QString profileName);
@@ -300,6 +353,8 @@ private:
     bool deleteIdxRecord(const QString &idxPath, int scan);
     QVector<qint16> readScanBuffer(int scan, int chan, const char *code);
     QWidget *mapPane() const;
+    std::array<QWaveView *, MaxChannels> waveViews() const;
+    std::array<OutputView *, MaxChannels> outputViews() const;
     QWidget *profilePane() const;
 
     QWidget *m_mainWindow = nullptr;
@@ -322,9 +377,7 @@ private:
     bool m_chanOpen[MaxChannels] = {};
     RadarHeader m_headers[MaxChannels];
     QString m_profileName;
-    QWidget *m_profileView = nullptr;
-    QSplitter *m_chanSplitter = nullptr;
-    QWaveView *m_waveViews[MaxChannels] = {};
+    ProfileView *m_profileView = nullptr;
     QWidget *m_mapView = nullptr;
     Qtitan::RibbonSliderPane *m_gainSlider = nullptr;
     float m_showPlus = 1.0f;

@@ -26,7 +26,7 @@ bool GRDView::writeHeader(int c, const char *code)
 void GRDView::refreshViewHeader(int c)
 {
     const RadarHeader &h = m_headers[c];
-    QWaveView *v = m_waveViews[c];
+    QWaveView *v = waveView(c);
     v->setTimeWnd(h.timeWnd());
     v->setDielConst(h.dielConst());
     v->setScanInter(scanInter(c));
@@ -40,8 +40,8 @@ void GRDView::setDielConst(float value)
         m_headers[c].setDielConst(value);
         if (!writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 028")))
             continue;
-        m_waveViews[c]->setDielConst(value);
-        m_waveViews[c]->update();
+        waveView(c)->setDielConst(value);
+        waveView(c)->update();
     }
 }
 
@@ -71,7 +71,7 @@ void GRDView::setHorRulerUnit(int unit)
     for (int c = 0; c < m_chanCount; ++c) {
         m_headers[c].setHorRulerUnit(unit & 0xff);
         if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 030")))
-            m_waveViews[c]->update();
+            waveView(c)->update();
     }
 }
 
@@ -94,7 +94,7 @@ void GRDView::setLeftRulerUnit(int unit)
         h.setLeftLongScaleInter(0.f);
         h.setLeftShortsInLong(0);
         if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 043")))
-            m_waveViews[c]->update();
+            waveView(c)->update();
     }
 }
 
@@ -106,7 +106,7 @@ void GRDView::setRightRulerUnit(int unit)
         h.setRightLongScaleInter(0.f);
         h.setRightShortsInLong(0);
         if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 044")))
-            m_waveViews[c]->update();
+            waveView(c)->update();
     }
 }
 
@@ -114,26 +114,26 @@ void GRDView::setLeftLongScaleInter(float value, int c)
 {
     m_headers[c].setLeftLongScaleInter(value);
     if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 045")))
-        m_waveViews[c]->update();
+        waveView(c)->update();
 }
 
 void GRDView::setLeftShortsInLong(int count, int c)
 {
     m_headers[c].setLeftShortsInLong(count);
     if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 046")))
-        m_waveViews[c]->update();
+        waveView(c)->update();
 }
 
 void GRDView::setRightLongScaleInter(float value, int c)
 {
     m_headers[c].setRightLongScaleInter(value);
     if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 047")))
-        m_waveViews[c]->update();
+        waveView(c)->update();
 }
 
 void GRDView::setRightShortsInLong(int count, int c)
 {
     m_headers[c].setRightShortsInLong(count);
     if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 048")))
-        m_waveViews[c]->update();
+        waveView(c)->update();
 }

@@ -208,7 +208,7 @@ void GRDView::deleteScan(int scan)
     }
     for (int c = 0; c < m_chanCount; ++c) {
         loadChanView(c);
-        m_waveViews[c]->setSelectedScan(-1);
+        waveView(c)->setSelectedScan(-1);
     }
 }
 

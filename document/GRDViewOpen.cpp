@@ -5,6 +5,8 @@
 #include "core/Exception.h"
 #include "core/Target.h"
 #include "platform/Prompt.h"
+#include "views/OutputView.h"
+#include "views/ProfileView.h"
 #include "views/QWaveView.h"
 
 #include <QFile>
@@ -43,7 +45,8 @@ void GRDView::openFiles(const QList<QFileInfo> &files, const QString &profileNam
     }
 
     for (int c = m_chanCount; c < MaxChannels; ++c)
-        m_chanSplitter->widget(c)->hide();
+        m_profileView->channelSplitter(c)->hide();
+    showOutputView(false);
 
     QTimer::singleShot(5, this, &GRDView::fillAllView);
 }
@@ -74,7 +77,7 @@ bool GRDView::openChanFile(int c)
 void GRDView::configureViews(int c)
 {
     const RadarHeader &h = m_headers[c];
-    QWaveView *v = m_waveViews[c];
+    QWaveView *v = waveView(c);
     const int toolWidth = m_toolWidget ? m_toolWidget->width() : 0;
     v->setChanNum(c);
     v->setScanLen(h.scanLen());
@@ -98,12 +101,32 @@ void GRDView::configureViews(int c)
 
     connect(v, &QWaveView::pressScanViewDib, this, &GRDView::onPressScanViewDib, Qt::UniqueConnection);
     connect(v, &QWaveView::mouseMoveScanViewDib, this, &GRDView::onMouseMoveScanViewDib, Qt::UniqueConnection);
+
+    OutputView *o = outputView(c);
+    o->setChanNum(c);
+    o->setOutputMode(1);
+    o->setScanLen(h.scanLen());
+    o->setTimeWnd(h.timeWnd());
+    o->setDielConst(h.dielConst());
+    o->setScanInter(scanInter(c));
+    o->setPegType(h.pegType());
+    o->setShowLeftRuler(true);
+    o->setShowRightRuler(true);
+    o->setShowHorRuler(false);
+    o->setShowScanWave(false);
+    o->setShowTitle(false);
+    o->setToolMargin(true, toolWidth + 5);
+    o->setGrdView(this);
+    o->resetView();
+    o->update();
 }
 
 void GRDView::fillAllView()
 {
-    for (int c = 0; c < m_chanCount; ++c)
-        m_waveViews[c]->resetView();
+    for (int c = 0; c < m_chanCount; ++c) {
+        waveView(c)->resetView();
+        outputView(c)->resetView();
+    }
     showFromScan(0, true);
     updateMapTrack();
     m_profileView->setFocus();
@@ -124,15 +147,15 @@ void GRDView::showFromScan(int begScan, bool fit)
     const int n = maxScanCount();
     m_firstScan = qMax(0, begScan);
     float zoom = 1.f;
-    m_waveViews[0]->zoomRatio(&zoom, nullptr);
+    waveView(0)->zoomRatio(&zoom, nullptr);
     double w = screenImageWidth();
     if (zoom > 0)
         w = std::ceil(w / zoom);
     const int width = int(qMin<double>((qint64(w) + 3) / 4 * 4, QWaveView::MaxImageWidth));
     for (int c = 0; c < m_chanCount; ++c)
-        m_waveViews[c]->createImage(width, ImageRows);
-    m_lastScan = qMin(m_firstScan + m_waveViews[0]->bufferScanCount() - 1, n - 1);
-    const int press = qMin(m_waveViews[0]->visibleScanCount(), m_scanCount[0]) / 2;
+        waveView(c)->createImage(width, ImageRows);
+    m_lastScan = qMin(m_firstScan + waveView(0)->bufferScanCount() - 1, n - 1);
+    const int press = qMin(waveView(0)->visibleScanCount(), m_scanCount[0]) / 2;
     for (int c = 0; c < m_chanCount; ++c) {
         Q_UNUSED(fit) // the views fit their first window themselves
         loadChanView(c);

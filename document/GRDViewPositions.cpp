@@ -22,7 +22,7 @@ double GRDView::pegAtScan(int scan, int c) const
 
 double GRDView::depthAtSample(int sample, int c) const
 {
-    const QWaveView *v = m_waveViews[c];
+    const QWaveView *v = waveView(c);
     if (v->scanLen() < 1)
         return 0;
     return double(v->maxDepth()) / v->scanLen() * (sample + 1);

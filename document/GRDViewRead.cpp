@@ -6,10 +6,13 @@
 #include "core/LayerPoint.h"
 #include "core/QProcessParam.h"
 #include "platform/Prompt.h"
+#include "views/OutputView.h"
 #include "views/QWaveView.h"
 
 #include <QFile>
 #include <cstdlib>
+#include <limits>
+#include <new>
 #include <memory>
 #include <vector>
 
@@ -19,12 +22,12 @@ qint64 scanOffset(qint64 scanLen, qint64 scan) { return RadarHeader::traceOffset
 
 void GRDView::deliverScans(int chan, const short *samples, uint bytes, int scanLen, int column)
 {
-    m_waveViews[chan]->loadScans(samples, bytes, scanLen, column);
+    waveView(chan)->loadScans(samples, bytes, scanLen, column);
 }
 
 void GRDView::loadChanView(int c)
 {
-    QWaveView *v = m_waveViews[c];
+    QWaveView *v = waveView(c);
     v->clearImage();
     if (m_chanOpen[c] && m_scanCount[c] > m_firstScan) {
         QFile f(filePath(c));
@@ -54,28 +57,45 @@ void GRDView::loadChanView(int c)
     v->setTitle(tr("通道%1").arg(c + 1));
     v->setCursorScan(m_cursorScan);
     v->update();
+    OutputView *o = outputView(c);
+    o->setScanWindow(m_scanCount[c], m_firstScan);
+    o->update();
 }
 
-int GRDView::readViewData(char **data, int c)
+int GRDView::readViewData(char **data, int c, bool quiet)
 {
-    if (data)
-        *data = nullptr;
-    if (!data || m_firstScan == m_lastScan || !isChanOpen(c))
+    if (!data)
+        return 0;
+    *data = nullptr;
+    if (m_firstScan == m_lastScan || !isChanOpen(c) || c >= m_files.size())
         return 0;
     QFile f(filePath(c));
     if (!f.open(QIODevice::ReadOnly)) {
-        prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 006"));
+        if (!quiet)
+            prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 006"));
         return 0;
     }
-    const int n = scanLen(c);
-    const qint64 count = qMin<qint64>(qint64(m_lastScan) - m_firstScan + 1,
-                                      qint64(m_waveViews[0]->visibleScanCount()) + 1);
-    if (count < 1 || !f.seek(scanOffset(n, m_firstScan)))
+    const qint64 n = scanLen(c);
+    if (m_firstScan < 0 || m_lastScan < m_firstScan)
         return 0;
+    qint64 count = qMin<qint64>(qint64(m_lastScan) - m_firstScan + 1,
+                                qint64(waveView(0)->visibleScanCount()) + 1);
+    // No more than the file holds from the first displayed scan on.
+    const qint64 offset = scanOffset(n, m_firstScan);
+    count = qMin(count, qMax<qint64>(0, (f.size() - offset) / (2 * n)));
     const qint64 bytes = count * n * 2;
-    *data = new char[size_t(bytes)];
-    const qint64 got = f.read(*data, bytes);
-    return got > 0 ? int(got) : 0;
+    if (count < 1 || bytes > std::numeric_limits<int>::max() || !f.seek(offset))
+        return 0;
+    char *buf = new (std::nothrow) char[size_t(bytes)];
+    if (!buf)
+        return 0;
+    const qint64 got = f.read(buf, bytes);
+    if (got <= 0) {
+        delete[] buf;
+        return 0;
+    }
+    *data = buf;
+    return int(got);
 }
 
 void GRDView::restoreAllView()
@@ -104,13 +124,14 @@ int GRDView::readScans(short *buffer, int begScan, int endScan, int c)
     return got > 0 ? int(got) : 0;
 }
 
-bool GRDView::readPressScan(char *buffer, int c)
+bool GRDView::readPressScan(char *buffer, int c, bool quiet)
 {
     if (!buffer || c < 0 || c >= m_files.size() || !m_chanOpen[c])
         return false;
     QFile f(filePath(c));
     if (!f.open(QIODevice::ReadOnly)) {
-        prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 008"));
+        if (!quiet)
+            prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 008"));
         return false;
     }
     const int n = scanLen(c);

@@ -53,7 +53,7 @@ void GRDView::onMouseMoveScanViewDib(long scanIndex, int pos)
     if (scanIndex < 0)
         return;
     for (int c = 0; c < MaxChannels; ++c) {
-        if (sender() == m_waveViews[c]) {
+        if (sender() == waveView(c)) {
             m_curChan = c;
             break;
         }
@@ -75,7 +75,7 @@ void GRDView::updateStatusBar()
 {
     const int c = qBound(0, m_curChan, MaxChannels - 1);
     const int s = m_cursorScan, p = m_cursorPos;
-    const QWaveView *v = m_waveViews[c];
+    const QWaveView *v = waveView(c);
 
     if (!m_idxFiles.isEmpty() && s >= 0) {
         const TraceIndexRecord rec = idxRecord(s, c);
@@ -141,7 +141,7 @@ void GRDView::onSetShowPlus(int value)
         return;
     const float factor = gainFactor(value);
     for (int c = 0; c < m_chanCount; ++c) {
-        m_waveViews[c]->setShowPlus(factor);
+        waveView(c)->setShowPlus(factor);
         loadChanView(c);
     }
     ui->lineEdit_showplus->setText(QString::number(value));
@@ -158,7 +158,7 @@ void GRDView::on_lineEdit_showplus_returnPressed()
 void GRDView::setShowPlus(float factor)
 {
     m_showPlus = factor;
-    for (QWaveView *v : m_waveViews)
+    for (QWaveView *v : waveViews())
         v->setShowPlus(factor);
     const int v = gainSliderValue(factor);
     m_gainSyncing = true;

@@ -188,9 +188,10 @@ QVector<QRuler::Tick> QRuler::ticks(double origin, double length)
     const double r = m_begin - std::trunc(m_begin / step) * step;
     double v = std::abs(r) < 1e-6 ? m_begin : (std::floor(m_begin / step) + 1) * step;
     for (int n = 0; v - m_end < 1e-6 && n <= MaxTicks + 1; ++n, v += step) {
-        const double p = origin + (v - m_begin) * length / span;
-        if (p < origin)
+        const double offset = (v - m_begin) * length / span;
+        if (offset < 0)
             continue;
+        const double p = m_reversed ? origin + length - offset : origin + offset;
         const double q = v / m_longScaleInter;
         const bool isLong = std::abs(q - std::round(q)) < 1e-6;
         out.append({v, p, isLong, isLong ? labelText(v, m_decimals) : QString()});

@@ -85,6 +85,9 @@ public:
     QPen scalePen() const { return m_scalePen; }
 
     void setRange(double begin, double end);
+    // A reversed ruler puts the end of its range at the top (or left).
+    void setReversed(bool on) { m_reversed = on; }
+    bool isReversed() const { return m_reversed; }
     void range(double *begin, double *end) const;
     // Chooses the long step and decimals from the current range.
     void autoLongScaleInter();
@@ -146,4 +149,5 @@ private:
     double m_endPeg = 0;
     int m_scanCount = 0;
     QList<double> m_scalePositions;
+    bool m_reversed = false;
 };

@@ -281,34 +281,7 @@ void QWaveView::mouseDoubleClickEvent(QMouseEvent *event)
     emit showScanWave(m_showScanWave);
 }
 
-// --- painting -------------------------------------------------------------------
-
-void QWaveView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    updateLayout();
-    const QColor theme = QColor::fromRgb(m_foregroundColor);
-    for (QRuler *r : {&m_horRuler, &m_leftRuler, &m_rightRuler}) {
-        r->setAxisPen(r->axisPen().width(), theme);
-        r->setScalePen(r->scalePen().width(), theme);
-    }
-    drawLeftRuler(&painter);
-    drawTopRuler(&painter);
-    drawRightRuler(&painter);
-    drawImage(&painter);
-    drawTitle(&painter);
-}
-
-void QWaveView::drawTitle(QPainter *painter)
-{
-    if (!m_showTitle)
-        return;
-    const QFontMetrics fm(m_titleFont);
-    const QRectF r(m_plotArea.x(), 0, m_plotArea.width(), fm.height() + 4);
-    painter->setPen(QColor::fromRgb(m_foregroundColor));
-    painter->setFont(m_titleFont);
-    painter->drawText(r, m_titleAlignment, m_title);
-}
+// --- rulers ---------------------------------------------------------------------
 
 void QWaveView::drawSideRuler(QPainter *painter, QRuler &ruler, int unit, const QRectF &drawn,
                               const QRectF &band, double longStep, int shortsInLong)
@@ -419,8 +392,10 @@ void QWaveView::drawTopRuler(QPainter *painter)
         const float ep = float(peg.endPeg) * 1000 + peg.endPegAdd;
         m_horRuler.setPegRange(bp, ep, peg.showInter, m_scanCount);
         if (std::abs(ep - bp) < 1e-6) {
-            // Nothing to stake: the document falls back to distance.
-            m_grdView->setHorRulerUnit(UnitDistance);
+            // Nothing to stake: the document falls back to distance, which
+            // it stores outside this paint; the next paint shows it.
+            m_grdView->setHorRulerUnitLater(UnitDistance);
+            update();
             return;
         }
         if (!(m_topRulerDrawn.width() > 10) || m_scanCount <= 0)

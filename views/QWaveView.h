@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QList>
 #include <QPen>
 #include <QPointF>
 #include <QPolygonF>
@@ -15,6 +16,7 @@
 #include <QWidget>
 #include <vector>
 
+class DrawParam;
 class GRDView;
 class QColorPalette;
 class QContextMenuEvent;
@@ -134,6 +136,51 @@ public:
     // Rows of the tracking range: out[0] the upper (at least 4), out[1] the lower.
     void layerRange(int out[2]) const;
 
+    // --- overlays and tool figures -------------------------------------------
+    // At most three reference lines (sample rows), each below scanLen.
+    void setRefLines(const QList<int> &lines);
+    // Appends the three stored rows and returns how many are in use.
+    int refLines(QList<int> &out) const;
+    void setShowRefLines(bool on);
+    bool showRefLines() const { return m_showRefLines; }
+    // Velocity-calibration lines, samples; -1 hides a line.
+    void setGrdPos(int sample);
+    void setLayerPos(int sample);
+    int grdPos() const { return m_grdPos; }
+    int layerPos() const { return m_layerPos; }
+    void setCutScanRange(int begScan, int endScan);
+    // The outline drawn with the anomaly tool, in scans and samples.
+    QRectF selectedRegion() const;
+    // (scan, sample) under a widget pixel, clamped to the image and the profile.
+    QPointF pixelToProfile(double x, double y) const;
+    void fillDrawParam(DrawParam &param) const;
+
+    // --- painters, in the order the paint event calls them -------------------
+    void drawLeftRuler(QPainter *painter);
+    void drawTopRuler(QPainter *painter);
+    void drawRightRuler(QPainter *painter);
+    void drawTitle(QPainter *painter);
+    void drawLegend(QPainter *painter);
+    void drawPanelGrid(QPainter *painter);
+    void drawScanWave(QPainter *painter);
+    void drawLayers(QPainter *painter, DrawParam param);
+    void drawEditLine(QPainter *painter, DrawParam param);
+    void drawLayerPartRange(QPainter *painter, DrawParam param);
+    void drawMarkSegRange(QPainter *painter, DrawParam param);
+    void drawDelSegRange(QPainter *painter, DrawParam param);
+    void drawExceptions(QPainter *painter, DrawParam param);
+    void drawTargets(QPainter *painter, DrawParam param);
+    void drawExplains(QPainter *painter, DrawParam param);
+    void drawCrosshair(QPainter *painter);
+    void drawDragRect(QPainter *painter);
+    void drawVelocityHyperbola(QPainter *painter);
+    void drawMigrationHyperbola(QPainter *painter);
+    void drawVelocityCalLines(QPainter *painter);
+    void drawGrid(QPainter *painter);
+    void drawRefLines(QPainter *painter);
+    void drawLayerRange(QPainter *painter, DrawParam param);
+    void drawCutRange(QPainter *painter, DrawParam param);
+
     // --- image and wiggle buffer --------------------------------------------
     void createImage(int width, int height);
     void initImage(int width, int height);
@@ -196,13 +243,17 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void drawTitle(QPainter *painter);
-    void drawLeftRuler(QPainter *painter);
-    void drawRightRuler(QPainter *painter);
     void drawSideRuler(QPainter *painter, QRuler &ruler, int unit, const QRectF &drawn, const QRectF &band,
                        double longStep, int shortsInLong);
-    void drawTopRuler(QPainter *painter);
     void allocWiggleBuffer();
+    // The window holds traces to show.
+    bool hasTraces() const;
+    // Vertical part of the image area: the drawn plot within the layout plot.
+    void updateImageAreaVertical();
+    void drawRangeShade(QPainter *painter, const DrawParam &param, const int *range, const QColor &color);
+    void drawHyperbola(QPainter *painter, bool migration);
+    // The last clicked scan of the channel, read once per scan and window.
+    const QVector<qint16> &pressScanSamples();
     void updateIndexTable();
     void fitScanWindowWidth();
     int wiggleBufferScans() const;
@@ -313,6 +364,20 @@ private:
     int m_gridRuler = 1;
     bool m_refLineDragging = false;
     bool m_refLineLabel[3] = {false, false, false};
+
+    // Samples of the last clicked scan and what they were read for.
+    QVector<qint16> m_pressScan;
+    struct PressScanKey {
+        const GRDView *doc = nullptr;
+        int chan = -1, scan = -1, scanLen = 0;
+        quint64 generation = 0;
+        bool operator==(const PressScanKey &o) const
+        {
+            return doc == o.doc && chan == o.chan && scan == o.scan && scanLen == o.scanLen
+                && generation == o.generation;
+        }
+    } m_pressScanKey;
+    quint64 m_dataGeneration = 1; // changes whenever the document loads traces
 
     // Sample value (+32768) to colour index for the current gain and flags.
     QVector<uchar> m_indexTable;

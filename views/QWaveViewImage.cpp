@@ -48,6 +48,7 @@ void QWaveView::initImage(int width, int height)
 
 void QWaveView::clearImage()
 {
+    ++m_dataGeneration;
     if (m_image.isNull())
         return;
     m_image.fill(255);
@@ -111,6 +112,7 @@ void QWaveView::updateIndexTable()
 
 void QWaveView::loadScans(const short *samples, uint bytes, int scanLen, int startColumn)
 {
+    ++m_dataGeneration;
     if (!samples || scanLen < 1 || startColumn < 0)
         return;
     const qint64 n0 = qint64(bytes / 2) / scanLen;

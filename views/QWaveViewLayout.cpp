@@ -140,6 +140,7 @@ void QWaveView::setScanWindow(int count, int first)
     }
     m_scanCount = count;
     m_begScan = first;
+    ++m_dataGeneration;
     updateLayout();
     const float sw = scanWidth();
     const float pw = float(m_plotArea.width());

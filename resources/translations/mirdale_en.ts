@@ -675,6 +675,14 @@
         <source>道数</source>
         <translation>Traces</translation>
     </message>
+    <message>
+        <source>时间:</source>
+        <translation>Time:</translation>
+    </message>
+    <message>
+        <source>深度:</source>
+        <translation>Depth:</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -916,6 +924,30 @@
     <message>
         <source>第%1层</source>
         <translation>Layer %1</translation>
+    </message>
+    <message>
+        <source>疑似</source>
+        <translation>Suspected</translation>
+    </message>
+    <message>
+        <source>可信</source>
+        <translation>Probable</translation>
+    </message>
+    <message>
+        <source>确信</source>
+        <translation>Confirmed</translation>
+    </message>
+    <message>
+        <source>一般</source>
+        <translation>Minor</translation>
+    </message>
+    <message>
+        <source>较重</source>
+        <translation>Serious</translation>
+    </message>
+    <message>
+        <source>严重</source>
+        <translation>Severe</translation>
     </message>
 </context>
 <context>
@@ -1808,6 +1840,32 @@
     <message>
         <source>滑动平均 - </source>
         <translation>Running Average - </translation>
+    </message>
+</context>
+<context>
+    <name>OutputView</name>
+    <message>
+        <source>道数</source>
+        <translation>Traces</translation>
+    </message>
+    <message>
+        <source>雷达图像</source>
+        <translation>Radar Image</translation>
+    </message>
+    <message>
+        <source>已经移动到剖面起始位置！</source>
+        <translation>Already at the start of the profile!</translation>
+    </message>
+    <message>
+        <source>已经移动到剖面结束位置！</source>
+        <translation>Already at the end of the profile!</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileView</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,8 @@
 #include "core/Exception.h"
 #include "core/Mark.h"
 #include "core/QProcessParam.h"
+#include "views/OutputView.h"
+#include "views/ProfileView.h"
 #include "views/QWaveView.h"
 
 #include <QSignalSpy>
@@ -27,10 +29,12 @@ private slots:
             QCOMPARE(doc->scanCount(0), 120);
             QCOMPARE(doc->markCount(0), 2);
             QVERIFY(doc->isChanOpen(0));
-            auto *chans = doc->findChild<QWidget *>("profileView")->findChild<QSplitter *>();
-            QVERIFY(!chans->widget(0)->isHidden());
+            QVERIFY(!doc->profileView()->channelSplitter(0)->isHidden());
             for (int c = 1; c < GRDView::MaxChannels; ++c)
-                QVERIFY(chans->widget(c)->isHidden());
+                QVERIFY(doc->profileView()->channelSplitter(c)->isHidden());
+            // The output panes start hidden.
+            QVERIFY(doc->outputView(0)->isHidden());
+            QCOMPARE(doc->outputView(0)->outputMode(), 1);
             QVERIFY(!doc->isMapViewShown());
             QCOMPARE(doc->fileDir(), dir.path());
         }

@@ -1,0 +1,48 @@
+#pragma once
+// What the radargram views ask of the main window: the active document, the
+// anomaly style and the two hyperbola dialogs. The shell installs its host
+// when the main window exists; without one the views behave as if there were
+// no main window.
+#include <QRgb>
+#include <QString>
+
+class GRDView;
+
+// Outline style of an anomaly being drawn.
+struct AnomalyOutlineStyle {
+    int shape = 1; // 1 rectangle, any other value ellipse
+    int frameWidth = 2;
+    QRgb frameColor = 0xffff0000;
+};
+
+// State of a hyperbola-fitting dialog as the views draw from it.
+struct HyperbolaTool {
+    bool visible = false;
+    GRDView *grdView = nullptr; // the document the dialog is bound to
+    int directWavePos = 0;      // sample of time zero
+    float scanInter = 5;        // cm
+    float waveVelocity = 0.1f;  // m/ns
+    int hyperbolaWidth = 60;    // traces (migration only)
+};
+
+class ViewHost {
+public:
+    virtual ~ViewHost();
+
+    // The active profile document; null when the document area holds none.
+    virtual GRDView *activeGrdView() const = 0;
+    virtual AnomalyOutlineStyle exceptionStyle() const = 0;
+    virtual HyperbolaTool velocityEstimation() const = 0;
+    virtual HyperbolaTool kirchhoffMigration() const = 0;
+
+    // The installed host, null without a main window.
+    static ViewHost *instance();
+    // The host stays installed until replaced; null removes it.
+    static void install(ViewHost *host);
+
+    // A short notice over the application (the toast); nothing is shown
+    // until one is installed.
+    using TipFunction = void (*)(const QString &text, int durationMs);
+    static void setTipFunction(TipFunction f);
+    static void showTip(const QString &text, int durationMs = 2000);
+};
