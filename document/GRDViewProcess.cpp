@@ -199,7 +199,7 @@ void GRDView::applyProcess(const QList<QProcessParam *> &steps)
 
     doc->setShowPlus(m_showPlus);
     float hor = 1.f, ver = 1.f;
-    m_waveViews[0]->zoomRatio(&hor, &ver);
+    waveView(0)->zoomRatio(&hor, &ver);
     doc->setViewScale(hor, ver);
 
     for (int c = 0; c < m_chanCount && c < MaxChannels; ++c) {
@@ -334,7 +334,7 @@ void GRDView::showChanFrom(int c, int first)
     if (c < 0 || c >= m_chanCount)
         return;
     m_firstScan = qMax(0, first);
-    m_lastScan = qMin(m_firstScan + m_waveViews[c]->bufferScanCount() - 1, m_scanCount[c] - 1);
+    m_lastScan = qMin(m_firstScan + waveView(c)->bufferScanCount() - 1, m_scanCount[c] - 1);
     loadChanView(c);
     updateStatusBar();
 }
@@ -349,7 +349,7 @@ void GRDView::onJobBlockDone(QProcessParam *step)
     case StepType::Track: {
         // The tracked samples came with the block (applyTrackBlock).
         const int end = qMin(m_scanCount[c], p);
-        showChanFrom(c, qMax(0, end - m_waveViews[0]->visibleScanCount()));
+        showChanFrom(c, qMax(0, end - waveView(0)->visibleScanCount()));
         repaintView(c);
         break;
     }
@@ -357,7 +357,7 @@ void GRDView::onJobBlockDone(QProcessParam *step)
         applyAlignBlock(step);
         break;
     default: {
-        int start = p - m_waveViews[0]->visibleScanCount();
+        int start = p - waveView(0)->visibleScanCount();
         if (start <= 0)
             start = 0;
         if (start == m_firstScan)
@@ -443,7 +443,7 @@ void GRDView::onStepDone(QProcessParam *step)
         break;
     }
     m_firstScan = 0;
-    m_lastScan = qMin(m_scanCount[c], m_waveViews[c]->bufferScanCount()) - 1;
+    m_lastScan = qMin(m_scanCount[c], waveView(c)->bufferScanCount()) - 1;
     loadChanView(c);
     updateStatusBar();
 }
@@ -452,7 +452,7 @@ void GRDView::onJobFinished(QProcessParam *step)
 {
     switch (step->type()) {
     case StepType::Track:
-        for (QWaveView *v : m_waveViews)
+        for (QWaveView *v : waveViews())
             v->setToolMode(1);
         break;
     case StepType::ExportImage:
@@ -513,7 +513,7 @@ void GRDView::trackGround(int phase)
     prepareGroundTrack(c);
     m_groundLayers[c].setVisible(true);
     int range[2] = {0, 0};
-    m_waveViews[c]->layerRange(range);
+    waveView(c)->layerRange(range);
     startProcess({trackStep(filePath(c), c, m_scanCount[c], m_pressScanIndex[c], range, phase, 1)}, this);
 }
 
@@ -525,7 +525,7 @@ void GRDView::trackLayer(int phase)
     setModified(c);
     layer->setVisible(true);
     int range[2] = {0, 0};
-    m_waveViews[c]->layerRange(range);
+    waveView(c)->layerRange(range);
     startProcess({trackStep(filePath(c), c, m_scanCount[c], m_pressScanIndex[c], range, phase, 2)}, this);
 }
 
