@@ -10,6 +10,7 @@
 #include "platform/Prompt.h"
 #include "shell/MainWindow.h"
 #include "shell/MdiArea.h"
+#include "views/OutputView.h"
 #include "views/QWaveView.h"
 
 #include <QCoreApplication>
@@ -438,6 +439,9 @@ void GRDView::onStepDone(QProcessParam *step)
         break;
     case StepType::LayerThick:
         repaintViews();
+        showOutputView(true);
+        for (int k = 0; k < m_chanCount; ++k)
+            outputView(k)->setOutputMode(2);
         return;
     default:
         break;
