@@ -307,6 +307,12 @@ public:
     void setDisplayedScans(int first, int last);
     void setPressPos(int scan, int sample, int chan);
     ProfileView *profileView() const { return m_profileView; }
+    // Points the document at another channel container (its own stays a child).
+    void setProfileView(ProfileView *view)
+    {
+        if (view)
+            m_profileView = view;
+    }
     // Changes the horizontal ruler unit in memory at once and writes it to
     // the channel files from the event loop (painting must not write files).
     void setHorRulerUnitLater(int unit);

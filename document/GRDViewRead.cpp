@@ -78,8 +78,10 @@ int GRDView::readViewData(char **data, int c, bool quiet)
     const qint64 n = scanLen(c);
     if (m_firstScan < 0 || m_lastScan < m_firstScan)
         return 0;
-    qint64 count = qMin<qint64>(qint64(m_lastScan) - m_firstScan + 1,
-                                qint64(waveView(0)->visibleScanCount()) + 1);
+    qint64 count = qint64(m_lastScan) - m_firstScan + 1;
+    // At most what channel 0's view shows, once it has been laid out.
+    if (const int visible = waveView(0)->visibleScanCount(); visible > 0)
+        count = qMin<qint64>(count, qint64(visible) + 1);
     // No more than the file holds from the first displayed scan on.
     const qint64 offset = scanOffset(n, m_firstScan);
     count = qMin(count, qMax<qint64>(0, (f.size() - offset) / (2 * n)));

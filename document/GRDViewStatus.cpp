@@ -5,6 +5,7 @@
 #include "core/Mark.h"
 #include "platform/ribbon/RibbonControls.h"
 #include "reports/ReportFormat.h"
+#include "views/QColorBar.h"
 #include "views/QWaveView.h"
 
 #include <QEvent>
@@ -118,6 +119,12 @@ void GRDView::updateStatusBar()
     ui->label_statusleft->setText(m_dataDir);
     ui->label_statusleft->setToolTip(m_dataDir);
     ui->label_statusmark->setText(tr("标记:") + QString::number(markCountUpTo(s, c)));
+
+    const int n = maxScanCount();
+    const int f = m_firstScan;
+    int l = f < n ? f + waveView(0)->drawnScanCount() - 1 : f - 2;
+    l = qMin(l, n - 1);
+    ui->widget_alongtrack->setScanRange(f, l, n);
 }
 
 // --- display gain ----------------------------------------------------------------

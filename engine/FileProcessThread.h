@@ -240,4 +240,9 @@ private:
     qint32 m_stackCount = 0;
     QVector<float> m_backgroundState = QVector<float>(RadarHeader::MaxScanLen, 0.f);
     qint32 m_backgroundCount = 0;
+    // Realtime scratch traces and the range-gain factors of the current
+    // header, kept between traces so nothing is allocated per trace.
+    QVector<qint16> m_rtScratch[2];
+    QVector<float> m_rtFactors;
+    QByteArray m_rtGainKey;
 };

@@ -35,10 +35,14 @@ void FileProcessThread::processRealtimeScan(qint16 *trace, const RadarHeader &he
     // Two scratch traces used in turn, so no routine filters in place. A
     // stage whose settings its routine refuses passes the trace on unchanged
     // instead of a blank trace.
-    QVector<qint16> bufA(RadarHeader::MaxScanLen), bufB(RadarHeader::MaxScanLen);
+    for (QVector<qint16> &b : m_rtScratch)
+        if (b.size() < n)
+            b.resize(n);
+    qint16 *const bufA = m_rtScratch[0].data();
+    qint16 *const bufB = m_rtScratch[1].data();
     qint16 *cur = trace;
     auto target = [&]() {
-        qint16 *t = cur == bufA.data() ? bufB.data() : bufA.data();
+        qint16 *t = cur == bufA ? bufB : bufA;
         std::memset(t, 0, sizeof(qint16) * size_t(n));
         return t;
     };
@@ -66,15 +70,22 @@ void FileProcessThread::processRealtimeScan(qint16 *trace, const RadarHeader &he
         fir();
     }
 
-    // Range gain from the header's dB points (at most nine are used).
+    // Range gain from the header's dB points (at most nine are used),
+    // expanded once per header.
     const int count = qMin(header.gainPointNum(), MaxRangeGainPoints);
-    qint16 points[MaxRangeGainPoints] = {};
-    for (int i = 0; i < count; ++i) {
-        const float db = header.gainPoints()[i];
-        points[i] = std::isfinite(db) ? qint16(qBound(-32768.f, db, 32767.f)) : qint16(0);
+    QByteArray key(reinterpret_cast<const char *>(&n), sizeof n);
+    key.append(reinterpret_cast<const char *>(header.gainPoints()), int(sizeof(float)) * count);
+    if (key != m_rtGainKey || m_rtFactors.size() != n) {
+        qint16 points[MaxRangeGainPoints] = {};
+        for (int i = 0; i < count; ++i) {
+            const float db = header.gainPoints()[i];
+            points[i] = std::isfinite(db) ? qint16(qBound(-32768.f, db, 32767.f)) : qint16(0);
+        }
+        m_rtFactors.fill(0.f, n);
+        dsp::expandGainFactors(points, m_rtFactors.data(), n, count);
+        m_rtGainKey = key;
     }
-    QVector<float> factors(n, 0.f);
-    dsp::expandGainFactors(points, factors.data(), n, count);
+    const QVector<float> &factors = m_rtFactors;
     if (cur == trace) {
         qint16 *t = target();
         std::memcpy(t, cur, sizeof(qint16) * size_t(n));

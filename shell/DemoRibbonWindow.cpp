@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QStyle>
+#include "views/Theme.h"
 
 using namespace Qtitan;
 
@@ -242,6 +243,10 @@ void DemoRibbonWindow::applyStyle(const QString &name)
         }
     }
     currentStyleName = name;
+    {
+        const StyleTarget t = styleTarget(name);
+        theme::setDarkTheme(t.family == Office2016 && t.theme == 3);
+    }
     fontNormalAction->setChecked(true);
     fontChanged(nullptr);
     syncStyleMenu();

@@ -105,6 +105,7 @@ MainWindow *findMainWindow()
 
 MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
 {
+    installMainWindowViewHost(this);
     qRegisterMetaType<QList<QProcessParam *>>("QList<QProcessParam *>");
     setIconSize(QSize(16, 16));
     setWindowIcon(QIcon(QStringLiteral(":/res/logo.png")));
@@ -172,6 +173,7 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
 
 MainWindow::~MainWindow()
 {
+    installMainWindowViewHost(nullptr);
     LanguageHelper::releaseInstance();
     if (m_saveTimerId > 0) {
         killTimer(m_saveTimerId);

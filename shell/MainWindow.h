@@ -49,6 +49,10 @@ class MoveAveDialog;
 class QDragEnterEvent;
 class QDropEvent;
 
+class MainWindow;
+// Makes the window the views' host (null removes it).
+void installMainWindowViewHost(const MainWindow *window);
+
 class MainWindow : public DemoRibbonWindow {
     Q_OBJECT
 public:

@@ -268,7 +268,8 @@ void OutputView::paintColorBar(QPainter *painter)
     const float step = float(strip.width()) / 256;
     for (int k = 0; k < 256; ++k) {
         const int x0 = int(strip.x() + k * step + 0.5), x1 = int(strip.x() + (k + 1) * step + 0.5);
-        painter->fillRect(QRectF(x0, strip.y(), x1 - x0, strip.height()), QColor::fromRgb(m_palette->color(k)));
+        if (x1 > x0) // narrower cells share a column with the next
+            painter->fillRect(QRectF(x0, strip.y(), x1 - x0, strip.height()), QColor::fromRgb(m_palette->color(k)));
     }
 }
 

@@ -220,6 +220,8 @@ void QWaveView::drawLegend(QPainter *painter)
     const float cw = float(L.width()) / count;
     for (int i = 0; i < count; ++i) {
         const int x0 = int(L.x() + i * cw + 0.5), x1 = int(L.x() + (i + 1) * cw + 0.5);
+        if (x1 <= x0)
+            continue; // narrower cells share a column with the next
         const QRgb c = fill ? m_palette->fillColor(i) : m_palette->color(i);
         painter->fillRect(QRectF(x0, L.y(), x1 - x0, L.height()), QColor::fromRgb(c));
     }

@@ -74,6 +74,32 @@ bool invertGaussJordan(std::vector<float> &a, int L)
     return true;
 }
 
+const int Lanes = 8;
+
+// out[i] = sum over the taps (in order) of h[tap] * src[n][i], for i in [b, e).
+__attribute__((target_clones("avx2", "default")))
+void filterRow(float *out, const float *const *src, const double *h, const int *tap, int nTaps, int b, int e)
+{
+    int i = b;
+    for (; i + Lanes <= e; i += Lanes) {
+        double acc[Lanes] = {};
+        for (int n = 0; n < nTaps; ++n) {
+            const double hk = h[tap[n]];
+            const float *x = src[n] + i;
+            for (int v = 0; v < Lanes; ++v)
+                acc[v] += hk * double(x[v]);
+        }
+        for (int v = 0; v < Lanes; ++v)
+            out[i + v] = float(acc[v]);
+    }
+    for (; i < e; ++i) {
+        double acc = 0;
+        for (int n = 0; n < nTaps; ++n)
+            acc += h[tap[n]] * double(src[n][i]);
+        out[i] = float(acc);
+    }
+}
+
 } // namespace
 
 bool designPredictionFilter(const float *s, float *h, int n, int L, int alpha, double eps)
@@ -148,24 +174,19 @@ void applyPredictiveDeconvolution(float **out, const float *const *in, int nSamp
         if (h[k] != 0.f)
             tapIdx.push_back(k);
 
-    // Row by row over a strip of traces, so that the inner loop runs along
-    // contiguous memory.
+    // Row by row over strips of traces, so that memory is read along rows;
+    // each group of Lanes traces keeps its sums in registers over all taps.
     const int strip = 128;
+    const std::vector<double> hd(h.begin(), h.end());
     parallelRanges(nTraces, strip, threads, [&](int b, int e) {
-        std::vector<double> acc(size_t(e - b));
+        std::vector<const float *> src(tapIdx.size());
         for (int t = 0; t < nSamples; ++t) {
-            std::fill(acc.begin(), acc.end(), 0.0);
-            for (int k : tapIdx) {
-                if (k > t)
-                    break;
-                const double hk = h[k];
-                const float *src = in[t - k] + b;
-                for (int i = 0; i < e - b; ++i)
-                    acc[i] += hk * double(src[i]);
+            int nt = 0;
+            while (nt < int(tapIdx.size()) && tapIdx[nt] <= t) {
+                src[nt] = in[t - tapIdx[nt]];
+                ++nt;
             }
-            float *dst = out[t] + b;
-            for (int i = 0; i < e - b; ++i)
-                dst[i] = float(acc[i]);
+            filterRow(out[t], src.data(), hd.data(), tapIdx.data(), nt, b, e);
         }
     });
 }

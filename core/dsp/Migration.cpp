@@ -12,13 +12,17 @@ namespace {
 const double Pi = 3.14159265358979323846;
 
 // Per (table row, offset): the input sample index of the hyperbola (-1 when
-// its rows fall outside the trace) and the two factors of the summed term.
+// its rows fall outside the trace) and the reciprocal travel time; per table
+// row the zero-offset time.
+struct Entry {
+    int idx = -1;
+    float recip = 0.f; // 1 / t
+};
 struct Table {
     int rows = 0;
     int offsets = 0; // 2h + 1, offset j at column j + h
-    std::vector<int> idx;
-    std::vector<double> nearField; // 2 dt / t
-    std::vector<double> weight;    // K dx t0 / t^2 + 15
+    std::vector<Entry> at;
+    std::vector<float> t0;
 };
 
 Table buildTable(int mFirst, int mLast, int h, int nSamples, int dw, double dt, double v, double dx)
@@ -27,24 +31,20 @@ Table buildTable(int mFirst, int mLast, int h, int nSamples, int dw, double dt, 
     tb.rows = mLast - mFirst + 1;
     tb.offsets = 2 * h + 1;
     const size_t size = size_t(tb.rows) * tb.offsets;
-    tb.idx.assign(size, -1);
-    tb.nearField.assign(size, 0.0);
-    tb.weight.assign(size, 0.0);
-    const double K = 1.0 / (2.0 * Pi * dt * v * v);
+    tb.at.assign(size, Entry());
+    tb.t0.assign(tb.rows, 0.f);
     for (int m = mFirst; m <= mLast; ++m) {
         const double z = (m + 1) * v * dt / 2.0;
-        const float t0 = float((m + 1) * dt);
+        tb.t0[m - mFirst] = float((m + 1) * dt);
         for (int j = -h; j <= h; ++j) {
             const double x = j * dx;
             const double t = 2.0 * std::sqrt(z * z + x * x) / v;
             const double s = std::floor(t / dt + 0.5);
-            const float r = float(1.0 / t);
-            const size_t at = size_t(m - mFirst) * tb.offsets + (j + h);
+            Entry &e = tb.at[size_t(m - mFirst) * tb.offsets + (j + h)];
             // Rows idx + dw - 2 .. idx + dw must lie inside the trace.
             if (s >= 2 - dw && s < nSamples - dw)
-                tb.idx[at] = int(s);
-            tb.nearField[at] = 2.0 * dt * double(r);
-            tb.weight[at] = K * dx * double(t0) * double(r) * double(r) + 15.0;
+                e.idx = int(s);
+            e.recip = float(1.0 / t);
         }
     }
     return tb;
@@ -82,25 +82,28 @@ bool applyKirchhoffMigration(float **out, const float *const *in, int nSamples, 
     // rows needed, so a time-zero row of 0 needs no row beyond the trace length.
     const int mFirst = sFirst - dw + 1;
     const Table tb = buildTable(mFirst, sLast - dw + 1, h, nSamples, dw, dt, velocity, interval);
+    // The weight: obliquity and spreading K dx t0 / t^2, plus 15.
+    const double Kdx = 1.0 / (2.0 * Pi * dt * velocity * velocity) * interval;
 
     const int chunk = 64;
     parallelRanges(nTraces, chunk, threads, [&](int xb, int xe) {
         std::vector<float> acc(size_t(xe - xb));
         for (int s = sFirst; s <= sLast; ++s) {
             std::fill(acc.begin(), acc.end(), 0.f);
-            const size_t rowAt = size_t(s - dw + 1 - mFirst) * tb.offsets;
+            const Entry *row = tb.at.data() + size_t(s - dw + 1 - mFirst) * tb.offsets + h;
+            const double t0 = tb.t0[s - dw + 1 - mFirst];
             // Offsets in increasing order; the sum is rounded to float after
             // every term.
             for (int j = -h; j <= h; ++j) {
-                const int idx = tb.idx[rowAt + j + h];
+                const int idx = row[j].idx;
                 if (idx < 0)
                     continue;
                 const int xa = std::max(xb, -j), xz = std::min(xe, nTraces - j);
                 if (xa >= xz)
                     continue;
+                const double r = row[j].recip;
                 accumulateTerms(acc.data() + (xa - xb), in[idx + dw] + xa + j, in[idx + dw - 1] + xa + j,
-                                in[idx + dw - 2] + xa + j, xz - xa, tb.nearField[rowAt + j + h],
-                                tb.weight[rowAt + j + h]);
+                                in[idx + dw - 2] + xa + j, xz - xa, 2.0 * dt * r, Kdx * t0 * r * r + 15.0);
             }
             std::copy(acc.begin(), acc.end(), out[s] + xb);
         }

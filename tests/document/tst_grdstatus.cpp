@@ -2,6 +2,7 @@
 #include "support/TestRegistry.h"
 
 #include "platform/ribbon/RibbonControls.h"
+#include "views/QColorBar.h"
 #include "views/QWaveView.h"
 
 #include <QLabel>
@@ -86,6 +87,12 @@ private slots:
         QCOMPARE(doc->cursorScan(), 50);
         QCOMPARE(label(*doc, "label_statusmark"), QString("标记:2"));
         QVERIFY(label(*doc, "label_statuslonlat").isEmpty());
+
+        // The scroll-position bar shows the drawn window of the longest channel.
+        auto *bar = doc->findChild<QColorBar *>("widget_alongtrack");
+        QCOMPARE(bar->begScan(), 0);
+        QCOMPARE(bar->scanCount(), 200);
+        QCOMPARE(bar->endScan(), qMin(doc->waveView(0)->drawnScanCount() - 1, 199));
     }
 
     void geographicPosition_data()

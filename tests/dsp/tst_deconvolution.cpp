@@ -200,7 +200,7 @@ private slots:
                 x[t] = in.at(t, i);
             dsp::convolveTruncated(y.data(), x.data(), h.data(), N, L, alpha);
             for (int t = 0; t < N; ++t)
-                QCOMPARE(one.at(t, i), y[t]);
+                QVERIFY2(one.at(t, i) == y[t], qPrintable(QString("t=%1 i=%2").arg(t).arg(i)));
         }
         for (int t = 0; t < N; ++t)
             QVERIFY(memcmp(one.row(t), three.row(t), sizeof(float) * traces) == 0);

@@ -4,6 +4,8 @@
 #include "document/GRDView.h"
 #include "shell/MainWindow.h"
 #include "shell/MdiArea.h"
+#include "views/Theme.h"
+#include "views/ViewHost.h"
 
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -35,6 +37,25 @@ class TestDocumentArea : public QObject {
 private slots:
     void initTestCase() { settings = new TempSettings; }
     void cleanupTestCase() { delete settings; }
+
+    void viewsSeeTheWindow()
+    {
+        {
+            MainWindow w;
+            QVERIFY(ViewHost::instance());
+            QCOMPARE(ViewHost::instance()->activeGrdView(), nullptr);
+            QMdiSubWindow *a = addDocument(w, "A");
+            QCOMPARE(ViewHost::instance()->activeGrdView(), qobject_cast<GRDView *>(a->widget()));
+            QCOMPARE(ViewHost::instance()->exceptionStyle().frameWidth, w.exceptionStyle().frameWidth);
+            const QString before = w.styleName();
+            w.applyStyle("Office2016Black");
+            QVERIFY(theme::isDarkTheme());
+            w.applyStyle("Office2016White");
+            QVERIFY(!theme::isDarkTheme());
+            w.applyStyle(before);
+        }
+        QCOMPARE(ViewHost::instance(), nullptr);
+    }
 
     void dataPagesFollowTheDocuments()
     {

@@ -1,0 +1,338 @@
+#include "Detector.h"
+#include "ModelResource.h"
+#include "platform/onnx/OrtSession.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <opencv2/core.hpp>
+#include <opencv2/dnn.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+const char *const InputName = "images";
+const char *const OutputName = "output0";
+const char *const NamesKey = "names";
+
+// Box edges from network output, kept within int range before truncation.
+int truncToInt(double v)
+{
+    return int(std::trunc(std::clamp(v, -1e9, 1e9)));
+}
+} // namespace
+
+Detector::Detector() = default;
+
+Detector::~Detector()
+{
+    releaseSession();
+}
+
+bool Detector::isLoaded() const
+{
+    return session != nullptr;
+}
+
+void Detector::releaseSession()
+{
+    session.reset();
+    env.reset();
+}
+
+void Detector::setInputSize(int width, int height)
+{
+    inputWidth = width;
+    inputHeight = height;
+}
+
+void Detector::setThresholds(float conf, float nms)
+{
+    confThreshold = conf;
+    nmsThreshold = nms;
+}
+
+QString Detector::className(int classId) const
+{
+    return classId >= 0 && classId < classNames.size() ? classNames.at(classId) : QString();
+}
+
+bool Detector::loadModel(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray resource = file.readAll();
+    file.close();
+
+    QByteArray model;
+    const bool decoded = modelres::decode(resource, &model);
+    releaseSession();
+    if (!decoded)
+        return false;
+
+    ort::SessionOptions options;
+    options.setGraphOptimizationLevel(ort::EnableAll);
+    options.setIntraOpNumThreads(intraOpThreads > 0 ? intraOpThreads : QThread::idealThreadCount() / 3 * 2);
+    options.setInterOpNumThreads(1);
+    options.addConfigEntry("session.intra_op_thread_pinning", "1");
+    options.addConfigEntry("session.use_per_session_threads", "1");
+
+    env.reset(new ort::Env(ort::LogWarning, "MODEL"));
+    session = ort::Session::createFromArray(*env, model.constData(), model.size(), options);
+    model.fill('\0');
+    model.clear();
+    if (!session) {
+        releaseSession();
+        return false;
+    }
+    classNames = readClassNames();
+    return true;
+}
+
+QStringList Detector::parseClassNames(const QString &text)
+{
+    QStringList names;
+    int open = -1;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('\''))
+            continue;
+        if (open < 0) {
+            open = i;
+        } else {
+            names.append(text.mid(open + 1, i - open - 1));
+            open = -1;
+        }
+    }
+    return names;
+}
+
+QStringList Detector::readClassNames() const
+{
+    QByteArray value;
+    if (!session || !session->lookupCustomMetadata(NamesKey, &value))
+        return QStringList();
+    return parseClassNames(QString::fromUtf8(value));
+}
+
+cv::Mat tracesToImage(const qint16 *data, int traces, int samples)
+{
+    if (!data || traces <= 0 || samples <= 0)
+        return cv::Mat();
+    cv::Mat image(samples, traces, CV_8UC3);
+    for (int s = 0; s < samples; ++s) {
+        auto *row = image.ptr<uchar>(s);
+        for (int t = 0; t < traces; ++t) {
+            const int v = data[qint64(t) * samples + s];
+            const uchar g = uchar(v / 256 + 128); // C++ division truncates toward zero
+            row[3 * t] = row[3 * t + 1] = row[3 * t + 2] = g;
+        }
+    }
+    return image;
+}
+
+double overlapRatio(const QRect &a, const QRect &b)
+{
+    const qint64 iw = qint64(std::min(a.x() + a.width(), b.x() + b.width())) - std::max(a.x(), b.x());
+    const qint64 ih = qint64(std::min(a.y() + a.height(), b.y() + b.height())) - std::max(a.y(), b.y());
+    if (iw < 1 || ih < 1)
+        return 0.0;
+    const qint64 areaA = qint64(a.width()) * a.height();
+    const qint64 areaB = qint64(b.width()) * b.height();
+    const qint64 smaller = std::min(areaA, areaB);
+    if (a.width() <= 0 || a.height() <= 0 || b.width() <= 0 || b.height() <= 0 || smaller <= 0)
+        return 0.0;
+    return double(iw * ih) / double(smaller);
+}
+
+QList<Detection> Detector::detectImage(const cv::Mat &image)
+{
+    QList<Detection> result;
+    if (!session || image.empty() || inputWidth <= 0 || inputHeight <= 0)
+        return result;
+
+    cv::Mat blob;
+    try {
+        blob = cv::dnn::blobFromImage(image, 1.0 / 255.0, cv::Size(inputWidth, inputHeight), cv::Scalar(),
+                                      true, false, CV_32F);
+    } catch (const cv::Exception &) {
+        return result;
+    }
+    const std::vector<qint64> shape{1, 3, inputHeight, inputWidth};
+    ort::Tensor output;
+    if (!session->run(InputName, blob.ptr<float>(), shape, OutputName, &output))
+        return result;
+    if (output.shape.size() != 3 || output.shape[0] != 1 || output.shape[1] < 4 || output.shape[2] < 1)
+        return result;
+    const int rows = int(output.shape[1]);
+    const int count = int(output.shape[2]);
+    const cv::Mat candidates = cv::Mat(rows, count, CV_32F, output.data.data()).t();
+
+    const float fx = float(image.cols) / float(inputWidth);
+    const float fy = float(image.rows) / float(inputHeight);
+    const int classes = std::min(classNames.size(), rows - 4);
+
+    std::vector<cv::Rect> boxes;
+    std::vector<float> scores;
+    std::vector<int> ids;
+    for (int i = 0; i < count; ++i) {
+        const float *c = candidates.ptr<float>(i);
+        float best = 0.f;
+        int bestId = 0;
+        for (int k = 0; k < classes; ++k) {
+            if (c[4 + k] > best) {
+                best = c[4 + k];
+                bestId = k;
+            }
+        }
+        if (!(best > confThreshold))
+            continue;
+        const float cx = c[0], cy = c[1], w = c[2], h = c[3];
+        if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(w) || !std::isfinite(h))
+            continue;
+        boxes.emplace_back(truncToInt((cx - 0.5 * w) * fx), truncToInt((cy - 0.5 * h) * fy),
+                           truncToInt(double(w) * fx), truncToInt(double(h) * fy));
+        scores.push_back(best);
+        ids.push_back(bestId);
+    }
+
+    std::vector<int> kept;
+    cv::dnn::NMSBoxes(boxes, scores, confThreshold, nmsThreshold, kept, 1.f, 0);
+    const QRect bounds(0, 0, image.cols, image.rows);
+    for (int idx : kept) {
+        const cv::Rect &b = boxes[size_t(idx)];
+        const QRect box = QRect(b.x, b.y, b.width, b.height).intersected(bounds);
+        if (box.isEmpty())
+            continue;
+        result.append(Detection{ids[size_t(idx)], scores[size_t(idx)], box});
+    }
+    return result;
+}
+
+QVector<TraceSpan> Detector::windows(int traces, int inputSize, int overlap)
+{
+    QVector<TraceSpan> spans;
+    const int step = inputSize - overlap;
+    if (traces <= 0 || inputSize <= 0 || overlap < 0 || step <= 0)
+        return spans;
+    const int n = traces / step + (traces % step > step / 2 ? 1 : 0);
+    for (int k = 0; k < n; ++k) {
+        const int first = k * step;
+        const int last = std::min(first + inputSize - 1, traces - 1);
+        spans.append({first, last - first + 1});
+    }
+    // The traces after the last window still get a window that ends with the chunk.
+    const int covered = spans.isEmpty() ? 0 : spans.last().first + spans.last().count;
+    if (covered < traces) {
+        const int first = std::max(0, traces - inputSize);
+        spans.append({first, traces - first});
+    }
+    return spans;
+}
+
+QList<Detection> Detector::detectTraces(const qint16 *data, int traces, int samples, int overlap)
+{
+    QList<Detection> all;
+    if (!data || samples <= 0 || inputHeight <= 0)
+        return all;
+    for (const TraceSpan &w : windows(traces, inputWidth, overlap)) {
+        cv::Mat image = tracesToImage(data + qint64(w.first) * samples, w.count, samples);
+        const bool resized = samples > inputHeight;
+        if (resized)
+            cv::resize(image, image, cv::Size(w.count, inputHeight), 0, 0, cv::INTER_LINEAR);
+        const double yScale = double(samples) / double(inputHeight);
+        for (Detection d : detectImage(image)) {
+            d.box.translate(w.first, 0);
+            if (resized) {
+                const int top = int(d.box.y() * yScale);
+                const int height = int(d.box.height() * yScale);
+                d.box.setRect(d.box.x(), top, d.box.width(), height);
+            }
+            all.append(d);
+        }
+    }
+    mergeDetections(all);
+    return all;
+}
+
+void Detector::mergeDetections(QList<Detection> &detections) const
+{
+    const int n = detections.size();
+    if (n < 2)
+        return;
+    QVector<bool> removed(n, false);
+    QVector<bool> visited(n, false);
+    QVector<int> group;
+    for (int start = 0; start < n; ++start) {
+        if (visited[start])
+            continue;
+        const int cls = detections[start].classId;
+        // Breadth-first over the neighbours of one class.
+        group.clear();
+        group.append(start);
+        visited[start] = true;
+        for (int head = 0; head < group.size(); ++head) {
+            const QRect &box = detections[group[head]].box;
+            for (int j = start + 1; j < n; ++j) {
+                if (!visited[j] && detections[j].classId == cls && overlapRatio(box, detections[j].box) > 0.2) {
+                    visited[j] = true;
+                    group.append(j);
+                }
+            }
+        }
+        if (group.size() < 2)
+            continue;
+        QRect united;
+        for (int i : group) {
+            const QRect &b = detections[i].box;
+            if (b.width() <= 0 || b.height() <= 0)
+                continue;
+            if (united.isEmpty()) {
+                united = b;
+            } else {
+                const int left = std::min(united.x(), b.x());
+                const int top = std::min(united.y(), b.y());
+                const int right = std::max(united.x() + united.width(), b.x() + b.width());
+                const int bottom = std::max(united.y() + united.height(), b.y() + b.height());
+                united.setRect(left, top, right - left, bottom - top);
+            }
+        }
+        if (!united.isEmpty())
+            detections[start].box = united;
+        for (int k = 1; k < group.size(); ++k)
+            removed[group[k]] = true;
+    }
+    QList<Detection> kept;
+    kept.reserve(n);
+    for (int i = 0; i < n; ++i)
+        if (!removed[i])
+            kept.append(detections[i]);
+    detections.swap(kept);
+}
+
+QVector<TraceSpan> detectionChunks(qint64 totalTraces, int inputSize, int overlap, int windowsPerChunk)
+{
+    QVector<TraceSpan> chunks;
+    const int step = inputSize - overlap;
+    if (totalTraces <= 0 || inputSize <= 0 || overlap < 0 || step <= 0 || windowsPerChunk <= 0
+        || totalTraces > std::numeric_limits<int>::max())
+        return chunks;
+    const int total = int(totalTraces);
+    const qint64 stride = qint64(windowsPerChunk) * step;
+    const qint64 length = stride + overlap;
+    for (qint64 first = 0;; first += stride) {
+        qint64 count = std::min<qint64>(length, total - first);
+        if (first > 0 && count < inputSize) {
+            const qint64 back = std::max<qint64>(0, total - inputSize);
+            count += first - back;
+            first = back;
+        }
+        chunks.append({int(first), int(count)});
+        if (first + count >= total)
+            break;
+    }
+    return chunks;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Finds objects in radargrams: blocks of traces become grey images that run
+// through an object-detection network; the boxes are decoded, suppressed and
+// merged per class.
+#include "detection/Detection.h"
+
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+namespace cv {
+class Mat;
+}
+namespace ort {
+class Env;
+class Session;
+} // namespace ort
+
+// A run of traces: the first trace and the count.
+struct TraceSpan {
+    int first = 0;
+    int count = 0;
+    bool operator==(const TraceSpan &o) const { return first == o.first && count == o.count; }
+};
+
+class Detector {
+public:
+    Detector();
+    ~Detector();
+    Detector(const Detector &) = delete;
+    Detector &operator=(const Detector &) = delete;
+
+    bool loadModel(const QString &path);
+    bool isLoaded() const;
+    void releaseSession();
+
+    void setInputSize(int width, int height);
+    void setThresholds(float confThreshold, float nmsThreshold);
+    void setClassNames(const QStringList &names) { classNames = names; }
+    QString className(int classId) const;
+    QStringList readClassNames() const;
+
+    // Intra-op threads of the next session; 0 (the default) takes two thirds
+    // of the hardware threads.
+    void setIntraOpThreads(int n) { intraOpThreads = n < 0 ? 0 : n; }
+
+    // data holds traces x samples values, trace after trace.
+    QList<Detection> detectTraces(const qint16 *data, int traces, int samples, int overlap);
+    QList<Detection> detectImage(const cv::Mat &image);
+    void mergeDetections(QList<Detection> &detections) const;
+
+    // The windows detectTraces examines in a chunk of the given length.
+    static QVector<TraceSpan> windows(int traces, int inputSize, int overlap);
+    // The names between pairs of single quotes, in order.
+    static QStringList parseClassNames(const QString &text);
+
+private:
+    int inputWidth = 512;
+    int inputHeight = 512;
+    float confThreshold = 0.15f;
+    float nmsThreshold = 0.5f;
+    QStringList classNames;
+    int intraOpThreads = 0;
+    std::unique_ptr<ort::Env> env;
+    std::unique_ptr<ort::Session> session;
+};
+
+// Grey image (samples rows, traces columns, three equal 8-bit channels).
+cv::Mat tracesToImage(const qint16 *data, int traces, int samples);
+// Intersection area over the smaller box area; 0 when either box is empty.
+double overlapRatio(const QRect &a, const QRect &b);
+
+// Chunks for reading a file of totalTraces traces: each holds overlap +
+// windowsPerChunk x (inputSize - overlap) traces and starts windowsPerChunk
+// steps after the one before, so that neighbouring chunks share overlap
+// traces just as neighbouring windows do. A short last chunk reaches back to
+// hold a full window where the file allows it.
+QVector<TraceSpan> detectionChunks(qint64 totalTraces, int inputSize, int overlap, int windowsPerChunk);
