@@ -20,7 +20,9 @@
 class Exception;
 class Explain;
 class Mark;
+class FileProcessThread;
 class QProcessParam;
+struct TrackedBlock;
 class OutputView;
 class ProfileView;
 class QAction;
@@ -455,4 +457,52 @@ private:
 
     // --- used by the pointer tools ---
     TargetType m_curTargetType;
+
+    // --- processing pipeline ---
+public:
+    // Names and creates the outputs of steps (one per channel, in channel
+    // order), opens them as a new document with this document's history plus
+    // the steps, and starts the job that fills them. Takes the steps over.
+    void applyProcess(const QList<QProcessParam *> &steps);
+    // Names and creates every step's output. On any failure the outputs
+    // already created for the list are removed and false is returned.
+    bool createProcessFiles(const QList<QProcessParam *> &steps);
+    bool createProcessFile(QProcessParam *step);
+    // The folder rule (sameFolder: the input is itself processed) and the next
+    // free output number for one step; false when the input cannot be read or
+    // the folder cannot be made.
+    bool processOutNumber(QProcessParam *step, bool &sameFolder, int &number);
+    static QString processOutPath(GRDView *view, QProcessParam *step, int number, bool sameFolder);
+    // Starts a step-list job reporting to view; the thread deletes itself
+    // when done.
+    static FileProcessThread *startProcess(const QList<QProcessParam *> &steps, GRDView *view);
+    void flattenGround();
+    // Number for the next export file "<baseName>-<n><suffix>" in folder.
+    static bool nextFileNumber(const QString &folder, const QString &baseName, const QString &suffix, int &number);
+    // The processed-data folder's name in the interface language.
+    static QString processedFolderName();
+
+    // Tracking of the current channel's picked phase (+1 or -1).
+    void trackGround(int phase);
+    void trackLayer(int phase);
+    void prepareGroundTrack(int chan);
+    // A new picked layer numbered after the channel's last; not yet listed.
+    Layer *newLayer(int chan);
+    void fillLayerTimes(Layer *layer, int chan);
+    void updateLayerTimes(Layer *layer, int chan);
+
+public slots:
+    void onProcessProgressChanged(int code, QProcessParam *param);
+
+private:
+    void onJobProgress(QProcessParam *step);
+    void onJobBlockDone(QProcessParam *step);
+    void onStepDone(QProcessParam *step);
+    void onJobFinished(QProcessParam *step);
+    void applyTrackBlock(const TrackedBlock &block);
+    void applyAlignBlock(QProcessParam *step);
+    // Shows channel c's window from scan first on.
+    void showChanFrom(int c, int first);
+    // Output files and side-file copies made by createProcessFiles.
+    QStringList m_createdOutputs;
 };

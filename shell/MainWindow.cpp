@@ -125,6 +125,7 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
     createApplicationMenu();
     createRibbonPages();
     createTabMenu();
+    setupOpening();
 
     connect(ribbonBar(), SIGNAL(showRibbonContextMenu(QMenu*,QContextMenuEvent*)), this,
             SLOT(showRibbonContextMenu(QMenu*,QContextMenuEvent*)), Qt::UniqueConnection);

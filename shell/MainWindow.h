@@ -43,6 +43,11 @@ class SegStdDialog;
 class SpectrumDialog;
 class VelocityEstDialog;
 class ZeroPointDialog;
+class ZeroOffDialog;
+class SubBkDialog;
+class MoveAveDialog;
+class QDragEnterEvent;
+class QDropEvent;
 
 class MainWindow;
 // Makes the window the views' host (null removes it).
@@ -267,6 +272,42 @@ private:
     CutProfileDialog *m_cutProfileDialog = nullptr;
     EasyProcessDialog *m_easyProcessDialog = nullptr;
     SegStdDialog *m_segStdDialog = nullptr;
+
+    // --- opening data files ---
+public:
+    // Opens one to six channel files as one document; field files first get
+    // processed copies, which open as a second document afterwards.
+    void openDataFiles(const QList<QFileInfo> &files, bool fromProject);
+    bool checkFileCount(const QList<QFileInfo> &files);
+    // Creates and shows one document; null when the list is empty or a
+    // document of that name is open already (it is activated instead).
+    GRDView *openGrdView(const QList<QFileInfo> &fileList, const QString &profileName, bool fromProject);
+    ZeroOffDialog *zeroOffDialog() const { return m_zeroOffDialog; }
+    SubBkDialog *subBkDialog() const { return m_subBkDialog; }
+    MoveAveDialog *moveAveDialog() const { return m_moveAveDialog; }
+
+public slots:
+    void onOpenFileFinished();
+    void openGrdViewDelay();
+    void onShowProcessAlarm(QString msg);
+    void fileOpen();
+    void openRecentFile(const QString &file);
+    void onOpenProjectFile(QList<QFileInfo> fileList);
+    void onOpenExplorerFile(QList<QFileInfo> fileList);
+    void fileClose(QString profileName);
+    void showProcessDialog();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    // Connects the open commands and builds the processing dialogs.
+    void setupOpening();
+    ZeroOffDialog *m_zeroOffDialog = nullptr;
+    SubBkDialog *m_subBkDialog = nullptr;
+    MoveAveDialog *m_moveAveDialog = nullptr;
+    QList<QAction *> m_processActions; // zero-value, running average, background
 };
 
 // The running main window, found among the top-level widgets; null when none.

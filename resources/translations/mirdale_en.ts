@@ -508,6 +508,14 @@
         <source>深度:</source>
         <translation>Depth:</translation>
     </message>
+    <message>
+        <source>已经移动到剖面起始位置！</source>
+        <translation>Already at the start of the profile!</translation>
+    </message>
+    <message>
+        <source>已经移动到剖面结束位置！</source>
+        <translation>Already at the end of the profile!</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -733,6 +741,54 @@
     <message>
         <source>严重</source>
         <translation>Severe</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Annotation</translation>
+    </message>
+    <message>
+        <source>注释内容:</source>
+        <translation>Annotation text:</translation>
+    </message>
+    <message>
+        <source>失败！- 010</source>
+        <translation>! - 010</translation>
+    </message>
+    <message>
+        <source>创建处理文件夹</source>
+        <translation>Failed to create processed-data folder </translation>
+    </message>
+    <message>
+        <source>失败！</source>
+        <translation>!</translation>
+    </message>
+    <message>
+        <source>创建处理文件</source>
+        <translation>Failed to create processed file </translation>
+    </message>
+    <message>
+        <source>创建文件夹失败</source>
+        <translation>Failed to create folder </translation>
+    </message>
+    <message>
+        <source>通道%1地面不存在，请先追踪地面！</source>
+        <translation>Channel %1 has no ground, please track the ground first!</translation>
+    </message>
+    <message>
+        <source>导出剖面完成！</source>
+        <translation>Profile export finished!</translation>
+    </message>
+    <message>
+        <source>导出振幅完成！</source>
+        <translation>Amplitude export finished!</translation>
+    </message>
+    <message>
+        <source>自动识别完成，共识别到%1个异常！</source>
+        <translation>Automatic detection finished, %1 anomalies found!</translation>
+    </message>
+    <message>
+        <source>第%1层</source>
+        <translation>Layer %1</translation>
     </message>
 </context>
 <context>
@@ -1611,6 +1667,34 @@
         <source>失败!</source>
         <translation> failed!</translation>
     </message>
+    <message>
+        <source>打开数据文件</source>
+        <translation>Failed to open data file </translation>
+    </message>
+    <message>
+        <source>失败！- 001</source>
+        <translation>! - 001</translation>
+    </message>
+    <message>
+        <source>当前文件个数%1大于最大允许个数%2!</source>
+        <translation>The number of files %1 exceeds the maximum of %2!</translation>
+    </message>
+    <message>
+        <source>数据文件(*%1);;数据文件(*%2)</source>
+        <translation>Data Files(*%1);;Data Files(*%2)</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Select Files</translation>
+    </message>
+    <message>
+        <source>不存在或已被删除！</source>
+        <translation> does not exist or has been deleted!</translation>
+    </message>
+    <message>
+        <source>不支持该文件格式！</source>
+        <translation>Unsupported file format!</translation>
+    </message>
 </context>
 <context>
     <name>Qtitan::PopupColorButton</name>
@@ -1719,25 +1803,151 @@
     </message>
 </context>
 <context>
-    <name>QWaveView</name>
+    <name>ProcessDialog</name>
     <message>
-        <source>已经移动到剖面起始位置！</source>
-        <translation>Already at the start of the profile!</translation>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
     </message>
     <message>
-        <source>已经移动到剖面结束位置！</source>
-        <translation>Already at the end of the profile!</translation>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
     </message>
 </context>
 <context>
-    <name>GRDView</name>
+    <name>ZeroOffDialog</name>
     <message>
-        <source>注释</source>
-        <translation>Annotation</translation>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
     </message>
     <message>
-        <source>注释内容:</source>
-        <translation>Annotation text:</translation>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>校正程度:</source>
+        <translation>Degree:</translation>
+    </message>
+    <message>
+        <source>时窗长度:</source>
+        <translation>Time Range:</translation>
+    </message>
+    <message>
+        <source>ns</source>
+        <translation>ns</translation>
+    </message>
+    <message>
+        <source>天线频率:</source>
+        <translation>ANT FREQ:</translation>
+    </message>
+    <message>
+        <source>零值校正 - </source>
+        <translation>Dewow - </translation>
+    </message>
+</context>
+<context>
+    <name>SubBkDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>处理方法:</source>
+        <translation>Processing Method:</translation>
+    </message>
+    <message>
+        <source>滑动窗口:</source>
+        <translation>Running Window:</translation>
+    </message>
+    <message>
+        <source>选择范围:</source>
+        <translation>Select Range:</translation>
+    </message>
+    <message>
+        <source>整体法</source>
+        <translation>Whole</translation>
+    </message>
+    <message>
+        <source>滑动法</source>
+        <translation>Sliding</translation>
+    </message>
+    <message>
+        <source>背景消除 - </source>
+        <translation>Background Removal - </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 039</source>
+        <translation>Failed to open data file %1! - 039</translation>
+    </message>
+    <message>
+        <source>创建数据文件%1失败！- 001</source>
+        <translation>Failed to create data file %1! - 001</translation>
+    </message>
+</context>
+<context>
+    <name>MoveAveDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>处理方法:</source>
+        <translation>Processing Method:</translation>
+    </message>
+    <message>
+        <source>滑动窗口:</source>
+        <translation>Running Window:</translation>
+    </message>
+    <message>
+        <source>局部法</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>整体法</source>
+        <translation>Whole</translation>
+    </message>
+    <message>
+        <source>滑动平均 - </source>
+        <translation>Running Average - </translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,179 @@
+#include "ProcessDialog.h"
+
+#include "core/Constants.h"
+#include "core/QProcessParam.h"
+#include "document/GRDView.h"
+#include "engine/FileProcessThread.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <memory>
+
+ProcessDialog::ProcessDialog(QWidget *parent) : QDialog(parent, Qt::WindowFlags())
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
+}
+
+void ProcessDialog::setCommonWidgets(QLabel *chanLabel, QComboBox *chanCombo, QPushButton *apply,
+                                     QPushButton *confirm, QPushButton *cancel)
+{
+    m_chanLabel = chanLabel;
+    m_chanCombo = chanCombo;
+    m_applyButton = apply;
+    m_confirmButton = confirm;
+    m_cancelButton = cancel;
+}
+
+void ProcessDialog::styleCombo(QComboBox *combo)
+{
+    MIRDALE_STYLE_COMBO(combo);
+}
+
+int ProcessDialog::chanCount() const
+{
+    return m_view ? qBound(0, m_view->chanCount(), MaxChannels) : 0;
+}
+
+int ProcessDialog::editedChan() const
+{
+    int chan = easyMode ? chanIndex : (m_chanCombo ? m_chanCombo->currentIndex() : 0);
+    return qBound(0, chan, MaxChannels - 1);
+}
+
+bool ProcessDialog::bindGrdView(GRDView *view, const QString &titlePrefix)
+{
+    // A profile closed since the last binding counts as another profile, even
+    // when a new one takes its address.
+    const GRDView *previous = m_view.data();
+    updating = true;
+    m_view = view;
+    const bool changed = previous != view;
+
+    QWidget *selector[] = {m_chanLabel, m_chanCombo};
+    if (easyMode) {
+        QWidget *hidden[] = {m_chanLabel, m_chanCombo, m_applyButton, m_confirmButton, m_cancelButton};
+        for (QWidget *w : hidden)
+            if (w)
+                w->hide();
+    } else if (chanCount() < 2) {
+        for (QWidget *w : selector)
+            if (w)
+                w->hide();
+    } else {
+        for (QWidget *w : selector)
+            if (w)
+                w->show();
+        if (changed && m_chanCombo) {
+            m_chanCombo->clear();
+            for (int c = 1; c <= chanCount(); ++c)
+                m_chanCombo->addItem(tr("通道%1").arg(c));
+            m_chanCombo->setCurrentIndex(0);
+        }
+    }
+    if (view)
+        setWindowTitle(titlePrefix + view->profileName());
+    return changed;
+}
+
+QProcessParam *ProcessDialog::newStep(qint32 type, int chan, ParamBlock *block) const
+{
+    auto *step = new QProcessParam;
+    step->setType(type);
+    step->setScanNum(m_view ? m_view->scanCount(chan) : 0);
+    step->setFilePath(m_view ? m_view->filePath(chan) : QString());
+    step->setChan(chan);
+    step->setParam(block);
+    step->setSampleRange(4, 0);
+    step->setStepFlag(1);
+    return step;
+}
+
+void ProcessDialog::on_comboBox_chan_currentIndexChanged(int index)
+{
+    if (updating || index < 0)
+        return;
+    showParams(index);
+}
+
+void ProcessDialog::on_pushButton_apply_clicked()
+{
+    GRDView *view = m_view.data();
+    if (!view)
+        return;
+    const int n = chanCount();
+    struct Buffer {
+        char *data = nullptr;
+        int bytes = 0;
+        ~Buffer() { delete[] data; }
+    };
+    std::unique_ptr<Buffer[]> buffers(new Buffer[n > 0 ? n : 1]);
+
+    if (!previewing) {
+        QList<QProcessParam *> steps = processParams();
+        if (steps.size() != n) { // an estimate failed: nothing to show
+            qDeleteAll(steps);
+            return;
+        }
+        for (int j = 0; j < n; ++j)
+            buffers[j].bytes = view->readViewData(&buffers[j].data, j);
+        for (int k = 0; k < n; ++k) {
+            QProcessParam *step = steps.at(k);
+            preparePreviewStep(step, k);
+            const int samples = view->scanLen(k);
+            const int traces = samples > 0 ? int(uint(buffers[k].bytes) / uint(samples) / 2u) : 0;
+            FileProcessThread worker(nullptr);
+            // processBlock consumes the step.
+            worker.processBlock(reinterpret_cast<qint16 *>(buffers[k].data), samples, traces, step);
+        }
+        if (m_applyButton)
+            m_applyButton->setText(tr("撤销"));
+    } else {
+        for (int j = 0; j < n; ++j)
+            buffers[j].bytes = view->readViewData(&buffers[j].data, j);
+        if (m_applyButton)
+            m_applyButton->setText(tr("预览"));
+    }
+    for (int j = 0; j < n; ++j)
+        if (buffers[j].data)
+            view->showScanData(buffers[j].data, buffers[j].bytes, j);
+    previewing = !previewing;
+}
+
+void ProcessDialog::restore()
+{
+    if (!previewing)
+        return;
+    if (m_view)
+        m_view->restoreAllView();
+    if (m_applyButton)
+        m_applyButton->setText(tr("预览"));
+    previewing = false;
+}
+
+void ProcessDialog::on_pushButton_confirm_clicked()
+{
+    restore();
+    accept();
+    GRDView *view = m_view.data();
+    if (!view)
+        return;
+    const QList<QProcessParam *> steps = processParams();
+    if (steps.isEmpty())
+        return;
+    view->applyProcess(steps);
+}
+
+void ProcessDialog::on_pushButton_cancel_clicked()
+{
+    restore();
+    reject();
+}
+
+void ProcessDialog::closeEvent(QCloseEvent *event)
+{
+    restore();
+    QDialog::closeEvent(event);
+}

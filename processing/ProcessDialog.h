@@ -1,0 +1,91 @@
+#pragma once
+// Base of the processing dialogs. A dialog edits its operation's parameters
+// per channel of the bound profile, previews the operation on the traces on
+// screen (in memory only) and on confirmation hands one step per channel to
+// the profile, which writes the new files.
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+class GRDView;
+class QComboBox;
+class QLabel;
+class QProcessParam;
+class QPushButton;
+class ParamBlock;
+
+class ProcessDialog : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int MaxChannels = 6;
+
+    explicit ProcessDialog(QWidget *parent = nullptr);
+
+    // Called by the one-click dialog right after construction.
+    void setEasyMode(bool on) { easyMode = on; }
+    bool isEasyMode() const { return easyMode; }
+    // In easy mode, the channel whose entries the page shows and edits.
+    void setChanIndex(int chan) { chanIndex = chan; }
+    int currentChanIndex() const { return chanIndex; }
+
+    // One new step per channel of the bound profile, in channel order; the
+    // caller owns them. Empty when no profile is bound or a step cannot be
+    // built.
+    virtual QList<QProcessParam *> processParams() = 0;
+
+    // Binds the dialog to a profile (see bindGrdView for the common part).
+    virtual void setGrdView(GRDView *view) = 0;
+    // Every channel's entries back to the dialog's defaults.
+    virtual void loadDefaultParams() = 0;
+    // Shows channel chan's entries in the widgets.
+    virtual void showParams(int chan) = 0;
+    // Takes over the parameter block of a stored step.
+    virtual void setProcessParam(QProcessParam *step) = 0;
+
+    GRDView *grdView() const { return m_view.data(); }
+    bool isPreviewing() const { return previewing; }
+
+public slots:
+    void on_comboBox_chan_currentIndexChanged(int index);
+    void on_pushButton_apply_clicked();
+    void on_pushButton_confirm_clicked();
+    void on_pushButton_cancel_clicked();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+    // Call after the form is built: the shared widgets and the combo boxes
+    // that get the item delegate and the shared style sheet.
+    void setCommonWidgets(QLabel *chanLabel, QComboBox *chanCombo, QPushButton *apply, QPushButton *confirm,
+                          QPushButton *cancel);
+    void styleCombo(QComboBox *combo);
+
+    // Common part of setGrdView: binds view, shows or hides the channel
+    // selector and buttons, sets the title. Leaves updating set; returns
+    // whether the profile differs from the one bound before.
+    bool bindGrdView(GRDView *view, const QString &titlePrefix);
+    // The channel whose entry an edit changes.
+    int editedChan() const;
+    // Channels of the bound profile (0 when none).
+    int chanCount() const;
+
+    // A step of type for channel chan with the common fields and block.
+    QProcessParam *newStep(qint32 type, int chan, ParamBlock *block) const;
+    // Hook of the preview: adjusts the step of channel chan before it runs.
+    virtual void preparePreviewStep(QProcessParam *step, int chan) {}
+    // Takes back a shown preview: the views re-read their traces.
+    void restore();
+
+    bool previewing = false;
+    bool updating = false;
+    bool easyMode = false;
+    qint32 chanIndex = 0;
+
+private:
+    QPointer<GRDView> m_view;
+    QLabel *m_chanLabel = nullptr;
+    QComboBox *m_chanCombo = nullptr;
+    QPushButton *m_applyButton = nullptr;
+    QPushButton *m_confirmButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+};

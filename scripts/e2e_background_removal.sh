@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# End-to-end check under a private X display: start Mirdale, open a generated
+# two-channel profile with the open-file dialog, apply background removal and
+# save screenshots of the profile before and after into build/screenshots/.
+# The clicks are screen positions of the default 1600x1000 screen.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+shots=$root/build/screenshots
+
+if [ "${1:-}" != "--drive" ]; then
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    mkdir -p "$shots" "$work/home"
+    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
+    XSHOT_SIZE=1600x1000x24 /work/shared/tools/xshot.sh "$shots/e2e-after.png" 40 "$0" --drive "$work"
+    ls "$work"/demo-L1-P00.grd "$work"/demo-L2-P00.grd
+    exit 0
+fi
+
+work=$2
+HOME=$work/home XDG_CONFIG_HOME=$work/home "$root/build/bin/mirdale" &
+app=$!
+trap 'kill $app 2>/dev/null' EXIT
+sleep 5
+xdotool mousemove 115 92 click 1                # Home page: open file
+sleep 2
+xdotool type --delay 20 "$work"; xdotool key Return
+sleep 1
+xdotool type --delay 20 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return
+sleep 5
+import -window root "$shots/e2e-before.png"
+xdotool mousemove 248 15 click 1                # the data processing page
+sleep 1
+xdotool mousemove 470 67 click 1                # background removal
+sleep 2
+xdotool mousemove 789 573 click 1               # confirm
+wait $app

@@ -1,0 +1,324 @@
+// Every road by which data files reach the screen: the open dialog, recent
+// files, the docks, drops, and the results of processing steps.
+#include "MainWindow.h"
+#include "MdiArea.h"
+
+#include "core/QProcessParam.h"
+#include "core/RadarHeader.h"
+#include "document/GRDView.h"
+#include "document/ProcessNaming.h"
+#include "engine/FileProcessThread.h"
+#include "engine/ProgressDialog.h"
+#include "platform/Prompt.h"
+#include "platform/ribbon/RibbonSystemMenu.h"
+#include "processing/MoveAveDialog.h"
+#include "processing/SubBkDialog.h"
+#include "processing/ZeroOffDialog.h"
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+// Connects by signature when the receiver has the slot; slots of parts of the
+// window that are not built yet are left out without a warning.
+void connectIfPresent(QObject *sender, const char *signal, QObject *receiver, const char *slot)
+{
+    const QByteArray normalized = QMetaObject::normalizedSignature(slot + 1);
+    if (receiver->metaObject()->indexOfSlot(normalized.constData()) >= 0)
+        QObject::connect(sender, signal, receiver, slot);
+}
+
+// A processed copy counts only when it is whole: a file of the input's size
+// whose header says the program wrote it.
+bool copyComplete(const QFileInfo &input, const QString &copyPath)
+{
+    QFile f(copyPath);
+    if (!QFileInfo(copyPath).isFile() || f.size() != input.size() || !f.open(QIODevice::ReadOnly))
+        return false;
+    RadarHeader h;
+    return h.read(&f) && (h.tag() & 1u) != 0;
+}
+} // namespace
+
+void MainWindow::setupOpening()
+{
+    if (m_actOpenFile)
+        connect(m_actOpenFile, &QAction::triggered, this, &MainWindow::fileOpen);
+    for (QAction *a : findChildren<QAction *>())
+        if (a->text() == tr("&打开文件"))
+            connect(a, &QAction::triggered, this, &MainWindow::fileOpen);
+    for (auto *recent : findChildren<Qtitan::RibbonPageSystemRecentFileList *>())
+        connect(recent, &Qtitan::RibbonPageSystemRecentFileList::openRecentFile, this, &MainWindow::openRecentFile);
+
+    m_zeroOffDialog = new ZeroOffDialog(this);
+    m_subBkDialog = new SubBkDialog(this);
+    m_moveAveDialog = new MoveAveDialog(this);
+    const QString texts[] = {tr("零值校正"), tr("滑动平均"), tr("背景消除")};
+    for (const QString &text : texts)
+        for (QAction *a : qAsConst(m_dataActions))
+            if (a->text() == text) {
+                m_processActions << a;
+                connect(a, &QAction::triggered, this, &MainWindow::showProcessDialog);
+            }
+}
+
+void MainWindow::showProcessDialog()
+{
+    GRDView *view = activeGrdView();
+    if (!view)
+        return;
+    const int i = m_processActions.indexOf(qobject_cast<QAction *>(sender()));
+    ProcessDialog *dialogs[] = {m_zeroOffDialog, m_moveAveDialog, m_subBkDialog};
+    if (i < 0 || i >= 3)
+        return;
+    dialogs[i]->setGrdView(view);
+    dialogs[i]->show();
+    dialogs[i]->raise();
+}
+
+bool MainWindow::checkFileCount(const QList<QFileInfo> &files)
+{
+    if (files.size() < naming::MaxProfileFiles + 1)
+        return true;
+    prompt::information(nullptr, tr("提示"),
+                        tr("当前文件个数%1大于最大允许个数%2!").arg(files.size()).arg(naming::MaxProfileFiles));
+    return false;
+}
+
+void MainWindow::openDataFiles(const QList<QFileInfo> &files, bool fromProject)
+{
+    if (files.isEmpty() || !checkFileCount(files))
+        return;
+    const QString first = files.first().absoluteFilePath();
+    QFile f(first);
+    RadarHeader header;
+    if (!f.open(QIODevice::ReadOnly) || !header.read(&f)) {
+        prompt::information(nullptr, tr("提示"), tr("打开数据文件") + first + tr("失败！- 001"));
+        return;
+    }
+    f.close();
+    const QString name = naming::profileName(files);
+
+    if (header.tag() & 1u) {
+        openGrdView(files, name, fromProject);
+        return;
+    }
+
+    QList<QFileInfo> copies;
+    bool allComplete = true;
+    for (const QFileInfo &fi : files) {
+        const QString copy = naming::processedCopyPath(fi, fromProject, GRDView::processedFolderName());
+        copies << QFileInfo(copy);
+        allComplete = allComplete && copyComplete(fi, copy);
+    }
+    if (allComplete) {
+        pendingFiles = copies;
+        pendingProfileName = name + QStringLiteral("-P");
+        this->fromProject = fromProject;
+        // Field files open already: nothing will report an opening, so the
+        // copies follow at once.
+        if (!openGrdView(files, name, fromProject))
+            QTimer::singleShot(5, this, &MainWindow::openGrdViewDelay);
+        return;
+    }
+
+    auto *dialog = new ProgressDialog(this);
+    auto *thread = new FileProcessThread(nullptr);
+    connect(thread, qOverload<int, int, int, const QVariant &>(&FileProcessThread::processProgressChanged), dialog,
+            qOverload<int, int, int, QVariant>(&ProgressDialog::onProcessStepChanged));
+    connect(thread, &QThread::finished, dialog, &ProgressDialog::onFinished);
+    connect(thread, &FileProcessThread::showProcessAlarm, this, &MainWindow::onShowProcessAlarm);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    dialog->setThread(thread);
+    dialog->setPath(files.first().absolutePath());
+    dialog->setProgressKind(1);
+    thread->setJobKind(JobKind::ConvertFieldFiles);
+    QList<QProcessParam *> steps;
+    for (int i = 0; i < files.size(); ++i) {
+        auto *step = new QProcessParam;
+        step->setFilePath(files.at(i).absoluteFilePath());
+        step->setOutFilePath(copies.at(i).absoluteFilePath());
+        steps << step;
+    }
+    thread->setProcessParams(steps);
+    thread->start(QThread::InheritPriority);
+    const bool finished = dialog->exec() == QDialog::Accepted;
+    dialog->deleteLater();
+
+    const bool opened = openGrdView(files, name, fromProject);
+    // Copies open only when every one of them was written whole.
+    bool written = finished;
+    for (int i = 0; written && i < files.size(); ++i)
+        written = copyComplete(files.at(i), copies.at(i).absoluteFilePath());
+    if (written) {
+        pendingFiles = copies;
+        pendingProfileName = name + QStringLiteral("-P");
+        this->fromProject = fromProject;
+        if (!opened)
+            QTimer::singleShot(5, this, &MainWindow::openGrdViewDelay);
+    }
+}
+
+GRDView *MainWindow::openGrdView(const QList<QFileInfo> &fileList, const QString &profileName, bool fromProject)
+{
+    if (fileList.isEmpty())
+        return nullptr;
+    addRecentFile(fileList.first().absoluteFilePath());
+    if (QMdiSubWindow *open = findSubWindow(profileName)) {
+        m_mdiArea->setActiveSubWindow(open);
+        return nullptr;
+    }
+
+    auto *view = new GRDView(this);
+    view->setCrossLinePen(crosshairPen());
+    view->setGridLinePen(dibGridPen());
+    view->setRefLinePen(refLinePen());
+    view->setLayerRangePen(layerRangePen());
+    view->setSplitterOrientation(m_viewOrientation);
+    view->setColorPalette(clrPltIndex);
+    view->setFillType(m_fillType);
+    view->setFillRange(m_fillRange);
+    view->setShowInter(m_showInter);
+    view->setColorReverse(m_colorReverse, false);
+    view->setColorAbs(m_colorAbs, false);
+    view->setFromProject(fromProject);
+
+    connectIfPresent(view, SIGNAL(closeGrdView(QString)), this, SLOT(onGrdViewClosed(QString)));
+    connectIfPresent(view, SIGNAL(setLineProp(int)), this, SLOT(onSetLineProp(int)));
+    connectIfPresent(view, SIGNAL(openFileFinished()), this, SLOT(onOpenFileFinished()));
+    connectIfPresent(view, SIGNAL(fillExceptionDock(QString,QMap<QString,QList<Exception*> >)), this,
+                     SLOT(onFillExceptionDock(QString,QMap<QString,QList<Exception*> >)));
+    connectIfPresent(view, SIGNAL(addException2Dock(QString,QString,Exception*,int)), this,
+                     SLOT(onAddException2Dock(QString,QString,Exception*,int)));
+    connectIfPresent(view, SIGNAL(fillTargetDock(QString,QMap<QString,QList<Target*> >)), this,
+                     SLOT(onFillTargetDock(QString,QMap<QString,QList<Target*> >)));
+    connectIfPresent(view, SIGNAL(addTarget2Dock(QString,QString,Target*,int)), this,
+                     SLOT(onAddTarget2Dock(QString,QString,Target*,int)));
+
+    view->openFiles(fileList, profileName);
+
+    QMdiSubWindow *sub = m_mdiArea->addSubWindow(view, Qt::WindowFlags());
+    sub->setWindowTitle(profileName);
+    sub->setWindowFilePath(profileName);
+    sub->setWindowIcon(QIcon(QStringLiteral(":/res/logo.png")));
+    sub->showNormal();
+    sub->setContextMenuPolicy(Qt::NoContextMenu);
+    sub->installEventFilter(this);
+    connectIfPresent(sub, SIGNAL(customContextMenuRequested(QPoint)), this, SLOT(showSubwindowMenu(QPoint)));
+    connect(sub, SIGNAL(destroyed(QObject*)), this, SLOT(subWindowClosed()));
+    sub->showMaximized();
+    return view;
+}
+
+void MainWindow::onOpenFileFinished()
+{
+    if (!pendingFiles.isEmpty())
+        QTimer::singleShot(5, this, &MainWindow::openGrdViewDelay);
+}
+
+void MainWindow::openGrdViewDelay()
+{
+    const QList<QFileInfo> files = pendingFiles;
+    const QString name = pendingProfileName;
+    const bool project = fromProject;
+    pendingFiles.clear();
+    pendingProfileName.clear();
+    fromProject = false;
+    openGrdView(files, name, project);
+}
+
+void MainWindow::onShowProcessAlarm(QString msg)
+{
+    prompt::information(nullptr, tr("提示"), msg);
+}
+
+void MainWindow::fileOpen()
+{
+    const QString filter = tr("数据文件(*%1);;数据文件(*%2)").arg(QStringLiteral(".grd"), QStringLiteral(".eic"));
+    const QString start = QFileInfo(m_recentPath).isDir() ? m_recentPath : QFileInfo(m_recentPath).path();
+    const QStringList chosen = prompt::getOpenFileNames(this, tr("选择文件"), start, filter);
+    if (chosen.isEmpty())
+        return;
+    QList<QFileInfo> files;
+    for (const QString &path : chosen)
+        files << QFileInfo(path);
+    openDataFiles(files, false);
+    m_recentPath = files.first().absolutePath();
+}
+
+void MainWindow::openRecentFile(const QString &file)
+{
+    const QFileInfo fi(file);
+    if (!fi.exists()) {
+        prompt::information(nullptr, tr("提示"), tr("文件") + file + tr("不存在或已被删除！"));
+        return;
+    }
+    const QString suffix = QLatin1Char('.') + fi.suffix();
+    if (suffix == QLatin1String(".grd") || suffix == QLatin1String(".eic")) {
+        openDataFiles({fi}, false);
+    } else if (suffix == QLatin1String(".prj")) {
+        bool opened = false;
+        if (metaObject()->indexOfMethod("openProject(QString)") >= 0)
+            QMetaObject::invokeMethod(this, "openProject", Qt::DirectConnection, Q_RETURN_ARG(bool, opened),
+                                      Q_ARG(QString, file));
+        if (opened) {
+            addRecentFile(file);
+            if (m_actCloseProject)
+                m_actCloseProject->setEnabled(true);
+            if (m_menuCloseProject)
+                m_menuCloseProject->setEnabled(true);
+        }
+    }
+}
+
+void MainWindow::onOpenProjectFile(QList<QFileInfo> fileList)
+{
+    openDataFiles(fileList, true);
+}
+
+void MainWindow::onOpenExplorerFile(QList<QFileInfo> fileList)
+{
+    openDataFiles(fileList, false);
+}
+
+void MainWindow::fileClose(QString profileName)
+{
+    if (QMdiSubWindow *sub = findSubWindow(profileName))
+        sub->close();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        const QString path = url.toLocalFile();
+        if (path.isEmpty())
+            continue;
+        const QString suffix = QLatin1Char('.') + QFileInfo(path).suffix();
+        if (suffix == QLatin1String(".grd") || suffix == QLatin1String(".eic"))
+            paths << path;
+    }
+    naming::sortNaturally(paths);
+    if (paths.isEmpty()) {
+        prompt::information(nullptr, tr("提示"), tr("不支持该文件格式！"));
+        return;
+    }
+    QList<QFileInfo> files;
+    for (const QString &p : qAsConst(paths))
+        files << QFileInfo(p);
+    openDataFiles(files, false);
+}

@@ -1,0 +1,387 @@
+#include "DocTestSupport.h"
+#include "shell/ShellTestSupport.h"
+#include "support/TestRegistry.h"
+
+#include "core/Layer.h"
+#include "core/QProcessParam.h"
+#include "engine/FileProcessThread.h"
+#include "processing/MoveAveDialog.h"
+#include "shell/MainWindow.h"
+#include "shell/MdiArea.h"
+#include "views/QWaveView.h"
+
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace doctest;
+
+namespace {
+GRDView *docNamed(MainWindow &w, const QString &name)
+{
+    QMdiSubWindow *sub = w.findSubWindow(name);
+    return sub ? qobject_cast<GRDView *>(sub->widget()) : nullptr;
+}
+
+QProcessParam *moveAveStep(GRDView *doc, int chan, int window)
+{
+    auto *step = new QProcessParam;
+    step->setType(StepType::MoveAve);
+    step->setFilePath(doc->filePath(chan));
+    step->setChan(chan);
+    step->setScanNum(doc->scanCount(chan));
+    auto *b = new MoveAveParam;
+    b->window = window;
+    step->setParam(b);
+    return step;
+}
+
+// The traces of a data file processed in memory by the same step.
+QByteArray processedInMemory(const QString &path, int scanLen, QProcessParam *step)
+{
+    QByteArray all = readAll(path).mid(1024);
+    FileProcessThread worker(nullptr);
+    worker.processBlock(reinterpret_cast<qint16 *>(all.data()), scanLen, all.size() / 2 / scanLen, step);
+    return all;
+}
+
+RadarHeader headerOf(const QString &path)
+{
+    QFile f(path);
+    RadarHeader h;
+    f.open(QIODevice::ReadOnly);
+    h.read(&f);
+    return h;
+}
+
+// Waits until the job has written the last trace of an output.
+bool lastTraceWritten(const QString &path, int scanLen)
+{
+    return QTest::qWaitFor([&] { return readAll(path).right(2 * scanLen) != QByteArray(2 * scanLen, 0); }, 20000);
+}
+
+QStringList dataFiles(const QString &dir)
+{
+    return QDir(dir).entryList({"*.grd", "*.GRD"}, QDir::Files, QDir::Name);
+}
+} // namespace
+
+class TestProcessPipeline : public QObject {
+    Q_OBJECT
+    TempSettings *settings = nullptr;
+
+private slots:
+    void initTestCase() { settings = new TempSettings; }
+    void cleanupTestCase() { delete settings; }
+
+    // A raw file is processed into "proc"; its output, processed again,
+    // gets the next number beside it. The new document carries the history.
+    void confirmOpensTheNumberedOutput()
+    {
+        MainWindow w;
+        QTemporaryDir dir;
+        ProfileWriter raw(256, 600);
+        raw.header().setTag(0);
+        raw.noise(500).reflector({80, 0.02, 7000});
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"line"}, raw);
+        writeIdxFile(dir.path() + "/line.idx", straightTrack(600));
+        GRDView *doc = w.openGrdView(files, "line", false);
+        QVERIFY(doc);
+        QTRY_VERIFY(doc->lastScan() > 0);
+
+        MoveAveDialog dialog(&w);
+        dialog.setGrdView(doc);
+        dialog.findChild<QSpinBox *>("spinBox_movewindow")->setValue(9);
+        dialog.show();
+        dialog.findChild<QPushButton *>("pushButton_confirm")->click();
+        QVERIFY(dialog.isHidden());
+
+        const QString out = dir.path() + "/proc/line-P00.grd";
+        GRDView *result = docNamed(w, "line-P00");
+        QVERIFY(result);
+        QCOMPARE(result->filePath(0), out);
+        QCOMPARE(result->processParamCount(0), doc->processParamCount(0) + 1);
+        QCOMPARE(result->processParam(result->processParamCount(0) - 1, 0)->type(), qint32(StepType::MoveAve));
+        QVERIFY(QFileInfo::exists(dir.path() + "/proc/line-P00.idx"));
+        QCOMPARE(headerOf(out).tag() & 3, 3);
+        QCOMPARE(QFileInfo(out).size(), 1024 + 2 * 256 * 600);
+        const QByteArray expected = processedInMemory(files[0].absoluteFilePath(), 256, moveAveStep(doc, 0, 9));
+        QTRY_COMPARE_WITH_TIMEOUT(readAll(out).mid(1024), expected, 20000);
+
+        // The output is itself processed: the next output lies beside it.
+        MoveAveDialog again(&w);
+        again.setGrdView(result);
+        again.findChild<QPushButton *>("pushButton_confirm")->click();
+        QVERIFY(docNamed(w, "line-P01"));
+        QCOMPARE(dataFiles(dir.path() + "/proc"), (QStringList{"line-P00.grd", "line-P01.grd"}));
+        QVERIFY(lastTraceWritten(dir.path() + "/proc/line-P01.grd", 256));
+    }
+
+    // Naming and numbering follow one stem rule: nothing is ever replaced.
+    void namesNeverReplaceAnOutput_data()
+    {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("outputs");
+        QTest::newRow("-P inside the name") << QStringList{"A-Pier-P00.grd"} << "A-Pier"
+                                            << QStringList{"A-Pier-P00.grd", "A-Pier-P01.grd"};
+        QTest::newRow("case of the stem") << QStringList{"LINE-P04.GRD"} << "line"
+                                          << QStringList{"LINE-P04.GRD", "line-P05.grd"};
+        QTest::newRow("past 99") << QStringList{"L-P99.grd", "L-P100.grd"} << "L"
+                                 << QStringList{"L-P100.grd", "L-P101.grd", "L-P99.grd"};
+        QTest::newRow("stale side file") << QStringList{"L-P00.dpm"} << "L" << QStringList{"L-P01.grd"};
+    }
+    void namesNeverReplaceAnOutput()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QString, input);
+        QFETCH(QStringList, outputs);
+        MainWindow w;
+        QTemporaryDir dir;
+        ProfileWriter p(64, 20); // tag 3: outputs beside the input
+        p.noise(1000);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {input}, p);
+        for (const QString &name : present)
+            QVERIFY(QFile(dir.path() + "/" + name).open(QIODevice::WriteOnly));
+        GRDView *doc = w.openGrdView(files, input, false);
+        doc->applyProcess({moveAveStep(doc, 0, 3)});
+        QStringList grds = dataFiles(dir.path());
+        grds.removeAll(input + ".grd");
+        QCOMPARE(grds, outputs);
+        for (const QString &name : outputs)
+            if (!present.contains(name))
+                QVERIFY(lastTraceWritten(dir.path() + "/" + name, 64));
+    }
+
+    void channelsShareTheLargerNumber()
+    {
+        MainWindow w;
+        QTemporaryDir a, b;
+        ProfileWriter p(64, 30);
+        p.noise(1000);
+        QList<QFileInfo> files = writeProfile(a.path(), {"A1"}, p) + writeProfile(b.path(), {"A2"}, p);
+        for (const QString &f : {a.path() + "/A1-P02.grd", b.path() + "/A2-P05.grd"})
+            QVERIFY(QFile(f).open(QIODevice::WriteOnly));
+        GRDView *doc = w.openGrdView(files, "A1-A2", false);
+        doc->applyProcess({moveAveStep(doc, 0, 3), moveAveStep(doc, 1, 3)});
+        QVERIFY(QFileInfo::exists(a.path() + "/A1-P06.grd"));
+        QVERIFY(QFileInfo::exists(b.path() + "/A2-P06.grd"));
+        QVERIFY(docNamed(w, "A1-P06"));
+        QVERIFY(lastTraceWritten(b.path() + "/A2-P06.grd", 64));
+    }
+
+    void projectDataGoesToTheProcessedFolder()
+    {
+        MainWindow w;
+        QTemporaryDir prj;
+        QDir(prj.path()).mkpath("雷达数据");
+        ProfileWriter raw(64, 30);
+        raw.header().setTag(2 << 4); // bits 0 and 1 clear
+        raw.noise(1000);
+        const QList<QFileInfo> files = writeProfile(prj.path() + "/雷达数据", {"C"}, raw);
+        GRDView *doc = w.openGrdView(files, "C", true);
+        doc->applyProcess({moveAveStep(doc, 0, 3)});
+        QVERIFY(QFileInfo::exists(prj.path() + "/处理数据/C-P00.grd"));
+        GRDView *result = docNamed(w, "C-P00");
+        QVERIFY(result && result->isFromProject());
+        QVERIFY(lastTraceWritten(prj.path() + "/处理数据/C-P00.grd", 64));
+    }
+
+    // The header and size every step type gives its output before the job.
+    void outputHeaderAndSize_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVector<int>>("block"); // int32 fields; -1000 - x stands for the float x/100
+        QTest::addColumn<int>("traces");
+        QTest::addColumn<int>("scanLen");
+        QTest::addColumn<float>("timeWnd");
+        QTest::addColumn<float>("scanInter");
+        QTest::addColumn<QString>("sideFiles");
+        QTest::newRow("dewow") << 2 << QVector<int>{} << 1000 << 512 << 20.f << 2.f << "idx rst";
+        QTest::newRow("time zero 12 of 512") << 3 << QVector<int>{12} << 1000 << 512 << 19.53f << 2.f << "idx";
+        QTest::newRow("vertical resampling") << 20 << QVector<int>{300} << 1000 << 300 << 20.f << 2.f << "idx rst";
+        QTest::newRow("extract every second") << 21 << QVector<int>{0, 1} << 500 << 512 << 20.f << 4.f << "";
+        QTest::newRow("insert one") << 21 << QVector<int>{1, 1} << 2000 << 512 << 20.f << 1.f << "";
+        QTest::newRow("reverse") << 22 << QVector<int>{} << 1000 << 512 << 20.f << 2.f << "";
+        QTest::newRow("total trace count") << 24 << QVector<int>{0, 640} << 640 << 512 << 20.f << 2.f << "";
+        QTest::newRow("cut deletes 100") << 25 << QVector<int>{1, 100, 199} << 900 << 512 << 20.f << 2.f << "";
+        QTest::newRow("cut keeps 100") << 25 << QVector<int>{0, 100, 199} << 100 << 512 << 20.f << 2.f << "";
+    }
+    void outputHeaderAndSize()
+    {
+        QFETCH(int, type);
+        QFETCH(QVector<int>, block);
+        QFETCH(int, traces);
+        QFETCH(int, scanLen);
+        QFETCH(float, timeWnd);
+        QFETCH(float, scanInter);
+        QFETCH(QString, sideFiles);
+        QTemporaryDir dir;
+        ProfileWriter p(512, 1000);
+        p.header().setTimeWnd(20.f);
+        p.header().setTag(0x10);
+        auto doc = openDoc(writeProfile(dir.path(), {"S"}, p), "S");
+        writeIdxFile(dir.path() + "/S.idx", straightTrack(1000));
+        QVERIFY(QFile(dir.path() + "/S.rst").open(QIODevice::WriteOnly));
+
+        QProcessParam step;
+        step.setType(type);
+        step.setFilePath(doc->filePath(0));
+        ParamBlock *b = nullptr;
+        const int v0 = block.value(0), v1 = block.value(1), v2 = block.value(2);
+        switch (type) {
+        case 3: { auto *x = new ZeroPointParam; x->zeroSample = v0; b = x; break; }
+        case 20: { auto *x = new VerResampleParam; x->newScanLen = v0; b = x; break; }
+        case 21: { auto *x = new HorResampleParam; x->mode = v0; x->n = v1; b = x; break; }
+        case 24: { auto *x = new ScansStdParam; x->stdType = v0; x->count = v1; b = x; break; }
+        case 25: { auto *x = new CutProfileParam; x->mode = v0; x->beginScan = v1; x->endScan = v2; b = x; break; }
+        case 2: b = new ZeroOffParam; break;
+        default: break;
+        }
+        step.setParam(b);
+        const QString out = dir.path() + "/out/S-P00.grd";
+        QDir(dir.path()).mkdir("out");
+        step.setOutFilePath(out);
+        QVERIFY(doc->createProcessFile(&step));
+
+        const RadarHeader h = headerOf(out);
+        QCOMPARE(h.tag(), quint16(0x13));
+        QCOMPARE(h.scanLen(), scanLen);
+        QCOMPARE(h.timeWnd(), timeWnd);
+        QCOMPARE(h.scanInter(), scanInter);
+        QCOMPARE(QFileInfo(out).size(), 1024 + 2 * qint64(scanLen) * traces);
+        QCOMPARE(QFileInfo::exists(dir.path() + "/out/S-P00.idx"), sideFiles.contains("idx"));
+        QCOMPARE(QFileInfo::exists(dir.path() + "/out/S-P00.rst"), sideFiles.contains("rst"));
+    }
+
+    // A failed output stops the list: what was made for it goes, and no
+    // document opens.
+    void failedOutputLeavesNothing()
+    {
+        MainWindow w;
+        QTemporaryDir dir;
+        ProfileWriter p(64, 300);
+        QList<QFileInfo> files = writeProfile(dir.path(), {"K1"}, p);
+        p.setTraces(120);
+        files += writeProfile(dir.path(), {"K2"}, p);
+        writeIdxFile(dir.path() + "/K1.idx", straightTrack(300));
+        GRDView *doc = w.openGrdView(files, "K1-K2", false);
+        const int windows = w.mdiArea()->subWindowList().size();
+        QList<QProcessParam *> steps;
+        for (int c = 0; c < 2; ++c) {
+            auto *s = new QProcessParam;
+            s->setType(StepType::CutProfile);
+            s->setFilePath(doc->filePath(c));
+            s->setChan(c);
+            auto *b = new CutProfileParam;
+            b->beginScan = 150; // beyond channel 2's last trace
+            b->endScan = 199;
+            s->setParam(b);
+            steps << s;
+        }
+        Messages messages;
+        doc->applyProcess(steps);
+        QCOMPARE(messages.count("K2-P00.grd"), 1);
+        QCOMPARE(dataFiles(dir.path()), (QStringList{"K1.grd", "K2.grd"}));
+        QVERIFY(!QFileInfo::exists(dir.path() + "/K1-P00.idx"));
+        QCOMPARE(w.mdiArea()->subWindowList().size(), windows);
+    }
+
+    // An open document of the output's name is activated before any file is made.
+    void refusedOpenCreatesNothing()
+    {
+        MainWindow w;
+        QTemporaryDir dir;
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"R"}, ProfileWriter(64, 40));
+        GRDView *doc = w.openGrdView(files, "R", false);
+        QVERIFY(w.openGrdView(files, "R-P00", false));
+        w.mdiArea()->setActiveSubWindow(w.findSubWindow("R"));
+        doc->applyProcess({moveAveStep(doc, 0, 3)});
+        QCOMPARE(dataFiles(dir.path()), QStringList{"R.grd"});
+        QCOMPARE(w.mdiArea()->activeSubWindow(), w.findSubWindow("R-P00"));
+    }
+
+    void flatteningNeedsEveryGround()
+    {
+        MainWindow w;
+        QTemporaryDir dir;
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"F1", "F2"}, ProfileWriter(64, 40));
+        GRDView *doc = w.openGrdView(files, "F1-F2", false);
+        doc->groundLayer(0)->setVisible(true);
+        Messages messages;
+        doc->flattenGround();
+        QCOMPARE(messages.texts, QStringList{"通道2地面不存在，请先追踪地面！"});
+        QCOMPARE(dataFiles(dir.path()), (QStringList{"F1.grd", "F2.grd"}));
+    }
+
+    // A ground tracked along a flat reflector arrives block by block (13),
+    // is completed when the step ends (12) and ends the tool (14).
+    void trackingFillsTheGround()
+    {
+        MainWindow w;
+        QTemporaryDir dir;
+        ProfileWriter p(256, 2500);
+        p.reflector({40, 0, 9000}).noise(100);
+        GRDView *doc = w.openGrdView(writeProfile(dir.path(), {"T"}, p), "T", false);
+        QTRY_VERIFY(doc->lastScan() > 0);
+        doc->waveView(0)->setToolMode(12);
+        doc->trackGround(1);
+        Layer *ground = doc->groundLayer(0);
+        QVERIFY(ground->isVisible());
+        QCOMPARE(ground->thickList().count(), 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(doc->waveView(0)->toolMode(), 1, 20000);
+        QCOMPARE(ground->curve().count(), 2500);
+        for (int i : {0, 1, 1200, 2499}) {
+            QCOMPARE(ground->curve().at(i)->scan(), i);
+            QVERIFY(qAbs(ground->curve().at(i)->sample() - 40) <= 1);
+        }
+        QCOMPARE(ground->timeList().count(), 2500);
+        QCOMPARE(ground->ampList().count(), 2500);
+        QVERIFY(doc->isModified(0));
+    }
+
+    // Reports of jobs that are not the document's own are ignored.
+    void onlyDocumentJobsAreFollowed_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("batch") << 16 << false;
+        QTest::newRow("field files") << 1 << false;
+        QTest::newRow("step list") << 18 << true;
+    }
+    void onlyDocumentJobsAreFollowed()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, followed);
+        QTemporaryDir dir;
+        auto doc = openDoc(writeProfile(dir.path(), {"G"}, ProfileWriter(64, 40)), "G");
+        doc->groundLayer(0)->setVisible(true);
+        FileProcessThread thread;
+        thread.setJobKind(kind);
+        connect(&thread, qOverload<int, QProcessParam *>(&FileProcessThread::processStepChanged), doc.get(),
+                &GRDView::onProcessProgressChanged, Qt::DirectConnection);
+        auto *done = new QProcessParam; // the receiver frees it when it follows the job
+        done->setType(StepType::Flatten);
+        emit thread.processStepChanged(StepCode::StepDone, done);
+        QCOMPARE(doc->groundLayer(0)->isVisible(), !followed);
+        if (!followed)
+            delete done;
+    }
+
+    void exportNumbers()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("img");
+        for (const char *name : {"a-3.png", "a-12x.png"})
+            QVERIFY(QFile(dir.path() + "/img/" + name).open(QIODevice::WriteOnly));
+        int number = 0;
+        QVERIFY(GRDView::nextFileNumber(dir.path() + "/img", "a", ".png", number));
+        QCOMPARE(number, 13);
+        QVERIFY(GRDView::nextFileNumber(dir.path() + "/new/sub", "a", ".png", number));
+        QCOMPARE(number, 1);
+    }
+};
+
+MIRDALE_TEST(TestProcessPipeline)
+#include "tst_processpipeline.moc"
