@@ -2,6 +2,7 @@
 #include "OutputView.h"
 #include "QColorPalette.h"
 #include "Theme.h"
+#include "ViewMath.h"
 #include "ViewHost.h"
 #include "document/GRDView.h"
 
@@ -13,14 +14,6 @@
 
 namespace {
 constexpr double Eps = 1e-6;
-
-// Smallest multiple of base whose pixel length reaches minPixels.
-double stepFor(double base, double pixelsPerUnit, double minPixels)
-{
-    if (!(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit))
-        return base;
-    return base * qMax(1.0, std::ceil(minPixels / (pixelsPerUnit * base)));
-}
 } // namespace
 
 OutputView::OutputView(QWidget *parent) : QWidget(parent)
@@ -536,27 +529,15 @@ void OutputView::paintHorRuler(QPainter *painter)
         begin = m_begScan + 1;
         end = m_endScan + 1;
         const double base = m_viewMode == 2 ? 10 : 100;
-        m_topRuler.setLongScaleInter(stepFor(base, sw, 2.0 * fm.horizontalAdvance(QStringLiteral("1000"))));
+        m_topRuler.setLongScaleInter(rulerStep(base, sw, 2.0 * fm.horizontalAdvance(QStringLiteral("1000"))));
         m_topRuler.setDecimals(0);
     } else if (unit == UnitDistance) {
         const float si = m_scanInter;
         begin = m_begScan <= 0 ? 0.f : m_begScan * si / 100;
         end = m_endScan * si / 100;
-        double base;
-        if (si <= 0.2f)
-            base = 20;
-        else if (si <= 1)
-            base = 50;
-        else if (si <= 5)
-            base = 200;
-        else if (si <= 20)
-            base = 1000;
-        else if (si <= 100)
-            base = 5000;
-        else
-            base = 20000;
+        const double base = distanceRulerBase(si);
         const double p = m_topRulerDrawn.width() / ((end - begin) * 100);
-        m_topRuler.setLongScaleInter(stepFor(base, p, 2.0 * fm.horizontalAdvance(QStringLiteral("100.0"))) / 100);
+        m_topRuler.setLongScaleInter(rulerStep(base, p, 2.0 * fm.horizontalAdvance(QStringLiteral("100.0"))) / 100);
         m_topRuler.setDecimals(1);
     } else {
         const PegRange peg = m_grdView->pegRange();

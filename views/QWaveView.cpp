@@ -1,5 +1,6 @@
 #include "QWaveView.h"
 #include "QColorPalette.h"
+#include "ViewMath.h"
 #include "document/GRDView.h"
 
 #include <QCursor>
@@ -335,17 +336,6 @@ void QWaveView::drawRightRuler(QPainter *painter)
                   m_grdView->rightLongScaleInter(m_chanNum), m_grdView->rightShortsInLong(m_chanNum));
 }
 
-namespace {
-// Smallest multiple of base whose pixel length reaches minPixels.
-double stepFor(double base, double pixelsPerUnit, double minPixels)
-{
-    if (!(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit))
-        return base;
-    const double n = std::ceil(minPixels / (pixelsPerUnit * base));
-    return base * qMax(1.0, n);
-}
-} // namespace
-
 void QWaveView::drawTopRuler(QPainter *painter)
 {
     if (!m_showHorRuler || m_topBand.width() < 10 || !m_grdView)
@@ -364,27 +354,15 @@ void QWaveView::drawTopRuler(QPainter *painter)
         m_horRuler.setTitle(tr("道数"));
         const double base = m_viewMode == ViewWiggle ? 10 : 100;
         const int tw = fm.horizontalAdvance(QStringLiteral("1000"));
-        m_horRuler.setLongScaleInter(stepFor(base, sw, 2.0 * tw));
+        m_horRuler.setLongScaleInter(rulerStep(base, sw, 2.0 * tw));
         m_horRuler.setDecimals(0);
     } else if (unit == UnitDistance) {
         begin = m_begScan <= 0 ? 0.f : float(m_begScan * si * 0.01f);
         end = float(m_endScan * si * 0.01f);
-        double base;
-        if (si <= 0.2f)
-            base = 20;
-        else if (si <= 1)
-            base = 50;
-        else if (si <= 5)
-            base = 200;
-        else if (si <= 20)
-            base = 1000;
-        else if (si <= 100)
-            base = 5000;
-        else
-            base = 20000;
+        const double base = distanceRulerBase(si);
         const double pxPerCm = m_topRulerDrawn.width() / ((end - begin) * 100);
         const int tw = fm.horizontalAdvance(QStringLiteral("100.0"));
-        m_horRuler.setLongScaleInter(stepFor(base, pxPerCm, 2.0 * tw) * 0.01);
+        m_horRuler.setLongScaleInter(rulerStep(base, pxPerCm, 2.0 * tw) * 0.01);
         m_horRuler.setDecimals(1);
     } else {
         const PegRange peg = m_grdView->pegRange();
