@@ -118,6 +118,9 @@ public:
     void paintAmplitudeCurve(QPainter *painter);
     void paintLayerCurves(QPainter *painter);
     void paintDistribution(QPainter *painter);
+    // Pixels per trace and per sample of the distribution plot; false when
+    // there is nothing to plot.
+    bool distributionSteps(double *xStep, double *yStep) const;
     void paintExcDist(QPainter *painter);
     void paintTargetDist(QPainter *painter);
     // The drawing box of the scan-wave panel.

@@ -187,17 +187,25 @@ void OutputView::paintDistribution(QPainter *painter)
         paintTargetDist(painter);
 }
 
-void OutputView::paintExcDist(QPainter *painter)
+bool OutputView::distributionSteps(double *xStep, double *yStep) const
 {
     if (!m_grdView || m_endScan < m_begScan)
-        return;
+        return false;
     const int len = m_grdView->scanLen(m_chanNum);
     if (len <= 0)
-        return;
-    const double L = m_contentDrawn.x(), W = m_contentDrawn.width();
-    const double T = m_plotArea.y(), H = m_plotArea.height();
+        return false;
     const int span = m_endScan - m_begScan;
-    const double xStep = span > 0 ? W / span : 0, yStep = H / len;
+    *xStep = span > 0 ? m_contentDrawn.width() / span : 0;
+    *yStep = m_plotArea.height() / len;
+    return true;
+}
+
+void OutputView::paintExcDist(QPainter *painter)
+{
+    double xStep, yStep;
+    if (!distributionSteps(&xStep, &yStep))
+        return;
+    const double L = m_contentDrawn.x(), W = m_contentDrawn.width(), T = m_plotArea.y();
     for (int i = 0; i < m_grdView->excCount(m_chanNum); ++i) {
         const Exception *e = m_grdView->exc(i, m_chanNum);
         if (!e)
@@ -225,15 +233,10 @@ void OutputView::paintExcDist(QPainter *painter)
 
 void OutputView::paintTargetDist(QPainter *painter)
 {
-    if (!m_grdView || m_endScan < m_begScan)
+    double xStep, yStep;
+    if (!distributionSteps(&xStep, &yStep))
         return;
-    const int len = m_grdView->scanLen(m_chanNum);
-    if (len <= 0)
-        return;
-    const double L = m_contentDrawn.x(), W = m_contentDrawn.width();
-    const double T = m_plotArea.y(), H = m_plotArea.height();
-    const int span = m_endScan - m_begScan;
-    const double xStep = span > 0 ? W / span : 0, yStep = H / len;
+    const double L = m_contentDrawn.x(), W = m_contentDrawn.width(), T = m_plotArea.y();
     painter->setPen(plainPen(Qt::black));
     for (int i = 0; i < m_grdView->targetCount(m_chanNum); ++i) {
         const Target *t = m_grdView->target(i, m_chanNum);
