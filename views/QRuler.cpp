@@ -243,10 +243,10 @@ void QRuler::paint(QPainter *painter, const QRectF &rect)
         return;
     switch (m_orientation) {
     case RulerLeft:
-        paintLeft(painter, rect);
+        paintSide(painter, rect, true);
         break;
     case RulerRight:
-        paintRight(painter, rect);
+        paintSide(painter, rect, false);
         break;
     case RulerTop:
         if (m_unit == UnitChainage)
@@ -274,13 +274,15 @@ double verticalBaseline(double y, double top, double bottom, const QFontMetrics 
 }
 } // namespace
 
-void QRuler::paintLeft(QPainter *p, const QRectF &r)
+// A side ruler. Its axis lies on the plot side of r: the right edge for the
+// left ruler, the left edge for the right one; ticks and labels point away.
+void QRuler::paintSide(QPainter *p, const QRectF &r, bool leftSide)
 {
     if (!(r.width() > 0) || !(r.height() > 0))
         return;
-    const double right = px(r.x() + r.width());
+    const double axis = leftSide ? px(r.x() + r.width()) : px(r.x());
     p->setPen(m_axisPen);
-    p->drawLine(QLineF(right, px(r.y()), right, px(r.y() + r.height())));
+    p->drawLine(QLineF(axis, px(r.y()), axis, px(r.y() + r.height())));
 
     const QVector<Tick> list = ticks(r.y(), r.height());
     p->setPen(m_scalePen);
@@ -288,57 +290,26 @@ void QRuler::paintLeft(QPainter *p, const QRectF &r)
     const QFontMetrics fm(m_labelFont);
     bool first = true;
     for (const Tick &t : list) {
-        p->drawLine(QLineF(right, t.pos, right - (t.isLong ? m_longTickLength : m_shortTickLength), t.pos));
+        if (leftSide)
+            p->drawLine(QLineF(axis, t.pos, axis - (t.isLong ? m_longTickLength : m_shortTickLength), t.pos));
+        else
+            p->drawLine(QLineF(axis, t.pos, axis + (t.isLong ? m_longTickLength + 2 : m_shortTickLength), t.pos));
         if (!t.isLong)
             continue;
         QString text = t.label;
         if (first)
             text += m_labelSuffix;
         first = false;
-        const double x = right - m_longTickLength - (fm.horizontalAdvance(text) + 2);
+        const double x = leftSide ? axis - m_longTickLength - (fm.horizontalAdvance(text) + 2)
+                                  : axis + m_longTickLength + 2;
         p->drawText(QPointF(px(x), px(verticalBaseline(t.pos, r.y(), r.y() + r.height(), fm))), text);
     }
 
     const QFontMetrics tfm(m_titleFontVertical);
     p->save();
     p->setFont(m_titleFontVertical);
-    p->translate(px(r.x()) + tfm.descent(), r.y() + r.height() / 2 - tfm.horizontalAdvance(m_title) / 2);
-    p->rotate(90);
-    p->drawText(QPointF(0, 0), m_title);
-    p->restore();
-}
-
-void QRuler::paintRight(QPainter *p, const QRectF &r)
-{
-    if (!(r.width() > 0) || !(r.height() > 0))
-        return;
-    const double left = px(r.x());
-    p->setPen(m_axisPen);
-    p->drawLine(QLineF(left, px(r.y()), left, px(r.y() + r.height())));
-
-    const QVector<Tick> list = ticks(r.y(), r.height());
-    p->setPen(m_scalePen);
-    p->setFont(m_labelFont);
-    const QFontMetrics fm(m_labelFont);
-    bool first = true;
-    for (const Tick &t : list) {
-        const double len = t.isLong ? m_longTickLength + 2 : m_shortTickLength;
-        p->drawLine(QLineF(left, t.pos, left + len, t.pos));
-        if (!t.isLong)
-            continue;
-        QString text = t.label;
-        if (first)
-            text += m_labelSuffix;
-        first = false;
-        const double x = left + m_longTickLength + 2;
-        p->drawText(QPointF(px(x), px(verticalBaseline(t.pos, r.y(), r.y() + r.height(), fm))), text);
-    }
-
-    const QFontMetrics tfm(m_titleFontVertical);
-    p->save();
-    p->setFont(m_titleFontVertical);
-    p->translate(px(r.x() + r.width()) - tfm.height() + tfm.descent(),
-                 r.y() + r.height() / 2 - tfm.horizontalAdvance(m_title) / 2);
+    const double titleX = leftSide ? px(r.x()) + tfm.descent() : px(r.x() + r.width()) - tfm.height() + tfm.descent();
+    p->translate(titleX, r.y() + r.height() / 2 - tfm.horizontalAdvance(m_title) / 2);
     p->rotate(90);
     p->drawText(QPointF(0, 0), m_title);
     p->restore();

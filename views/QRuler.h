@@ -117,8 +117,7 @@ public:
     static double autoStep(double span, int *decimals);
 
 private:
-    void paintLeft(QPainter *p, const QRectF &r);
-    void paintRight(QPainter *p, const QRectF &r);
+    void paintSide(QPainter *p, const QRectF &r, bool leftSide);
     void paintTop(QPainter *p, const QRectF &r);
     void paintChainage(QPainter *p, const QRectF &r);
     void paintTopTicks(QPainter *p, const QRectF &r, const QVector<Tick> &ticks);
