@@ -14,6 +14,17 @@ Handler &handler()
     return h;
 }
 
+// A request with the fields every dialog has.
+Request request(Kind kind, QWidget *parent, const QString &title, const QString &text = QString())
+{
+    Request r;
+    r.kind = kind;
+    r.parent = parent;
+    r.title = title;
+    r.text = text;
+    return r;
+}
+
 // The real dialogs.
 Reply show(const Request &r)
 {
@@ -80,11 +91,7 @@ Reply ask(const Request &r)
 QMessageBox::StandardButton message(Kind kind, QWidget *parent, const QString &title, const QString &text,
                                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
 {
-    Request r;
-    r.kind = kind;
-    r.parent = parent;
-    r.title = title;
-    r.text = text;
+    Request r = request(kind, parent, title, text);
     r.buttons = buttons;
     r.defaultButton = def;
     const Reply a = ask(r);
@@ -98,10 +105,7 @@ QMessageBox::StandardButton message(Kind kind, QWidget *parent, const QString &t
 
 QVariant fileRequest(Kind kind, QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
-    Request r;
-    r.kind = kind;
-    r.parent = parent;
-    r.title = caption;
+    Request r = request(kind, parent, caption);
     r.dir = dir;
     r.filter = filter;
     const Reply a = ask(r);
@@ -163,10 +167,7 @@ QString getExistingDirectory(QWidget *parent, const QString &caption, const QStr
 
 QColor getColor(const QColor &initial, QWidget *parent, const QString &title)
 {
-    Request r;
-    r.kind = Kind::Color;
-    r.parent = parent;
-    r.title = title;
+    Request r = request(Kind::Color, parent, title);
     r.initial = initial;
     const Reply a = ask(r);
     return a.ok ? a.value.value<QColor>() : QColor();
@@ -174,10 +175,7 @@ QColor getColor(const QColor &initial, QWidget *parent, const QString &title)
 
 QFont getFont(bool *ok, const QFont &initial, QWidget *parent, const QString &title)
 {
-    Request r;
-    r.kind = Kind::Font;
-    r.parent = parent;
-    r.title = title;
+    Request r = request(Kind::Font, parent, title);
     r.initial = initial;
     const Reply a = ask(r);
     if (ok)
@@ -197,11 +195,7 @@ Reply askInput(Request r, bool *ok)
 
 QString getText(QWidget *parent, const QString &title, const QString &label, const QString &text, bool *ok)
 {
-    Request r;
-    r.kind = Kind::Text;
-    r.parent = parent;
-    r.title = title;
-    r.text = label;
+    Request r = request(Kind::Text, parent, title, label);
     r.initial = text;
     const Reply a = askInput(r, ok);
     return a.ok ? a.value.toString() : QString();
@@ -210,11 +204,7 @@ QString getText(QWidget *parent, const QString &title, const QString &label, con
 int getInt(QWidget *parent, const QString &title, const QString &label, int value, int minimum, int maximum,
            bool *ok)
 {
-    Request r;
-    r.kind = Kind::Int;
-    r.parent = parent;
-    r.title = title;
-    r.text = label;
+    Request r = request(Kind::Int, parent, title, label);
     r.initial = value;
     r.minimum = minimum;
     r.maximum = maximum;
@@ -225,11 +215,7 @@ int getInt(QWidget *parent, const QString &title, const QString &label, int valu
 double getDouble(QWidget *parent, const QString &title, const QString &label, double value, double minimum,
                  double maximum, int decimals, bool *ok)
 {
-    Request r;
-    r.kind = Kind::Double;
-    r.parent = parent;
-    r.title = title;
-    r.text = label;
+    Request r = request(Kind::Double, parent, title, label);
     r.initial = value;
     r.minimum = minimum;
     r.maximum = maximum;
@@ -241,11 +227,7 @@ double getDouble(QWidget *parent, const QString &title, const QString &label, do
 QString getItem(QWidget *parent, const QString &title, const QString &label, const QStringList &items, int current,
                 bool *ok)
 {
-    Request r;
-    r.kind = Kind::Item;
-    r.parent = parent;
-    r.title = title;
-    r.text = label;
+    Request r = request(Kind::Item, parent, title, label);
     r.items = items;
     r.initial = current;
     const Reply a = askInput(r, ok);
