@@ -1,4 +1,5 @@
 #include "support/TestRegistry.h"
+#include "Screenshots.h"
 #include "ViewFixture.h"
 
 #include "core/Exception.h"
@@ -59,16 +60,6 @@ ProfileWriter lining()
     return w;
 }
 
-int paletteNumber(const QString &baseName)
-{
-    QList<QFileInfo> files;
-    QColorPalette::paletteFiles(files);
-    for (int i = 0; i < files.size(); ++i)
-        if (files.at(i).completeBaseName() == baseName)
-            return i;
-    return 0;
-}
-
 // A layer along a straight line of samples, left unpicked over [gapBegin, gapEnd).
 void track(Layer *l, double sample0, double dip, int colorIndex, const QString &label, int gapBegin = -1,
            int gapEnd = -1)
@@ -121,10 +112,8 @@ class TestProfileShot : public QObject {
 private slots:
     void initTestCase()
     {
-        const QString src = qEnvironmentVariable("MIRDALE_SOURCE_DIR");
-        if (src.isEmpty())
+        if (!useSourcePalettes())
             QSKIP("MIRDALE_SOURCE_DIR not set");
-        QColorPalette::setPaletteDir(src + "/resources/colorpalette");
     }
     void cleanupTestCase() { QColorPalette::setPaletteDir(QString()); }
 
@@ -184,7 +173,7 @@ private slots:
         for (int c = 0; c < 2; ++c)
             pv->channelSplitter(c)->setSizes({300, 130});
 
-        const int grey = paletteNumber(QStringLiteral("01-grey"));
+        const int grey = qMax(0, paletteNumber(QStringLiteral("01-grey")));
         const int first = 150;
         for (int c = 0; c < 2; ++c) {
             QWaveView *v = pv->waveView(c);
@@ -204,9 +193,7 @@ private slots:
         bar->setScanRange(first, pv->waveView(0)->endScan(), Traces);
 
         const QImage shot = window.grab().toImage();
-        const QString dir = QCoreApplication::applicationDirPath() + "/../screenshots";
-        QDir().mkpath(dir);
-        QVERIFY(shot.save(dir + "/profileview.png"));
+        QVERIFY(shot.save(screenshotDir() + "/profileview.png"));
 
         // Each channel shows its objects inside its plot.
         auto plotIn = [&](QWidget *w, const QRectF &r) {

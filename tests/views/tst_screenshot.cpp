@@ -1,5 +1,6 @@
 #include "support/ProfileWriter.h"
 #include "support/TestRegistry.h"
+#include "Screenshots.h"
 
 #include "document/GRDView.h"
 #include "views/QColorPalette.h"
@@ -24,23 +25,6 @@ ProfileWriter roadProfile()
         w.diffractor({double(t), 120, 14000});
     w.marks({300, 600, 900});
     return w;
-}
-
-QString screenshotDir()
-{
-    const QString dir = QCoreApplication::applicationDirPath() + "/../screenshots";
-    QDir().mkpath(dir);
-    return QDir(dir).absolutePath();
-}
-
-int paletteNumber(const QString &baseName)
-{
-    QList<QFileInfo> files;
-    QColorPalette::paletteFiles(files);
-    for (int i = 0; i < files.size(); ++i)
-        if (files.at(i).completeBaseName() == baseName)
-            return i;
-    return -1;
 }
 
 void setUp(QWaveView &v, GRDView &doc, ProfileWriter &w)
@@ -73,10 +57,8 @@ class TestScreenshot : public QObject {
 private slots:
     void initTestCase()
     {
-        const QString src = qEnvironmentVariable("MIRDALE_SOURCE_DIR");
-        if (src.isEmpty())
+        if (!useSourcePalettes())
             QSKIP("MIRDALE_SOURCE_DIR not set");
-        QColorPalette::setPaletteDir(src + "/resources/colorpalette");
     }
     void cleanupTestCase() { QColorPalette::setPaletteDir(QString()); }
 
