@@ -8,10 +8,6 @@
 
 #include <memory>
 
-namespace {
-constexpr qint64 BlockTraces = 1000;
-}
-
 FileProcessThread::StepResult FileProcessThread::processFile(QProcessParam *step)
 {
     StepFiles f;
@@ -19,8 +15,6 @@ FileProcessThread::StepResult FileProcessThread::processFile(QProcessParam *step
         return StepResult::Failed;
     const int scanLen = f.scanLen;
     const ProcessedRows rows = f.rows;
-    const qint64 blockTraces = qMin(f.traces, BlockTraces);
-    QVector<qint16> raw(int(blockTraces * scanLen));
     dsp::RowBlock in, out;
 
     const bool flatten = step->type() == StepType::Flatten;
@@ -30,19 +24,8 @@ FileProcessThread::StepResult FileProcessThread::processFile(QProcessParam *step
     const StepData *data = stepData(step);
     QVector<qint32> ground;
 
-    StepResult result = StepResult::Done;
-    qint64 done = 0;
-    while (done < f.traces) {
-        if (m_stop.load()) {
-            result = StepResult::Stopped;
-            break;
-        }
-        const qint64 n = qMin(blockTraces, f.traces - done);
-        if (!readInput(f, raw.data(), n)) {
-            result = StepResult::Failed;
-            break;
-        }
-        in.fromSamples(raw.constData(), int(n), scanLen, rows.first, scanLen - rows.end);
+    return transformBlocks(step, f, [&](qint16 *raw, qint64 n, qint64 done) {
+        in.fromSamples(raw, int(n), scanLen, rows.first, scanLen - rows.end);
         if (flatten) {
             ground.fill(-1, int(n));
             if (data)
@@ -54,15 +37,9 @@ FileProcessThread::StepResult FileProcessThread::processFile(QProcessParam *step
             copyBlock(in, out);
             runBlockRoutine(*step, in, out, rows);
         }
-        out.toSamples(raw.data(), rows.first, scanLen - rows.end);
-        if (!writeOutput(f, raw.constData(), n)) {
-            result = StepResult::Failed;
-            break;
-        }
-        done += n;
-        stepProgress(step, done);
-    }
-    return endStep(step, f, result);
+        out.toSamples(raw, rows.first, scanLen - rows.end);
+        return raw;
+    });
 }
 
 FileProcessThread::StepResult FileProcessThread::calcLayerThick(QProcessParam *step)

@@ -192,6 +192,29 @@ bool FileProcessThread::writeOutput(StepFiles &f, const qint16 *buf, qint64 n)
     return false;
 }
 
+FileProcessThread::StepResult FileProcessThread::transformBlocks(QProcessParam *step, StepFiles &f,
+                                                                 const BlockTransform &transform)
+{
+    const qint64 blockTraces = qMin<qint64>(f.traces, 1000);
+    QVector<qint16> buf(int(blockTraces * f.scanLen));
+    StepResult result = StepResult::Done;
+    qint64 done = 0;
+    while (done < f.traces) {
+        if (m_stop.load()) {
+            result = StepResult::Stopped;
+            break;
+        }
+        const qint64 n = qMin(blockTraces, f.traces - done);
+        if (!readInput(f, buf.data(), n) || !writeOutput(f, transform(buf.data(), n, done), n)) {
+            result = StepResult::Failed;
+            break;
+        }
+        done += n;
+        stepProgress(step, done);
+    }
+    return endStep(step, f, result);
+}
+
 bool FileProcessThread::seekInput(StepFiles &f, qint64 scan)
 {
     if (traceio::seekTrace(f.in, f.scanLen, scan))

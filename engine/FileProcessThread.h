@@ -20,6 +20,7 @@
 #include <QVariant>
 #include <QVector>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -202,6 +203,12 @@ private:
     // Whole-trace reads and writes that report a short read or a failed write.
     bool readInput(StepFiles &f, qint16 *buf, qint64 n);
     bool writeOutput(StepFiles &f, const qint16 *buf, qint64 n);
+    // Steps that change each block of traces on its own: reads the input in
+    // blocks of up to 1000 traces; transform(buf, n, done) changes the n traces
+    // in buf (done traces precede them) and returns the n output traces, buf or
+    // a buffer of its own. Writes them, reports progress and ends the step.
+    using BlockTransform = std::function<const qint16 *(qint16 *buf, qint64 n, qint64 done)>;
+    StepResult transformBlocks(QProcessParam *step, StepFiles &f, const BlockTransform &transform);
     bool seekInput(StepFiles &f, qint64 scan);
     bool seekOutput(StepFiles &f, qint64 scan);
     void stepProgress(QProcessParam *step, qint64 progress);

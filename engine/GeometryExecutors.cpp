@@ -51,33 +51,14 @@ FileProcessThread::StepResult FileProcessThread::reversePolarityFile(QProcessPar
     StepFiles f;
     if (!beginStep(step, f))
         return StepResult::Failed;
-    const qint64 blockTraces = qMin(f.traces, BlockTraces);
-    QVector<qint16> buf(int(blockTraces * f.scanLen));
-    StepResult result = StepResult::Done;
-    qint64 done = 0;
-    while (done < f.traces) {
-        if (m_stop.load()) {
-            result = StepResult::Stopped;
-            break;
-        }
-        const qint64 n = qMin(blockTraces, f.traces - done);
-        if (!readInput(f, buf.data(), n)) {
-            result = StepResult::Failed;
-            break;
-        }
+    return transformBlocks(step, f, [&f](qint16 *buf, qint64 n, qint64) {
         for (qint64 k = 0; k < n; ++k) {
-            qint16 *t = buf.data() + k * f.scanLen;
+            qint16 *t = buf + k * f.scanLen;
             for (int j = f.rows.first; j < f.rows.end; ++j)
                 t[j] = t[j] == -32768 ? qint16(32767) : qint16(-t[j]);
         }
-        if (!writeOutput(f, buf.constData(), n)) {
-            result = StepResult::Failed;
-            break;
-        }
-        done += n;
-        stepProgress(step, done);
-    }
-    return endStep(step, f, result);
+        return buf;
+    });
 }
 
 FileProcessThread::StepResult FileProcessThread::cutProfileFile(QProcessParam *step)

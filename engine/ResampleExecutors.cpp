@@ -52,38 +52,21 @@ FileProcessThread::StepResult FileProcessThread::resampleVerticalFile(QProcessPa
     const int outFirst = qMin(qMax(first, 4), newLen);
     const int outEnd = newLen - qMin(qMax(margin, 0), newLen - outFirst);
 
-    const qint64 blockTraces = qMin(f.traces, BlockTraces);
-    QVector<qint16> raw(int(blockTraces * scanLen)), outRaw(int(blockTraces * newLen));
+    QVector<qint16> outRaw;
     dsp::RowBlock in, out;
-    StepResult result = StepResult::Done;
-    qint64 done = 0;
-    while (done < f.traces) {
-        if (m_stop.load()) {
-            result = StepResult::Stopped;
-            break;
-        }
-        const qint64 n = qMin(blockTraces, f.traces - done);
-        if (!readInput(f, raw.data(), n)) {
-            result = StepResult::Failed;
-            break;
-        }
-        in.fromSamples(raw.constData(), int(n), scanLen, f.rows.first, scanLen - f.rows.end);
+    return transformBlocks(step, f, [&](qint16 *raw, qint64 n, qint64) {
+        in.fromSamples(raw, int(n), scanLen, f.rows.first, scanLen - f.rows.end);
         out.resize(newLen, int(n));
         dsp::resampleVertical(out.rows(), in.rows(), scanLen, int(n), newLen);
+        outRaw.resize(int(n * newLen));
         for (qint64 k = 0; k < n; ++k) {
-            const qint16 *src = raw.constData() + k * scanLen;
+            const qint16 *src = raw + k * scanLen;
             qint16 *dst = outRaw.data() + k * newLen;
             for (int j = 0; j < newLen; ++j)
                 dst[j] = j >= outFirst && j < outEnd ? dsp::toInt16(out.at(j, int(k))) : j < scanLen ? src[j] : 0;
         }
-        if (!writeOutput(f, outRaw.constData(), n)) {
-            result = StepResult::Failed;
-            break;
-        }
-        done += n;
-        stepProgress(step, done);
-    }
-    return endStep(step, f, result);
+        return outRaw.constData();
+    });
 }
 
 FileProcessThread::StepResult FileProcessThread::resampleHorizontalFile(QProcessParam *step)

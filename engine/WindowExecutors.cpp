@@ -104,35 +104,16 @@ FileProcessThread::StepResult FileProcessThread::stackingAverageFile(QProcessPar
     const auto *p = step->paramAs<MoveAveParam>();
     const int window = p ? p->window : 0;
     const int scanLen = f.scanLen;
-    const qint64 blockTraces = qMin(f.traces, BlockTraces);
-    QVector<qint16> raw(int(blockTraces * scanLen));
     QVector<qint16> scratch(RadarHeader::MaxScanLen);
-    StepResult result = StepResult::Done;
-    qint64 done = 0;
-    while (done < f.traces) {
-        if (m_stop.load()) {
-            result = StepResult::Stopped;
-            break;
-        }
-        const qint64 n = qMin(blockTraces, f.traces - done);
-        if (!readInput(f, raw.data(), n)) {
-            result = StepResult::Failed;
-            break;
-        }
+    return transformBlocks(step, f, [&](qint16 *raw, qint64 n, qint64) {
         for (qint64 k = 0; k < n; ++k) {
-            qint16 *t = raw.data() + k * scanLen;
+            qint16 *t = raw + k * scanLen;
             scratch.fill(0);
             dsp::applyRunningAverageScan(t, scanLen, m_stackState.data(), window, m_stackCount, scratch.data());
             std::copy(scratch.constData() + f.rows.first, scratch.constData() + f.rows.end, t + f.rows.first);
         }
-        if (!writeOutput(f, raw.constData(), n)) {
-            result = StepResult::Failed;
-            break;
-        }
-        done += n;
-        stepProgress(step, done);
-    }
-    return endStep(step, f, result);
+        return raw;
+    });
 }
 
 FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step)

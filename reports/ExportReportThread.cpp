@@ -62,6 +62,16 @@ Format rateFormat()
     return f;
 }
 
+// The cell formats of the two report sheets.
+struct SheetFormats {
+    Format title, value, number, rate;
+};
+
+SheetFormats sheetFormats(int decimal)
+{
+    return {titleFormat(), valueFormat(), applyNumberFormat(decimal), rateFormat()};
+}
+
 QString rateText(double percent)
 {
     return QString::asprintf("%.2f%%", percent);
@@ -198,10 +208,7 @@ void ExportReportThread::exportSegReport()
     emit progressChanged(52, 1, 0, m_opt.filePath);
 
     QXlsx::Document xlsx;
-    const Format title = titleFormat();
-    const Format value = valueFormat();
-    const Format number = applyNumberFormat(m_opt.decimal);
-    const Format rate = rateFormat();
+    const auto [title, value, number, rate] = sheetFormats(m_opt.decimal);
     const QString prefix = m_opt.pegPrefix;
     const int unit = m_opt.unit;
 
@@ -260,10 +267,7 @@ void ExportReportThread::exportPointReport()
     emit progressChanged(52, 1, 0, m_opt.filePath);
 
     QXlsx::Document xlsx;
-    const Format title = titleFormat();
-    const Format value = valueFormat();
-    const Format number = applyNumberFormat(m_opt.decimal);
-    const Format rate = rateFormat();
+    const auto [title, value, number, rate] = sheetFormats(m_opt.decimal);
     const QString prefix = m_opt.pegPrefix;
     const int unit = m_opt.unit;
     const thickstats::Results &r = m_results;

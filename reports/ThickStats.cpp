@@ -199,6 +199,29 @@ bool prepare(const Input &in, double &span, int &s0, int &N)
     return N > 0 && std::fabs(span) > 1e-6 && std::isfinite(span);
 }
 
+struct Selection {
+    int entries = 0; // over all selected segments
+    int count = 0;   // selected segments
+    int last = -1;   // the last selected segment
+};
+
+// Counts the entries entriesOf (unitsOf or pointsOf) gives each selected
+// segment; false once they pass MaxEntries.
+bool selectSegments(const Input &in, int (*entriesOf)(double, int), Selection &sel)
+{
+    for (int j = 0; j < in.segments.size(); ++j) {
+        if (!in.isSelected(j))
+            continue;
+        ++sel.count;
+        sel.last = j;
+        const Segment &g = in.segments.at(j);
+        sel.entries += entriesOf(std::fabs(in.pegAt(g.endScan) - in.pegAt(g.beginScan)), in.evalLength);
+        if (sel.entries > MaxEntries)
+            return false;
+    }
+    return true;
+}
+
 void resize(QVector<double> &v, int n) { v = QVector<double>(n, -1.0); }
 void resize(QVector<int> &v, int n) { v = QVector<int>(n, -1); }
 
@@ -224,19 +247,10 @@ Results calcUnitStats(const Input &in)
     if (!prepare(in, span, s0, N))
         return r;
     const int S = in.segments.size();
-    int U = 0, selectedCount = 0, onlySelected = -1;
-    for (int j = 0; j < S; ++j) {
-        if (!in.isSelected(j))
-            continue;
-        ++selectedCount;
-        onlySelected = j;
-        const Segment &g = in.segments.at(j);
-        U += unitsOf(std::fabs(in.pegAt(g.endScan) - in.pegAt(g.beginScan)), in.evalLength);
-        if (U > MaxEntries)
-            return r;
-    }
-    if (U <= 0)
+    Selection sel;
+    if (!selectSegments(in, unitsOf, sel) || sel.entries <= 0)
         return r;
+    const int U = sel.entries, selectedCount = sel.count, onlySelected = sel.last;
 
     r.unitCount = U;
     for (QVector<double> *v : {&r.begin, &r.end, &r.mean, &r.stdDev, &r.represent, &r.passRate})
@@ -320,19 +334,10 @@ Results calcPointStats(const Input &in)
     if (!prepare(in, span, s0, N))
         return r;
     const int S = in.segments.size();
-    int P = 0, selectedCount = 0, lastSelected = -1;
-    for (int j = 0; j < S; ++j) {
-        if (!in.isSelected(j))
-            continue;
-        ++selectedCount;
-        lastSelected = j;
-        const Segment &g = in.segments.at(j);
-        P += pointsOf(std::fabs(in.pegAt(g.endScan) - in.pegAt(g.beginScan)), in.evalLength);
-        if (P > MaxEntries)
-            return r;
-    }
-    if (P <= 0)
+    Selection sel;
+    if (!selectSegments(in, pointsOf, sel) || sel.entries <= 0)
         return r;
+    const int P = sel.entries, selectedCount = sel.count, lastSelected = sel.last;
 
     r.unitCount = P;
     for (QVector<double> *v : {&r.begin, &r.thick, &r.passRate})
