@@ -9,11 +9,9 @@ MoveAveDialog::MoveAveDialog(QWidget *parent) : ProcessDialog(parent), ui(new Ui
     for (qint32 &w : m_window)
         w = 3;
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
     updating = true;
     setCommonWidgets(ui->label_chan, ui->comboBox_chan, ui->pushButton_apply, ui->pushButton_confirm,
                      ui->pushButton_cancel);
-    styleCombo(ui->comboBox_chan);
     styleCombo(ui->comboBox_method);
     ui->comboBox_method->addItem(tr("局部法"));
     ui->comboBox_method->addItem(tr("整体法"));

@@ -25,6 +25,8 @@ void ProcessDialog::setCommonWidgets(QLabel *chanLabel, QComboBox *chanCombo, QP
     m_applyButton = apply;
     m_confirmButton = confirm;
     m_cancelButton = cancel;
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
+    styleCombo(chanCombo);
 }
 
 void ProcessDialog::styleCombo(QComboBox *combo)

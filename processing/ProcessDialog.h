@@ -54,8 +54,9 @@ public slots:
 protected:
     void closeEvent(QCloseEvent *event) override;
 
-    // Call after the form is built: the shared widgets and the combo boxes
-    // that get the item delegate and the shared style sheet.
+    // Call after the form is built: the shared widgets (the channel selector
+    // gets the shared combo style) and the dialog's window flags; styleCombo
+    // gives further combo boxes the item delegate and the style sheet.
     void setCommonWidgets(QLabel *chanLabel, QComboBox *chanCombo, QPushButton *apply, QPushButton *confirm,
                           QPushButton *cancel);
     void styleCombo(QComboBox *combo);

@@ -21,11 +21,9 @@ SubBkDialog::SubBkDialog(QWidget *parent) : ProcessDialog(parent), ui(new Ui::Su
         m_lastSample[c] = 1;
     }
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
     updating = true;
     setCommonWidgets(ui->label_chan, ui->comboBox_chan, ui->pushButton_apply, ui->pushButton_confirm,
                      ui->pushButton_cancel);
-    styleCombo(ui->comboBox_chan);
     styleCombo(ui->comboBox_method);
     ui->comboBox_method->addItem(tr("整体法"));
     ui->comboBox_method->addItem(tr("滑动法"));

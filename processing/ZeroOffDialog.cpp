@@ -16,11 +16,9 @@ ZeroOffDialog::ZeroOffDialog(QWidget *parent) : ProcessDialog(parent), ui(new Ui
         m_freq[c] = 0;
     }
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
     updating = true;
     setCommonWidgets(ui->label_chan, ui->comboBox_chan, ui->pushButton_apply, ui->pushButton_confirm,
                      ui->pushButton_cancel);
-    styleCombo(ui->comboBox_chan);
     styleCombo(ui->comboBox_ratio);
     for (int r : Ratios)
         ui->comboBox_ratio->addItem(QString::asprintf("%d", r));
