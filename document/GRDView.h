@@ -354,6 +354,8 @@ public:
     void endMarkSeg();
     void endDelSeg();
     void endManualMark();
+    // Ends every tool: arrow on every view, manual marking off.
+    void resetTools();
 
 signals:
     void closeGrdView(QString profileName);

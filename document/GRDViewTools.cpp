@@ -290,4 +290,19 @@ void GRDView::endEditLayer() { endTool(); }
 void GRDView::endDelLayerPart() { endTool(); }
 void GRDView::endMarkSeg() { endTool(); }
 void GRDView::endDelSeg() { endTool(); }
-void GRDView::endManualMark() { endTool(); }
+void GRDView::endManualMark()
+{
+    endTool();
+    if (ViewHost *host = ViewHost::instance())
+        host->setManualMarkChecked(false);
+}
+
+void GRDView::resetTools()
+{
+    endMarkExc();
+    endMarkTarget();
+    endAddExplain();
+    endDelTarget();
+    endEditLayer();
+    endManualMark();
+}

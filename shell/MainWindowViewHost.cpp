@@ -22,6 +22,7 @@ public:
     void previewLastColorPalette() override { m_window->previewLastColorPalette(); }
     void applyColorPalette() override { m_window->applyColorPalette(); }
     double waveVelocity() const override { return m_window->waveVelocity(); }
+    void setManualMarkChecked(bool checked) override { m_window->setManualMarkChecked(checked); }
     QList<QPair<QString, bool>> excTypes() const override
     {
         QVariantList checks;

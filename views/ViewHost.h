@@ -63,6 +63,8 @@ public:
     // The mark editor and the segmented-velocity dialog, while shown and
     // bound to doc, read its marks again.
     virtual void marksChanged(GRDView *doc) {}
+    // Keeps the ribbon's manual-mark action in step with the document's tools.
+    virtual void setManualMarkChecked(bool checked) {}
     // The main window's wave velocity, m/ns (0 when it has none).
     virtual double waveVelocity() const { return 0; }
     // Anomaly type names with their enabled flags, in the main window's order.
