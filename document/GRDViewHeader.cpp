@@ -4,6 +4,7 @@
 
 #include "core/Exception.h"
 #include "platform/Prompt.h"
+#include "views/OutputView.h"
 #include "views/QWaveView.h"
 
 #include <QFile>
@@ -23,6 +24,7 @@ bool GRDView::writeHeader(int c, const char *code)
     return true;
 }
 
+// Both channel views take the header's values, as at opening.
 void GRDView::refreshViewHeader(int c)
 {
     const RadarHeader &h = m_headers[c];
@@ -32,6 +34,12 @@ void GRDView::refreshViewHeader(int c)
     v->setScanInter(scanInter(c));
     v->setPegType(h.pegType());
     v->update();
+    OutputView *o = outputView(c);
+    o->setTimeWnd(h.timeWnd());
+    o->setDielConst(h.dielConst());
+    o->setScanInter(scanInter(c));
+    o->setPegType(h.pegType());
+    o->update();
 }
 
 void GRDView::setDielConst(float value)
@@ -42,6 +50,8 @@ void GRDView::setDielConst(float value)
             continue;
         waveView(c)->setDielConst(value);
         waveView(c)->update();
+        outputView(c)->setDielConst(value);
+        outputView(c)->update();
     }
 }
 
@@ -70,8 +80,10 @@ void GRDView::setHorRulerUnit(int unit)
 {
     for (int c = 0; c < m_chanCount; ++c) {
         m_headers[c].setHorRulerUnit(unit & 0xff);
-        if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 030")))
+        if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 030"))) {
             waveView(c)->update();
+            outputView(c)->update();
+        }
     }
 }
 
