@@ -28,18 +28,16 @@ bool GRDView::writeHeader(int c, const char *code)
 void GRDView::refreshViewHeader(int c)
 {
     const RadarHeader &h = m_headers[c];
-    QWaveView *v = waveView(c);
-    v->setTimeWnd(h.timeWnd());
-    v->setDielConst(h.dielConst());
-    v->setScanInter(scanInter(c));
-    v->setPegType(h.pegType());
-    v->update();
-    OutputView *o = outputView(c);
-    o->setTimeWnd(h.timeWnd());
-    o->setDielConst(h.dielConst());
-    o->setScanInter(scanInter(c));
-    o->setPegType(h.pegType());
-    o->update();
+    const float spacing = scanInter(c);
+    auto refresh = [&h, spacing](auto *v) {
+        v->setTimeWnd(h.timeWnd());
+        v->setDielConst(h.dielConst());
+        v->setScanInter(spacing);
+        v->setPegType(h.pegType());
+        v->update();
+    };
+    refresh(waveView(c));
+    refresh(outputView(c));
 }
 
 void GRDView::setDielConst(float value)
