@@ -96,7 +96,7 @@ void MainWindow::openDataFiles(const QList<QFileInfo> &files, bool fromProject)
     bool allComplete = true;
     for (const QFileInfo &fi : files) {
         RadarHeader h;
-        if (fi.absoluteFilePath() != first && !readSoundHeader(fi.absoluteFilePath(), &h))
+        if (!readSoundHeader(fi.absoluteFilePath(), &h))
             continue;
         const QString copy = naming::processedCopyPath(fi, fromProject, GRDView::processedFolderName());
         sound << fi;
