@@ -100,6 +100,18 @@ public:
     QStringList *pegTypes() { return &m_pegTypes; }
     void setManualMarkChecked(bool checked);
 
+    // --- interpretation vocabulary and styles: each runs its editor on a
+    // copy and keeps the result only when the editor is accepted.
+    void editExcTypes();
+    void editExceptionStyle();
+    void editTargetTypes();
+    void editExplainStyle();
+    // Modal anomaly list of the document for the given channel-file keys.
+    void execExceptioListDialog(GRDView *view, const QStringList &fileBaseNames);
+    // "标记信息": ends the active document's tools and shows the mark editor
+    // bound to it.
+    void showMarkEditDialog();
+
     // Pens shared with every document's views.
     QPen *crosshairPen() { return &m_pens[0]; }
     QPen *dibGridPen() { return &m_pens[1]; }
@@ -304,6 +316,8 @@ protected:
 private:
     // Connects the open commands and builds the processing dialogs.
     void setupOpening();
+    // Builds the mark editor and connects the interpretation commands.
+    void setupInterpretation();
     ZeroOffDialog *m_zeroOffDialog = nullptr;
     SubBkDialog *m_subBkDialog = nullptr;
     MoveAveDialog *m_moveAveDialog = nullptr;
