@@ -5,6 +5,13 @@
 #include "interpretation/MarkEditDialog.h"
 #include "platform/Prompt.h"
 #include "shell/MainWindow.h"
+#include "core/Mark.h"
+#include "document/GRDView.h"
+#include "support/ProfileWriter.h"
+#include "views/ViewHost.h"
+
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
 
 #include <QComboBox>
 #include <QListWidget>
@@ -89,6 +96,42 @@ private slots:
         QCOMPARE(w.exceptionStyle().frameColor, QColor(0x12, 0x34, 0x56).rgba());
         QCOMPARE(w.exceptionStyle().frameWidth, 5);
         QCOMPARE(w.explainStyle().titleColor, QColor(0x12, 0x34, 0x56).rgba());
+    }
+
+    void markInfoBindsTheActiveDocument()
+    {
+        QTemporaryDir dir;
+        ProfileWriter writer(64, 500);
+        QList<QFileInfo> files;
+        for (const char *name : {"M1", "M2"}) {
+            const QString path = dir.path() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".grd");
+            writer.write(path);
+            files << QFileInfo(path);
+        }
+        MainWindow w;
+        GRDView *doc = w.openGrdView(files, QStringLiteral("M1-M2"), false);
+        QVERIFY(doc);
+        FoundControl c = findRibbonControl(w.ribbonBar(), QStringLiteral("数据编辑"), QStringLiteral("编辑标记"),
+                                           QStringLiteral("标记信息"));
+        QVERIFY(c.action);
+        c.action->trigger();
+        MarkEditDialog *marks = w.markEditDialog();
+        QVERIFY(marks->isVisible());
+        QCOMPARE(marks->grdView(), doc);
+        QCOMPARE(marks->windowTitle(), QStringLiteral("标记信息 - M1-M2"));
+        auto *table = marks->findChild<QTableWidget *>(QStringLiteral("tableWidget_mark"));
+        QCOMPARE(table->rowCount(), 0);
+
+        // A mark set with the radargram's mark tool reaches the shown editor.
+        doc->addMark(new Mark(41, 0));
+        ViewHost::instance()->marksChanged(doc);
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("42"));
+
+        // Closing the document hides the editor.
+        w.findSubWindow(QStringLiteral("M1-M2"))->close();
+        QTRY_VERIFY(!marks->isVisible());
+        QCOMPARE(marks->grdView(), nullptr);
     }
 
     void ribbonCommandsReachTheEditors()
