@@ -5,12 +5,14 @@
 #include "document/ChannelFileKeys.h"
 #include "document/DocTestSupport.h"
 #include "interpretation/ExceptioListDialog.h"
+#include "interpretation/ExcInfoDialog.h"
 
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QCoreApplication>
 #include <QtTest>
 
 using namespace doctest;
@@ -140,6 +142,30 @@ private slots:
         ExceptioListDialog unknown;
         unknown.setGrdView(doc.get(), {QStringLiteral("nothing")});
         QCOMPARE(table(unknown, 0)->rowCount(), 0);
+    }
+
+    // Pictures of the list and of one anomaly's information for a look by eye.
+    void screenshots()
+    {
+        TypesHost host;
+        host.types = {{QStringLiteral("脱空"), true}, {QStringLiteral("空洞"), true}};
+        QTemporaryDir dir;
+        const QStringList names = {QStringLiteral("A"), QStringLiteral("B")};
+        auto doc = openDoc(writeFiles(dir.path(), names, true), QStringLiteral("A-B"));
+        Exception *e = anomaly(*doc, 0, QStringLiteral("脱空"));
+        anomaly(*doc, 0, QStringLiteral("空洞"));
+        const QString out = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+        QDir().mkpath(out);
+        ExceptioListDialog list;
+        list.setGrdView(doc.get(), names);
+        list.resize(1280, 500);
+        list.show();
+        QVERIFY(list.grab().save(out + QStringLiteral("/interp-anomalylist.png")));
+        ExcInfoDialog info;
+        info.setGrdView(doc.get());
+        info.setException(e);
+        info.show();
+        QVERIFY(info.grab().save(out + QStringLiteral("/interp-excinfo.png")));
     }
 
     void englishTexts()
