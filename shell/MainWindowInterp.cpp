@@ -1,5 +1,5 @@
-// The interpretation vocabulary and styles edited from the "自定义" group,
-// the mark editor of "标记信息" and the modal anomaly list.
+// The interpretation vocabulary and styles edited from the "自定义" group and
+// the modal anomaly list.
 #include "MainWindow.h"
 
 #include "document/GRDView.h"
@@ -7,36 +7,7 @@
 #include "interpretation/ExceptionPropDialog.h"
 #include "interpretation/ExceptionTypeDialog.h"
 #include "interpretation/ExplainPropDialog.h"
-#include "interpretation/MarkEditDialog.h"
 #include "interpretation/TargetTypeDialog.h"
-
-#include <QAction>
-
-void MainWindow::setupInterpretation()
-{
-    m_markEditDialog = new MarkEditDialog(this);
-    if (m_actMarkInfo)
-        connect(m_actMarkInfo, &QAction::triggered, this, &MainWindow::showMarkEditDialog);
-    if (m_actExcType)
-        connect(m_actExcType, &QAction::triggered, this, &MainWindow::editExcTypes);
-    if (m_actExcStyle)
-        connect(m_actExcStyle, &QAction::triggered, this, &MainWindow::editExceptionStyle);
-    if (m_actTargetType)
-        connect(m_actTargetType, &QAction::triggered, this, &MainWindow::editTargetTypes);
-    if (m_actExplainStyle)
-        connect(m_actExplainStyle, &QAction::triggered, this, &MainWindow::editExplainStyle);
-}
-
-void MainWindow::showMarkEditDialog()
-{
-    GRDView *view = activeGrdView();
-    if (!view)
-        return;
-    view->resetTools();
-    m_markEditDialog->setGrdView(view);
-    m_markEditDialog->show();
-    m_markEditDialog->raise();
-}
 
 void MainWindow::editExcTypes()
 {
