@@ -50,10 +50,9 @@ void ExceptionTypeDialog::on_pushButton_add_clicked()
     item->setCheckState(Qt::Checked);
     QListWidget *list = ui->listWidget_exctype;
     const int current = list->currentRow();
-    const int keep = current;
     list->insertItem(current >= 0 ? current + 1 : list->count(), item);
-    if (keep >= 0)
-        list->setCurrentRow(keep);
+    if (current >= 0)
+        list->setCurrentRow(current); // inserting never moves the current row
 }
 
 void ExceptionTypeDialog::on_pushButton_delete_clicked()
