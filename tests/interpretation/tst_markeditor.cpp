@@ -237,6 +237,18 @@ private slots:
         e.click("pushButton_insert"); // unbound: does nothing
         e.d.updateMarkTable();
         QCOMPARE(e.table()->rowCount(), 0);
+
+        // Closing a document the editor was bound to before leaves it alone.
+        TwoChannels q;
+        auto first = openDoc(p.files, QStringLiteral("first"));
+        auto second = openDoc(q.files, QStringLiteral("second"));
+        e.d.setGrdView(first.get());
+        e.d.setGrdView(second.get());
+        e.d.show();
+        first->close();
+        first.reset();
+        QVERIFY(e.d.isVisible());
+        QCOMPARE(e.d.grdView(), second.get());
     }
 };
 
