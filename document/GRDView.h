@@ -515,4 +515,21 @@ private:
     void showChanFrom(int c, int first);
     // Output files and side-file copies made by createProcessFiles.
     QStringList m_createdOutputs;
+
+    // --- reports and exports ---
+public:
+    // The folder exports propose: the folder of dataPath, or the project's
+    // report folder for a profile opened from a project.
+    QString reportFolder(const QString &dataPath) const;
+    // Output paths for channel names: one name through a save dialog that
+    // proposes name + suffix, several through a folder dialog (name + suffix
+    // + ext each). Empty when the user cancels. *folder gets the default
+    // folder (one name) or the chosen one (several).
+    QStringList chooseOutputFiles(const QStringList &fileBaseNames, const QString &suffix,
+                                  const QString &ext, const QString &filter, QString *folder = nullptr);
+
+    // --- anomaly report ---
+    // The anomaly report of the named channel files as word-processor
+    // documents, one per file, under a modal progress window.
+    void exportExcReport(const QStringList &fileBaseNames);
 };
