@@ -22,6 +22,7 @@
 #include "processing/MoveAveDialog.h"
 #include "processing/SubBkDialog.h"
 #include "processing/ZeroOffDialog.h"
+#include "reports/ScreenCapture.h"
 #include "views/ColorBarDialog.h"
 
 #include <QAction>
@@ -81,11 +82,11 @@ const QVector<MainWindow::Command> &MainWindow::commands()
         {&W::m_actSaveImage, nullptr, doc, false},
         {&W::m_actSaveMap, nullptr, doc, false},
         {&W::m_actSaveMapProfile, nullptr, doc, false},
-        {&W::m_actCapScreen, nullptr, none, false},
-        {&W::m_actCapWindow, nullptr, none, false},
-        {&W::m_actPaint, nullptr, none, false},
-        {&W::m_actNotepad, nullptr, none, false},
-        {&W::m_actCalc, nullptr, none, false},
+        {&W::m_actCapScreen, [](W &w, V *) { w.startScreenCapture(); }, none, false},
+        {&W::m_actCapWindow, [](W &w, V *) { w.captureMainWindow(); }, none, false},
+        {&W::m_actPaint, [](W &w, V *) { w.startProgram(0); }, none, false},
+        {&W::m_actNotepad, [](W &w, V *) { w.startProgram(1); }, none, false},
+        {&W::m_actCalc, [](W &w, V *) { w.startProgram(2); }, none, false},
         // data editing page
         {&W::m_actMarkInfo, nullptr, doc, true},
         {&W::m_actManualMark, nullptr, doc, false},
@@ -178,4 +179,11 @@ void MainWindow::execColorBarDialog()
     delete dialog;
     if (result == QDialog::Accepted)
         refreshPaletteCombo();
+}
+
+void MainWindow::startScreenCapture()
+{
+    auto *capture = new ScreenCapture;
+    connect(capture, &ScreenCapture::completeCature, this, &MainWindow::onCompleteCature);
+    capture->show();
 }
