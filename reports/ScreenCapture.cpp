@@ -248,6 +248,7 @@ void ScreenCapture::mousePressEvent(QMouseEvent *event)
 void ScreenCapture::mouseMoveEvent(QMouseEvent *event)
 {
     mousePoint = event->pos();
+    m_rgbText = colorTextAt(mousePoint);
     if (m_isSelecting)
         endPoint = mousePoint;
     if (m_isAdjusting) {

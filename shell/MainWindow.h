@@ -12,6 +12,7 @@
 #include <QPen>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -197,6 +198,10 @@ private:
     void setDataPagesShown(bool shown);
     // Prepares the tab menu's entries for the document and the area.
     void prepareTabMenu(GRDView *view);
+    // Runs the tab menu for the document of a sub-window.
+    void execTabMenu(QMdiSubWindow *sub, const QPoint &globalPos);
+    // The document the tab menu was opened for, while it runs.
+    QPointer<GRDView> m_tabMenuView;
     void saveCapture(const QPixmap &image, const QString &defaultName);
 
     // --- command table (MainWindowCommands.cpp)

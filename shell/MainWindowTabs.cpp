@@ -39,8 +39,20 @@ void MainWindow::showTabBarMenu(QPoint pt)
     if (index < 0)
         return;
     m_tabBar->setCurrentIndex(index);
-    prepareTabMenu(activeGrdView());
-    m_tabMenu->exec(m_tabBar->mapToGlobal(pt));
+    execTabMenu(m_mdiArea->activeSubWindow(), m_tabBar->mapToGlobal(pt));
+}
+
+void MainWindow::execTabMenu(QMdiSubWindow *sub, const QPoint &globalPos)
+{
+    // Closing the menu gives the focus back and may activate another
+    // document: the entries act on the one the menu was opened for.
+    QPointer<QMdiSubWindow> target(sub);
+    m_tabMenuView = sub ? qobject_cast<GRDView *>(sub->widget()) : activeGrdView();
+    prepareTabMenu(m_tabMenuView);
+    m_tabMenu->exec(globalPos);
+    m_tabMenuView.clear();
+    if (target && m_mdiArea->subWindowList().contains(target))
+        m_mdiArea->setActiveSubWindow(target);
 }
 
 void MainWindow::showSubwindowMenu(QPoint pt)
@@ -48,8 +60,7 @@ void MainWindow::showSubwindowMenu(QPoint pt)
     auto *sub = qobject_cast<QMdiSubWindow *>(sender());
     if (!m_tabMenu || !sub)
         return;
-    prepareTabMenu(qobject_cast<GRDView *>(sub->widget()));
-    m_tabMenu->exec(sub->mapToGlobal(pt));
+    execTabMenu(sub, sub->mapToGlobal(pt));
 }
 
 void MainWindow::menuActionClicked()
@@ -59,7 +70,7 @@ void MainWindow::menuActionClicked()
         ribbonBar()->setMinimized(!ribbonBar()->isMinimized());
         return;
     }
-    GRDView *view = activeGrdView();
+    GRDView *view = m_tabMenuView ? m_tabMenuView.data() : activeGrdView();
     if (!view)
         return;
     const QString name = view->profileName();
