@@ -18,16 +18,8 @@ if [ "${1:-}" != "--drive" ]; then
 fi
 
 work=$2
-HOME=$work/home XDG_CONFIG_HOME=$work/home "$root/build/bin/mirdale" &
-app=$!
-trap 'kill $app 2>/dev/null' EXIT
-sleep 5
-xdotool mousemove 115 92 click 1                # Home page: open file
-sleep 2
-xdotool type --delay 20 "$work"; xdotool key Return
-sleep 1
-xdotool type --delay 20 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return
-sleep 5
+source "$root/scripts/e2e_common.sh"
+start_with_demo_profile
 import -window root "$shots/e2e-before.png"
 xdotool mousemove 248 15 click 1                # the data processing page
 sleep 1

@@ -24,20 +24,8 @@ if [ "${1:-}" != "--drive" ]; then
 fi
 
 work=$2
-# A private IPC namespace keeps the single-instance guard of another running
-# Mirdale out of the way.
-run=()
-if unshare -i true 2>/dev/null; then run=(unshare -i); fi
-HOME=$work/home XDG_CONFIG_HOME=$work/home "${run[@]}" "$root/build/bin/mirdale" &
-app=$!
-trap 'kill $app 2>/dev/null' EXIT
-sleep 5
-xdotool mousemove 115 92 click 1                # Home page: open file
-sleep 2
-xdotool type --delay 20 "$work"; xdotool key Return
-sleep 1
-xdotool type --delay 20 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return
-sleep 5
+source "$root/scripts/e2e_common.sh"
+start_with_demo_profile
 xdotool mousemove "${CAPTURE_X:-991}" "${CAPTURE_Y:-60}"  # over "截取屏幕"
 sleep 1
 import -window root "$work/before.png"

@@ -48,6 +48,16 @@ class TestDisplayControls : public QObject {
         }
     };
 
+    // "自定义" runs the palette editor modally; it is answered at once.
+    static void runPaletteEditor(MainWindow &w, bool accept)
+    {
+        QTimer::singleShot(0, &w, [accept] {
+            if (auto *editor = qobject_cast<ColorBarDialog *>(QApplication::activeModalWidget()))
+                accept ? editor->accept() : editor->reject();
+        });
+        findRibbonControl(w.ribbonBar(), "主页", "图像显示", "自定义").action->trigger();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -169,11 +179,7 @@ private slots:
         QCOMPARE(c.palette->itemText(0), QString("01"));
         GRDView *doc = openProfile(w, dir.path(), "A");
         doc->setColorPalette(3);
-        QTimer::singleShot(0, &w, [] {
-            if (auto *editor = qobject_cast<ColorBarDialog *>(QApplication::activeModalWidget()))
-                editor->accept();
-        });
-        findRibbonControl(w.ribbonBar(), "主页", "图像显示", "自定义").action->trigger();
+        runPaletteEditor(w, true);
         QCOMPARE(c.palette->itemText(0), QString("1"));
         QCOMPARE(c.palette->itemText(1), QString("2"));
         QCOMPARE(c.palette->currentIndex(), 3);
@@ -181,11 +187,7 @@ private slots:
 
         // Rejected: the selector stays as it is.
         c.palette->setCurrentIndex(1);
-        QTimer::singleShot(0, &w, [] {
-            if (auto *editor = qobject_cast<ColorBarDialog *>(QApplication::activeModalWidget()))
-                editor->reject();
-        });
-        findRibbonControl(w.ribbonBar(), "主页", "图像显示", "自定义").action->trigger();
+        runPaletteEditor(w, false);
         QCOMPARE(c.palette->currentIndex(), 1);
     }
 };
