@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <QtTest>
 
@@ -166,6 +167,26 @@ private slots:
         QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 0);
         QTRY_COMPARE(w.activeGrdView(), nullptr);
         QVERIFY(!w.editDataPage()->isPageVisible());
+    }
+
+    void tabToolTipAndCursor()
+    {
+        QTemporaryDir dir;
+        MainWindow w;
+        w.show();
+        openProfile(w, dir.path(), "A");
+        QTabBar *bar = w.tabBar();
+        QVERIFY(bar->testAttribute(Qt::WA_Hover));
+        const QPoint inside = bar->tabRect(0).center();
+        QHoverEvent enter(QEvent::HoverEnter, inside, QPoint(-1, -1));
+        QApplication::sendEvent(bar, &enter);
+        QTRY_COMPARE(QToolTip::text(), dir.path());
+        QToolTip::hideText();
+
+        // Any mouse release gives the window its arrow back.
+        w.setCursor(Qt::WaitCursor);
+        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, inside);
+        QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
     }
 
     void resultsAreSavedEverySecond()
