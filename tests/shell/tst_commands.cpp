@@ -3,6 +3,7 @@
 #include "support/TestRegistry.h"
 
 #include "platform/ribbon/RibbonSystemMenu.h"
+#include "interpretation/MarkEditDialog.h"
 #include "processing/MoveAveDialog.h"
 #include "processing/SubBkDialog.h"
 #include "processing/ZeroOffDialog.h"
@@ -32,6 +33,7 @@ enum Effect {
     Capture,       // a capture window opens
     WindowCapture, // the save dialog for a window grab
     Program,       // a system program starts
+    ModalEditor,   // a modal editor without parent runs (rejected here)
 };
 
 struct Row {
@@ -67,7 +69,7 @@ const Row kRows[] = {
     {"主页", "工具", "画图", Program},
     {"主页", "工具", "记事本", Program},
     {"主页", "工具", "计算器", Program},
-    {"数据编辑", "编辑标记", "标记信息", Disabled},
+    {"数据编辑", "编辑标记", "标记信息", BoundDialog},
     {"数据编辑", "编辑标记", "手动打标", Disabled},
     {"数据编辑", "剖面处理", "剖面截取", Disabled},
     {"数据编辑", "剖面处理", "剖面反转", Disabled},
@@ -87,10 +89,10 @@ const Row kRows[] = {
     {"数据处理", "高级处理", "瞬时变换", Disabled},
     {"数据处理", "高级处理", "偏移归位", Disabled},
     {"数据处理", "高级处理", "波速估计", Disabled},
-    {"系统", "自定义", "异常类型", Disabled},
-    {"系统", "自定义", "异常样式", Disabled},
-    {"系统", "自定义", "目标类型", Disabled},
-    {"系统", "自定义", "说明样式", Disabled},
+    {"系统", "自定义", "异常类型", ModalEditor},
+    {"系统", "自定义", "异常样式", ModalEditor},
+    {"系统", "自定义", "目标类型", ModalEditor},
+    {"系统", "自定义", "说明样式", ModalEditor},
 };
 
 QAction *findCommand(MainWindow &w, const Row &row)
@@ -164,6 +166,15 @@ class TestCommands : public QObject {
                 doc->waveView(0)->setToolMode(ToolAnomaly);
             const int viewType = w.viewType();
             bool editorSeen = false;
+            QString modalTitle;
+            if (row.effect == ModalEditor)
+                QTimer::singleShot(0, &w, [&] {
+                    if (QWidget *modal = QApplication::activeModalWidget()) {
+                        modalTitle = modal->parentWidget() ? QString("has a parent") : modal->windowTitle();
+                        if (auto *d = qobject_cast<QDialog *>(modal))
+                            d->reject();
+                    }
+                });
             if (row.effect == PaletteEditor)
                 QTimer::singleShot(0, &w, [&] {
                     auto *editor = qobject_cast<ColorBarDialog *>(QApplication::activeModalWidget());
@@ -183,13 +194,18 @@ class TestCommands : public QObject {
                 QCOMPARE(log.requests[0].title, QString("选择文件"));
                 break;
             case BoundDialog: {
-                ProcessDialog *dialogs[] = {w.zeroOffDialog(), w.moveAveDialog(), w.subBkDialog()};
+                const QPair<QDialog *, GRDView *> dialogs[] = {
+                    {w.zeroOffDialog(), w.zeroOffDialog()->grdView()},
+                    {w.moveAveDialog(), w.moveAveDialog()->grdView()},
+                    {w.subBkDialog(), w.subBkDialog()->grdView()},
+                    {w.markEditDialog(), w.markEditDialog()->grdView()},
+                };
                 int shown = 0;
-                for (ProcessDialog *d : dialogs)
-                    if (d->isVisible()) {
+                for (const auto &d : dialogs)
+                    if (d.first->isVisible()) {
                         ++shown;
-                        QCOMPARE(d->grdView(), doc);
-                        d->hide();
+                        QCOMPARE(d.second, doc);
+                        d.first->hide();
                     }
                 QVERIFY2(shown == 1, qPrintable(name));
                 QCOMPARE(doc->toolMode(), int(ToolArrow)); // tools were reset
@@ -223,6 +239,9 @@ class TestCommands : public QObject {
                 QCOMPARE(log.requests[0].kind, prompt::Kind::SaveFile);
                 QCOMPARE(log.requests[0].title, QString("截图文件保存"));
                 QCOMPARE(log.requests[0].dir, doc ? doc->fileDir() + "/无标题.jpg" : QString("无标题.jpg"));
+                break;
+            case ModalEditor:
+                QCOMPARE(modalTitle, QString::fromUtf8(row.key));
                 break;
             case Program: {
                 const QString marker = programs.path() + "/" + QString::fromUtf8(row.key) + ".started";
