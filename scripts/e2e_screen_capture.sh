@@ -8,12 +8,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
 
+source "$root/scripts/e2e_common.sh"
+
 if [ "${1:-}" != "--drive" ]; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    mkdir -p "$shots" "$work/home"
-    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
-    XSHOT_SIZE=1600x1000x24 "$root/../shared/tools/xshot.sh" "$shots/capture-end.png" 45 "$0" --drive "$work"
+    drive_under_xvfb capture-end.png 45 "$0"
     # The saved region equals the screen under it (before the capture window).
     convert "$work/before.png" -crop 200x100+500+400 +repage "$work/expected.png"
     diff=$(compare -metric AE "$work/expected.png" "$work/capture.png" null: 2>&1 || true)
@@ -24,7 +22,6 @@ if [ "${1:-}" != "--drive" ]; then
 fi
 
 work=$2
-source "$root/scripts/e2e_common.sh"
 start_with_demo_profile
 xdotool mousemove "${CAPTURE_X:-991}" "${CAPTURE_Y:-60}"  # over "截取屏幕"
 sleep 1

@@ -10,7 +10,9 @@
 //               nullptr while the command's target is not built: the action
 //               then stays disabled;
 //   needs       Needs::Nothing, Needs::Document (the handler gets the active
-//               document, never null) or Needs::Project;
+//               document, never null) or Needs::Project (enabled while
+//               m_projectOpen is set; call updateCommandStates() after
+//               changing it);
 //   resetTools  end the document's interpretation tools before the handler.
 //
 // Wiring a command is a change of its row and nothing else: give it a
@@ -42,14 +44,19 @@ void bindAndShow(Dialog *dialog, GRDView *view)
     dialog->activateWindow();
 }
 
-// Runs a dialog made for one use, bound to the document when one is given,
-// and destroys it on return.
+// Runs a dialog made for one use without parent and destroys it on return;
+// the second form binds it to the document first.
 template <typename Dialog>
-int execModal(GRDView *view = nullptr)
+int execModal()
 {
     Dialog dialog;
-    if (view)
-        dialog.setGrdView(view);
+    return dialog.exec();
+}
+template <typename Dialog>
+int execModal(GRDView *view)
+{
+    Dialog dialog;
+    dialog.setGrdView(view);
     return dialog.exec();
 }
 
