@@ -2,7 +2,7 @@
 # End-to-end check under a private X display: start Mirdale, open a generated
 # profile, capture a region of the screen with "截取屏幕" (drag, Ctrl+S, save
 # dialog) and compare the saved picture with the screen's own pixels; then
-# open the about box. Screenshots go to build/screenshots/.
+# open the about box and the tab menu. Screenshots go to build/screenshots/.
 # The clicks are screen positions of the default 1600x1000 screen.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,5 +43,10 @@ sleep 2
 xdotool mousemove "${ABOUT_X:-1428}" "${ABOUT_Y:-14}" click 1  # the about button
 sleep 2
 import -window root "$shots/capture-about.png"
+xdotool key Escape
+sleep 1
+xdotool mousemove 795 144 click 3               # the document's tab: its menu
+sleep 1
+import -window root "$shots/capture-tab-menu.png"
 xdotool key Escape
 sleep 1
