@@ -4,6 +4,7 @@
 
 #include "core/Exception.h"
 #include "core/QProcessParam.h"
+#include "core/Target.h"
 #include "reports/ScreenCapture.h"
 #include "shell/MdiArea.h"
 
@@ -203,6 +204,18 @@ private slots:
         GRDView reread;
         reread.openFiles({QFileInfo(dir.path() + "/A.grd")}, "A");
         QCOMPARE(reread.excCount(0), 1);
+
+        // Emptied: the file goes, once.
+        const QString targetRst = dir.path() + "/T.rst";
+        GRDView *t = openProfile(w, dir.path(), "T");
+        auto *target = new Target;
+        target->setPos(10, 20);
+        t->addTarget(target, 0);
+        t->setModified(0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(targetRst), 1500);
+        t->deleteTargetsIn(QRectF(0, 0, 50, 50));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(targetRst), 1500);
+        QVERIFY(!t->isModified(0));
     }
 
     void closingWritesEveryDocumentsFiles()
