@@ -308,6 +308,20 @@ private:
     SubBkDialog *m_subBkDialog = nullptr;
     MoveAveDialog *m_moveAveDialog = nullptr;
     QList<QAction *> m_processActions; // zero-value, running average, background
+
+    // --- file tools (MainWindowFileTools.cpp) ---
+public:
+    // The file-parameter editor on a document, run modally and destroyed.
+    void execFileHeadDialog(GRDView *view);
+
+public slots:
+    // Split, merge and field-file dialogs, each run modally and destroyed.
+    void splitFile();
+    void mergeFiles();
+    void createProcessedFiles();
+
+private:
+    void setupFileTools();
 };
 
 // The running main window, found among the top-level widgets; null when none.
