@@ -44,8 +44,16 @@ void MyTableWidget::moveRow(int from, int to)
 
 void MyTableWidget::dropEvent(QDropEvent *event)
 {
+    // Only this move happens: the standard drop handling would overwrite cells.
+    dropCurrentRowAt(event->pos());
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+}
+
+void MyTableWidget::dropCurrentRowAt(const QPoint &pos)
+{
     const int from = currentRow();
-    const QTableWidgetItem *target = itemAt(event->pos());
+    const QTableWidgetItem *target = itemAt(pos);
     int to = rowCount();
     if (target) {
         to = target->row();
@@ -53,6 +61,4 @@ void MyTableWidget::dropEvent(QDropEvent *event)
             ++to; // dragged downwards: land after the row dropped on
     }
     moveRow(from, to);
-    event->setDropAction(Qt::IgnoreAction);
-    event->accept();
 }

@@ -11,6 +11,9 @@ public:
 
     // Moves row from so that it lands before row to (to = rowCount() appends).
     void moveRow(int from, int to);
+    // Drops the current row at a viewport position: dragged upwards it lands
+    // before the row under pos, downwards after it, below the last row at the end.
+    void dropCurrentRowAt(const QPoint &pos);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
