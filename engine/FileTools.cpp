@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -54,6 +54,52 @@ bool copyBytes(QIODevice &in, QIODevice &out, qint64 bytes, QByteArray &buf, con
     }
     return true;
 }
+
+// A piece written under a temporary name beside its target, removed unless
+// it was put in place. Created like any new file (not owner-only).
+class PendingFile {
+public:
+    explicit PendingFile(const QString &target) : m_target(target) {}
+    ~PendingFile()
+    {
+        if (m_file.isOpen())
+            m_file.close();
+        if (!m_placed && !m_file.fileName().isEmpty())
+            QFile::remove(m_file.fileName());
+    }
+    bool open()
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_file.setFileName(QStringLiteral("%1.%2.part")
+                                   .arg(m_target)
+                                   .arg(QRandomGenerator::global()->generate() % 1000000, 6, 10, QLatin1Char('0')));
+            if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                return true;
+            if (!m_file.exists())
+                break; // the folder refuses it
+        }
+        m_file.setFileName(QString());
+        return false;
+    }
+    QFile &file() { return m_file; }
+    const QString &target() const { return m_target; }
+    // Closes the file; false when a write failed.
+    bool finish()
+    {
+        m_file.close();
+        return m_file.error() == QFileDevice::NoError;
+    }
+    bool place()
+    {
+        m_placed = !QFileInfo(m_target).isDir() && jobfiles::replaceFile(m_file.fileName(), m_target);
+        return m_placed;
+    }
+
+private:
+    QString m_target;
+    QFile m_file;
+    bool m_placed = false;
+};
 
 bool sameHeaderKind(const RadarHeader &a, const RadarHeader &b)
 {
@@ -181,19 +227,17 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
     const qint64 traceBytes = header.traceBytes();
     QByteArray buf(int(qMin<qint64>(1000, qMax<qint64>(1, traces)) * traceBytes), Qt::Uninitialized);
     // Finished pieces wait under their temporary names until the run ends.
-    std::vector<std::pair<std::unique_ptr<QTemporaryFile>, QString>> written;
+    std::vector<std::unique_ptr<PendingFile>> written;
     qint64 done = 0;
     if (progress)
         progress(0, total);
 
     for (const SplitPiece &p : pieces) {
-        const QFileInfo target(p.path);
-        auto tmp = std::make_unique<QTemporaryFile>(target.absolutePath() + QLatin1Char('/') + target.fileName()
-                                                    + QStringLiteral(".XXXXXX"));
+        auto tmp = std::make_unique<PendingFile>(p.path);
         bool ok = tmp->open();
         if (ok) {
             RadarHeader h = header;
-            ok = h.write(tmp.get());
+            ok = h.write(&tmp->file());
         }
         // Each piece reads from its own first trace, whatever happened before.
         ok = ok && traceio::seekTrace(in, scanLen, p.first);
@@ -205,34 +249,27 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
             }
             const qint64 n = qMin<qint64>(left, buf.size() / traceBytes);
             auto *traceBuf = reinterpret_cast<qint16 *>(buf.data());
-            ok = traceio::readTraces(in, traceBuf, scanLen, n) == n && traceio::writeTraces(*tmp, traceBuf, scanLen, n);
+            ok = traceio::readTraces(in, traceBuf, scanLen, n) == n && traceio::writeTraces(tmp->file(), traceBuf, scanLen, n);
             left -= n;
             done += n;
             if (progress)
                 progress(done, total);
         }
-        if (ok) {
-            tmp->close();
-            ok = tmp->error() == QFileDevice::NoError;
-        }
+        ok = tmp->finish() && ok;
         if (!ok) {
             done += left;
             res.failedPieces << p.path;
             continue;
         }
-        written.emplace_back(std::move(tmp), p.path);
+        written.push_back(std::move(tmp));
     }
     if (stop.load()) {
         res.status = Status::Stopped;
         return res;
     }
-    for (auto &w : written) {
-        if (QFileInfo(w.second).isDir() || !jobfiles::replaceFile(w.first->fileName(), w.second)) {
-            res.failedPieces << w.second;
-            continue;
-        }
-        w.first->setAutoRemove(false);
-    }
+    for (auto &w : written)
+        if (!w->place())
+            res.failedPieces << w->target();
     if (!res.failedPieces.isEmpty()) {
         res.error = SplitError::CreatePiece;
         return res;

@@ -122,6 +122,11 @@ private slots:
         }
         QCOMPARE(readAll(in), src);
         QCOMPARE(QDir(path("p/out")).entryList(QDir::Files | QDir::Hidden).size(), 3);
+        // Pieces get the permissions of any new file, not those of a private temporary.
+        QFile plain(path("p/plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QCOMPARE(QFileInfo(pieces.first().path).permissions(), QFileInfo(plain.fileName()).permissions());
     }
 
     // A piece that cannot be put in place is named; the pieces after it still
