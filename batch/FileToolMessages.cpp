@@ -11,14 +11,14 @@ static QString tr(const char *text)
     return QCoreApplication::translate("FileTools", text);
 }
 
-QString openFailed(const QString &path, const char *code)
+QString openFailed(const QString &path, const char *ending)
 {
-    return tr("打开数据文件") + path + tr("失败！- ") + QLatin1String(code);
+    return tr("打开数据文件") + path + tr(ending);
 }
 
-QString createFailed(const QString &path, const char *code)
+QString createFailed(const QString &path, const char *ending)
 {
-    return tr("创建数据文件") + path + tr("失败！- ") + QLatin1String(code);
+    return tr("创建数据文件") + path + tr(ending);
 }
 
 void notice(const QString &text)

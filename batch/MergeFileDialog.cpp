@@ -89,7 +89,7 @@ void MergeFileDialog::on_pushButton_add_clicked()
     {
         QFile f(refPath);
         if (!f.open(QIODevice::ReadOnly)) {
-            notice(filetoolmsg::openFailed(refPath, "021"));
+            notice(filetoolmsg::openFailed(refPath, QT_TRANSLATE_NOOP("FileTools", "失败！- 021")));
             return;
         }
         ref.read(&f);
@@ -113,7 +113,7 @@ void MergeFileDialog::on_pushButton_add_clicked()
             continue;
         RadarHeader h;
         if (!readHeader(path, h)) {
-            notice(filetoolmsg::openFailed(path, "022"));
+            notice(filetoolmsg::openFailed(path, QT_TRANSLATE_NOOP("FileTools", "失败！- 022")));
             continue;
         }
         if (qint16(h.freq()) != qint16(ref.freq()) || h.scanLen() != ref.scanLen()
@@ -135,7 +135,7 @@ void MergeFileDialog::addFiles(const QList<QFileInfo> &files)
         const QString path = fi.filePath();
         RadarHeader h;
         if (!readHeader(path, h)) {
-            notice(filetoolmsg::openFailed(path, "025"));
+            notice(filetoolmsg::openFailed(path, QT_TRANSLATE_NOOP("FileTools", "失败！- 025")));
             continue;
         }
         const int row = t->rowCount();
@@ -249,14 +249,14 @@ void MergeFileDialog::on_pushButton_merge_clicked()
             notice(tr("输出文件不能是待合并的文件！"));
             break;
         case MergeError::CreateOutput:
-            notice(filetoolmsg::createFailed(result.path, "003"));
+            notice(filetoolmsg::createFailed(result.path, QT_TRANSLATE_NOOP("FileTools", "失败！- 003")));
             break;
         case MergeError::WriteOutput:
-            notice(filetoolmsg::openFailed(result.path, "023"));
+            notice(filetoolmsg::openFailed(result.path, QT_TRANSLATE_NOOP("FileTools", "失败！- 023")));
             break;
         case MergeError::OpenInput:
         case MergeError::None:
-            notice(filetoolmsg::openFailed(result.path, "024"));
+            notice(filetoolmsg::openFailed(result.path, QT_TRANSLATE_NOOP("FileTools", "失败！- 024")));
             break;
         }
         break;

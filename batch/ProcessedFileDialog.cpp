@@ -44,7 +44,7 @@ QList<QProcessParam *> ProcessedFileDialog::buildSteps(const QString &folder)
         QFile f(fi.filePath());
         RadarHeader h;
         if (!f.open(QIODevice::ReadOnly) || !h.read(&f) || !h.isValid(f.size())) {
-            notice(filetoolmsg::openFailed(fi.filePath(), "052"));
+            notice(filetoolmsg::openFailed(fi.filePath(), QT_TRANSLATE_NOOP("FileTools", "失败！- 052")));
             continue;
         }
         if (h.tag() & 1u)

@@ -133,7 +133,7 @@ void SplitFileDialog::loadFile(const QString &path)
     {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly) || !h.read(&f) || !h.isValid(f.size())) {
-            notice(filetoolmsg::openFailed(path, "018"));
+            notice(filetoolmsg::openFailed(path, QT_TRANSLATE_NOOP("FileTools", "失败！- 018")));
             return;
         }
     }
@@ -145,7 +145,7 @@ void SplitFileDialog::loadFile(const QString &path)
         if (m_closeAfterStop)
             QDialog::reject();
         else if (!m_task->isStopRequested())
-            notice(filetoolmsg::openFailed(path, "018"));
+            notice(filetoolmsg::openFailed(path, QT_TRANSLATE_NOOP("FileTools", "失败！- 018")));
         return;
     }
     m_totalScans = int(qMin<qint64>(h.scanCount(fi.size()), std::numeric_limits<int>::max()));
@@ -294,7 +294,7 @@ void SplitFileDialog::on_pushButton_splitebyscan_clicked()
         ranges.append({first, c});
         first += c;
     }
-    writePieces(ranges, "019");
+    writePieces(ranges, QT_TRANSLATE_NOOP("FileTools", "失败！- 019"));
 }
 
 void SplitFileDialog::on_pushButton_splitebymark_clicked()
@@ -306,10 +306,10 @@ void SplitFileDialog::on_pushButton_splitebymark_clicked()
     QList<QPair<qint64, qint64>> ranges;
     for (int n = 1; n < m_cuts.size(); ++n)
         ranges.append({qint64(m_cuts.at(n - 1)) + 1, qint64(m_cuts.at(n)) - m_cuts.at(n - 1)});
-    writePieces(ranges, "020");
+    writePieces(ranges, QT_TRANSLATE_NOOP("FileTools", "失败！- 020"));
 }
 
-void SplitFileDialog::writePieces(const QList<QPair<qint64, qint64>> &ranges, const char *code)
+void SplitFileDialog::writePieces(const QList<QPair<qint64, qint64>> &ranges, const char *ending)
 {
     const QString folder = ui->lineEdit_outpath->text();
     const QString base = ui->lineEdit_basename->text();
@@ -351,7 +351,7 @@ void SplitFileDialog::writePieces(const QList<QPair<qint64, qint64>> &ranges, co
         case filetools::SplitError::BadRange:
         case filetools::SplitError::OpenInput:
         case filetools::SplitError::None:
-            notice(filetoolmsg::openFailed(input, code));
+            notice(filetoolmsg::openFailed(input, ending));
             break;
         }
     }

@@ -48,8 +48,8 @@ private:
     void addScanRow(int count);
     void refreshScanTable();
     void refreshMarkTable();
-    // Writes the pieces (first trace, count); codeText is the input's failure code.
-    void writePieces(const QList<QPair<qint64, qint64>> &ranges, const char *code);
+    // Writes the pieces (first trace, count); ending closes the message of an unreadable input.
+    void writePieces(const QList<QPair<qint64, qint64>> &ranges, const char *ending);
     bool confirmClose();
 
     Ui::SplitFileDialog *ui;

@@ -1,5 +1,5 @@
 // Launchers of the data-file tools: split, merge, field files and the
-// file-parameter editor.
+// file-parameter editor. The command table (MainWindowCommands.cpp) calls them.
 #include "MainWindow.h"
 
 #include "batch/FileHeadDialog.h"
@@ -7,19 +7,6 @@
 #include "batch/ProcessedFileDialog.h"
 #include "batch/SplitFileDialog.h"
 #include "document/GRDView.h"
-
-#include <QAction>
-
-void MainWindow::setupFileTools()
-{
-    connect(m_menuSplitFile, &QAction::triggered, this, &MainWindow::splitFile);
-    connect(m_menuMergeFiles, &QAction::triggered, this, &MainWindow::mergeFiles);
-    connect(m_menuProcessedFiles, &QAction::triggered, this, &MainWindow::createProcessedFiles);
-    connect(m_actFileHead, &QAction::triggered, this, [this] {
-        if (GRDView *view = activeGrdView())
-            execFileHeadDialog(view);
-    });
-}
 
 void MainWindow::splitFile()
 {
