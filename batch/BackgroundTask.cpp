@@ -1,5 +1,7 @@
 #include "BackgroundTask.h"
 
+#include "platform/Prompt.h"
+
 #include <QEventLoop>
 #include <QPointer>
 #include <QThread>
@@ -36,6 +38,18 @@ void BackgroundTask::run(const Job &job)
     thread->wait();
     delete thread;
     m_running = false;
+}
+
+bool BackgroundTask::allowClose(QWidget *parent, const QString &question)
+{
+    if (!m_running)
+        return true;
+    if (!m_stop.load()
+        && prompt::question(parent, tr("询问"), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+        stop();
+        m_closeRequested = true;
+    }
+    return false;
 }
 
 InputLock::InputLock(QWidget *dialog, const QList<QWidget *> &keep)

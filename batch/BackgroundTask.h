@@ -26,6 +26,12 @@ public:
     void stop() { m_stop.store(true); }
     bool isStopRequested() const { return m_stop.load(); }
 
+    // For the owning window's close handler: while a job runs, asks the
+    // question and on Yes stops the job and notes that the window is to close
+    // once it has ended; false then. True when nothing runs.
+    bool allowClose(QWidget *parent, const QString &question);
+    bool isCloseRequested() const { return m_closeRequested; }
+
     // Percentage of done / total, halves rounded up; 100 when total is 0.
     static int percent(qint64 done, qint64 total);
 
@@ -35,6 +41,7 @@ signals:
 private:
     std::atomic_bool m_stop{false};
     bool m_running = false;
+    bool m_closeRequested = false;
 };
 
 // Disables the enabled children of a dialog (all but keep) while a task runs

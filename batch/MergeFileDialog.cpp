@@ -261,7 +261,7 @@ void MergeFileDialog::on_pushButton_merge_clicked()
         }
         break;
     }
-    if (m_closeAfterStop)
+    if (m_task->isCloseRequested())
         QDialog::reject();
 }
 
@@ -270,22 +270,9 @@ void MergeFileDialog::on_pushButton_cancel_clicked()
     reject();
 }
 
-bool MergeFileDialog::confirmClose()
-{
-    if (!m_task->isRunning())
-        return true;
-    if (!m_task->isStopRequested()
-        && prompt::question(this, tr("询问"), tr("确认终止合并文件?"), QMessageBox::Yes | QMessageBox::No)
-               == QMessageBox::Yes) {
-        m_task->stop();
-        m_closeAfterStop = true;
-    }
-    return false;
-}
-
 void MergeFileDialog::reject()
 {
-    if (confirmClose())
+    if (m_task->allowClose(this, tr("确认终止合并文件?")))
         QDialog::reject();
 }
 

@@ -38,12 +38,9 @@ private slots:
     void onFileSelected(int checkState);
 
 private:
-    // Asks whether to stop a running merge; true when the window may close now.
-    bool confirmClose();
 
     Ui::MergeFileDialog *ui;
     QMap<QString, QCheckBox *> checkBoxMap;
     int checkedCount = 0;
     BackgroundTask *m_task;
-    bool m_closeAfterStop = false;
 };

@@ -142,7 +142,7 @@ void SplitFileDialog::loadFile(const QString &path)
     findMarks(path, &ok);
     if (!ok) {
         m_marks.clear();
-        if (m_closeAfterStop)
+        if (m_task->isCloseRequested())
             QDialog::reject();
         else if (!m_task->isStopRequested())
             notice(filetoolmsg::openFailed(path, QT_TRANSLATE_NOOP("FileTools", "失败！- 018")));
@@ -355,7 +355,7 @@ void SplitFileDialog::writePieces(const QList<QPair<qint64, qint64>> &ranges, co
             break;
         }
     }
-    if (m_closeAfterStop)
+    if (m_task->isCloseRequested())
         QDialog::reject();
 }
 
@@ -369,21 +369,8 @@ void SplitFileDialog::on_pushButton_cancelmark_clicked()
     reject();
 }
 
-bool SplitFileDialog::confirmClose()
-{
-    if (!m_task->isRunning())
-        return true;
-    if (!m_task->isStopRequested()
-        && prompt::question(this, tr("询问"), tr("确认终止切分文件?"), QMessageBox::Yes | QMessageBox::No)
-               == QMessageBox::Yes) {
-        m_task->stop();
-        m_closeAfterStop = true;
-    }
-    return false;
-}
-
 void SplitFileDialog::reject()
 {
-    if (confirmClose())
+    if (m_task->allowClose(this, tr("确认终止切分文件?")))
         QDialog::reject();
 }

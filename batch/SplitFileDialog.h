@@ -50,7 +50,6 @@ private:
     void refreshMarkTable();
     // Writes the pieces (first trace, count); ending closes the message of an unreadable input.
     void writePieces(const QList<QPair<qint64, qint64>> &ranges, const char *ending);
-    bool confirmClose();
 
     Ui::SplitFileDialog *ui;
     QList<int> m_marks;
@@ -61,5 +60,4 @@ private:
     float m_scanInter = 0.f;
     int m_remaining = 0;
     BackgroundTask *m_task;
-    bool m_closeAfterStop = false;
 };

@@ -2954,4 +2954,11 @@
         <translation>Cancel</translation>
     </message>
 </context>
+<context>
+    <name>BackgroundTask</name>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
+</context>
 </TS>
