@@ -6,6 +6,7 @@
 #include "core/Constants.h"
 #include "core/Local8Bit.h"
 #include "document/GRDView.h"
+#include "interpretation/MarkEditDialog.h"
 #include "platform/Prompt.h"
 #include "core/QProcessParam.h"
 #include "platform/ribbon/PopupColorButton.h"
@@ -126,6 +127,7 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
     createRibbonPages();
     createTabMenu();
     setupOpening();
+    m_markEditDialog = new MarkEditDialog(this);
     updateCommandStates();
 
     connect(ribbonBar(), SIGNAL(showRibbonContextMenu(QMenu*,QContextMenuEvent*)), this,
