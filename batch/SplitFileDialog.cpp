@@ -165,8 +165,6 @@ void SplitFileDialog::loadFile(const QString &path)
     ui->lineEdit_remainingscans->setText(QString::number(m_remaining));
     ui->spinBox_splitscans->setValue(qMin(m_totalScans, 10000));
     ui->pushButton_add->setEnabled(m_remaining > 0);
-    if (ui->comboBox_splitmode->currentIndex() == 1)
-        m_pieces.clear();
 
     ui->lineEdit_marknum->setText(QString::number(m_marks.size()));
     ui->spinBox_markinter->blockSignals(true);
