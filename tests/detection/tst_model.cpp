@@ -63,11 +63,11 @@ struct Reference {
 Reference readReference()
 {
     Reference ref;
-    // Beside this source; __FILE__ may be relative to the compiler's folder
-    // (ccache with a base folder), so the source tree named by ctest comes first.
-    const QString source = qEnvironmentVariable("MIRDALE_SOURCE_DIR");
-    QFile f(source.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).dir().filePath("model_reference.txt")
-                             : source + "/tests/detection/model_reference.txt");
+    // The source folder from the test's environment; __FILE__ may be relative
+    // to the build folder (compiler caches rewrite it).
+    const QString src = qEnvironmentVariable("MIRDALE_SOURCE_DIR");
+    QFile f(src.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).dir().filePath("model_reference.txt")
+                          : src + QStringLiteral("/tests/detection/model_reference.txt"));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return ref;
     while (!f.atEnd()) {
