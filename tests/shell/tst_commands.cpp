@@ -33,7 +33,8 @@ enum Effect {
     Capture,       // a capture window opens
     WindowCapture, // the save dialog for a window grab
     Program,       // a system program starts
-    ModalEditor,   // a modal editor without parent runs (rejected here)
+    ModalEditor,   // a modal dialog without parent runs (rejected here)
+    ModalOnDocument, // the same, on the document
 };
 
 struct Row {
@@ -41,6 +42,7 @@ struct Row {
     const char *group;
     const char *key;
     Effect effect;
+    const char *dialogClass = nullptr; // the modal dialog's class
 };
 
 const Row kRows[] = {
@@ -50,14 +52,14 @@ const Row kRows[] = {
     {"menu", "", "&打开文件", OpenFile},
     {"menu", "", "&导出剖面", Disabled},
     {"menu", "", "&导出振幅", Disabled},
-    {"menu", "", "&切分文件", Disabled},
-    {"menu", "", "&合并文件", Disabled},
-    {"menu", "", "&现场文件", Disabled},
+    {"menu", "", "&切分文件", ModalEditor, "SplitFileDialog"},
+    {"menu", "", "&合并文件", ModalEditor, "MergeFileDialog"},
+    {"menu", "", "&现场文件", ModalEditor, "ProcessedFileDialog"},
     {"主页", "项目/文件", "新建项目", Disabled},
     {"主页", "项目/文件", "打开项目", Disabled},
     {"主页", "项目/文件", "关闭项目", Disabled},
     {"主页", "项目/文件", "打开文件", OpenFile},
-    {"主页", "文件信息", "文件参数", Disabled},
+    {"主页", "文件信息", "文件参数", ModalOnDocument, "FileHeadDialog"},
     {"主页", "文件信息", "处理信息", Disabled},
     {"主页", "图像显示", "堆积图像", Wiggle},
     {"主页", "图像显示", "自定义", PaletteEditor},
@@ -89,10 +91,10 @@ const Row kRows[] = {
     {"数据处理", "高级处理", "瞬时变换", Disabled},
     {"数据处理", "高级处理", "偏移归位", Disabled},
     {"数据处理", "高级处理", "波速估计", Disabled},
-    {"系统", "自定义", "异常类型", ModalEditor},
-    {"系统", "自定义", "异常样式", ModalEditor},
-    {"系统", "自定义", "目标类型", ModalEditor},
-    {"系统", "自定义", "说明样式", ModalEditor},
+    {"系统", "自定义", "异常类型", ModalEditor, "ExceptionTypeDialog"},
+    {"系统", "自定义", "异常样式", ModalEditor, "ExceptionPropDialog"},
+    {"系统", "自定义", "目标类型", ModalEditor, "TargetTypeDialog"},
+    {"系统", "自定义", "说明样式", ModalEditor, "ExplainPropDialog"},
 };
 
 QAction *findCommand(MainWindow &w, const Row &row)
@@ -155,7 +157,7 @@ class TestCommands : public QObject {
             QAction *a = findCommand(w, row);
             QVERIFY2(a, qPrintable(name + " not found"));
             QVERIFY2(w.isCommand(a), qPrintable(name + " is no command"));
-            const bool needsDocument = row.effect == BoundDialog;
+            const bool needsDocument = row.effect == BoundDialog || row.effect == ModalOnDocument;
             const bool expectEnabled = row.effect != Disabled && (doc || !needsDocument);
             QVERIFY2(a->isEnabled() == expectEnabled, qPrintable(name + " enabled state"));
             if (!a->isEnabled())
@@ -166,11 +168,12 @@ class TestCommands : public QObject {
                 doc->waveView(0)->setToolMode(ToolAnomaly);
             const int viewType = w.viewType();
             bool editorSeen = false;
-            QString modalTitle;
-            if (row.effect == ModalEditor)
+            QString modalClass;
+            if (row.effect == ModalEditor || row.effect == ModalOnDocument)
                 QTimer::singleShot(0, &w, [&] {
                     if (QWidget *modal = QApplication::activeModalWidget()) {
-                        modalTitle = modal->parentWidget() ? QString("has a parent") : modal->windowTitle();
+                        modalClass = modal->parentWidget() ? QString("has a parent")
+                                                           : QString(modal->metaObject()->className());
                         if (auto *d = qobject_cast<QDialog *>(modal))
                             d->reject();
                     }
@@ -241,7 +244,9 @@ class TestCommands : public QObject {
                 QCOMPARE(log.requests[0].dir, doc ? doc->fileDir() + "/无标题.jpg" : QString("无标题.jpg"));
                 break;
             case ModalEditor:
-                QCOMPARE(modalTitle, QString::fromUtf8(row.key));
+            case ModalOnDocument:
+                QVERIFY2(modalClass == QLatin1String(row.dialogClass), qPrintable(name + ": " + modalClass));
+                QVERIFY(log.requests.isEmpty());
                 break;
             case Program: {
                 const QString marker = programs.path() + "/" + QString::fromUtf8(row.key) + ".started";
