@@ -4,9 +4,7 @@
 
 #include "platform/ribbon/RibbonSystemMenu.h"
 #include "interpretation/MarkEditDialog.h"
-#include "processing/MoveAveDialog.h"
-#include "processing/SubBkDialog.h"
-#include "processing/ZeroOffDialog.h"
+#include "processing/ProcessDialog.h"
 #include "reports/ScreenCapture.h"
 #include "views/ColorBarDialog.h"
 #include "views/QWaveView.h"
@@ -157,6 +155,8 @@ class TestCommands : public QObject {
             QAction *a = findCommand(w, row);
             QVERIFY2(a, qPrintable(name + " not found"));
             QVERIFY2(w.isCommand(a), qPrintable(name + " is no command"));
+            if (row.effect == Disabled && w.isCommandBuilt(a))
+                QFAIL(qPrintable(name + " is built now: give its row in kRows its effect"));
             const bool needsDocument = row.effect == BoundDialog || row.effect == ModalOnDocument;
             const bool expectEnabled = row.effect != Disabled && (doc || !needsDocument);
             QVERIFY2(a->isEnabled() == expectEnabled, qPrintable(name + " enabled state"));
@@ -197,19 +197,18 @@ class TestCommands : public QObject {
                 QCOMPARE(log.requests[0].title, QString("选择文件"));
                 break;
             case BoundDialog: {
-                const QPair<QDialog *, GRDView *> dialogs[] = {
-                    {w.zeroOffDialog(), w.zeroOffDialog()->grdView()},
-                    {w.moveAveDialog(), w.moveAveDialog()->grdView()},
-                    {w.subBkDialog(), w.subBkDialog()->grdView()},
-                    {w.markEditDialog(), w.markEditDialog()->grdView()},
-                };
+                // One of the window's own dialogs shows, bound to the document.
                 int shown = 0;
-                for (const auto &d : dialogs)
-                    if (d.first->isVisible()) {
-                        ++shown;
-                        QCOMPARE(d.second, doc);
-                        d.first->hide();
-                    }
+                for (QDialog *d : w.findChildren<QDialog *>()) {
+                    if (!d->isVisible() || d->parentWidget() != &w)
+                        continue;
+                    ++shown;
+                    if (auto *p = qobject_cast<ProcessDialog *>(d))
+                        QCOMPARE(p->grdView(), doc);
+                    else if (auto *m = qobject_cast<MarkEditDialog *>(d))
+                        QCOMPARE(m->grdView(), doc);
+                    d->hide();
+                }
                 QVERIFY2(shown == 1, qPrintable(name));
                 QCOMPARE(doc->toolMode(), int(ToolArrow)); // tools were reset
                 QVERIFY(log.requests.isEmpty());
