@@ -83,17 +83,17 @@ def row(cells, height):
 
 
 def table(rows):
-    r1 = []
-    for i, label in enumerate(rows[0]):
-        r1 += [cell(label, 2 * i, True, shade=True), cell("", 2 * i + 1, False)]
-    r2 = []
-    for i, label in enumerate(rows[1]):
-        r2 += [cell(label, 2 * i, True, shade=True), cell("", 2 * i + 1, False)]
-    r3 = [cell(rows[2][0], 0, True, shade=True), cell("", 1, False),
-          cell(rows[2][1], 2, True, shade=True), cell("", 3, False, span=3)]
-    r4 = [cell(rows[3][0], 0, True, shade=True), cell("", 1, False),
-          cell(rows[3][1], 2, True, shade=True), cell("", 3, False, span=3)]
-    r5 = [cell(rows[4][0], 0, True, shade=True), cell("", 1, False, span=5)]
+    def pairs(labels, spans):
+        # label cell, then its value cell over `span` grid columns
+        out, column = [], 0
+        for label, span in zip(labels, spans):
+            out += [cell(label, column, True, shade=True), cell("", column + 1, False, span=span)]
+            column += 1 + span
+        return out
+
+    r1, r2 = pairs(rows[0], (1, 1, 1)), pairs(rows[1], (1, 1, 1))
+    r3, r4 = pairs(rows[2], (1, 3)), pairs(rows[3], (1, 3))
+    r5 = pairs(rows[4], (5,))
     border = '<w:%s w:val="single" w:sz="6" w:space="0" w:color="000000"/>'
     borders = "".join(border % b for b in ("top", "left", "bottom", "right", "insideH", "insideV"))
     props = ('<w:tblPr><w:tblW w:w="%d" w:type="dxa"/><w:jc w:val="center"/>'

@@ -143,7 +143,9 @@ private slots:
                 return prompt::Reply{true, dir.filePath("out")};
             return prompt::Reply{true, int(QMessageBox::Ok)};
         });
-        doc->exportExcReport(names);
+        // A name that matches no channel makes no document.
+        doc->exportExcReport(names + QStringList{QStringLiteral("nosuch")});
+        QVERIFY(!QFile::exists(dir.filePath("out/nosuch-异常报告.docx")));
         const QStringList expected = {dir.filePath("out/A-异常报告.docx"), dir.filePath("out/B-异常报告.docx")};
         QCOMPARE(m_opened, expected);
         for (const QString &p : expected)

@@ -6,6 +6,7 @@
 #include "platform/Prompt.h"
 #include "platform/office/QWord.h"
 #include "reports/WordHandler.h"
+#include "views/ViewHost.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -138,6 +139,21 @@ QString cellText(const QDomElement &table, int row, int column)
         text += ts.at(i).toElement().text();
     return text;
 }
+
+// The main window as the report sees it: language and anomaly style.
+class Host : public ViewHost {
+public:
+    Host() { install(this); }
+    ~Host() override { install(nullptr); }
+    GRDView *activeGrdView() const override { return nullptr; }
+    AnomalyOutlineStyle exceptionStyle() const override { return {}; }
+    HyperbolaTool velocityEstimation() const override { return {}; }
+    HyperbolaTool kirchhoffMigration() const override { return {}; }
+    ExceptionStyle anomalyStyle() const override { return style; }
+    int language() const override { return lang; }
+    ExceptionStyle style;
+    int lang = 0;
+};
 
 } // namespace
 
@@ -502,6 +518,32 @@ private slots:
             QVERIFY(typed);
         }
         QCOMPARE(docPrIds.size(), 3);
+    }
+
+    void englishTemplateAndHostStyle()
+    {
+        Host host;
+        host.lang = 1;
+        host.style.frameColor = 0xff0000ff;
+        host.style.font = QFont(QStringLiteral("Liberation Serif"), 17);
+        const WordHandler::Snapshot s = WordHandler::snapshot(nullptr, {}, {});
+        QVERIFY(s.templateDir.endsWith(QStringLiteral("/template/en")));
+        QCOMPARE(s.style.frameColor, QRgb(0xff0000ff));
+        QCOMPARE(s.style.font.pointSize(), 17);
+        host.lang = 0;
+        QVERIFY(WordHandler::templateDir().endsWith(QStringLiteral("/template")));
+
+        WordHandler::Document d = channel(QStringLiteral("en"), 64, 200);
+        d.anomalies << anomaly(10, 5, 10, 10);
+        WordHandler::Snapshot en = snapshot({d});
+        en.templateDir = m_templateDir + QStringLiteral("/en");
+        run(en);
+        QDomDocument doc;
+        QVERIFY(doc.setContent(packagePart(d.outputPath, "word/document.xml")));
+        const QDomElement table = doc.documentElement().firstChildElement("w:body").firstChildElement("w:tbl");
+        QCOMPARE(cellText(table, 1, 1), QStringLiteral("No."));
+        QCOMPARE(cellText(table, 5, 1), QStringLiteral("Anomaly image"));
+        QCOMPARE(cellText(table, 1, 2), QStringLiteral("01"));
     }
 
     void opensInLibreOffice()
