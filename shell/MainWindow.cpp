@@ -126,6 +126,7 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
     createRibbonPages();
     createTabMenu();
     setupOpening();
+    setupReports();
 
     connect(ribbonBar(), SIGNAL(showRibbonContextMenu(QMenu*,QContextMenuEvent*)), this,
             SLOT(showRibbonContextMenu(QMenu*,QContextMenuEvent*)), Qt::UniqueConnection);

@@ -23,6 +23,7 @@ public:
     void applyColorPalette() override { m_window->applyColorPalette(); }
     double waveVelocity() const override { return m_window->waveVelocity(); }
     void setManualMarkChecked(bool checked) override { m_window->setManualMarkChecked(checked); }
+    void showLayerReportDialog(GRDView *doc) override { m_window->showLayerReportDialog(doc); }
     QList<QPair<QString, bool>> excTypes() const override
     {
         QVariantList checks;
