@@ -173,17 +173,18 @@ void GRDView::exportExcReportForms(const QStringList &fileBaseNames)
     if (paths.isEmpty())
         return;
     const int w = hasIdxFile() ? 11 : 9;
+    const QString metre = QStringLiteral("(m)"), degrees = QStringLiteral("(°)");
     const QString headers[11] = {tr("序号"),
                                  tr("类型"),
                                  tr("严重程度"),
                                  tr("可信程度"),
                                  tr("起始位置"),
                                  tr("终止位置"),
-                                 tr("起始深度\r\n(m)"),
-                                 tr("终止深度\r\n(m)"),
-                                 tr("长度\r\n(m)"),
-                                 tr("经度\r\n(°)"),
-                                 tr("纬度\r\n(°)")};
+                                 headerText(tr("起始深度"), metre),
+                                 headerText(tr("终止深度"), metre),
+                                 headerText(tr("长度"), metre),
+                                 headerText(tr("经度"), degrees),
+                                 headerText(tr("纬度"), degrees)};
     bool allSaved = true;
     for (int i = 0; i < paths.size(); ++i) {
         const int c = chanOfFile(fileBaseNames.at(i));

@@ -151,6 +151,9 @@ bool XlsxReader::load(const QString &path)
                 cell->raw = x.readElementText();
             } else if (x.name() == QLatin1String("t") && cell) { // inline string
                 cell->raw += x.readElementText();
+            } else if (x.name() == QLatin1String("col")) {
+                for (int c = a.value("min").toInt(); c > 0 && c <= a.value("max").toInt(); ++c)
+                    m_widths.insert(c, a.value("width").toDouble());
             } else if (x.name() == QLatin1String("mergeCell")) {
                 m_merges << a.value("ref").toString();
             }
@@ -196,6 +199,11 @@ QString XlsxReader::numberFormat(int row, int column) const { return styleOf(row
 QString XlsxReader::horizontalAlignment(int row, int column) const { return styleOf(row, column).hAlign; }
 QString XlsxReader::verticalAlignment(int row, int column) const { return styleOf(row, column).vAlign; }
 bool XlsxReader::textWrap(int row, int column) const { return styleOf(row, column).wrap; }
+
+double XlsxReader::columnWidth(int column) const
+{
+    return m_widths.value(column, -1);
+}
 
 double XlsxReader::rowHeight(int row) const
 {

@@ -31,6 +31,8 @@ public:
 
     QStringList mergedRanges() const { return m_merges; } // e.g. "A1:J1", in file order
     double rowHeight(int row) const; // 15 unless set
+    // Stored column width (the writer adds its padding); -1 unless set.
+    double columnWidth(int column) const;
     int lastRow() const { return m_lastRow; }
     int lastColumn(int row) const;
 
@@ -56,6 +58,7 @@ private:
     QVector<Style> m_styles;
     QHash<quint64, Cell> m_cells;
     QHash<int, double> m_heights;
+    QHash<int, double> m_widths;
     QStringList m_merges;
     int m_lastRow = 0;
 };
