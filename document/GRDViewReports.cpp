@@ -13,11 +13,11 @@
 #include "reports/ExportReportThread.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportOptions.h"
+#include "views/FileUtils.h"
 #include "views/ViewHost.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSaveFile>
 #include <QTextCodec>
 #include <QTextStream>
 #include <cmath>
@@ -99,6 +99,15 @@ QString csvField(const QString &text)
 void notice(const QString &text)
 {
     prompt::information(nullptr, GRDView::tr("提示"), text);
+}
+
+// Saves the workbook; a failure is named to the user.
+bool saveWorkbook(const QXlsx::Document &x, const QString &path)
+{
+    if (x.saveAs(path))
+        return true;
+    notice(GRDView::tr("保存报表%1失败！- 074").arg(path));
+    return false;
 }
 
 } // namespace
@@ -219,10 +228,7 @@ void GRDView::exportExcReportForms(const QStringList &fileBaseNames)
             }
         }
         x.setColumnWidth(10, 11, 12);
-        if (!x.saveAs(paths.at(i))) {
-            allSaved = false;
-            notice(tr("保存报表%1失败！- 074").arg(paths.at(i)));
-        }
+        allSaved = saveWorkbook(x, paths.at(i)) && allSaved;
     }
     if (allSaved)
         notice(tr("导出异常报表成功！"));
@@ -258,10 +264,8 @@ void GRDView::exportTargetList(const QStringList &fileBaseNames, TargetListOpt o
             x.write(row, 5, double(t->time()), cellFormat(QStringLiteral("0.00")));
             x.write(row, 6, convertUnit(t->depth(), opt.unit), depthFormat);
         }
-        if (x.saveAs(paths.at(i)))
+        if (saveWorkbook(x, paths.at(i)))
             written << paths.at(i);
-        else
-            notice(tr("保存报表%1失败！- 074").arg(paths.at(i)));
     }
     for (const QString &p : qAsConst(written))
         desktop::openLocalFile(p);
@@ -305,41 +309,34 @@ void GRDView::exportRPLReport(const QStringList &fileBaseNames, RPLOpt opt)
         const int n = targetCount(c);
         int spacingPasses = 0, thickPasses = 0;
         const QString pass = tr("合格"), fail = tr("不合格");
+        // Design and measured value (m) from column `first` on, the signed
+        // deviation and the verdict; true when it passes.
+        const auto check = [&](int row, int first, double design, double measured, int errorN, int errorP) {
+            const double d = measured - design;
+            x.write(row, first, convertUnit(design, opt.unit), decimals);
+            x.write(row, first + 1, convertUnit(measured, opt.unit), decimals);
+            x.write(row, first + 2, deviationText(d, opt.unit, opt.decimal), cell);
+            const bool ok = withinTolerance(d, errorN, errorP);
+            x.write(row, first + 3, ok ? pass : fail, cell);
+            return ok;
+        };
         for (int j = 0; j < n; ++j) {
             calcTargetPos(target(j, c), c);
             const int row = j + 6;
             x.write(row, 1, j + 1, cell);
             x.write(row, 2, targetPosText(j, opt.byPeg, c), cell);
-            if (j >= 1) {
-                const double s = opt.designSpacing / 1000.0;
-                const double m = targetSpacing(j, opt.byPeg, c);
-                const double d = m - s;
-                x.write(row, 3, convertUnit(s, opt.unit), decimals);
-                x.write(row, 4, convertUnit(m, opt.unit), decimals);
-                x.write(row, 5, deviationText(d, opt.unit, opt.decimal), cell);
-                const bool ok = withinTolerance(d, opt.spacingErrorN, opt.spacingErrorP);
-                x.write(row, 6, ok ? pass : fail, cell);
-                spacingPasses += ok;
-            }
-            const double t = opt.designThick / 1000.0;
-            const double h = targetDepth(j, c);
-            const double d = h - t;
-            x.write(row, 7, convertUnit(t, opt.unit), decimals);
-            x.write(row, 8, convertUnit(h, opt.unit), decimals);
-            x.write(row, 9, deviationText(d, opt.unit, opt.decimal), cell);
-            const bool ok = withinTolerance(d, opt.thickErrorN, opt.thickErrorP);
-            x.write(row, 10, ok ? pass : fail, cell);
-            thickPasses += ok;
+            if (j >= 1)
+                spacingPasses += check(row, 3, opt.designSpacing / 1000.0, targetSpacing(j, opt.byPeg, c),
+                                       opt.spacingErrorN, opt.spacingErrorP);
+            thickPasses += check(row, 7, opt.designThick / 1000.0, targetDepth(j, c), opt.thickErrorN, opt.thickErrorP);
         }
         // A spacing exists between each pair of neighbours: n - 1 of them.
         const int r = n + 6;
         writeMerged(x, r, 1, 2, tr("合格率"), cell);
         writeMerged(x, r, 3, 6, rateText(spacingPasses, n - 1), cell);
         writeMerged(x, r, 7, 10, rateText(thickPasses, n), cell);
-        if (x.saveAs(paths.at(i)))
+        if (saveWorkbook(x, paths.at(i)))
             written << paths.at(i);
-        else
-            notice(tr("保存报表%1失败！- 074").arg(paths.at(i)));
     }
     for (const QString &p : qAsConst(written))
         desktop::openLocalFile(p);
@@ -379,8 +376,7 @@ void GRDView::exportExcCoor(const QStringList &fileBaseNames)
                 + QString::asprintf(",%.8f,%.8f,%.2f\n", e->lat(), e->lon(), 0.0);
             bytes += codec->fromUnicode(line);
         }
-        QSaveFile f(paths.at(i));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Text) || f.write(bytes) != bytes.size() || !f.commit())
+        if (!writeWholeFile(paths.at(i), bytes))
             notice(tr("创建异常位置文件") + paths.at(i) + tr("失败！"));
     }
     notice(tr("导出异常坐标成功！"));
@@ -421,8 +417,7 @@ void GRDView::exportExcKml(const QStringList &fileBaseNames)
         }
         text += QStringLiteral("  </Document>\n</kml>");
         const QByteArray bytes = text.toUtf8();
-        QSaveFile f(paths.at(i));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Text) || f.write(bytes) != bytes.size() || !f.commit())
+        if (!writeWholeFile(paths.at(i), bytes))
             notice(tr("创建KML文件") + paths.at(i) + tr("失败！"));
     }
     notice(tr("导出KML文件成功！"));

@@ -7,6 +7,7 @@
 #include "platform/Prompt.h"
 #include "reports/LayerReportOpt.h"
 #include "reports/ReportFormat.h"
+#include "views/FileUtils.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTextStream>
@@ -758,8 +758,7 @@ void LayerReportDialog::on_pushButton_export_clicked()
     for (const LayerSegment &s : qAsConst(m_designSegs))
         text += QString::asprintf("%d,%d,%d,%d,%d\n", s.beginScan, s.endScan, s.errorN, s.errorP, s.designThick)
                     .toLatin1();
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text) || f.write(text) != text.size() || !f.commit()) {
+    if (!writeWholeFile(path, text)) {
         notice(tr("导出分段设计值文件") + path + tr("失败！"));
         return;
     }

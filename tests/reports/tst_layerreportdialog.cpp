@@ -4,6 +4,7 @@
 #include "support/XlsxReader.h"
 
 #include "document/DocTestSupport.h"
+#include "reports/ReportTestSupport.h"
 
 #include "core/Layer.h"
 #include "engine/ProgressDialog.h"
@@ -75,19 +76,10 @@ class TestLayerReportDialog : public QObject {
         ProfileWriter w(512, 1000);
         w.header().setPegRange(0, 0.f, 0, 100.f, 10);
         auto doc = doctest::openDoc(doctest::writeProfile(dir, {QStringLiteral("A")}, w));
-        auto *layer = new Layer;
-        layer->setName(QStringLiteral("第1层"));
-        for (int i = 0; i < 1000; ++i)
-            layer->appendCurvePoint(i, unpicked && i == 500 ? -1 : 150 + i % 7);
+        Layer *layer = reporttest::addThickLayer(doc.get(), QStringLiteral("第1层"), 1000,
+                                                 [unpicked](int i) { return unpicked && i == 500 ? -1 : 150 + i % 7; });
         layer->setPegRange(0, 0.f, 0, 100.f, 10);
-        doc->appendLayer(layer, 0);
-        Layer *zero = doc->zeroLayer(0);
-        zero->calcTimes(0, 999, doc->timeWnd(0), doc->scanLen(0));
-        layer->calcTimes(0, 999, doc->timeWnd(0), doc->scanLen(0));
-        layer->setVelocity(0.1);
-        layer->calcThick(zero);
         layer->setDesignThick(250, 20, 20);
-        doc->setSelectedObj(layer, 0);
         if (out)
             *out = layer;
         return doc;
@@ -342,10 +334,7 @@ private slots:
         LayerReportDialog d;
         d.setGrdView(doc.get());
         const QString in = m_dir.filePath(QStringLiteral("in.txt"));
-        QFile f(in);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
-        f.close();
+        QVERIFY(reporttest::writeFile(in, content));
         Answers a;
         a.openFile = in;
         w<QPushButton>(&d, "pushButton_import")->click();
@@ -394,10 +383,7 @@ private slots:
         QVERIFY(d.insertSeg(seg(300, 400)));
         d.fillSegTable();
         const QString in = m_dir.filePath(QStringLiteral("bad.txt"));
-        QFile f(in);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
-        f.close();
+        QVERIFY(reporttest::writeFile(in, content));
         Answers a;
         a.openFile = in;
         w<QPushButton>(&d, "pushButton_import")->click();

@@ -4,6 +4,7 @@
 #include "support/XlsxReader.h"
 
 #include "document/DocTestSupport.h"
+#include "reports/ReportTestSupport.h"
 
 #include "core/Exception.h"
 #include "core/Target.h"
@@ -365,17 +366,8 @@ private slots:
     void layerThicknessExport()
     {
         auto doc = profile(QStringLiteral("thick"), false);
-        auto *layer = new Layer;
-        layer->setName(QStringLiteral("第1层"));
-        for (int i = 0; i < 1000; ++i)
-            layer->appendCurvePoint(i, 100);
-        doc->appendLayer(layer, 0);
-        Layer *zero = doc->zeroLayer(0);
-        layer->calcTimes(0, 999, doc->timeWnd(0), doc->scanLen(0));
-        layer->setVelocity(0.1);
-        layer->calcThick(zero);
+        Layer *layer = reporttest::addThickLayer(doc.get(), QStringLiteral("第1层"), 1000, [](int) { return 100; });
         QVERIFY(layer->hasThick());
-        doc->setSelectedObj(layer, 0);
 
         Answers a;
         a.saveFile = m_dir.filePath(QStringLiteral("thick/t.xlsx"));

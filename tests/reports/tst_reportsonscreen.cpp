@@ -6,6 +6,7 @@
 #include "support/XlsxReader.h"
 
 #include "document/DocTestSupport.h"
+#include "reports/ReportTestSupport.h"
 
 #include "core/Exception.h"
 #include "core/Target.h"
@@ -89,19 +90,8 @@ private slots:
         QTest::qWait(1500);
 
         // The interface as a picked layer with thicknesses; anomalies; targets.
-        auto *layer = new Layer;
-        layer->setName(tr("第1层"));
-        layer->setVisible(true);
-        for (int i = 0; i < 1000; ++i)
-            layer->appendCurvePoint(i, int(150 + 0.02 * i));
-        doc->appendLayer(layer, 0);
-        Layer *zero = doc->zeroLayer(0);
-        zero->calcTimes(0, 999, doc->timeWnd(0), doc->scanLen(0));
-        layer->calcTimes(0, 999, doc->timeWnd(0), doc->scanLen(0));
-        layer->setVelocity(0.1);
-        layer->calcThick(zero);
+        Layer *layer = reporttest::addThickLayer(doc, tr("第1层"), 1000, [](int i) { return int(150 + 0.02 * i); });
         doc->setPegRange(1, 0.f, 1, 100.f, 10);
-        doc->setSelectedObj(layer, 0);
         layer->select();
         for (int i = 0; i < 3; ++i) {
             auto *e = new Exception(QRectF(200 + 250 * i, 60, 80, 120));
