@@ -13,6 +13,7 @@
 #include "reports/ReportOptions.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTextCodec>
 #include <QXmlStreamReader>
@@ -380,6 +381,21 @@ private slots:
         QVERIFY(x.lastRow() > 1000);
         // The progress dialog and the worker are gone.
         QVERIFY(doc->findChildren<ProgressDialog *>().isEmpty());
+    }
+
+    // Last: every workbook written above opens in LibreOffice.
+    void opensInLibreOffice()
+    {
+        QStringList workbooks;
+        QDirIterator it(m_dir.path(), {QStringLiteral("*.xlsx")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            workbooks << it.next();
+        QVERIFY(workbooks.size() >= 5);
+        bool available = false;
+        QString failed;
+        QVERIFY2(convertsToPdf(workbooks, &available, &failed), qPrintable(failed));
+        if (!available)
+            QSKIP("LibreOffice is not installed");
     }
 };
 

@@ -1,7 +1,11 @@
 #include "support/XlsxReader.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 namespace {
@@ -225,4 +229,26 @@ QString XlsxReader::cellName(int row, int column)
     for (int c = column; c > 0; c = (c - 1) / 26)
         letters.prepend(QChar('A' + (c - 1) % 26));
     return letters + QString::number(row);
+}
+
+bool convertsToPdf(const QStringList &workbooks, bool *available, QString *failed)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    *available = !soffice.isEmpty();
+    if (soffice.isEmpty())
+        return true;
+    QTemporaryDir out;
+    QTemporaryDir profile;
+    for (const QString &wb : workbooks) {
+        QProcess p;
+        p.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+                          QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                          QStringLiteral("--outdir"), out.path(), wb});
+        const QString pdf = out.filePath(QFileInfo(wb).completeBaseName() + QStringLiteral(".pdf"));
+        if (!p.waitForFinished(180000) || p.exitCode() != 0 || QFileInfo(pdf).size() <= 0) {
+            *failed = wb;
+            return false;
+        }
+    }
+    return true;
 }
