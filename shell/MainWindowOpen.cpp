@@ -48,38 +48,12 @@ bool copyComplete(const QFileInfo &input, const QString &copyPath)
 
 void MainWindow::setupOpening()
 {
-    if (m_actOpenFile)
-        connect(m_actOpenFile, &QAction::triggered, this, &MainWindow::fileOpen);
-    for (QAction *a : findChildren<QAction *>())
-        if (a->text() == tr("&打开文件"))
-            connect(a, &QAction::triggered, this, &MainWindow::fileOpen);
     for (auto *recent : findChildren<Qtitan::RibbonPageSystemRecentFileList *>())
         connect(recent, &Qtitan::RibbonPageSystemRecentFileList::openRecentFile, this, &MainWindow::openRecentFile);
 
     m_zeroOffDialog = new ZeroOffDialog(this);
     m_subBkDialog = new SubBkDialog(this);
     m_moveAveDialog = new MoveAveDialog(this);
-    const QString texts[] = {tr("零值校正"), tr("滑动平均"), tr("背景消除")};
-    for (const QString &text : texts)
-        for (QAction *a : qAsConst(m_dataActions))
-            if (a->text() == text) {
-                m_processActions << a;
-                connect(a, &QAction::triggered, this, &MainWindow::showProcessDialog);
-            }
-}
-
-void MainWindow::showProcessDialog()
-{
-    GRDView *view = activeGrdView();
-    if (!view)
-        return;
-    const int i = m_processActions.indexOf(qobject_cast<QAction *>(sender()));
-    ProcessDialog *dialogs[] = {m_zeroOffDialog, m_moveAveDialog, m_subBkDialog};
-    if (i < 0 || i >= 3)
-        return;
-    dialogs[i]->setGrdView(view);
-    dialogs[i]->show();
-    dialogs[i]->raise();
 }
 
 bool MainWindow::checkFileCount(const QList<QFileInfo> &files)
@@ -269,10 +243,8 @@ void MainWindow::openRecentFile(const QString &file)
                                       Q_ARG(QString, file));
         if (opened) {
             addRecentFile(file);
-            if (m_actCloseProject)
-                m_actCloseProject->setEnabled(true);
-            if (m_menuCloseProject)
-                m_menuCloseProject->setEnabled(true);
+            m_projectOpen = true;
+            updateCommandStates();
         }
     }
 }
