@@ -121,13 +121,10 @@ void LayerReportDialog::setGrdView(GRDView *view)
 {
     // The sizes are those of the open panel; a closed panel has shrunk the
     // dialog and keeps the recorded ones.
-    if (!m_fullSize.isValid() || ui->widget->isVisible() || !isVisible()) {
-        if (layout())
-            layout()->activate();
-        if (!m_fullSize.isValid() || ui->widget->isVisible()) {
-            m_fullSize = size();
-            m_lineRect = ui->line->geometry();
-        }
+    if (!m_fullSize.isValid() || ui->widget->isVisible()) {
+        layout()->activate();
+        m_fullSize = size();
+        m_lineRect = ui->line->geometry();
     }
     m_updating = true;
     GRDView *previous = m_grdView.data();

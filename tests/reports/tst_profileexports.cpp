@@ -379,6 +379,13 @@ private slots:
         XlsxReader x;
         QVERIFY(x.load(a.saveFile));
         QVERIFY(x.lastRow() > 1000);
+
+        // From a project the project's report folder is proposed.
+        doc->setFromProject(true);
+        a.saveFile.clear();
+        a.proposed.clear();
+        doc->exportLayerThick();
+        QCOMPARE(a.proposed.value(0), QFileInfo(doc->fileDir()).absolutePath() + QStringLiteral("/报告报表/A-第1层厚度.xlsx"));
         // The progress dialog and the worker are gone.
         QVERIFY(doc->findChildren<ProgressDialog *>().isEmpty());
     }
