@@ -6,6 +6,7 @@
 #include "core/Constants.h"
 #include "core/Exception.h"
 #include "core/Target.h"
+#include "document/ChannelFileKeys.h"
 #include "engine/ProgressDialog.h"
 #include "platform/Desktop.h"
 #include "platform/Prompt.h"
@@ -196,7 +197,7 @@ void GRDView::exportExcReportForms(const QStringList &fileBaseNames)
                                  headerText(tr("纬度"), degrees)};
     bool allSaved = true;
     for (int i = 0; i < paths.size(); ++i) {
-        const int c = chanOfFile(fileBaseNames.at(i));
+        const int c = channelOfFileKey(m_files, fileBaseNames.at(i));
         QXlsx::Document x;
         writeMerged(x, 1, 1, w, tr("异常明细表"), titleFormat());
         for (int k = 0; k < w; ++k)
@@ -246,7 +247,7 @@ void GRDView::exportTargetList(const QStringList &fileBaseNames, TargetListOpt o
                               unitSuffix(opt.unit)};
     QStringList written;
     for (int i = 0; i < paths.size(); ++i) {
-        const int c = chanOfFile(fileBaseNames.at(i));
+        const int c = channelOfFileKey(m_files, fileBaseNames.at(i));
         QXlsx::Document x;
         writeMerged(x, 1, 1, 6, tr("目标检测明细表"), titleFormat());
         for (int k = 0; k < 6; ++k)
@@ -283,7 +284,7 @@ void GRDView::exportRPLReport(const QStringList &fileBaseNames, RPLOpt opt)
     const QString units[10] = {QString(), QStringLiteral("(m)"), unit, unit, unit, QString(), unit, unit, unit, QString()};
     QStringList written;
     for (int i = 0; i < paths.size(); ++i) {
-        const int c = chanOfFile(fileBaseNames.at(i));
+        const int c = channelOfFileKey(m_files, fileBaseNames.at(i));
         QXlsx::Document x;
         const QXlsx::Format title = titleFormat(), cell = cellFormat();
         QXlsx::Format decimals = cellFormat();
@@ -345,12 +346,15 @@ void GRDView::exportRPLReport(const QStringList &fileBaseNames, RPLOpt opt)
 // --- anomaly positions ---------------------------------------------------------------
 
 namespace {
-// Names with a trace-index file; the others are named once and left out.
-QStringList namesWithIdx(const QMap<QString, QFileInfo> &idx, const QStringList &names)
+// Channel keys whose file has a trace-index file; the others are named once
+// and left out.
+QStringList namesWithIdx(const QMap<QString, QFileInfo> &idx, const QList<QFileInfo> &files, const QStringList &names)
 {
     QStringList with, without;
-    for (const QString &n : names)
-        (idx.contains(n) ? with : without) << n;
+    for (const QString &n : names) {
+        const int c = channelOfFileKey(files, n);
+        (c < files.size() && idx.contains(files.at(c).baseName()) ? with : without) << n;
+    }
     if (!without.isEmpty())
         notice(GRDView::tr("该文件不包含坐标信息！") + QLatin1Char('\n') + without.join(QLatin1Char('\n')));
     return with;
@@ -359,7 +363,7 @@ QStringList namesWithIdx(const QMap<QString, QFileInfo> &idx, const QStringList 
 
 void GRDView::exportExcCoor(const QStringList &fileBaseNames)
 {
-    const QStringList names = namesWithIdx(m_idxFiles, fileBaseNames);
+    const QStringList names = namesWithIdx(m_idxFiles, m_files, fileBaseNames);
     if (names.isEmpty())
         return;
     const QStringList paths = chooseOutputFiles(names, tr("-位置列表"), QStringLiteral(".csv"),
@@ -368,7 +372,7 @@ void GRDView::exportExcCoor(const QStringList &fileBaseNames)
         return;
     QTextCodec *codec = QTextCodec::codecForName("GB18030");
     for (int i = 0; i < paths.size(); ++i) {
-        const int c = chanOfFile(names.at(i));
+        const int c = channelOfFileKey(m_files, names.at(i));
         QByteArray bytes;
         for (int j = 0; j < excCount(c); ++j) {
             const Exception *e = exc(j, c);
@@ -384,7 +388,7 @@ void GRDView::exportExcCoor(const QStringList &fileBaseNames)
 
 void GRDView::exportExcKml(const QStringList &fileBaseNames)
 {
-    const QStringList names = namesWithIdx(m_idxFiles, fileBaseNames);
+    const QStringList names = namesWithIdx(m_idxFiles, m_files, fileBaseNames);
     if (names.isEmpty())
         return;
     QString folder;
@@ -394,7 +398,7 @@ void GRDView::exportExcKml(const QStringList &fileBaseNames)
         return;
     const QString folderName = QFileInfo(folder).baseName().toHtmlEscaped();
     for (int i = 0; i < paths.size(); ++i) {
-        const int c = chanOfFile(names.at(i));
+        const int c = channelOfFileKey(m_files, names.at(i));
         QString text;
         text += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
         text += QStringLiteral("<kml xmlns=\"http://earth.google.com/kml/2.1\">\n");

@@ -6,6 +6,7 @@
 #include "core/Constants.h"
 #include "core/Local8Bit.h"
 #include "document/GRDView.h"
+#include "interpretation/MarkEditDialog.h"
 #include "platform/Prompt.h"
 #include "core/QProcessParam.h"
 #include "platform/ribbon/PopupColorButton.h"
@@ -127,6 +128,7 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
     createTabMenu();
     setupOpening();
     setupReports();
+    m_markEditDialog = new MarkEditDialog(this);
     updateCommandStates();
 
     connect(ribbonBar(), SIGNAL(showRibbonContextMenu(QMenu*,QContextMenuEvent*)), this,
@@ -903,12 +905,14 @@ void MainWindow::onComboxCurrentIndexChange(int index)
         if (QPen *pen = currentLinePen())
             showLineProperties(QPen(*pen));
     } else if (s == m_languageCombo) {
-        // Shown in the language just chosen, untranslated.
+        // Shown in the language just chosen, untranslated, its button too.
         if (index == 0)
-            prompt::information(nullptr, QStringLiteral("需要重启"), QStringLiteral("语言更改将在重启后生效。"));
+            prompt::notice(nullptr, QStringLiteral("需要重启"), QStringLiteral("语言更改将在重启后生效。"),
+                           QStringLiteral("确定"));
         else
-            prompt::information(nullptr, QStringLiteral("Restart Required"),
-                                QStringLiteral("The language change will take effect after restart."));
+            prompt::notice(nullptr, QStringLiteral("Restart Required"),
+                           QStringLiteral("The language change will take effect after restart."),
+                           QStringLiteral("OK"));
     }
 }
 

@@ -110,6 +110,15 @@ public:
     bool isCommandBuilt(const QAction *action) const;
     bool isCommand(const QAction *action) const;
 
+    // --- interpretation vocabulary and styles: each runs its editor on a
+    // copy and keeps the result only when the editor is accepted.
+    void editExcTypes();
+    void editExceptionStyle();
+    void editTargetTypes();
+    void editExplainStyle();
+    // Modal anomaly list of the document for the given channel-file keys.
+    void execExceptioListDialog(GRDView *view, const QStringList &fileBaseNames);
+
     // Pens shared with every document's views.
     QPen *crosshairPen() { return &m_pens[0]; }
     QPen *dibGridPen() { return &m_pens[1]; }

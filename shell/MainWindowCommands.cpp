@@ -19,6 +19,7 @@
 #include "MainWindow.h"
 
 #include "document/GRDView.h"
+#include "interpretation/MarkEditDialog.h"
 #include "processing/MoveAveDialog.h"
 #include "processing/SubBkDialog.h"
 #include "processing/ZeroOffDialog.h"
@@ -87,7 +88,7 @@ const QVector<MainWindow::Command> &MainWindow::commands()
         {&W::m_actNotepad, nullptr, none, false},
         {&W::m_actCalc, nullptr, none, false},
         // data editing page
-        {&W::m_actMarkInfo, nullptr, doc, true},
+        {&W::m_actMarkInfo, [](W &w, V *v) { bindAndShow(w.m_markEditDialog, v); }, doc, true},
         {&W::m_actManualMark, nullptr, doc, false},
         {&W::m_actProfileCut, nullptr, doc, true},
         {&W::m_actProfileRev, nullptr, doc, true},
@@ -109,10 +110,10 @@ const QVector<MainWindow::Command> &MainWindow::commands()
         {&W::m_actKirchhoff, nullptr, doc, true},
         {&W::m_actVelocityEst, nullptr, doc, true},
         // system page
-        {&W::m_actExcType, nullptr, none, false},
-        {&W::m_actExcStyle, nullptr, none, false},
-        {&W::m_actTargetType, nullptr, none, false},
-        {&W::m_actExplainStyle, nullptr, none, false},
+        {&W::m_actExcType, [](W &w, V *) { w.editExcTypes(); }, none, false},
+        {&W::m_actExcStyle, [](W &w, V *) { w.editExceptionStyle(); }, none, false},
+        {&W::m_actTargetType, [](W &w, V *) { w.editTargetTypes(); }, none, false},
+        {&W::m_actExplainStyle, [](W &w, V *) { w.editExplainStyle(); }, none, false},
     };
     return table;
 }

@@ -791,6 +791,10 @@
         <translation>Layer %1</translation>
     </message>
     <message>
+        <source>生成标记%1个超出上限%2，未写入任何标记！- 074</source>
+        <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 074</translation>
+    </message>
+    <message>
         <source>报告报表</source>
         <translation>Reports</translation>
     </message>
@@ -860,7 +864,7 @@
     </message>
     <message>
         <source>保存报表%1失败！- 074</source>
-        <translation>Failed to save report %1! - 074</translation>
+        <translation>Failed to save the report %1! - 074</translation>
     </message>
     <message>
         <source>导出异常报表成功！</source>
@@ -996,7 +1000,7 @@
     </message>
     <message>
         <source>创建异常位置文件</source>
-        <translation>Creating the anomaly position file </translation>
+        <translation>Failed to create anomaly position file </translation>
     </message>
     <message>
         <source>导出异常坐标成功！</source>
@@ -1016,7 +1020,7 @@
     </message>
     <message>
         <source>创建KML文件</source>
-        <translation>Creating the KML file </translation>
+        <translation>Failed to create KML file </translation>
     </message>
     <message>
         <source>导出KML文件成功！</source>
@@ -1039,43 +1043,43 @@
     <name>FileProcessThread</name>
     <message>
         <source>打开数据文件</source>
-        <translation>Open data file </translation>
+        <translation>Failed to open data file </translation>
     </message>
     <message>
         <source>创建数据文件</source>
-        <translation>Create data file </translation>
+        <translation>Failed to create data file </translation>
     </message>
     <message>
         <source>失败！- 001</source>
-        <translation> failed! - 001</translation>
+        <translation>! - 001</translation>
     </message>
     <message>
         <source>失败！- 033</source>
-        <translation> failed! - 033</translation>
+        <translation>! - 033</translation>
     </message>
     <message>
         <source>失败！- 034</source>
-        <translation> failed! - 034</translation>
+        <translation>! - 034</translation>
     </message>
     <message>
         <source>失败！- 035</source>
-        <translation> failed! - 035</translation>
+        <translation>! - 035</translation>
     </message>
     <message>
         <source>失败！- 036</source>
-        <translation> failed! - 036</translation>
+        <translation>! - 036</translation>
     </message>
     <message>
         <source>失败！- 037</source>
-        <translation> failed! - 037</translation>
+        <translation>! - 037</translation>
     </message>
     <message>
         <source>失败！- 038</source>
-        <translation> failed! - 038</translation>
+        <translation>! - 038</translation>
     </message>
     <message>
         <source>失败！- 039</source>
-        <translation> failed! - 039</translation>
+        <translation>! - 039</translation>
     </message>
     <message>
         <source>标记个数小于2，不满足规范要求！</source>
@@ -1107,83 +1111,83 @@
     </message>
     <message>
         <source>失败！</source>
-        <translation> failed!</translation>
+        <translation>!</translation>
     </message>
     <message>
         <source>失败！- 002</source>
-        <translation> failed! - 002</translation>
+        <translation>! - 002</translation>
     </message>
     <message>
         <source>失败！- 011</source>
-        <translation> failed! - 011</translation>
+        <translation>! - 011</translation>
     </message>
     <message>
         <source>失败！- 013</source>
-        <translation> failed! - 013</translation>
+        <translation>! - 013</translation>
     </message>
     <message>
         <source>失败！- 014</source>
-        <translation> failed! - 014</translation>
+        <translation>! - 014</translation>
     </message>
     <message>
         <source>失败！- 040</source>
-        <translation> failed! - 040</translation>
+        <translation>! - 040</translation>
     </message>
     <message>
         <source>失败！- 041</source>
-        <translation> failed! - 041</translation>
+        <translation>! - 041</translation>
     </message>
     <message>
         <source>失败！- 042</source>
-        <translation> failed! - 042</translation>
+        <translation>! - 042</translation>
     </message>
     <message>
         <source>失败！- 054</source>
-        <translation> failed! - 054</translation>
+        <translation>! - 054</translation>
     </message>
     <message>
         <source>失败！- 055</source>
-        <translation> failed! - 055</translation>
+        <translation>! - 055</translation>
     </message>
     <message>
         <source>创建项目文件夹</source>
-        <translation>Create project folder </translation>
+        <translation>Failed to create project folder </translation>
     </message>
     <message>
         <source>创建雷达数据文件夹</source>
-        <translation>Create radar data folder </translation>
+        <translation>Failed to create radar-data folder </translation>
     </message>
     <message>
         <source>创建处理数据文件夹</source>
-        <translation>Create processed data folder </translation>
+        <translation>Failed to create processed-data folder </translation>
     </message>
     <message>
         <source>创建报告报表文件夹</source>
-        <translation>Create report folder </translation>
+        <translation>Failed to create report folder </translation>
     </message>
     <message>
         <source>创建图形图像文件夹</source>
-        <translation>Create image folder </translation>
+        <translation>Failed to create image folder </translation>
     </message>
     <message>
         <source>创建项目文件</source>
-        <translation>Create project file </translation>
+        <translation>Failed to create project file </translation>
     </message>
     <message>
         <source>拷贝文件</source>
-        <translation>Copy file </translation>
+        <translation>Failed to copy file </translation>
     </message>
     <message>
         <source>创建处理文件夹</source>
-        <translation>Create processing folder </translation>
+        <translation>Failed to create processed-data folder </translation>
     </message>
     <message>
         <source>创建现场文件</source>
-        <translation>Create field file </translation>
+        <translation>Failed to create field file </translation>
     </message>
     <message>
         <source>创建批量处理文件夹</source>
-        <translation>Create batch processing folder </translation>
+        <translation>Failed to create batch-processing folder </translation>
     </message>
     <message>
         <source>数据文件</source>
@@ -1195,11 +1199,11 @@
     </message>
     <message>
         <source>打开处理方法文件</source>
-        <translation>Open processing history file </translation>
+        <translation>Failed to open processing history file </translation>
     </message>
     <message>
         <source>创建CSV文件</source>
-        <translation>Create CSV file </translation>
+        <translation>Failed to create CSV file </translation>
     </message>
     <message>
         <source>导出文件夹</source>
@@ -1905,11 +1909,11 @@
     </message>
     <message>
         <source>打开输入文件</source>
-        <translation>Open input file </translation>
+        <translation>Failed to open input file </translation>
     </message>
     <message>
         <source>失败!</source>
-        <translation> failed!</translation>
+        <translation>!</translation>
     </message>
     <message>
         <source>打开数据文件</source>
@@ -2023,11 +2027,11 @@
     </message>
     <message>
         <source>创建颜色值文件</source>
-        <translation>Create color value file </translation>
+        <translation>Failed to create color value file </translation>
     </message>
     <message>
         <source>失败!</source>
-        <translation> failed!</translation>
+        <translation>!</translation>
     </message>
     <message>
         <source>保存颜色值</source>
@@ -2043,7 +2047,7 @@
     </message>
     <message>
         <source>打开颜色值文件</source>
-        <translation>Open color value file </translation>
+        <translation>Failed to open color value file </translation>
     </message>
 </context>
 <context>
@@ -2192,6 +2196,459 @@
     <message>
         <source>滑动平均 - </source>
         <translation>Running Average - </translation>
+    </message>
+</context>
+<context>
+    <name>MarkEditDialog</name>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>道号</source>
+        <translation>Trace No.</translation>
+    </message>
+    <message>
+        <source>标记编辑</source>
+        <translation>Mark Editing</translation>
+    </message>
+    <message>
+        <source>当前道号:</source>
+        <translation>Current trace:</translation>
+    </message>
+    <message>
+        <source>插入</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>全部删除</source>
+        <translation>Delete All</translation>
+    </message>
+    <message>
+        <source>标记生成</source>
+        <translation>Mark Generation</translation>
+    </message>
+    <message>
+        <source>起始道号:</source>
+        <translation>Start trace:</translation>
+    </message>
+    <message>
+        <source>终止道号:</source>
+        <translation>End trace:</translation>
+    </message>
+    <message>
+        <source>按道号</source>
+        <translation>By traces</translation>
+    </message>
+    <message>
+        <source>道/标记</source>
+        <translation>traces/mark</translation>
+    </message>
+    <message>
+        <source>按距离</source>
+        <translation>By distance</translation>
+    </message>
+    <message>
+        <source>米/标记</source>
+        <translation>m/mark</translation>
+    </message>
+    <message>
+        <source>生成</source>
+        <translation>Generate</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>标记信息 - </source>
+        <translation>Mark Information - </translation>
+    </message>
+    <message>
+        <source>确认删除所有标记?</source>
+        <translation>Delete all marks?</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>起始道号不能大于终止道号</source>
+        <translation>The start trace must be less than the end trace</translation>
+    </message>
+</context>
+<context>
+    <name>ExcInfoDialog</name>
+    <message>
+        <source>病害类型:</source>
+        <translation>Anomaly type:</translation>
+    </message>
+    <message>
+        <source>严重程度:</source>
+        <translation>Severity:</translation>
+    </message>
+    <message>
+        <source>病害长度:</source>
+        <translation>Length:</translation>
+    </message>
+    <message>
+        <source>可信程度:</source>
+        <translation>Confidence:</translation>
+    </message>
+    <message>
+        <source>起始深度:</source>
+        <translation>Start depth:</translation>
+    </message>
+    <message>
+        <source>终止深度:</source>
+        <translation>End depth:</translation>
+    </message>
+    <message>
+        <source>起始位置:</source>
+        <translation>Start position:</translation>
+    </message>
+    <message>
+        <source>终止位置:</source>
+        <translation>End position:</translation>
+    </message>
+    <message>
+        <source>经度:</source>
+        <translation>Longitude:</translation>
+    </message>
+    <message>
+        <source>纬度:</source>
+        <translation>Latitude:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>异常信息</source>
+        <translation>Anomaly Information</translation>
+    </message>
+    <message>
+        <source>一般</source>
+        <translation>Minor</translation>
+    </message>
+    <message>
+        <source>较重</source>
+        <translation>Serious</translation>
+    </message>
+    <message>
+        <source>严重</source>
+        <translation>Severe</translation>
+    </message>
+    <message>
+        <source>疑似</source>
+        <translation>Suspected</translation>
+    </message>
+    <message>
+        <source>可信</source>
+        <translation>Probable</translation>
+    </message>
+    <message>
+        <source>确信</source>
+        <translation>Confirmed</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+</context>
+<context>
+    <name>ExceptioListDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>导出报告</source>
+        <translation>Export Report</translation>
+    </message>
+    <message>
+        <source>导出报表</source>
+        <translation>Export Table</translation>
+    </message>
+    <message>
+        <source> 导出坐标</source>
+        <translation> Export Coordinates</translation>
+    </message>
+    <message>
+        <source>导出KML</source>
+        <translation>Export KML</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>异常列表</source>
+        <translation>Anomaly List</translation>
+    </message>
+    <message>
+        <source>异常列表 - </source>
+        <translation>Anomaly List - </translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>长度(m)</source>
+        <translation>Length (m)</translation>
+    </message>
+    <message>
+        <source>起始深度(m)</source>
+        <translation>Start Depth (m)</translation>
+    </message>
+    <message>
+        <source>终止深度(m)</source>
+        <translation>End Depth (m)</translation>
+    </message>
+    <message>
+        <source>起始位置</source>
+        <translation>Start Position</translation>
+    </message>
+    <message>
+        <source>终止位置</source>
+        <translation>End Position</translation>
+    </message>
+    <message>
+        <source>经度(°)</source>
+        <translation>Longitude (°)</translation>
+    </message>
+    <message>
+        <source>纬度(°)</source>
+        <translation>Latitude (°)</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>所有通道</source>
+        <translation>All channels</translation>
+    </message>
+</context>
+<context>
+    <name>ExplainPropDialog</name>
+    <message>
+        <source>说明内容:</source>
+        <translation>Note text:</translation>
+    </message>
+    <message>
+        <source>实例</source>
+        <translation>Sample</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>说明属性</source>
+        <translation>Note Properties</translation>
+    </message>
+    <message>
+        <source>说明实例</source>
+        <translation>Note sample</translation>
+    </message>
+    <message>
+        <source>说明样式</source>
+        <translation>Note Style</translation>
+    </message>
+    <message>
+        <source>选择说明字体</source>
+        <translation>Select Note Font</translation>
+    </message>
+    <message>
+        <source>选择说明颜色</source>
+        <translation>Select Note Colour</translation>
+    </message>
+</context>
+<context>
+    <name>ExceptionPropDialog</name>
+    <message>
+        <source>标题实例</source>
+        <translation>Title Sample</translation>
+    </message>
+    <message>
+        <source>边框颜色:</source>
+        <translation>Frame colour:</translation>
+    </message>
+    <message>
+        <source>边框宽度:</source>
+        <translation>Frame width:</translation>
+    </message>
+    <message>
+        <source>标题颜色:</source>
+        <translation>Title colour:</translation>
+    </message>
+    <message>
+        <source>标题字体:</source>
+        <translation>Title font:</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>异常样式</source>
+        <translation>Anomaly Style</translation>
+    </message>
+    <message>
+        <source>%1像素</source>
+        <translation>%1 px</translation>
+    </message>
+    <message>
+        <source>异常类型</source>
+        <translation>Anomaly type</translation>
+    </message>
+    <message>
+        <source>选择边框颜色</source>
+        <translation>Select Frame Colour</translation>
+    </message>
+    <message>
+        <source>选择标题颜色</source>
+        <translation>Select Title Colour</translation>
+    </message>
+    <message>
+        <source>选择标题字体</source>
+        <translation>Select Title Font</translation>
+    </message>
+</context>
+<context>
+    <name>ExceptionTypeDialog</name>
+    <message>
+        <source>类型列表：</source>
+        <translation>Type list:</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>向上</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>向下</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>异常类型</source>
+        <translation>Anomaly Types</translation>
+    </message>
+    <message>
+        <source>请输入异常类型:</source>
+        <translation>Enter the anomaly type:</translation>
+    </message>
+</context>
+<context>
+    <name>TargetTypeDialog</name>
+    <message>
+        <source>类型列表：</source>
+        <translation>Type list:</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>目标类型</source>
+        <translation>Target Types</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>选择目标颜色</source>
+        <translation>Select Target Colour</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>大小应为1到32767之间的整数！</source>
+        <translation>The size must be a whole number from 1 to 32767!</translation>
     </message>
 </context>
 <context>
@@ -2567,11 +3024,11 @@
     </message>
     <message>
         <source>导出分段设计值文件</source>
-        <translation>Export of the segment design file </translation>
+        <translation>Failed to export segment design file </translation>
     </message>
     <message>
         <source>失败！</source>
-        <translation> failed!</translation>
+        <translation>!</translation>
     </message>
     <message>
         <source>导出分段设计值成功！</source>
@@ -2603,7 +3060,7 @@
     </message>
     <message>
         <source>打开分段设计值文件</source>
-        <translation>Opening the segment design file </translation>
+        <translation>Failed to open segment design file </translation>
     </message>
 </context>
 </TS>

@@ -8,13 +8,17 @@
 
 #include "core/Exception.h"
 #include "core/Target.h"
+#include "document/ChannelFileKeys.h"
 #include "engine/ProgressDialog.h"
+#include "interpretation/ExceptioListDialog.h"
 #include "platform/Desktop.h"
 #include "reports/ReportOptions.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QPushButton>
 #include <QTextCodec>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -362,6 +366,53 @@ private slots:
         a.saveFile = blocked;
         doc->exportExcKml({QStringLiteral("A")});
         QCOMPARE(a.messages.value(0), QStringLiteral("创建KML文件") + blocked + QStringLiteral("失败！"));
+    }
+
+    void fromTheAnomalyList()
+    {
+        auto doc = profile(QStringLiteral("list"), true);
+        addExc(doc.get(), 0, QRectF(100, 10, 20, 20), QStringLiteral("管线"));
+        addExc(doc.get(), 1, QRectF(300, 10, 20, 20), QStringLiteral("空洞"));
+        ExceptioListDialog d;
+        d.setGrdView(doc.get(), {QStringLiteral("A"), QStringLiteral("B")});
+        const auto button = [&d](const char *name) { return d.findChild<QPushButton *>(QLatin1String(name)); };
+        QVERIFY(!button("pushButton_report")->isEnabled());
+        Answers a;
+        a.folder = m_dir.filePath(QStringLiteral("list/out"));
+        QDir().mkpath(a.folder);
+        d.findChild<QComboBox *>(QStringLiteral("comboBox_chan"))->setCurrentIndex(2); // all channels
+        button("pushButton_reportforms")->click();
+        XlsxReader x;
+        QVERIFY(x.load(a.folder + QStringLiteral("/B-异常报表.xlsx")));
+        QCOMPARE(x.text(3, 2), QStringLiteral("空洞"));
+        QVERIFY(QFile::exists(a.folder + QStringLiteral("/A-异常报表.xlsx")));
+        // "B" has no index: its coordinates are left out, "A" is written.
+        a.saveFile = a.folder + QStringLiteral("/a.csv");
+        button("pushButton_coor")->click();
+        QVERIFY(readAll(a.saveFile).startsWith("01-"));
+        a.saveFile = a.folder + QStringLiteral("/a.kml");
+        button("pushButton_kml")->click();
+        QVERIFY(QFile::exists(a.saveFile));
+        QCOMPARE(a.messages.last(), QStringLiteral("导出KML文件成功！"));
+    }
+
+    void equalBaseNamesExportApart()
+    {
+        const QString dir = m_dir.filePath(QStringLiteral("same"));
+        QDir().mkpath(dir + QStringLiteral("/x"));
+        ProfileWriter w(512, 200);
+        QList<QFileInfo> files = doctest::writeProfile(dir, {QStringLiteral("L")}, w);
+        files << doctest::writeProfile(dir + QStringLiteral("/x"), {QStringLiteral("L")}, w);
+        auto doc = doctest::openDoc(files);
+        addExc(doc.get(), 1, QRectF(10, 10, 20, 20), QStringLiteral("裂缝"));
+        Answers a;
+        a.folder = dir;
+        doc->exportExcReportForms(channelFileKeys(doc->fileList()));
+        XlsxReader x;
+        QVERIFY(x.load(dir + QStringLiteral("/L-异常报表.xlsx")));
+        QCOMPARE(x.lastRow(), 2);
+        QVERIFY(x.load(dir + QStringLiteral("/L(2)-异常报表.xlsx")));
+        QCOMPARE(x.text(3, 2), QStringLiteral("裂缝"));
     }
 
     void layerThicknessExport()
