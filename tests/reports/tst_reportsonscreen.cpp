@@ -10,6 +10,8 @@
 
 #include "core/Exception.h"
 #include "core/Target.h"
+#include "document/ChannelFileKeys.h"
+#include "interpretation/ExceptioListDialog.h"
 #include "platform/Desktop.h"
 #include "reports/LayerReportDialog.h"
 #include "reports/RPLOptDialog.h"
@@ -17,6 +19,7 @@
 #include "shell/MainWindow.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QPushButton>
@@ -172,10 +175,15 @@ private slots:
         // Anomaly table, CSV and KML of both files; per-point thickness.
         answer = dir + QStringLiteral("/out");
         QDir().mkpath(answer);
-        const QStringList both{QStringLiteral("demo-1"), QStringLiteral("demo-2")};
-        doc->exportExcReportForms(both);
-        doc->exportExcCoor(both);
-        doc->exportExcKml(both);
+        // From the anomaly list, all channels.
+        ExceptioListDialog list(&mw);
+        list.setGrdView(doc, channelFileKeys(doc->fileList()));
+        list.show();
+        child<QComboBox>(&list, "comboBox_chan")->setCurrentIndex(2);
+        shot(QStringLiteral("reports-5-anomaly-list.png"));
+        for (const char *b : {"pushButton_reportforms", "pushButton_coor", "pushButton_kml"})
+            child<QPushButton>(&list, b)->click();
+        list.hide();
         for (const QString &f : {QStringLiteral("demo-1-异常报表.xlsx"), QStringLiteral("demo-2-异常报表.xlsx"),
                                  QStringLiteral("demo-1-位置列表.csv"), QStringLiteral("demo-1-异常.kml")})
             QVERIFY2(QFile::exists(answer + QLatin1Char('/') + f), qPrintable(f));
@@ -186,7 +194,7 @@ private slots:
         QVERIFY(x.load(answer));
         QCOMPARE(m_messages, (QStringList{QStringLiteral("导出分段设计值成功！"), QStringLiteral("导出异常报表成功！"),
                                           QStringLiteral("导出异常坐标成功！"), QStringLiteral("导出KML文件成功！")}));
-        shot(QStringLiteral("reports-5-window-after-exports.png"));
+        shot(QStringLiteral("reports-6-window-after-exports.png"));
         desktop::setOpener(nullptr);
     }
 };
