@@ -3,8 +3,10 @@
 // and small files written whole.
 #include "core/Layer.h"
 #include "document/GRDView.h"
+#include "platform/Desktop.h"
 
 #include <QFile>
+#include <QStringList>
 #include <functional>
 
 namespace reporttest {
@@ -28,6 +30,15 @@ inline Layer *addThickLayer(GRDView *doc, const QString &name, int points, const
     doc->setSelectedObj(layer, 0);
     return layer;
 }
+
+// Records the files handed to the desktop instead of opening them, for its
+// lifetime.
+struct OpenedFiles {
+    QStringList paths;
+    OpenedFiles() { desktop::setOpener([this](const QString &p) { paths << p; }); }
+    ~OpenedFiles() { desktop::setOpener(nullptr); }
+    void clear() { paths.clear(); }
+};
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {

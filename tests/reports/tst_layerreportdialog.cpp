@@ -64,7 +64,7 @@ class TestLayerReportDialog : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QStringList m_opened;
+    reporttest::OpenedFiles m_opened;
     int m_profiles = 0;
 
     // A profile "A" of 1000 traces over K0+000..K0+100 with a picked layer of
@@ -101,12 +101,7 @@ class TestLayerReportDialog : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        desktop::setOpener([this](const QString &p) { m_opened << p; });
-    }
-    void cleanupTestCase() { desktop::setOpener(nullptr); }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
     void init() { m_opened.clear(); }
 
     void binding()
@@ -203,7 +198,7 @@ private slots:
         w<QPushButton>(&d, "pushButton_report")->click();
         QVERIFY2(a.messages.isEmpty(), qPrintable(a.messages.join('|')));
         QVERIFY(!d.isVisible());
-        QCOMPARE(m_opened, QStringList{a.saveFile});
+        QCOMPARE(m_opened.paths, QStringList{a.saveFile});
         XlsxReader x;
         QVERIFY(x.load(a.saveFile));
         QCOMPARE(x.text(1, 1), QStringLiteral("公路层厚检测明细表"));
@@ -410,7 +405,7 @@ private slots:
         w<QPushButton>(&d, "pushButton_segreport")->click();
         QVERIFY2(a.messages.isEmpty(), qPrintable(a.messages.join('|')));
         QCOMPARE(doc->selectedLayer(0)->selectedSegments(), (QList<int>{0, 1, 0}));
-        QCOMPARE(m_opened, QStringList{a.saveFile});
+        QCOMPARE(m_opened.paths, QStringList{a.saveFile});
         XlsxReader x;
         QVERIFY(x.load(a.saveFile));
     }

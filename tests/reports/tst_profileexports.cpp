@@ -75,7 +75,7 @@ class TestProfileExports : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QStringList m_opened;
+    reporttest::OpenedFiles m_opened;
 
     // A profile of two channel files "A" and "B" (1000 traces over
     // K0+000..K0+100); "A" has a trace index at 116.3, 39.9 when withIdx.
@@ -92,12 +92,7 @@ class TestProfileExports : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        desktop::setOpener([this](const QString &p) { m_opened << p; });
-    }
-    void cleanupTestCase() { desktop::setOpener(nullptr); }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
     void init() { m_opened.clear(); }
 
     void anomalyTable_data()
@@ -119,7 +114,7 @@ private slots:
         QCOMPARE(a.captions, QStringList{QStringLiteral("文件名称")});
         QCOMPARE(a.proposed.value(0), doc->fileDir() + QStringLiteral("/A-异常报表"));
         QCOMPARE(a.messages, QStringList{QStringLiteral("导出异常报表成功！")});
-        QVERIFY(m_opened.isEmpty());
+        QVERIFY(m_opened.paths.isEmpty());
 
         XlsxReader x;
         QVERIFY2(x.load(a.saveFile), qPrintable(x.error()));
@@ -205,7 +200,7 @@ private slots:
         o.byPeg = 1;
         doc->exportTargetList({QStringLiteral("A")}, o);
         const QString path = a.saveFile + QStringLiteral(".xlsx");
-        QCOMPARE(m_opened, QStringList{path});
+        QCOMPARE(m_opened.paths, QStringList{path});
         QVERIFY(a.messages.isEmpty());
         XlsxReader x;
         QVERIFY(x.load(path));
@@ -250,7 +245,7 @@ private slots:
         Answers a;
         a.saveFile = m_dir.filePath(QStringLiteral("rebar/rebar.xlsx"));
         doc->exportRPLReport({QStringLiteral("A")}, o);
-        QCOMPARE(m_opened, QStringList{a.saveFile});
+        QCOMPARE(m_opened.paths, QStringList{a.saveFile});
         XlsxReader x;
         QVERIFY(x.load(a.saveFile));
         QCOMPARE(x.text(1, 1), QStringLiteral("目标间距及保护层厚度检测明细表"));
@@ -426,7 +421,7 @@ private slots:
         doc->exportLayerThick();
         QCOMPARE(a.captions, QStringList{QStringLiteral("保存层厚")});
         QCOMPARE(a.proposed.value(0), doc->fileDir() + QStringLiteral("/A-第1层厚度.xlsx"));
-        QCOMPARE(m_opened, QStringList{a.saveFile});
+        QCOMPARE(m_opened.paths, QStringList{a.saveFile});
         XlsxReader x;
         QVERIFY(x.load(a.saveFile));
         QVERIFY(x.lastRow() > 1000);
