@@ -25,6 +25,9 @@
 
 namespace {
 
+// Column headers of two lines (name, then unit) get two lines' height.
+constexpr double HeaderRowHeight = 30;
+
 QString tableText(const QString *table, int size, int index)
 {
     return index >= 0 && index < size ? table[index] : QString();
@@ -202,6 +205,7 @@ void GRDView::exportExcReportForms(const QStringList &fileBaseNames)
         writeMerged(x, 1, 1, w, tr("异常明细表"), titleFormat());
         for (int k = 0; k < w; ++k)
             x.write(2, k + 1, headers[k], titleFormat());
+        x.setRowHeight(2, HeaderRowHeight);
         refreshExcPositions(c);
         for (int j = 0; j < excCount(c); ++j) {
             const Exception *e = exc(j, c);
@@ -252,6 +256,7 @@ void GRDView::exportTargetList(const QStringList &fileBaseNames, TargetListOpt o
         writeMerged(x, 1, 1, 6, tr("目标检测明细表"), titleFormat());
         for (int k = 0; k < 6; ++k)
             x.write(2, k + 1, headerText(tr(TargetColumns[k].toUtf8().constData()), units[k]), titleFormat());
+        x.setRowHeight(2, HeaderRowHeight);
         QXlsx::Format depthFormat = cellFormat();
         depthFormat.setNumberFormat(applyNumberFormat(opt.decimal).numberFormat());
         for (int j = 0; j < targetCount(c); ++j) {
@@ -306,6 +311,7 @@ void GRDView::exportRPLReport(const QStringList &fileBaseNames, RPLOpt opt)
         writeMerged(x, 4, 7, 10, tr("保护层厚度"), cell);
         for (int k = 0; k < 10; ++k)
             x.write(5, k + 1, headerText(tr(RebarThickColumns[k].toUtf8().constData()), units[k]), title);
+        x.setRowHeight(5, HeaderRowHeight);
 
         const int n = targetCount(c);
         int spacingPasses = 0, thickPasses = 0;

@@ -15,3 +15,11 @@ HOME=$work XDG_CONFIG_HOME=$work QT_QPA_PLATFORM=xcb MIRDALE_E2E_SHOTS=$shots \
     "$root/build/tests/test_reports" TestReportsOnScreen -o "$work/result.txt,txt"
 cat "$work/result.txt"
 grep -q "^Totals: .* 0 failed" "$work/result.txt"
+# Pictures of the workbooks where LibreOffice and poppler are installed.
+if command -v soffice >/dev/null && command -v pdftoppm >/dev/null; then
+    soffice -env:UserInstallation=file://$work/lo --headless --convert-to pdf \
+        --outdir "$shots/workbooks" "$shots"/workbooks/*.xlsx >/dev/null 2>&1
+    for pdf in "$shots"/workbooks/*.pdf; do
+        pdftoppm -png -r 80 -f 1 -l 1 "$pdf" "${pdf%.pdf}"
+    done
+fi

@@ -124,6 +124,7 @@ private slots:
         QCOMPARE(x.lastColumn(2), w);
         QCOMPARE(x.text(2, 7), QStringLiteral("起始深度\r\n(m)"));
         QVERIFY(x.textWrap(2, 7));
+        QCOMPARE(x.rowHeight(2), 30.0);
         QCOMPARE(x.value(3, 1).toDouble(), 1.0);
         QCOMPARE(x.numberFormat(3, 1), QStringLiteral("0"));
         QCOMPARE(x.text(3, 3), QStringLiteral("严重"));

@@ -195,6 +195,15 @@ private slots:
         QCOMPARE(m_messages, (QStringList{QStringLiteral("导出分段设计值成功！"), QStringLiteral("导出异常报表成功！"),
                                           QStringLiteral("导出异常坐标成功！"), QStringLiteral("导出KML文件成功！")}));
         shot(QStringLiteral("reports-6-window-after-exports.png"));
+        // The workbooks beside the screenshots, to be looked at.
+        const QString books = m_shots + QStringLiteral("/workbooks");
+        QDir(books).removeRecursively();
+        QDir().mkpath(books);
+        const QStringList written{dir + QStringLiteral("/demo-第1层-分段.xlsx"), dir + QStringLiteral("/targets.xlsx"),
+                                  dir + QStringLiteral("/rebar.xlsx"), dir + QStringLiteral("/out/demo-1-异常报表.xlsx"),
+                                  dir + QStringLiteral("/out/demo-1-异常.kml"), dir + QStringLiteral("/out/demo-1-位置列表.csv")};
+        for (const QString &f : written)
+            QVERIFY(QFile::copy(f, books + QLatin1Char('/') + QFileInfo(f).fileName()));
         desktop::setOpener(nullptr);
     }
 };
