@@ -449,7 +449,7 @@ private slots:
         QString failed;
         QVERIFY2(convertsToPdf(workbooks, &available, &failed), qPrintable(failed));
         if (!available)
-            QSKIP("LibreOffice is not installed");
+            QSKIP("LibreOffice with its spreadsheet component is not installed");
     }
 };
 

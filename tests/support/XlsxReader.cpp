@@ -1,5 +1,6 @@
 #include "support/XlsxReader.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -234,8 +235,10 @@ QString XlsxReader::cellName(int row, int column)
 bool convertsToPdf(const QStringList &workbooks, bool *available, QString *failed)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    *available = !soffice.isEmpty();
-    if (soffice.isEmpty())
+    // The writer-only packages bring soffice without the spreadsheet component.
+    *available = !soffice.isEmpty()
+        && QFileInfo::exists(QFileInfo(QFileInfo(soffice).canonicalFilePath()).dir().filePath(QStringLiteral("libsclo.so")));
+    if (!*available)
         return true;
     QTemporaryDir out;
     QTemporaryDir profile;

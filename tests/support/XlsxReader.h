@@ -11,7 +11,7 @@
 
 // Converts each workbook to PDF with LibreOffice's "soffice"; false with the
 // failing path in *failed when one does not convert. *available is false (and
-// nothing runs) when LibreOffice is not installed.
+// nothing runs) when LibreOffice or its spreadsheet component is not installed.
 bool convertsToPdf(const QStringList &workbooks, bool *available, QString *failed);
 
 class XlsxReader {
