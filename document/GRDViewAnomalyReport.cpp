@@ -2,7 +2,6 @@
 // then the report worker under a modal progress window.
 #include "GRDView.h"
 
-#include "core/Exception.h"
 #include "document/ChannelFileKeys.h"
 #include "engine/ProgressDialog.h"
 #include "reports/WordHandler.h"
@@ -17,13 +16,8 @@ void GRDView::exportExcReport(const QStringList &fileBaseNames)
     if (paths.isEmpty())
         return;
     // The report prints current chainages, depths and coordinates.
-    for (const QString &name : fileBaseNames) {
-        const int c = channelOfFileKey(m_files, name);
-        if (c >= m_files.size() || !validChan(c))
-            continue;
-        for (Exception *e : qAsConst(m_excs[c]))
-            calcExcPos(e, c);
-    }
+    for (const QString &name : fileBaseNames)
+        refreshExcPositions(channelOfFileKey(m_files, name));
 
     auto *dialog = new ProgressDialog(window());
     auto *worker = new WordHandler;

@@ -33,6 +33,7 @@ public:
     ExceptionStyle anomalyStyle() const override { return m_window->exceptionStyle(); }
     int language() const override { return LanguageHelper::instance()->language() == 1 ? 1 : 0; }
     void setManualMarkChecked(bool checked) override { m_window->setManualMarkChecked(checked); }
+    void showLayerReportDialog(GRDView *doc) override { m_window->showLayerReportDialog(doc); }
     QList<QPair<QString, bool>> excTypes() const override
     {
         QVariantList checks;

@@ -75,4 +75,6 @@ public:
     virtual ExceptionStyle anomalyStyle() const { return {}; }
     // The interface language: 0 Chinese, 1 English.
     virtual int language() const { return 0; }
+    // Shows the layer-thickness report dialog bound to doc.
+    virtual void showLayerReportDialog(GRDView *doc) {}
 };
