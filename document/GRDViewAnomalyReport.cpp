@@ -19,7 +19,7 @@ void GRDView::exportExcReport(const QStringList &fileBaseNames)
     for (const QString &name : fileBaseNames)
         refreshExcPositions(channelOfFileKey(m_files, name));
 
-    auto *dialog = new ProgressDialog(window());
+    auto *dialog = new ProgressDialog(m_mainWindow ? m_mainWindow : this);
     auto *worker = new WordHandler;
     connect(worker, SIGNAL(excIndexChanged(int, int, int, QVariant)), dialog,
             SLOT(onProcessStepChanged(int, int, int, QVariant)));
