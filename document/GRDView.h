@@ -356,6 +356,9 @@ public:
     void endManualMark();
     // Ends every tool: arrow on every view, manual marking off.
     void resetTools();
+    // Hands the current channel's clicked scan to the main window's dialogs
+    // that show it (time zero, gain, filter).
+    void handOverPressScan();
 
 signals:
     void closeGrdView(QString profileName);

@@ -114,6 +114,8 @@ void ProcessDialog::on_pushButton_apply_clicked()
     std::unique_ptr<Buffer[]> buffers(new Buffer[n > 0 ? n : 1]);
 
     if (!previewing) {
+        if (!checkParams())
+            return;
         QList<QProcessParam *> steps = processParams();
         if (steps.size() != n) { // an estimate failed: nothing to show
             qDeleteAll(steps);
@@ -157,6 +159,8 @@ void ProcessDialog::restore()
 
 void ProcessDialog::on_pushButton_confirm_clicked()
 {
+    if (!checkParams())
+        return;
     restore();
     accept();
     GRDView *view = m_view.data();

@@ -39,8 +39,9 @@ public:
     virtual void loadDefaultParams() = 0;
     // Shows channel chan's entries in the widgets.
     virtual void showParams(int chan) = 0;
-    // Takes over the parameter block of a stored step.
-    virtual void setProcessParam(QProcessParam *step) = 0;
+    // Takes over the parameter block of a stored step (dialogs that load no
+    // stored steps keep this).
+    virtual void setProcessParam(QProcessParam *) {}
 
     GRDView *grdView() const { return m_view.data(); }
     bool isPreviewing() const { return previewing; }
@@ -74,6 +75,9 @@ protected:
     QProcessParam *newStep(qint32 type, int chan, ParamBlock *block) const;
     // Hook of the preview: adjusts the step of channel chan before it runs.
     virtual void preparePreviewStep(QProcessParam *step, int chan) {}
+    // Checked before a preview is shown and before confirming; a dialog
+    // whose settings cannot run says why and returns false.
+    virtual bool checkParams() { return true; }
     // Takes back a shown preview: the views re-read their traces.
     void restore();
 

@@ -46,6 +46,10 @@ class ZeroPointDialog;
 class ZeroOffDialog;
 class SubBkDialog;
 class MoveAveDialog;
+class MathOpnDialog;
+class DeconvolutionDialog;
+class HilbertTransformDialog;
+class ProcessDialog;
 class QDragEnterEvent;
 class QDropEvent;
 
@@ -285,6 +289,9 @@ public:
     ZeroOffDialog *zeroOffDialog() const { return m_zeroOffDialog; }
     SubBkDialog *subBkDialog() const { return m_subBkDialog; }
     MoveAveDialog *moveAveDialog() const { return m_moveAveDialog; }
+    MathOpnDialog *mathOpnDialog() const { return m_mathOpnDialog; }
+    DeconvolutionDialog *deconvolutionDialog() const { return m_deconvolutionDialog; }
+    HilbertTransformDialog *hilbertTransformDialog() const { return m_hilbertTransformDialog; }
 
 public slots:
     void onOpenFileFinished();
@@ -307,7 +314,12 @@ private:
     ZeroOffDialog *m_zeroOffDialog = nullptr;
     SubBkDialog *m_subBkDialog = nullptr;
     MoveAveDialog *m_moveAveDialog = nullptr;
-    QList<QAction *> m_processActions; // zero-value, running average, background
+    MathOpnDialog *m_mathOpnDialog = nullptr;
+    DeconvolutionDialog *m_deconvolutionDialog = nullptr;
+    HilbertTransformDialog *m_hilbertTransformDialog = nullptr;
+    // The ribbon commands of the processing dialogs and their dialogs, in step.
+    QList<QAction *> m_processActions;
+    QList<ProcessDialog *> m_processDialogs;
 };
 
 // The running main window, found among the top-level widgets; null when none.

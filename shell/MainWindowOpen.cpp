@@ -11,7 +11,13 @@
 #include "engine/ProgressDialog.h"
 #include "platform/Prompt.h"
 #include "platform/ribbon/RibbonSystemMenu.h"
+#include "processing/DeconvolutionDialog.h"
+#include "processing/FilterDialog.h"
+#include "processing/HilbertTransformDialog.h"
+#include "processing/MathOpnDialog.h"
 #include "processing/MoveAveDialog.h"
+#include "processing/PlusDialog.h"
+#include "processing/ZeroPointDialog.h"
 #include "processing/SubBkDialog.h"
 #include "processing/ZeroOffDialog.h"
 
@@ -59,11 +65,25 @@ void MainWindow::setupOpening()
     m_zeroOffDialog = new ZeroOffDialog(this);
     m_subBkDialog = new SubBkDialog(this);
     m_moveAveDialog = new MoveAveDialog(this);
-    const QString texts[] = {tr("零值校正"), tr("滑动平均"), tr("背景消除")};
-    for (const QString &text : texts)
+    m_zeroPointDialog = new ZeroPointDialog(this);
+    m_filterDialog = new FilterDialog(this);
+    m_plusDialog = new PlusDialog(this);
+    m_mathOpnDialog = new MathOpnDialog(this);
+    m_deconvolutionDialog = new DeconvolutionDialog(this);
+    m_hilbertTransformDialog = new HilbertTransformDialog(this);
+    const struct {
+        QString text;
+        ProcessDialog *dialog;
+    } commands[] = {{tr("零值校正"), m_zeroOffDialog},  {tr("滑动平均"), m_moveAveDialog},
+                    {tr("背景消除"), m_subBkDialog},    {tr("零时校正"), m_zeroPointDialog},
+                    {tr("数字滤波"), m_filterDialog},   {tr("增益调节"), m_plusDialog},
+                    {tr("数学运算"), m_mathOpnDialog},  {tr("预测卷积"), m_deconvolutionDialog},
+                    {tr("瞬时变换"), m_hilbertTransformDialog}};
+    for (const auto &command : commands)
         for (QAction *a : qAsConst(m_dataActions))
-            if (a->text() == text) {
+            if (a->text() == command.text) {
                 m_processActions << a;
+                m_processDialogs << command.dialog;
                 connect(a, &QAction::triggered, this, &MainWindow::showProcessDialog);
             }
 }
@@ -74,12 +94,13 @@ void MainWindow::showProcessDialog()
     if (!view)
         return;
     const int i = m_processActions.indexOf(qobject_cast<QAction *>(sender()));
-    ProcessDialog *dialogs[] = {m_zeroOffDialog, m_moveAveDialog, m_subBkDialog};
-    if (i < 0 || i >= 3)
+    if (i < 0 || i >= m_processDialogs.size())
         return;
-    dialogs[i]->setGrdView(view);
-    dialogs[i]->show();
-    dialogs[i]->raise();
+    view->resetTools();
+    ProcessDialog *dialog = m_processDialogs.at(i);
+    dialog->setGrdView(view);
+    dialog->show();
+    dialog->raise();
 }
 
 bool MainWindow::checkFileCount(const QList<QFileInfo> &files)
