@@ -24,13 +24,6 @@ qint32 PlusDialog::stepTypeOf(int gainType)
 
 PlusDialog::PlusDialog(QWidget *parent) : ProcessDialog(parent), ui(new Ui::PlusDialog)
 {
-    for (int c = 0; c < MaxChannels; ++c) {
-        m_type[c] = Manual;
-        m_exponent[c] = 0;
-        m_pointCount[c] = 9;
-        m_scanIndex[c] = 1;
-        m_samplePos[c] = 0;
-    }
     ui->setupUi(this);
     ui->tabWidget->tabBar()->hide();
     QSingleWaveView *views[MaxChannels] = {ui->widget_singlewaveview1, ui->widget_singlewaveview2,
@@ -52,6 +45,7 @@ PlusDialog::PlusDialog(QWidget *parent) : ProcessDialog(parent), ui(new Ui::Plus
     }
     ui->label_exp->hide();
     ui->spinBox_expvalue->hide();
+    loadDefaultParams();
     updating = false;
 }
 
@@ -169,25 +163,6 @@ bool PlusDialog::estimate(int type, int chan, const QString &path)
     return true;
 }
 
-QString PlusDialog::writeFlowFile(int chan, const QString &dir)
-{
-    GRDView *view = grdView();
-    short *data = nullptr;
-    const int bytes = m_easyDialog->readDataBeforePlus(&data, chan);
-    const QString path = dir + QStringLiteral("/batch.grd");
-    QFile file(path);
-    RadarHeader header = *view->header(chan); // write stamps the copy, not the document's header
-    const bool written = file.open(QIODevice::WriteOnly) && header.write(&file)
-                         && (bytes <= 0 || file.write(reinterpret_cast<const char *>(data), bytes) == bytes);
-    file.close();
-    delete[] data;
-    if (!written) {
-        prompt::information(nullptr, tr("提示"), tr("创建数据文件%1失败！- 001").arg(path));
-        return QString();
-    }
-    return path;
-}
-
 void PlusDialog::updatePlusCurve(int plusType, int chan)
 {
     plusType = qBound(0, plusType, TypeCount - 1);
@@ -203,9 +178,10 @@ void PlusDialog::updatePlusCurve(int plusType, int chan)
             // The flow's traces go through a data file in a private temporary
             // folder, never beside the user's files; the folder goes with dir.
             QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/mirdale-XXXXXX"));
-            const QString path = dir.isValid() ? writeFlowFile(chan, dir.path()) : QString();
-            if (!dir.isValid())
-                prompt::information(nullptr, tr("提示"), tr("创建数据文件%1失败！- 001").arg(dir.path()));
+            short *data = nullptr;
+            const int bytes = m_easyDialog->readDataBeforePlus(&data, chan);
+            const QString path = writeFlowFile(dir.isValid() ? dir.path() : QString(), chan, data, bytes);
+            delete[] data;
             if (!path.isEmpty())
                 estimate(plusType, chan, path);
         } else if (m_cache[plusType][chan].isEmpty()) {

@@ -59,8 +59,6 @@ private:
     // Fills the channel's cache of an estimated type from path; on failure
     // the estimator's message is shown and nothing is cached.
     bool estimate(int type, int chan, const QString &path);
-    // The flow's traces before the gain step as a data file in folder dir.
-    QString writeFlowFile(int chan, const QString &dir);
 
     EasyProcessSource *m_easyDialog = nullptr;
     QVector<double> m_cache[TypeCount][MaxChannels]; // empty: not computed

@@ -80,6 +80,10 @@ protected:
     virtual bool checkParams() { return true; }
     // Takes back a shown preview: the views re-read their traces.
     void restore();
+    // Writes channel chan's header and bytes of traces as a data file named
+    // "batch.grd" in folder dir (a private temporary folder of the caller);
+    // its path, or empty after the numbered message when it cannot be made.
+    QString writeFlowFile(const QString &dir, int chan, const short *data, int bytes);
 
     bool previewing = false;
     bool updating = false;

@@ -1820,6 +1820,14 @@
         <source>预览</source>
         <translation>Preview</translation>
     </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>创建数据文件%1失败！- 001</source>
+        <translation>Failed to create data file %1! - 001</translation>
+    </message>
 </context>
 <context>
     <name>ZeroOffDialog</name>
@@ -2106,10 +2114,6 @@
     <message>
         <source>失败！- 033</source>
         <translation>! - 033</translation>
-    </message>
-    <message>
-        <source>创建数据文件%1失败！- 001</source>
-        <translation>Failed to create data file %1! - 001</translation>
     </message>
 </context>
 <context>

@@ -15,12 +15,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <initializer_list>
 
 using namespace doctest;
 
 namespace {
 // The stored form of a step (int32 type, then its block).
-QByteArray stored(const QProcessParam *step)
+inline QByteArray stored(const QProcessParam *step)
 {
     QBuffer b;
     b.open(QIODevice::WriteOnly);
@@ -82,7 +84,7 @@ struct Form {
     QPushButton *button(const char *n) const { return get<QPushButton>(n); }
 };
 
-QImage shown(GRDView *doc, int chan)
+inline QImage shown(GRDView *doc, int chan)
 {
     return doc->waveView(chan)->image().copy();
 }
@@ -97,4 +99,21 @@ struct FlowSource : EasyProcessSource {
     }
     int readDataBeforePlus(short **data, int chan) override { return readDataBeforeSubBk(data, chan); }
 };
+// One expected widget of a form: object name, class and (for labels) text.
+struct WidgetExpect {
+    QDialog *dialog;
+    const char *name;
+    const char *cls;
+    const char *text;
+};
+inline void checkWidgets(std::initializer_list<WidgetExpect> rows)
+{
+    for (const WidgetExpect &e : rows) {
+        QWidget *w = e.dialog->findChild<QWidget *>(e.name);
+        QVERIFY2(w, e.name);
+        QCOMPARE(w->metaObject()->className(), e.cls);
+        if (auto *l = qobject_cast<QLabel *>(w))
+            QCOMPARE(l->text(), QString::fromUtf8(e.text));
+    }
+}
 } // namespace

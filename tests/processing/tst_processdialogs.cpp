@@ -30,13 +30,7 @@ private slots:
         ZeroOffDialog zero;
         SubBkDialog subBk;
         MoveAveDialog moveAve;
-        struct Expect {
-            QDialog *dialog;
-            const char *name;
-            const char *cls;
-            const char *text;
-        };
-        const Expect rows[] = {
+        checkWidgets({
             {&zero, "label_chan", "QLabel", "通道选择:"},    {&zero, "label", "QLabel", "校正程度:"},
             {&zero, "label_2", "QLabel", "时窗长度:"},       {&zero, "label_4", "QLabel", "ns"},
             {&zero, "label_3", "QLabel", "天线频率:"},       {&zero, "label_5", "QLabel", "MHz"},
@@ -47,14 +41,9 @@ private slots:
             {&subBk, "spinBox_startpoint", "AltSpinBox", ""}, {&subBk, "spinBox_endpoint", "AltSpinBox", ""},
             {&moveAve, "label_2", "QLabel", "处理方法:"},    {&moveAve, "label", "QLabel", "滑动窗口:"},
             {&moveAve, "spinBox_movewindow", "AltSpinBox", ""},
-        };
-        for (const Expect &e : rows) {
-            QWidget *w = e.dialog->findChild<QWidget *>(e.name);
-            QVERIFY2(w, e.name);
-            QCOMPARE(w->metaObject()->className(), e.cls);
-            if (auto *l = qobject_cast<QLabel *>(w))
-                QCOMPARE(l->text(), QString::fromUtf8(e.text));
-        }
+        });
+        if (QTest::currentTestFailed())
+            return;
         for (QDialog *d : {static_cast<QDialog *>(&zero), static_cast<QDialog *>(&subBk), static_cast<QDialog *>(&moveAve)}) {
             QCOMPARE(d->findChild<QPushButton *>("pushButton_apply")->text(), QString("预览"));
             QCOMPARE(d->findChild<QPushButton *>("pushButton_confirm")->text(), QString("确定"));

@@ -32,7 +32,7 @@ struct OneChannel {
     OneChannel(int scanLen, float timeWnd, int freq = 900, int traces = 200)
     {
         ProfileWriter w(scanLen, traces);
-        w.noise(300).reflector({scanLen / 4, 0, 6000}).reflector({scanLen / 2, 0.05, -4000});
+        w.noise(300).reflector({scanLen / 4.0, 0, 6000}).reflector({scanLen / 2.0, 0.05, -4000});
         w.header().setTimeWnd(timeWnd);
         w.header().setFreq(freq);
         files = writeProfile(dir.path(), {"S"}, w);
@@ -85,13 +85,7 @@ private slots:
         MathOpnDialog math;
         DeconvolutionDialog decon;
         HilbertTransformDialog hilbert;
-        struct Expect {
-            QDialog *dialog;
-            const char *name;
-            const char *cls;
-            const char *text;
-        };
-        const Expect rows[] = {
+        checkWidgets({
             {&zero, "widget_singlewave", "QSingleWaveView", ""}, {&zero, "label", "QLabel", "零时位置:"},
             {&zero, "label_2", "QLabel", "点"},                  {&zero, "label_3", "QLabel", "零时时间:"},
             {&zero, "spinBox_zeropoint", "AltSpinBox", ""},     {&zero, "lineEdit_time", "QLineEdit", ""},
@@ -109,14 +103,9 @@ private slots:
             {&math, "checkBox_norm", "QCheckBox", ""},          {&decon, "label", "QLabel", "滤波器长度:"},
             {&decon, "label_2", "QLabel", "预测步长:"},           {&decon, "spinBox_predictivestep", "AltSpinBox", ""},
             {&hilbert, "label", "QLabel", "变换类型:"},           {&hilbert, "comboBox_transformtype", "QComboBox", ""},
-        };
-        for (const Expect &e : rows) {
-            QWidget *w = e.dialog->findChild<QWidget *>(e.name);
-            QVERIFY2(w, e.name);
-            QCOMPARE(w->metaObject()->className(), e.cls);
-            if (auto *l = qobject_cast<QLabel *>(w))
-                QCOMPARE(l->text(), QString::fromUtf8(e.text));
-        }
+        });
+        if (QTest::currentTestFailed())
+            return;
         for (QDialog *d : std::initializer_list<QDialog *>{&zero, &plus, &filter, &math, &decon, &hilbert}) {
             QCOMPARE(d->windowTitle(), QString("Dialog"));
             QCOMPARE(d->font().family(), QString("Times New Roman"));
