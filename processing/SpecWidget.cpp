@@ -46,6 +46,11 @@ void SpecWidget::setTimeWnd(float tw)
 
 void SpecWidget::initFFT()
 {
+    // One plan per trace length: the same length keeps its plan.
+    if (planReady && fftLen == scanLen) {
+        restoreZoom();
+        return;
+    }
     if (planReady)
         releaseFFT();
     fftLen = scanLen;

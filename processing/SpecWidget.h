@@ -17,8 +17,8 @@ public:
     // Take effect at the next initFFT.
     void setScanLen(int scanLen);
     void setTimeWnd(float timeWnd);
-    // Plans the transform for the current length (one plan per length) and
-    // restores the zoom.
+    // Plans the transform for the current length (a plan is kept while the
+    // length stays) and restores the zoom.
     void initFFT();
     void releaseFFT();
     // Spectrum of one trace of scanLen samples; the first four never count.
