@@ -361,8 +361,8 @@ public:
     void endManualMark();
     // Ends every tool: arrow on every view, manual marking off.
     void resetTools();
-    // Hands the current channel's clicked scan to the main window's dialogs
-    // that show it (time zero, gain, filter).
+    // Hands the current channel's clicked scan to the dialogs that preview
+    // on it (through the view host).
     void handOverPressScan();
 
 signals:

@@ -94,6 +94,16 @@ private slots:
         reference.initFFT();
         reference.setScanData(expected.constData());
         QCOMPARE(w.filterDialog()->findChild<SpecWidget *>("widget_spectrum")->spectrum(), reference.spectrum());
+
+        // A trace clicked in another document does not reach dialogs bound
+        // to this one.
+        ProfileWriter other(256, 50);
+        other.noise(9000, 7);
+        GRDView *second = w.openGrdView(writeProfile(dir.path(), {"O1"}, other), "O1", false);
+        QVERIFY(second);
+        second->onPressScanViewDib(1.f, 20, 10);
+        QVERIFY(std::equal(expected.constBegin(), expected.constEnd(), zeroView->scanData()));
+        QVERIFY(std::equal(expected.constBegin(), expected.constEnd(), w.plusDialog()->waveView(0)->scanData()));
     }
 };
 MIRDALE_TEST(TestProcessCommands)
