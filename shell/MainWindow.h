@@ -368,6 +368,17 @@ private:
     MathOpnDialog *m_mathOpnDialog = nullptr;
     DeconvolutionDialog *m_deconvolutionDialog = nullptr;
     HilbertTransformDialog *m_hilbertTransformDialog = nullptr;
+
+    // --- file tools (MainWindowFileTools.cpp) ---
+public:
+    // The file-parameter editor on a document, run modally and destroyed.
+    void execFileHeadDialog(GRDView *view);
+
+public slots:
+    // Split, merge and field-file dialogs, each run modally and destroyed.
+    void splitFile();
+    void mergeFiles();
+    void createProcessedFiles();
 };
 
 // The running main window, found among the top-level widgets; null when none.
