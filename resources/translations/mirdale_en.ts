@@ -791,8 +791,8 @@
         <translation>Layer %1</translation>
     </message>
     <message>
-        <source>生成标记%1个超出上限%2，未写入任何标记！- 074</source>
-        <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 074</translation>
+        <source>生成标记%1个超出上限%2，未写入任何标记！- 057</source>
+        <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 057</translation>
     </message>
     <message>
         <source>报告报表</source>
