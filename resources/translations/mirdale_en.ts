@@ -1046,6 +1046,10 @@
         <source>Excel文件(*%1)</source>
         <translation>Excel Files(*%1)</translation>
     </message>
+    <message>
+        <source>生成标记%1个超出上限%2，未写入任何标记！- 057</source>
+        <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 057</translation>
+    </message>
 </context>
 <context>
     <name>FileProcessThread</name>
