@@ -368,12 +368,13 @@ bool QMapCtrl::isTileCached(int layer, int z, int x, int y) const
 
 QString QMapCtrl::tileUrl(const QString &host, int layer, int x, int y, int z)
 {
-    if (host.isEmpty())
+    const QString request = tileRequest(layer, x, y, z);
+    if (host.isEmpty() || request.isEmpty())
         return QString();
     QString base = host;
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    return base + tileRequest(layer, x, y, z);
+    return base + request;
 }
 
 void QMapCtrl::buildMosaic()

@@ -97,6 +97,8 @@ void QMapWidget::setToolbarVisible(bool visible)
 void QMapWidget::onToolBarActionGroup(QAction *pAction)
 {
     const QString text = pAction->text();
+    if (text == tr("放大") || text == tr("缩小"))
+        m_autoFit = false;
     if (text == tr("放大")) {
         m_mapCtrl.zoomIn();
         updateExtent();
@@ -144,6 +146,7 @@ void QMapWidget::wheelEvent(QWheelEvent *event)
     }
     m_wheelRemainder = sum - steps * 120;
     if (event->modifiers() == Qt::NoModifier) {
+        m_autoFit = false;
         for (int i = 0; i < std::abs(steps); ++i)
             steps > 0 ? m_mapCtrl.zoomIn() : m_mapCtrl.zoomOut();
         updateExtent();
@@ -183,6 +186,7 @@ void QMapWidget::mouseMoveEvent(QMouseEvent *event)
     const QPointF pos = event->localPos();
     const double dx = pos.x() - m_lastMousePos.x(), dy = pos.y() - m_lastMousePos.y();
     m_lastMousePos = pos;
+    m_autoFit = false;
     double lon, lat, cx, cy;
     m_mapCtrl.center(&lon, &lat);
     lonLatToMercator(lon, lat, &cx, &cy);
@@ -208,22 +212,10 @@ void QMapWidget::mouseMoveEvent(QMouseEvent *event)
 void QMapWidget::resizeEvent(QResizeEvent *event)
 {
     m_mapCtrl.setViewRect(0, 0, rect().right(), rect().bottom());
-    if (m_fitPending && isVisible()) {
-        m_fitPending = false;
+    if (m_autoFit)
         fitTrack();
-    }
     updateExtent();
     setToolbarPos();
-}
-
-void QMapWidget::showEvent(QShowEvent *event)
-{
-    if (m_fitPending) {
-        m_fitPending = false;
-        m_mapCtrl.setViewRect(0, 0, rect().right(), rect().bottom());
-        fitTrack();
-        update();
-    }
 }
 
 // --- track and position --------------------------------------------------------------
@@ -258,8 +250,7 @@ void QMapWidget::loadGpsTrack(const QString &gpsFile, const QString &profileName
     }
     m_trackPoints = points;
     fitTrack();
-    // Hidden panes have no size of their own yet.
-    m_fitPending = !isVisible();
+    m_autoFit = !m_trackPoints.isEmpty();
     update();
 }
 
@@ -306,8 +297,10 @@ void QMapWidget::setCurrentPos(double lon, double lat)
         m_mapCtrl.setCenterLat(glat);
         moved = true;
     }
-    if (moved)
+    if (moved) {
+        m_autoFit = false;
         updateExtent();
+    }
     update();
 }
 

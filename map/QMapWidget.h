@@ -61,7 +61,6 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void buildToolBar();
@@ -81,6 +80,8 @@ private:
     double m_currentX = 0, m_currentY = 0;
     int m_wheelRemainder = 0;
     QToolBar *m_toolBar = nullptr;
-    // A track loaded before the widget had its size is fitted at its first.
-    bool m_fitPending = false;
+    // The view follows the widget's size to keep a newly loaded track fitted
+    // (a pane gets its size after the track is loaded) until the user pans
+    // or zooms.
+    bool m_autoFit = false;
 };
