@@ -1,6 +1,6 @@
 // The map pane on a 1920 x 1080 view: joining the tile mosaic from cached
-// tiles (decode, draw, write the mosaic file) beside a bare decode-and-draw of
-// the same tiles (the floor), and a repaint with a 50,000-point track beside
+// tiles (decode and draw on the calling thread; the mosaic file is written in
+// the background) beside a bare decode-and-draw of the same tiles (the floor), and a repaint with a 50,000-point track beside
 // drawing the same image part and lines with a bare QPainter (the floor).
 #include "BenchData.h"
 #include "map/MapGeodesy.h"
@@ -76,10 +76,22 @@ void BM_MapMosaicJoin(benchmark::State &state)
         v.ctrl.buildMosaic();
         benchmark::DoNotOptimize(v.ctrl.mosaicImage().constBits());
     }
+    v.ctrl.waitForMosaicFile();
     const QMapCtrl::TileRange t = v.ctrl.tileRange();
     state.counters["tiles"] = (t.x1 - t.x0 + 1) * (t.y1 - t.y0 + 1);
 }
 BENCHMARK(BM_MapMosaicJoin)->Unit(benchmark::kMillisecond);
+
+// The same with the mosaic file written before the next join.
+void BM_MapMosaicJoinWritten(benchmark::State &state)
+{
+    MosaicView v;
+    for (auto _ : state) {
+        v.ctrl.buildMosaic();
+        v.ctrl.waitForMosaicFile();
+    }
+}
+BENCHMARK(BM_MapMosaicJoinWritten)->Unit(benchmark::kMillisecond);
 
 void BM_MapMosaicJoinFloor(benchmark::State &state)
 {

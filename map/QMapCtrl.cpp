@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QPainter>
+#include <QRunnable>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <cmath>
@@ -37,6 +39,7 @@ int roundHalfUp(double v) { return int(std::floor(v + 0.5)); }
 
 QMapCtrl::QMapCtrl(QObject *parent) : QThread(parent), m_tilePath(defaultTilePath())
 {
+    m_mosaicWriter.setMaxThreadCount(1);
     m_worldExtent = {-WorldEdge, WorldEdge, -WorldEdge, WorldEdge};
     QScopedPointer<QSettings> s(openAppSettings());
     for (int l = 1; l < LayerCount; ++l)
@@ -44,7 +47,11 @@ QMapCtrl::QMapCtrl(QObject *parent) : QThread(parent), m_tilePath(defaultTilePat
     publish();
 }
 
-QMapCtrl::~QMapCtrl() { stop(); }
+QMapCtrl::~QMapCtrl()
+{
+    stop();
+    m_mosaicWriter.waitForDone();
+}
 
 QString QMapCtrl::defaultTilePath()
 {
@@ -408,10 +415,21 @@ void QMapCtrl::buildMosaic()
     const QString folder = m_tilePath + QLatin1Char('/') + layerFolder(m_layer);
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + m_profileName + QStringLiteral(".png");
-    // Light compression: the file is rewritten at every join.
-    img.save(path, "PNG", 80);
     m_mosaicPath = path;
+    // The file is written off the GUI thread, one join after the other; a
+    // join overtaken by a newer one is not written. Readers never see a
+    // half-written file.
+    const int generation = ++m_mosaicGeneration;
+    m_mosaicWriter.start(QRunnable::create([this, img, path, generation] {
+        if (generation != m_mosaicGeneration.load())
+            return;
+        QSaveFile f(path);
+        if (f.open(QIODevice::WriteOnly) && img.save(&f, "PNG", 80))
+            f.commit();
+    }));
 }
+
+void QMapCtrl::waitForMosaicFile() { m_mosaicWriter.waitForDone(); }
 
 void QMapCtrl::mosaicSourceRect(int *x, int *y, int *width, int *height) const
 {

@@ -8,6 +8,7 @@
 #include <QSemaphore>
 #include <QString>
 #include <QThread>
+#include <QThreadPool>
 #include <atomic>
 
 class QMapWidget;
@@ -73,7 +74,10 @@ public:
     QString profileName() const { return m_profileName; }
 
     void buildMosaic();
+    // The mosaic file of the last join; it is written in the background.
     QString mosaicPath() const { return m_mosaicPath; }
+    // Returns once the mosaic files of the joins so far are written.
+    void waitForMosaicFile();
     QMutex *mosaicMutex() { return &m_mosaicMutex; }
     // The last joined mosaic; read it while holding mosaicMutex().
     const QImage &mosaicImage() const { return m_mosaic; }
@@ -157,6 +161,8 @@ private:
     Shared m_shared;
     QMutex m_mosaicMutex;
     QImage m_mosaic;
+    QThreadPool m_mosaicWriter;
+    std::atomic<int> m_mosaicGeneration{0};
 
     QString m_tilePath;
     QString m_mosaicPath;

@@ -182,6 +182,7 @@ private slots:
         c.setProfileName("线路1");
         c.buildMosaic();
         QCOMPARE(c.mosaicPath(), dir.path() + "/MapA/线路1.png");
+        c.waitForMosaicFile();
         const QImage placeholder(":/res/map_tile.png");
         QVERIFY(!placeholder.isNull());
         QImage img;
@@ -197,6 +198,7 @@ private slots:
         // No map: nothing is joined.
         QFile::remove(c.mosaicPath());
         c.setLayerType(0);
+        c.waitForMosaicFile();
         QVERIFY(!QFileInfo::exists(dir.path() + "/MapA/线路1.png"));
     }
 };
