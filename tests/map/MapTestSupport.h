@@ -26,11 +26,7 @@ struct MapSandbox {
     QString tiles() const { return dir.path() + "/tiles"; }
 };
 
-#include <QCoreApplication>
+
+#include "views/Screenshots.h"
 // A file in screenshots/ beside the test binaries' folder, for a look by eye.
-inline QString screenshotPath(const QString &name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + "/../screenshots";
-    QDir().mkpath(dir);
-    return QDir(dir).absoluteFilePath(name);
-}
+inline QString screenshotPath(const QString &name) { return QDir(screenshotDir()).absoluteFilePath(name); }

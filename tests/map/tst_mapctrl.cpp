@@ -1,4 +1,5 @@
 // The tile worker's view state, tile range, settings file and mosaic.
+#include "TileServer.h"
 #include "support/TestRegistry.h"
 
 #include "map/MapGeodesy.h"
@@ -14,7 +15,14 @@
 #include <QTest>
 
 namespace {
-void gcjChengdu(double *lon, double *lat) { wgs84ToGcj02(104.07274, 30.57899, lon, lat); }
+// A view of width x height pixels centred on Chengdu.
+void viewChengdu(QMapCtrl &c, int width, int height)
+{
+    c.setViewRect(0, 0, width - 1, height - 1);
+    double lon, lat;
+    wgs84ToGcj02(104.07274, 30.57899, &lon, &lat);
+    c.setCenter(lon, lat);
+}
 
 void writeIni(const QString &path, const QMap<QString, QString> &values)
 {
@@ -32,17 +40,6 @@ void writeTile(const QString &path, const QByteArray &bytes)
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
-
-QByteArray pngOf(const QColor &c)
-{
-    QImage img(256, 256, QImage::Format_RGB32);
-    img.fill(c);
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return out;
-}
 } // namespace
 
 class TestMapCtrl : public QObject {
@@ -53,10 +50,7 @@ private slots:
     void zoomAbove18()
     {
         QMapCtrl c;
-        c.setViewRect(0, 0, 799, 599);
-        double lon, lat;
-        gcjChengdu(&lon, &lat);
-        c.setCenter(lon, lat);
+        viewChengdu(c, 800, 600);
         for (int i = 0; i < 4; ++i)
             c.zoomIn();
         QCOMPARE(c.zoomLevel(), 20);
@@ -87,10 +81,8 @@ private slots:
     void zoomLimits()
     {
         QMapCtrl c;
-        c.setViewRect(0, 0, 799, 599);
+        viewChengdu(c, 800, 600);
         double lon, lat;
-        gcjChengdu(&lon, &lat);
-        c.setCenter(lon, lat);
         c.center(&lon, &lat);
         QCOMPARE(c.minZoomLevel(), 3);
         for (int i = 0; i < 30; ++i)
@@ -105,10 +97,7 @@ private slots:
     void fitExtent()
     {
         QMapCtrl c;
-        c.setViewRect(0, 0, 799, 599);
-        double lon, lat;
-        gcjChengdu(&lon, &lat);
-        c.setCenter(lon, lat);
+        viewChengdu(c, 800, 600);
         // 800 m across 800 pixels needs 1 m per pixel: zoom 17 (1.19 m).
         c.fitExtent(0, 0, 800, 100);
         QCOMPARE(c.zoomLevel(), 17);
@@ -168,15 +157,12 @@ private slots:
         QTemporaryDir dir;
         QMapCtrl c;
         c.setTilePath(dir.path());
-        c.setViewRect(0, 0, 299, 299);
-        double lon, lat;
-        gcjChengdu(&lon, &lat);
-        c.setCenter(lon, lat);
+        viewChengdu(c, 300, 300);
         c.refresh();
         QVERIFY(c.mosaicPath().isEmpty()); // no profile name yet
         const QMapCtrl::TileRange t = c.tileRange();
         QVERIFY(t.x1 > t.x0 && t.y1 > t.y0);
-        writeTile(c.tileFile(1, 16, t.x0, t.y0), pngOf(Qt::red));
+        writeTile(c.tileFile(1, 16, t.x0, t.y0), TileServer::png(Qt::red));
         writeTile(c.tileFile(1, 16, t.x1, t.y0), "not an image");
         writeTile(c.tileFile(1, 16, t.x0, t.y1), QByteArray()); // an empty file counts as missing
         c.setProfileName("线路1");
