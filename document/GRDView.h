@@ -188,7 +188,12 @@ public:
     void writeMark(const Mark *mark);
     void deleteMark(int scan);
     void clearMark(const Mark *mark, int chan);
+    // Marks every step-th scan from begScan to endScan in every channel file.
+    // Refused with a message, writing nothing, when a channel would hold more
+    // marks than markLimit.
     void addMarks(bool byDistance, int begScan, int endScan, int scansInterval, float disInterval);
+    // Most marks a channel keeps: max(2000, scans / 100).
+    int markLimit(int chan) const;
     void deleteScan(int scan);
     int markCountUpTo(int scan, int chan) const;
     // Copy of the channel's marks sorted by scan; the document keeps them.
@@ -401,6 +406,9 @@ private:
     bool writeHeader(int chan, const char *code);
     bool checkedScan(int chan, int scan) const;
     void clearResults(int chan);
+    // Scans between generated marks: the interval, or the distance over the
+    // channel's trace spacing; at least 1.
+    qint64 markStep(bool byDistance, int scansInterval, float disInterval, int chan) const;
     void shiftResultsAfterDelete(int chan, int scan);
     bool deleteIdxRecord(const QString &idxPath, int scan);
     QVector<qint16> readScanBuffer(int scan, int chan, const char *code);

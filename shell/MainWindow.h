@@ -12,6 +12,7 @@
 #include <QPen>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 class GRDView;
 class MdiArea;
@@ -99,6 +100,21 @@ public:
     QStringList excTypes(QVariantList &checkStates) const;
     QStringList *pegTypes() { return &m_pegTypes; }
     void setManualMarkChecked(bool checked);
+    // Enables each command that has a handler and, where it needs one, a
+    // document (or an open project).
+    void updateCommandStates();
+    // True when the action is a command whose target is built.
+    bool isCommandBuilt(const QAction *action) const;
+    bool isCommand(const QAction *action) const;
+
+    // --- interpretation vocabulary and styles: each runs its editor on a
+    // copy and keeps the result only when the editor is accepted.
+    void editExcTypes();
+    void editExceptionStyle();
+    void editTargetTypes();
+    void editExplainStyle();
+    // Modal anomaly list of the document for the given channel-file keys.
+    void execExceptioListDialog(GRDView *view, const QStringList &fileBaseNames);
 
     // Pens shared with every document's views.
     QPen *crosshairPen() { return &m_pens[0]; }
@@ -171,6 +187,22 @@ private:
     QPen *currentLinePen();
     void setDataPagesShown(bool shown);
 
+    // --- command table (MainWindowCommands.cpp)
+    enum class Needs { Nothing, Document, Project };
+    struct Command {
+        QAction *MainWindow::*action;
+        // Null while the command's target is not built: the action stays disabled.
+        void (*run)(MainWindow &window, GRDView *view);
+        Needs needs;
+        bool resetTools; // end the document's interpretation tools first
+    };
+    static const QVector<Command> &commands();
+    void applyCommandStates(bool hasDocument);
+    const Command *findCommand(const QObject *source) const;
+    void setViewTypeFromRibbon(GRDView *view);
+    void execColorBarDialog();
+    bool m_projectOpen = false;
+
     MdiArea *m_mdiArea = nullptr;
     QDockWidget *explorerDockWidget = nullptr;
     QDockWidget *projectDockWidget = nullptr;
@@ -180,7 +212,10 @@ private:
     Qtitan::RibbonPage *m_pageProcess = nullptr;
 
     // application menu
+    QAction *m_menuNewProject = nullptr;
+    QAction *m_menuOpenProject = nullptr;
     QAction *m_menuCloseProject = nullptr;
+    QAction *m_menuOpenFile = nullptr;
     QAction *m_menuExportProfile = nullptr;
     QAction *m_menuExportAmp = nullptr;
     QAction *m_menuSplitFile = nullptr;
@@ -213,7 +248,25 @@ private:
     // edit and process pages
     QAction *m_actMarkInfo = nullptr;
     QAction *m_actManualMark = nullptr;
-    QList<QAction *> m_dataActions; // the remaining buttons of the two data pages
+    QAction *m_actProfileCut = nullptr;
+    QAction *m_actProfileRev = nullptr;
+    QAction *m_actVerResample = nullptr;
+    QAction *m_actHorResample = nullptr;
+    QAction *m_actScansStd = nullptr;
+    QAction *m_actSegStd = nullptr;
+    QAction *m_actEasyProcess = nullptr;
+    QAction *m_actZeroPoint = nullptr;
+    QAction *m_actZeroOff = nullptr;
+    QAction *m_actFilter = nullptr;
+    QAction *m_actPlus = nullptr;
+    QAction *m_actMoveAve = nullptr;
+    QAction *m_actSubBk = nullptr;
+    QAction *m_actMathOpn = nullptr;
+    QAction *m_actDeconvolution = nullptr;
+    QAction *m_actHilbert = nullptr;
+    QAction *m_actKirchhoff = nullptr;
+    QAction *m_actVelocityEst = nullptr;
+    QList<QAction *> m_dataActions; // the buttons of the two data pages but the mark group's
     // system page
     QCheckBox *m_dockChecks[4] = {};
     QAction *m_actExcType = nullptr;
@@ -295,19 +348,17 @@ public slots:
     void onOpenProjectFile(QList<QFileInfo> fileList);
     void onOpenExplorerFile(QList<QFileInfo> fileList);
     void fileClose(QString profileName);
-    void showProcessDialog();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
-    // Connects the open commands and builds the processing dialogs.
+    // Connects the recent-file page and builds the processing dialogs.
     void setupOpening();
     ZeroOffDialog *m_zeroOffDialog = nullptr;
     SubBkDialog *m_subBkDialog = nullptr;
     MoveAveDialog *m_moveAveDialog = nullptr;
-    QList<QAction *> m_processActions; // zero-value, running average, background
 };
 
 // The running main window, found among the top-level widgets; null when none.

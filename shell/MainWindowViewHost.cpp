@@ -1,5 +1,6 @@
 // The main window as the radargram views see it.
 #include "MainWindow.h"
+#include "interpretation/MarkEditDialog.h"
 #include "views/ViewHost.h"
 
 namespace {
@@ -22,6 +23,12 @@ public:
     void previewLastColorPalette() override { m_window->previewLastColorPalette(); }
     void applyColorPalette() override { m_window->applyColorPalette(); }
     double waveVelocity() const override { return m_window->waveVelocity(); }
+    void marksChanged(GRDView *doc) override
+    {
+        MarkEditDialog *marks = m_window->markEditDialog();
+        if (marks && marks->isVisible() && doc && marks->grdView() == doc)
+            marks->updateMarkTable();
+    }
     void setManualMarkChecked(bool checked) override { m_window->setManualMarkChecked(checked); }
     QList<QPair<QString, bool>> excTypes() const override
     {

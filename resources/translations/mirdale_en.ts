@@ -790,6 +790,10 @@
         <source>第%1层</source>
         <translation>Layer %1</translation>
     </message>
+    <message>
+        <source>生成标记%1个超出上限%2，未写入任何标记！- 074</source>
+        <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 074</translation>
+    </message>
 </context>
 <context>
     <name>FileProcessThread</name>
@@ -1983,6 +1987,459 @@
     <message>
         <source>公里</source>
         <translation> km</translation>
+    </message>
+</context>
+<context>
+    <name>MarkEditDialog</name>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>道号</source>
+        <translation>Trace No.</translation>
+    </message>
+    <message>
+        <source>标记编辑</source>
+        <translation>Mark Editing</translation>
+    </message>
+    <message>
+        <source>当前道号:</source>
+        <translation>Current trace:</translation>
+    </message>
+    <message>
+        <source>插入</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>全部删除</source>
+        <translation>Delete All</translation>
+    </message>
+    <message>
+        <source>标记生成</source>
+        <translation>Mark Generation</translation>
+    </message>
+    <message>
+        <source>起始道号:</source>
+        <translation>Start trace:</translation>
+    </message>
+    <message>
+        <source>终止道号:</source>
+        <translation>End trace:</translation>
+    </message>
+    <message>
+        <source>按道号</source>
+        <translation>By traces</translation>
+    </message>
+    <message>
+        <source>道/标记</source>
+        <translation>traces/mark</translation>
+    </message>
+    <message>
+        <source>按距离</source>
+        <translation>By distance</translation>
+    </message>
+    <message>
+        <source>米/标记</source>
+        <translation>m/mark</translation>
+    </message>
+    <message>
+        <source>生成</source>
+        <translation>Generate</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>标记信息 - </source>
+        <translation>Mark Information - </translation>
+    </message>
+    <message>
+        <source>确认删除所有标记?</source>
+        <translation>Delete all marks?</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>起始道号不能大于终止道号</source>
+        <translation>The start trace must be less than the end trace</translation>
+    </message>
+</context>
+<context>
+    <name>ExcInfoDialog</name>
+    <message>
+        <source>病害类型:</source>
+        <translation>Anomaly type:</translation>
+    </message>
+    <message>
+        <source>严重程度:</source>
+        <translation>Severity:</translation>
+    </message>
+    <message>
+        <source>病害长度:</source>
+        <translation>Length:</translation>
+    </message>
+    <message>
+        <source>可信程度:</source>
+        <translation>Confidence:</translation>
+    </message>
+    <message>
+        <source>起始深度:</source>
+        <translation>Start depth:</translation>
+    </message>
+    <message>
+        <source>终止深度:</source>
+        <translation>End depth:</translation>
+    </message>
+    <message>
+        <source>起始位置:</source>
+        <translation>Start position:</translation>
+    </message>
+    <message>
+        <source>终止位置:</source>
+        <translation>End position:</translation>
+    </message>
+    <message>
+        <source>经度:</source>
+        <translation>Longitude:</translation>
+    </message>
+    <message>
+        <source>纬度:</source>
+        <translation>Latitude:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>异常信息</source>
+        <translation>Anomaly Information</translation>
+    </message>
+    <message>
+        <source>一般</source>
+        <translation>Minor</translation>
+    </message>
+    <message>
+        <source>较重</source>
+        <translation>Serious</translation>
+    </message>
+    <message>
+        <source>严重</source>
+        <translation>Severe</translation>
+    </message>
+    <message>
+        <source>疑似</source>
+        <translation>Suspected</translation>
+    </message>
+    <message>
+        <source>可信</source>
+        <translation>Probable</translation>
+    </message>
+    <message>
+        <source>确信</source>
+        <translation>Confirmed</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+</context>
+<context>
+    <name>ExceptioListDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>导出报告</source>
+        <translation>Export Report</translation>
+    </message>
+    <message>
+        <source>导出报表</source>
+        <translation>Export Table</translation>
+    </message>
+    <message>
+        <source> 导出坐标</source>
+        <translation> Export Coordinates</translation>
+    </message>
+    <message>
+        <source>导出KML</source>
+        <translation>Export KML</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>异常列表</source>
+        <translation>Anomaly List</translation>
+    </message>
+    <message>
+        <source>异常列表 - </source>
+        <translation>Anomaly List - </translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>长度(m)</source>
+        <translation>Length (m)</translation>
+    </message>
+    <message>
+        <source>起始深度(m)</source>
+        <translation>Start Depth (m)</translation>
+    </message>
+    <message>
+        <source>终止深度(m)</source>
+        <translation>End Depth (m)</translation>
+    </message>
+    <message>
+        <source>起始位置</source>
+        <translation>Start Position</translation>
+    </message>
+    <message>
+        <source>终止位置</source>
+        <translation>End Position</translation>
+    </message>
+    <message>
+        <source>经度(°)</source>
+        <translation>Longitude (°)</translation>
+    </message>
+    <message>
+        <source>纬度(°)</source>
+        <translation>Latitude (°)</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>所有通道</source>
+        <translation>All channels</translation>
+    </message>
+</context>
+<context>
+    <name>ExplainPropDialog</name>
+    <message>
+        <source>说明内容:</source>
+        <translation>Note text:</translation>
+    </message>
+    <message>
+        <source>实例</source>
+        <translation>Sample</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>说明属性</source>
+        <translation>Note Properties</translation>
+    </message>
+    <message>
+        <source>说明实例</source>
+        <translation>Note sample</translation>
+    </message>
+    <message>
+        <source>说明样式</source>
+        <translation>Note Style</translation>
+    </message>
+    <message>
+        <source>选择说明字体</source>
+        <translation>Select Note Font</translation>
+    </message>
+    <message>
+        <source>选择说明颜色</source>
+        <translation>Select Note Colour</translation>
+    </message>
+</context>
+<context>
+    <name>ExceptionPropDialog</name>
+    <message>
+        <source>标题实例</source>
+        <translation>Title Sample</translation>
+    </message>
+    <message>
+        <source>边框颜色:</source>
+        <translation>Frame colour:</translation>
+    </message>
+    <message>
+        <source>边框宽度:</source>
+        <translation>Frame width:</translation>
+    </message>
+    <message>
+        <source>标题颜色:</source>
+        <translation>Title colour:</translation>
+    </message>
+    <message>
+        <source>标题字体:</source>
+        <translation>Title font:</translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>异常样式</source>
+        <translation>Anomaly Style</translation>
+    </message>
+    <message>
+        <source>%1像素</source>
+        <translation>%1 px</translation>
+    </message>
+    <message>
+        <source>异常类型</source>
+        <translation>Anomaly type</translation>
+    </message>
+    <message>
+        <source>选择边框颜色</source>
+        <translation>Select Frame Colour</translation>
+    </message>
+    <message>
+        <source>选择标题颜色</source>
+        <translation>Select Title Colour</translation>
+    </message>
+    <message>
+        <source>选择标题字体</source>
+        <translation>Select Title Font</translation>
+    </message>
+</context>
+<context>
+    <name>ExceptionTypeDialog</name>
+    <message>
+        <source>类型列表：</source>
+        <translation>Type list:</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>向上</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>向下</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>异常类型</source>
+        <translation>Anomaly Types</translation>
+    </message>
+    <message>
+        <source>请输入异常类型:</source>
+        <translation>Enter the anomaly type:</translation>
+    </message>
+</context>
+<context>
+    <name>TargetTypeDialog</name>
+    <message>
+        <source>类型列表：</source>
+        <translation>Type list:</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>目标类型</source>
+        <translation>Target Types</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>选择目标颜色</source>
+        <translation>Select Target Colour</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>大小应为1到32767之间的整数！</source>
+        <translation>The size must be a whole number from 1 to 32767!</translation>
     </message>
 </context>
 </TS>
