@@ -359,6 +359,17 @@ private:
     ZeroOffDialog *m_zeroOffDialog = nullptr;
     SubBkDialog *m_subBkDialog = nullptr;
     MoveAveDialog *m_moveAveDialog = nullptr;
+
+    // --- file tools (MainWindowFileTools.cpp) ---
+public:
+    // The file-parameter editor on a document, run modally and destroyed.
+    void execFileHeadDialog(GRDView *view);
+
+public slots:
+    // Split, merge and field-file dialogs, each run modally and destroyed.
+    void splitFile();
+    void mergeFiles();
+    void createProcessedFiles();
 };
 
 // The running main window, found among the top-level widgets; null when none.

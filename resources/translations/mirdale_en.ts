@@ -2442,4 +2442,558 @@
         <translation>The size must be a whole number from 1 to 32767!</translation>
     </message>
 </context>
+<context>
+    <name>FileTools</name>
+    <message>
+        <source>打开数据文件</source>
+        <translation>Failed to open data file </translation>
+    </message>
+    <message>
+        <source>失败！- 003</source>
+        <translation>! - 003</translation>
+    </message>
+    <message>
+        <source>失败！- 018</source>
+        <translation>! - 018</translation>
+    </message>
+    <message>
+        <source>失败！- 019</source>
+        <translation>! - 019</translation>
+    </message>
+    <message>
+        <source>失败！- 020</source>
+        <translation>! - 020</translation>
+    </message>
+    <message>
+        <source>失败！- 021</source>
+        <translation>! - 021</translation>
+    </message>
+    <message>
+        <source>失败！- 022</source>
+        <translation>! - 022</translation>
+    </message>
+    <message>
+        <source>失败！- 023</source>
+        <translation>! - 023</translation>
+    </message>
+    <message>
+        <source>失败！- 024</source>
+        <translation>! - 024</translation>
+    </message>
+    <message>
+        <source>失败！- 025</source>
+        <translation>! - 025</translation>
+    </message>
+    <message>
+        <source>失败！- 052</source>
+        <translation>! - 052</translation>
+    </message>
+    <message>
+        <source>创建数据文件</source>
+        <translation>Failed to create data file </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+</context>
+<context>
+    <name>MergeFileDialog</name>
+    <message>
+        <source>合并文件</source>
+        <translation>Merge Files</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>文件大小</source>
+        <translation>File Size</translation>
+    </message>
+    <message>
+        <source>创建时间</source>
+        <translation>Created</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Select Files</translation>
+    </message>
+    <message>
+        <source>输出路径</source>
+        <translation>Output Folder</translation>
+    </message>
+    <message>
+        <source>雷达文件(*%1);;EIC文件(*%2)</source>
+        <translation>Radar files(*%1);;EIC files(*%2)</translation>
+    </message>
+    <message>
+        <source>所选文件不满足合并条件！</source>
+        <translation>The selected files cannot be merged!</translation>
+    </message>
+    <message>
+        <source>请先选中文件！</source>
+        <translation>Please check files first!</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>确认删除文件?</source>
+        <translation>Delete the checked files?</translation>
+    </message>
+    <message>
+        <source>输出路径不能为空！</source>
+        <translation>The output folder must not be empty!</translation>
+    </message>
+    <message>
+        <source>文件名称不能为空！</source>
+        <translation>The file name must not be empty!</translation>
+    </message>
+    <message>
+        <source>文件数量不满足合并要求！</source>
+        <translation>At least two files are needed to merge!</translation>
+    </message>
+    <message>
+        <source>输出文件不能是待合并的文件！</source>
+        <translation>The output file must not be one of the files to merge!</translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>文件已存在，是否覆盖文件?</source>
+        <translation>The file exists. Overwrite it?</translation>
+    </message>
+    <message>
+        <source>文件合并完成！</source>
+        <translation>Files merged!</translation>
+    </message>
+    <message>
+        <source>确认终止合并文件?</source>
+        <translation>Stop merging the files?</translation>
+    </message>
+    <message>
+        <source>输出路径:</source>
+        <translation>Output folder:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>文件名称:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>合并进度:</source>
+        <translation>Progress:</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>合并</source>
+        <translation>Merge</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SplitFileDialog</name>
+    <message>
+        <source>切分文件</source>
+        <translation>Split File</translation>
+    </message>
+    <message>
+        <source>按道数均分</source>
+        <translation>Equal parts</translation>
+    </message>
+    <message>
+        <source>自定义道数</source>
+        <translation>Custom trace counts</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>道数</source>
+        <translation>Traces</translation>
+    </message>
+    <message>
+        <source>文件大小</source>
+        <translation>File Size</translation>
+    </message>
+    <message>
+        <source>终止道号</source>
+        <translation>End Trace</translation>
+    </message>
+    <message>
+        <source>测线长度(m)</source>
+        <translation>Line Length(m)</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Select File</translation>
+    </message>
+    <message>
+        <source>数据文件(*%1);;数据文件(*%2)</source>
+        <translation>Data files(*%1);;Data files(*%2)</translation>
+    </message>
+    <message>
+        <source>-切分</source>
+        <translation>-split</translation>
+    </message>
+    <message>
+        <source>输出路径</source>
+        <translation>Output Folder</translation>
+    </message>
+    <message>
+        <source>切分道数不满足切分要求！</source>
+        <translation>The trace counts do not allow a split!</translation>
+    </message>
+    <message>
+        <source>标记数量不满足切分要求！</source>
+        <translation>Not enough marks to split!</translation>
+    </message>
+    <message>
+        <source>切分文件不能覆盖原文件！</source>
+        <translation>A piece must not overwrite the input file!</translation>
+    </message>
+    <message>
+        <source>创建切分文件夹</source>
+        <translation>Failed to create split folder </translation>
+    </message>
+    <message>
+        <source>失败！</source>
+        <translation>!</translation>
+    </message>
+    <message>
+        <source>文件切分完成！</source>
+        <translation>File split!</translation>
+    </message>
+    <message>
+        <source>创建数据切分文件</source>
+        <translation>Failed to create split file </translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>确认终止切分文件?</source>
+        <translation>Stop splitting the file?</translation>
+    </message>
+    <message>
+        <source>切分文件:</source>
+        <translation>Input file:</translation>
+    </message>
+    <message>
+        <source> 浏览</source>
+        <translation> Browse</translation>
+    </message>
+    <message>
+        <source>文件名称:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>文件大小:</source>
+        <translation>File size:</translation>
+    </message>
+    <message>
+        <source>总道数:</source>
+        <translation>Traces:</translation>
+    </message>
+    <message>
+        <source>输出路径:</source>
+        <translation>Output folder:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>按道数</source>
+        <translation>By traces</translation>
+    </message>
+    <message>
+        <source> 切分方式:</source>
+        <translation> Split mode:</translation>
+    </message>
+    <message>
+        <source>文件数量:</source>
+        <translation>Files:</translation>
+    </message>
+    <message>
+        <source>切分道数:</source>
+        <translation>Piece traces:</translation>
+    </message>
+    <message>
+        <source> 剩余道数:</source>
+        <translation> Remaining:</translation>
+    </message>
+    <message>
+        <source> 增加</source>
+        <translation> Add</translation>
+    </message>
+    <message>
+        <source> 删除</source>
+        <translation> Delete</translation>
+    </message>
+    <message>
+        <source>切分</source>
+        <translation>Split</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>按标记</source>
+        <translation>By marks</translation>
+    </message>
+    <message>
+        <source>标记数量:</source>
+        <translation>Marks:</translation>
+    </message>
+    <message>
+        <source>标记间隔:</source>
+        <translation>Mark interval:</translation>
+    </message>
+    <message>
+        <source> 切分进度:</source>
+        <translation> Progress:</translation>
+    </message>
+</context>
+<context>
+    <name>ProcessedFileDialog</name>
+    <message>
+        <source>现场文件</source>
+        <translation>Field Files</translation>
+    </message>
+    <message>
+        <source>文件%1的现场文件%2与其他文件重名，未处理！</source>
+        <translation>The field copy %2 of %1 has the name of another copy; the file was skipped!</translation>
+    </message>
+    <message>
+        <source>文件路径</source>
+        <translation>File Folder</translation>
+    </message>
+    <message>
+        <source>文件路径不能为空！</source>
+        <translation>The folder must not be empty!</translation>
+    </message>
+    <message>
+        <source>没有需要生成现场文件的数据文件！</source>
+        <translation>No data file in the folder needs a field copy!</translation>
+    </message>
+    <message>
+        <source>现场文件生成完成！</source>
+        <translation>Field files created!</translation>
+    </message>
+    <message>
+        <source>文件路径:</source>
+        <translation>Folder:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>FileHeadDialog</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>输入文件说明，最多可输入100个汉字！</source>
+        <translation>Enter a file note, at most 100 Chinese characters!</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>文件参数 - </source>
+        <translation>File Parameters - </translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>点测</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>测距仪触发</source>
+        <translation>Distance wheel</translation>
+    </message>
+    <message>
+        <source>未知(%1)</source>
+        <translation>Unknown(%1)</translation>
+    </message>
+    <message>
+        <source>桩号类型不能为空！</source>
+        <translation>The chainage type must not be empty!</translation>
+    </message>
+    <message>
+        <source>该桩号类型已存在!</source>
+        <translation>This chainage type exists already!</translation>
+    </message>
+    <message>
+        <source>桩号类型不能超过%1个字节!</source>
+        <translation>A chainage type takes at most %1 bytes!</translation>
+    </message>
+    <message>
+        <source>请选择一个要删除的桩号类型!</source>
+        <translation>Please choose a chainage type to delete!</translation>
+    </message>
+    <message>
+        <source>桩号输入不合理，请重新输入！</source>
+        <translation>The chainage is not reasonable, please enter it again!</translation>
+    </message>
+    <message>
+        <source>文件说明不能超过%1个字节！</source>
+        <translation>The file note takes at most %1 bytes!</translation>
+    </message>
+    <message>
+        <source>文件路径:</source>
+        <translation>Folder:</translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Channel:</translation>
+    </message>
+    <message>
+        <source>文件名称:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>采集时间:</source>
+        <translation>Acquired:</translation>
+    </message>
+    <message>
+        <source>修改时间:</source>
+        <translation>Modified:</translation>
+    </message>
+    <message>
+        <source>天线频率:</source>
+        <translation>Antenna frequency:</translation>
+    </message>
+    <message>
+        <source>采集模式:</source>
+        <translation>Acquisition mode:</translation>
+    </message>
+    <message>
+        <source>扫描速度:</source>
+        <translation>Scan speed:</translation>
+    </message>
+    <message>
+        <source>道/s</source>
+        <translation>traces/s</translation>
+    </message>
+    <message>
+        <source>时窗长度:</source>
+        <translation>Time window:</translation>
+    </message>
+    <message>
+        <source>采样点数:</source>
+        <translation>Samples:</translation>
+    </message>
+    <message>
+        <source>点/道</source>
+        <translation>per trace</translation>
+    </message>
+    <message>
+        <source>距离间隔:</source>
+        <translation>Trace interval:</translation>
+    </message>
+    <message>
+        <source>介电常数:</source>
+        <translation>Permittivity:</translation>
+    </message>
+    <message>
+        <source>传播速度:</source>
+        <translation>Velocity:</translation>
+    </message>
+    <message>
+        <source>数据道数:</source>
+        <translation>Traces:</translation>
+    </message>
+    <message>
+        <source>道</source>
+        <translation>traces</translation>
+    </message>
+    <message>
+        <source>采样位数:</source>
+        <translation>Sample bits:</translation>
+    </message>
+    <message>
+        <source>位</source>
+        <translation>bits</translation>
+    </message>
+    <message>
+        <source>桩号类型:</source>
+        <translation>Chainage type:</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>桩号间隔:</source>
+        <translation>Stake interval:</translation>
+    </message>
+    <message>
+        <source>起始桩号:</source>
+        <translation>Begin chainage:</translation>
+    </message>
+    <message>
+        <source>终止桩号:</source>
+        <translation>End chainage:</translation>
+    </message>
+    <message>
+        <source>文件说明:</source>
+        <translation>File note:</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>BackgroundTask</name>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
+</context>
 </TS>

@@ -63,10 +63,11 @@ struct Reference {
 Reference readReference()
 {
     Reference ref;
-    // __FILE__ may be relative to the build folder (ccache base dir).
+    // The source folder from the test's environment; __FILE__ may be relative
+    // to the build folder (compiler caches rewrite it).
     const QString src = qEnvironmentVariable("MIRDALE_SOURCE_DIR");
     QFile f(src.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).dir().filePath("model_reference.txt")
-                          : src + "/tests/detection/model_reference.txt");
+                          : src + QStringLiteral("/tests/detection/model_reference.txt"));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return ref;
     while (!f.atEnd()) {

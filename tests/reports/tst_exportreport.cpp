@@ -440,6 +440,9 @@ private slots:
         const QString soffice = QStandardPaths::findExecutable("soffice");
         if (soffice.isEmpty())
             QSKIP("LibreOffice is not installed");
+        // The writer-only packages bring soffice without the spreadsheet component.
+        if (!QFileInfo::exists(QFileInfo(QFileInfo(soffice).canonicalFilePath()).dir().filePath("libsclo.so")))
+            QSKIP("LibreOffice has no spreadsheet component");
         QVERIFY(!m_workbooks.isEmpty());
         QTemporaryDir out;
         QTemporaryDir profile;
