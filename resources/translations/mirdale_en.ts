@@ -799,43 +799,43 @@
     <name>FileProcessThread</name>
     <message>
         <source>打开数据文件</source>
-        <translation>Open data file </translation>
+        <translation>Failed to open data file </translation>
     </message>
     <message>
         <source>创建数据文件</source>
-        <translation>Create data file </translation>
+        <translation>Failed to create data file </translation>
     </message>
     <message>
         <source>失败！- 001</source>
-        <translation> failed! - 001</translation>
+        <translation>! - 001</translation>
     </message>
     <message>
         <source>失败！- 033</source>
-        <translation> failed! - 033</translation>
+        <translation>! - 033</translation>
     </message>
     <message>
         <source>失败！- 034</source>
-        <translation> failed! - 034</translation>
+        <translation>! - 034</translation>
     </message>
     <message>
         <source>失败！- 035</source>
-        <translation> failed! - 035</translation>
+        <translation>! - 035</translation>
     </message>
     <message>
         <source>失败！- 036</source>
-        <translation> failed! - 036</translation>
+        <translation>! - 036</translation>
     </message>
     <message>
         <source>失败！- 037</source>
-        <translation> failed! - 037</translation>
+        <translation>! - 037</translation>
     </message>
     <message>
         <source>失败！- 038</source>
-        <translation> failed! - 038</translation>
+        <translation>! - 038</translation>
     </message>
     <message>
         <source>失败！- 039</source>
-        <translation> failed! - 039</translation>
+        <translation>! - 039</translation>
     </message>
     <message>
         <source>标记个数小于2，不满足规范要求！</source>
@@ -867,83 +867,83 @@
     </message>
     <message>
         <source>失败！</source>
-        <translation> failed!</translation>
+        <translation>!</translation>
     </message>
     <message>
         <source>失败！- 002</source>
-        <translation> failed! - 002</translation>
+        <translation>! - 002</translation>
     </message>
     <message>
         <source>失败！- 011</source>
-        <translation> failed! - 011</translation>
+        <translation>! - 011</translation>
     </message>
     <message>
         <source>失败！- 013</source>
-        <translation> failed! - 013</translation>
+        <translation>! - 013</translation>
     </message>
     <message>
         <source>失败！- 014</source>
-        <translation> failed! - 014</translation>
+        <translation>! - 014</translation>
     </message>
     <message>
         <source>失败！- 040</source>
-        <translation> failed! - 040</translation>
+        <translation>! - 040</translation>
     </message>
     <message>
         <source>失败！- 041</source>
-        <translation> failed! - 041</translation>
+        <translation>! - 041</translation>
     </message>
     <message>
         <source>失败！- 042</source>
-        <translation> failed! - 042</translation>
+        <translation>! - 042</translation>
     </message>
     <message>
         <source>失败！- 054</source>
-        <translation> failed! - 054</translation>
+        <translation>! - 054</translation>
     </message>
     <message>
         <source>失败！- 055</source>
-        <translation> failed! - 055</translation>
+        <translation>! - 055</translation>
     </message>
     <message>
         <source>创建项目文件夹</source>
-        <translation>Create project folder </translation>
+        <translation>Failed to create project folder </translation>
     </message>
     <message>
         <source>创建雷达数据文件夹</source>
-        <translation>Create radar data folder </translation>
+        <translation>Failed to create radar-data folder </translation>
     </message>
     <message>
         <source>创建处理数据文件夹</source>
-        <translation>Create processed data folder </translation>
+        <translation>Failed to create processed-data folder </translation>
     </message>
     <message>
         <source>创建报告报表文件夹</source>
-        <translation>Create report folder </translation>
+        <translation>Failed to create report folder </translation>
     </message>
     <message>
         <source>创建图形图像文件夹</source>
-        <translation>Create image folder </translation>
+        <translation>Failed to create image folder </translation>
     </message>
     <message>
         <source>创建项目文件</source>
-        <translation>Create project file </translation>
+        <translation>Failed to create project file </translation>
     </message>
     <message>
         <source>拷贝文件</source>
-        <translation>Copy file </translation>
+        <translation>Failed to copy file </translation>
     </message>
     <message>
         <source>创建处理文件夹</source>
-        <translation>Create processing folder </translation>
+        <translation>Failed to create processed-data folder </translation>
     </message>
     <message>
         <source>创建现场文件</source>
-        <translation>Create field file </translation>
+        <translation>Failed to create field file </translation>
     </message>
     <message>
         <source>创建批量处理文件夹</source>
-        <translation>Create batch processing folder </translation>
+        <translation>Failed to create batch-processing folder </translation>
     </message>
     <message>
         <source>数据文件</source>
@@ -955,11 +955,11 @@
     </message>
     <message>
         <source>打开处理方法文件</source>
-        <translation>Open processing history file </translation>
+        <translation>Failed to open processing history file </translation>
     </message>
     <message>
         <source>创建CSV文件</source>
-        <translation>Create CSV file </translation>
+        <translation>Failed to create CSV file </translation>
     </message>
     <message>
         <source>导出文件夹</source>
@@ -1665,11 +1665,11 @@
     </message>
     <message>
         <source>打开输入文件</source>
-        <translation>Open input file </translation>
+        <translation>Failed to open input file </translation>
     </message>
     <message>
         <source>失败!</source>
-        <translation> failed!</translation>
+        <translation>!</translation>
     </message>
     <message>
         <source>打开数据文件</source>
@@ -1783,11 +1783,11 @@
     </message>
     <message>
         <source>创建颜色值文件</source>
-        <translation>Create color value file </translation>
+        <translation>Failed to create color value file </translation>
     </message>
     <message>
         <source>失败!</source>
-        <translation> failed!</translation>
+        <translation>!</translation>
     </message>
     <message>
         <source>保存颜色值</source>
@@ -1803,7 +1803,7 @@
     </message>
     <message>
         <source>打开颜色值文件</source>
-        <translation>Open color value file </translation>
+        <translation>Failed to open color value file </translation>
     </message>
 </context>
 <context>
@@ -1952,41 +1952,6 @@
     <message>
         <source>滑动平均 - </source>
         <translation>Running Average - </translation>
-    </message>
-</context>
-<context>
-    <name>QMapWidget</name>
-    <message>
-        <source>放大</source>
-        <translation>Zoom in</translation>
-    </message>
-    <message>
-        <source>缩小</source>
-        <translation>Zoom out</translation>
-    </message>
-    <message>
-        <source>图层</source>
-        <translation>Layers</translation>
-    </message>
-    <message>
-        <source>无地图</source>
-        <translation>No map</translation>
-    </message>
-    <message>
-        <source>标准地图</source>
-        <translation>Street map</translation>
-    </message>
-    <message>
-        <source>卫星地图</source>
-        <translation>Satellite map</translation>
-    </message>
-    <message>
-        <source>米</source>
-        <translation> m</translation>
-    </message>
-    <message>
-        <source>公里</source>
-        <translation> km</translation>
     </message>
 </context>
 <context>
@@ -2994,6 +2959,41 @@
     <message>
         <source>询问</source>
         <translation>Question</translation>
+    </message>
+</context>
+<context>
+    <name>QMapWidget</name>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>图层</source>
+        <translation>Layers</translation>
+    </message>
+    <message>
+        <source>无地图</source>
+        <translation>No map</translation>
+    </message>
+    <message>
+        <source>标准地图</source>
+        <translation>Street map</translation>
+    </message>
+    <message>
+        <source>卫星地图</source>
+        <translation>Satellite map</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation> m</translation>
+    </message>
+    <message>
+        <source>公里</source>
+        <translation> km</translation>
     </message>
 </context>
 </TS>
