@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QList>
 #include <QPen>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -166,8 +169,24 @@ public slots:
     void setColorNew();
     void sliderValueChanged(int value);
     void menuActionClicked();
+    void showTabBarMenu(QPoint pt);
+    void showSubwindowMenu(QPoint pt);
+    void onCompleteCature(QPixmap captureImage);
+    void about() override;
+
+public:
+    // Saves a grab of the whole window under a name the user picks.
+    void captureMainWindow();
+    // Opens a capture window over the screen; its selection is saved by onCompleteCature.
+    void startScreenCapture();
+    // Starts the paint, text-editor or calculator program (0, 1, 2) detached:
+    // the setting of the kind, else the first known program on the PATH.
+    void startProgram(int kind);
+    // The program the kind would start; empty when none is found.
+    static QString programPath(int kind);
 
 protected:
+    bool eventFilter(QObject *obj, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
@@ -186,6 +205,13 @@ private:
     void showLineProperties(const QPen &pen);
     QPen *currentLinePen();
     void setDataPagesShown(bool shown);
+    // Prepares the tab menu's entries for the document and the area.
+    void prepareTabMenu(GRDView *view);
+    // Runs the tab menu for the document of a sub-window.
+    void execTabMenu(QMdiSubWindow *sub, const QPoint &globalPos);
+    // The document the tab menu was opened for, while it runs.
+    QPointer<GRDView> m_tabMenuView;
+    void saveCapture(const QPixmap &image, const QString &defaultName);
 
     // --- command table (MainWindowCommands.cpp)
     enum class Needs { Nothing, Document, Project };

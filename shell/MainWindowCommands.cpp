@@ -10,7 +10,9 @@
 //               nullptr while the command's target is not built: the action
 //               then stays disabled;
 //   needs       Needs::Nothing, Needs::Document (the handler gets the active
-//               document, never null) or Needs::Project;
+//               document, never null) or Needs::Project (enabled while
+//               m_projectOpen is set; call updateCommandStates() after
+//               changing it);
 //   resetTools  end the document's interpretation tools before the handler.
 //
 // Wiring a command is a change of its row and nothing else: give it a
@@ -23,6 +25,7 @@
 #include "processing/MoveAveDialog.h"
 #include "processing/SubBkDialog.h"
 #include "processing/ZeroOffDialog.h"
+#include "reports/ScreenCapture.h"
 #include "views/ColorBarDialog.h"
 
 #include <QAction>
@@ -41,14 +44,19 @@ void bindAndShow(Dialog *dialog, GRDView *view)
     dialog->activateWindow();
 }
 
-// Runs a dialog made for one use, bound to the document when one is given,
-// and destroys it on return.
+// Runs a dialog made for one use without parent and destroys it on return;
+// the second form binds it to the document first.
 template <typename Dialog>
-int execModal(GRDView *view = nullptr)
+int execModal()
 {
     Dialog dialog;
-    if (view)
-        dialog.setGrdView(view);
+    return dialog.exec();
+}
+template <typename Dialog>
+int execModal(GRDView *view)
+{
+    Dialog dialog;
+    dialog.setGrdView(view);
     return dialog.exec();
 }
 
@@ -82,11 +90,11 @@ const QVector<MainWindow::Command> &MainWindow::commands()
         {&W::m_actSaveImage, nullptr, doc, false},
         {&W::m_actSaveMap, nullptr, doc, false},
         {&W::m_actSaveMapProfile, nullptr, doc, false},
-        {&W::m_actCapScreen, nullptr, none, false},
-        {&W::m_actCapWindow, nullptr, none, false},
-        {&W::m_actPaint, nullptr, none, false},
-        {&W::m_actNotepad, nullptr, none, false},
-        {&W::m_actCalc, nullptr, none, false},
+        {&W::m_actCapScreen, [](W &w, V *) { w.startScreenCapture(); }, none, false},
+        {&W::m_actCapWindow, [](W &w, V *) { w.captureMainWindow(); }, none, false},
+        {&W::m_actPaint, [](W &w, V *) { w.startProgram(0); }, none, false},
+        {&W::m_actNotepad, [](W &w, V *) { w.startProgram(1); }, none, false},
+        {&W::m_actCalc, [](W &w, V *) { w.startProgram(2); }, none, false},
         // data editing page
         {&W::m_actMarkInfo, [](W &w, V *v) { bindAndShow(w.m_markEditDialog, v); }, doc, true},
         {&W::m_actManualMark, nullptr, doc, false},
@@ -179,4 +187,11 @@ void MainWindow::execColorBarDialog()
     delete dialog;
     if (result == QDialog::Accepted)
         refreshPaletteCombo();
+}
+
+void MainWindow::startScreenCapture()
+{
+    auto *capture = new ScreenCapture;
+    connect(capture, &ScreenCapture::completeCature, this, &MainWindow::onCompleteCature);
+    capture->show();
 }

@@ -1699,6 +1699,26 @@
         <source>不支持该文件格式！</source>
         <translation>Unsupported file format!</translation>
     </message>
+    <message>
+        <source>未找到%1程序，请在设置中指定！</source>
+        <translation>No %1 program was found. Please specify one in the settings!</translation>
+    </message>
+    <message>
+        <source>无标题.jpg</source>
+        <translation>Untitled.jpg</translation>
+    </message>
+    <message>
+        <source>截图文件保存</source>
+        <translation>Save Screenshot</translation>
+    </message>
+    <message>
+        <source>JPG图像 (*.jpg);;PNG图像 (*.png);;BMP图像 (*.bmp)</source>
+        <translation>JPG Image (*.jpg);;PNG Image (*.png);;BMP Image (*.bmp)</translation>
+    </message>
+    <message>
+        <source>保存截图%1失败！</source>
+        <translation>Failed to save screenshot %1!</translation>
+    </message>
 </context>
 <context>
     <name>Qtitan::PopupColorButton</name>
@@ -2994,6 +3014,40 @@
     <message>
         <source>公里</source>
         <translation> km</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenCapture</name>
+    <message>
+        <source>Ctrl+S保存</source>
+        <translation>Ctrl+S Save</translation>
+    </message>
+    <message>
+        <source>Ctrl+C复制到剪切板</source>
+        <translation>Ctrl+C Copy to Clipboard</translation>
+    </message>
+    <message>
+        <source>Enter重新开始</source>
+        <translation>Enter Restart</translation>
+    </message>
+    <message>
+        <source>ESC退出</source>
+        <translation>ESC Exit</translation>
+    </message>
+</context>
+<context>
+    <name>MyAboutDialog</name>
+    <message>
+        <source>探地雷达数据处理与解释软件（%1）</source>
+        <translation>Ground-Penetrating Radar Processing and Interpretation Software (%1)</translation>
+    </message>
+    <message>
+        <source>版权所有 © Vesk。保留所有权利。</source>
+        <translation>Copyright © Vesk. All rights reserved.</translation>
+    </message>
+    <message>
+        <source>关于%1</source>
+        <translation>About %1</translation>
     </message>
 </context>
 </TS>
