@@ -794,6 +794,250 @@
         <source>生成标记%1个超出上限%2，未写入任何标记！- 074</source>
         <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 074</translation>
     </message>
+    <message>
+        <source>报告报表</source>
+        <translation>Reports</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>文件路径</source>
+        <translation>File Path</translation>
+    </message>
+    <message>
+        <source>-异常报表</source>
+        <translation>-Anomaly Table</translation>
+    </message>
+    <message>
+        <source>Excel 文件(*%1)</source>
+        <translation>Excel Files(*%1)</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>严重程度</source>
+        <translation>Severity</translation>
+    </message>
+    <message>
+        <source>可信程度</source>
+        <translation>Confidence</translation>
+    </message>
+    <message>
+        <source>起始位置</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>终止位置</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>起始深度</source>
+        <translation>Top Depth</translation>
+    </message>
+    <message>
+        <source>终止深度</source>
+        <translation>Bottom Depth</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>经度</source>
+        <translation>Longitude</translation>
+    </message>
+    <message>
+        <source>纬度</source>
+        <translation>Latitude</translation>
+    </message>
+    <message>
+        <source>异常明细表</source>
+        <translation>Anomaly Table</translation>
+    </message>
+    <message>
+        <source>保存报表%1失败！- 071</source>
+        <translation>Failed to save the report %1! - 071</translation>
+    </message>
+    <message>
+        <source>导出异常报表成功！</source>
+        <translation>Anomaly table exported!</translation>
+    </message>
+    <message>
+        <source>-目标列表</source>
+        <translation>-Target List</translation>
+    </message>
+    <message>
+        <source>目标检测明细表</source>
+        <translation>Target Detection Table</translation>
+    </message>
+    <message>
+        <source>目标序号</source>
+        <translation>Target No.</translation>
+    </message>
+    <message>
+        <source>目标类型</source>
+        <translation>Target Type</translation>
+    </message>
+    <message>
+        <source>目标道号</source>
+        <translation>Target Trace</translation>
+    </message>
+    <message>
+        <source>目标位置</source>
+        <translation>Target Position</translation>
+    </message>
+    <message>
+        <source>目标时窗</source>
+        <translation>Target Time</translation>
+    </message>
+    <message>
+        <source>目标深度</source>
+        <translation>Target Depth</translation>
+    </message>
+    <message>
+        <source>-钢筋保护层明细表</source>
+        <translation>-Rebar Cover Table</translation>
+    </message>
+    <message>
+        <source>目标间距及保护层厚度检测明细表</source>
+        <translation>Target Spacing and Cover Thickness Table</translation>
+    </message>
+    <message>
+        <source>工程名称</source>
+        <translation>Project</translation>
+    </message>
+    <message>
+        <source>检测日期</source>
+        <translation>Survey Date</translation>
+    </message>
+    <message>
+        <source>检测方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>结构部位</source>
+        <translation>Structure Part</translation>
+    </message>
+    <message>
+        <source>区段描述</source>
+        <translation>Section</translation>
+    </message>
+    <message>
+        <source>环境类别</source>
+        <translation>Environment</translation>
+    </message>
+    <message>
+        <source>目标信息</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>目标间距</source>
+        <translation>Target Spacing</translation>
+    </message>
+    <message>
+        <source>保护层厚度</source>
+        <translation>Cover Thickness</translation>
+    </message>
+    <message>
+        <source>设计间距</source>
+        <translation>Design Spacing</translation>
+    </message>
+    <message>
+        <source>实测间距</source>
+        <translation>Measured Spacing</translation>
+    </message>
+    <message>
+        <source>间距偏差</source>
+        <translation>Spacing Deviation</translation>
+    </message>
+    <message>
+        <source>是否合格</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>设计厚度</source>
+        <translation>Design Thickness</translation>
+    </message>
+    <message>
+        <source>实测厚度</source>
+        <translation>Measured Thickness</translation>
+    </message>
+    <message>
+        <source>厚度偏差</source>
+        <translation>Thickness Deviation</translation>
+    </message>
+    <message>
+        <source>合格</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>不合格</source>
+        <translation>Fail</translation>
+    </message>
+    <message>
+        <source>合格率</source>
+        <translation>Pass Rate</translation>
+    </message>
+    <message>
+        <source>该文件不包含坐标信息！</source>
+        <translation>The file contains no coordinates!</translation>
+    </message>
+    <message>
+        <source>-位置列表</source>
+        <translation>-Positions</translation>
+    </message>
+    <message>
+        <source>Microsoft Office Excel 逗号分隔值文件(*.csv)</source>
+        <translation>Microsoft Office Excel Comma Separated Values File(*.csv)</translation>
+    </message>
+    <message>
+        <source>创建异常位置文件</source>
+        <translation>Failed to create anomaly position file </translation>
+    </message>
+    <message>
+        <source>导出异常坐标成功！</source>
+        <translation>Anomaly coordinates exported!</translation>
+    </message>
+    <message>
+        <source>-异常</source>
+        <translation>-Anomalies</translation>
+    </message>
+    <message>
+        <source>KML 文件(*.kml)</source>
+        <translation>KML Files(*.kml)</translation>
+    </message>
+    <message>
+        <source>异常%1中心点</source>
+        <translation>Centre of anomaly %1</translation>
+    </message>
+    <message>
+        <source>创建KML文件</source>
+        <translation>Failed to create KML file </translation>
+    </message>
+    <message>
+        <source>导出KML文件成功！</source>
+        <translation>KML file exported!</translation>
+    </message>
+    <message>
+        <source>厚度</source>
+        <translation>Thickness</translation>
+    </message>
+    <message>
+        <source>保存层厚</source>
+        <translation>Save Layer Thickness</translation>
+    </message>
+    <message>
+        <source>Excel文件(*%1)</source>
+        <translation>Excel Files(*%1)</translation>
+    </message>
 </context>
 <context>
     <name>FileProcessThread</name>
@@ -2428,6 +2672,40 @@
     </message>
 </context>
 <context>
+    <name>ScreenCapture</name>
+    <message>
+        <source>Ctrl+S保存</source>
+        <translation>Ctrl+S Save</translation>
+    </message>
+    <message>
+        <source>Ctrl+C复制到剪切板</source>
+        <translation>Ctrl+C Copy to Clipboard</translation>
+    </message>
+    <message>
+        <source>Enter重新开始</source>
+        <translation>Enter Restart</translation>
+    </message>
+    <message>
+        <source>ESC退出</source>
+        <translation>ESC Exit</translation>
+    </message>
+</context>
+<context>
+    <name>MyAboutDialog</name>
+    <message>
+        <source>探地雷达数据处理与解释软件（%1）</source>
+        <translation>Ground-Penetrating Radar Processing and Interpretation Software (%1)</translation>
+    </message>
+    <message>
+        <source>版权所有 © Vesk。保留所有权利。</source>
+        <translation>Copyright © Vesk. All rights reserved.</translation>
+    </message>
+    <message>
+        <source>关于%1</source>
+        <translation>About %1</translation>
+    </message>
+</context>
+<context>
     <name>FileTools</name>
     <message>
         <source>打开数据文件</source>
@@ -2982,6 +3260,418 @@
     </message>
 </context>
 <context>
+    <name>TargetOptDialog</name>
+    <message>
+        <source>毫米</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation>m</translation>
+    </message>
+</context>
+<context>
+    <name>TargetListOptDialog</name>
+    <message>
+        <source>评价单位:</source>
+        <translation>Unit:</translation>
+    </message>
+    <message>
+        <source>小数位数:</source>
+        <translation>Decimals:</translation>
+    </message>
+    <message>
+        <source>距离方式</source>
+        <translation>Position Mode</translation>
+    </message>
+    <message>
+        <source>按距离</source>
+        <translation>By distance</translation>
+    </message>
+    <message>
+        <source>道间距离:</source>
+        <translation>Trace spacing:</translation>
+    </message>
+    <message>
+        <source>按桩号</source>
+        <translation>By chainage</translation>
+    </message>
+    <message>
+        <source>起始桩号:</source>
+        <translation>Start chainage:</translation>
+    </message>
+    <message>
+        <source>终止桩号:</source>
+        <translation>End chainage:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>目标列表选项 - </source>
+        <translation>Target List Options - </translation>
+    </message>
+</context>
+<context>
+    <name>RPLOptDialog</name>
+    <message>
+        <source>评价单位:</source>
+        <translation>Unit:</translation>
+    </message>
+    <message>
+        <source>小数位数:</source>
+        <translation>Decimals:</translation>
+    </message>
+    <message>
+        <source>距离方式</source>
+        <translation>Position Mode</translation>
+    </message>
+    <message>
+        <source>按距离</source>
+        <translation>By distance</translation>
+    </message>
+    <message>
+        <source>道间距离:</source>
+        <translation>Trace spacing:</translation>
+    </message>
+    <message>
+        <source>按桩号</source>
+        <translation>By chainage</translation>
+    </message>
+    <message>
+        <source>起始桩号:</source>
+        <translation>Start chainage:</translation>
+    </message>
+    <message>
+        <source>终止桩号:</source>
+        <translation>End chainage:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保护层厚度</source>
+        <translation>Cover Thickness</translation>
+    </message>
+    <message>
+        <source>设计厚度:</source>
+        <translation>Design thickness:</translation>
+    </message>
+    <message>
+        <source>允许误差:</source>
+        <translation>Tolerance:</translation>
+    </message>
+    <message>
+        <source>目标间距</source>
+        <translation>Target Spacing</translation>
+    </message>
+    <message>
+        <source>设计间距:</source>
+        <translation>Design spacing:</translation>
+    </message>
+    <message>
+        <source>钢保报表选项 - </source>
+        <translation>Rebar Report Options - </translation>
+    </message>
+</context>
+<context>
+    <name>LayerReportDialog</name>
+    <message>
+        <source>报表类型</source>
+        <translation>Report Type</translation>
+    </message>
+    <message>
+        <source>公路层厚</source>
+        <translation>Road thickness</translation>
+    </message>
+    <message>
+        <source>隧道层厚</source>
+        <translation>Tunnel thickness</translation>
+    </message>
+    <message>
+        <source>单点层厚</source>
+        <translation>Single-point thickness</translation>
+    </message>
+    <message>
+        <source>参考层位:</source>
+        <translation>Reference layer:</translation>
+    </message>
+    <message>
+        <source>厚度单位:</source>
+        <translation>Thickness unit:</translation>
+    </message>
+    <message>
+        <source>小数位数:</source>
+        <translation>Decimals:</translation>
+    </message>
+    <message>
+        <source>公路层厚类型</source>
+        <translation>Road Thickness Type</translation>
+    </message>
+    <message>
+        <source>高速公路、一级公路、其他公路面层</source>
+        <translation>Expressway, first-class and other road surface courses</translation>
+    </message>
+    <message>
+        <source>高速公路、一级公路基层</source>
+        <translation>Expressway and first-class road base courses</translation>
+    </message>
+    <message>
+        <source>其他公路基层</source>
+        <translation>Other road base courses</translation>
+    </message>
+    <message>
+        <source>允许误差:</source>
+        <translation>Tolerance:</translation>
+    </message>
+    <message>
+        <source>起始桩号:</source>
+        <translation>Start chainage:</translation>
+    </message>
+    <message>
+        <source>终止桩号:</source>
+        <translation>End chainage:</translation>
+    </message>
+    <message>
+        <source>设计厚度:</source>
+        <translation>Design thickness:</translation>
+    </message>
+    <message>
+        <source>设置桩号</source>
+        <translation>Set Chainage</translation>
+    </message>
+    <message>
+        <source>评价长度:</source>
+        <translation>Evaluation length:</translation>
+    </message>
+    <message>
+        <source>分段设计</source>
+        <translation>Segment Design</translation>
+    </message>
+    <message>
+        <source>生成报表</source>
+        <translation>Create Report</translation>
+    </message>
+    <message>
+        <source>生成分段报表</source>
+        <translation>Create Segment Report</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>插入</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>毫米</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation>m</translation>
+    </message>
+    <message>
+        <source>起始桩号</source>
+        <translation>Start Chainage</translation>
+    </message>
+    <message>
+        <source>终止桩号</source>
+        <translation>End Chainage</translation>
+    </message>
+    <message>
+        <source>允许误差-(mm)</source>
+        <translation>Tolerance -(mm)</translation>
+    </message>
+    <message>
+        <source>设计厚度(mm)</source>
+        <translation>Design Thickness(mm)</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>层厚报表 - </source>
+        <translation>Thickness Report - </translation>
+    </message>
+    <message>
+        <source>地面</source>
+        <translation>Ground</translation>
+    </message>
+    <message>
+        <source>零点</source>
+        <translation>Zero Point</translation>
+    </message>
+    <message>
+        <source>第%1层</source>
+        <translation>Layer %1</translation>
+    </message>
+    <message>
+        <source>请先输入合理的桩号范围！- 001</source>
+        <translation>Please enter a valid chainage range first! - 001</translation>
+    </message>
+    <message>
+        <source>请先输入合理的桩号范围！- 002</source>
+        <translation>Please enter a valid chainage range first! - 002</translation>
+    </message>
+    <message>
+        <source>请先输入合理的桩号范围！- 003</source>
+        <translation>Please enter a valid chainage range first! - 003</translation>
+    </message>
+    <message>
+        <source>请先输入合理的桩号范围！- 004</source>
+        <translation>Please enter a valid chainage range first! - 004</translation>
+    </message>
+    <message>
+        <source>请先输入合理的桩号范围！- 005</source>
+        <translation>Please enter a valid chainage range first! - 005</translation>
+    </message>
+    <message>
+        <source>请至少选择一个分段！</source>
+        <translation>Please select at least one segment!</translation>
+    </message>
+    <message>
+        <source>当前层位厚度值不存在，请先计算！</source>
+        <translation>The current layer has no thickness values, please calculate them first!</translation>
+    </message>
+    <message>
+        <source>Excel文件(*%1)</source>
+        <translation>Excel Files(*%1)</translation>
+    </message>
+    <message>
+        <source>-分段</source>
+        <translation>-Segments</translation>
+    </message>
+    <message>
+        <source>层厚报表</source>
+        <translation>Thickness Report</translation>
+    </message>
+    <message>
+        <source>评价长度大于总长度，请重新输入！</source>
+        <translation>The evaluation length exceeds the total length, please enter it again!</translation>
+    </message>
+    <message>
+        <source>参考层位厚度值不存在，请先计算！</source>
+        <translation>The reference layer has no thickness values, please calculate them first!</translation>
+    </message>
+    <message>
+        <source>参考层位与当前层位相同，请重新选择！</source>
+        <translation>The reference layer is the current layer, please choose another!</translation>
+    </message>
+    <message>
+        <source>插入起始桩号和终止桩号相同，请重新输入！</source>
+        <translation>The start and end chainage are the same, please enter them again!</translation>
+    </message>
+    <message>
+        <source>插入桩号范围在总桩号范围之外，请重新输入！</source>
+        <translation>The chainage range lies outside the total range, please enter it again!</translation>
+    </message>
+    <message>
+        <source>插入桩号范围重叠，请重新输入！</source>
+        <translation>The chainage range overlaps another segment, please enter it again!</translation>
+    </message>
+    <message>
+        <source>分段数目已达上限%1，请先删除分段！</source>
+        <translation>The number of segments has reached its limit of %1, please delete segments first!</translation>
+    </message>
+    <message>
+        <source>确认删除分段?</source>
+        <translation>Delete the selected segments?</translation>
+    </message>
+    <message>
+        <source>请先插入分段设计值！</source>
+        <translation>Please insert segment design values first!</translation>
+    </message>
+    <message>
+        <source>文本文件(*%1);;CSV文件(*%2)</source>
+        <translation>Text Files(*%1);;CSV Files(*%2)</translation>
+    </message>
+    <message>
+        <source>保存分段设计值</source>
+        <translation>Save Segment Design Values</translation>
+    </message>
+    <message>
+        <source>导出分段设计值文件</source>
+        <translation>Failed to export segment design file </translation>
+    </message>
+    <message>
+        <source>失败！</source>
+        <translation>!</translation>
+    </message>
+    <message>
+        <source>导出分段设计值成功！</source>
+        <translation>Segment design values exported!</translation>
+    </message>
+    <message>
+        <source>分段设计值文件格式错误！</source>
+        <translation>Invalid segment design file format!</translation>
+    </message>
+    <message>
+        <source>分段设计值文件设计值格式错误！</source>
+        <translation>Invalid design value in the segment design file!</translation>
+    </message>
+    <message>
+        <source>分段设计值文件开始桩号格式错误！</source>
+        <translation>Invalid start point in the segment design file!</translation>
+    </message>
+    <message>
+        <source>分段设计值文件结束桩号格式错误！</source>
+        <translation>Invalid end point in the segment design file!</translation>
+    </message>
+    <message>
+        <source>分段设计值文件允许误差格式错误！- 001</source>
+        <translation>Invalid tolerance in the segment design file! - 001</translation>
+    </message>
+    <message>
+        <source>分段设计值文件允许误差格式错误！- 002</source>
+        <translation>Invalid tolerance in the segment design file! - 002</translation>
+    </message>
+    <message>
+        <source>打开分段设计值文件</source>
+        <translation>Failed to open segment design file </translation>
+    </message>
+</context>
+<context>
     <name>QMapWidget</name>
     <message>
         <source>放大</source>
@@ -3014,40 +3704,6 @@
     <message>
         <source>公里</source>
         <translation> km</translation>
-    </message>
-</context>
-<context>
-    <name>ScreenCapture</name>
-    <message>
-        <source>Ctrl+S保存</source>
-        <translation>Ctrl+S Save</translation>
-    </message>
-    <message>
-        <source>Ctrl+C复制到剪切板</source>
-        <translation>Ctrl+C Copy to Clipboard</translation>
-    </message>
-    <message>
-        <source>Enter重新开始</source>
-        <translation>Enter Restart</translation>
-    </message>
-    <message>
-        <source>ESC退出</source>
-        <translation>ESC Exit</translation>
-    </message>
-</context>
-<context>
-    <name>MyAboutDialog</name>
-    <message>
-        <source>探地雷达数据处理与解释软件（%1）</source>
-        <translation>Ground-Penetrating Radar Processing and Interpretation Software (%1)</translation>
-    </message>
-    <message>
-        <source>版权所有 © Vesk。保留所有权利。</source>
-        <translation>Copyright © Vesk. All rights reserved.</translation>
-    </message>
-    <message>
-        <source>关于%1</source>
-        <translation>About %1</translation>
     </message>
 </context>
 </TS>
