@@ -127,6 +127,7 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
     createRibbonPages();
     createTabMenu();
     setupOpening();
+    setupReports();
     m_markEditDialog = new MarkEditDialog(this);
     updateCommandStates();
 

@@ -50,6 +50,9 @@ class ZeroPointDialog;
 class ZeroOffDialog;
 class SubBkDialog;
 class MoveAveDialog;
+class LayerReportDialog;
+class TargetListOptDialog;
+class RPLOptDialog;
 class QDragEnterEvent;
 class QDropEvent;
 
@@ -385,6 +388,23 @@ private:
     ZeroOffDialog *m_zeroOffDialog = nullptr;
     SubBkDialog *m_subBkDialog = nullptr;
     MoveAveDialog *m_moveAveDialog = nullptr;
+
+    // --- reports ---
+public:
+    LayerReportDialog *layerReportDialog() const { return m_layerReportDialog; }
+    TargetListOptDialog *targetListOptDialog() const { return m_targetListOptDialog; }
+    RPLOptDialog *rplOptDialog() const { return m_rplOptDialog; }
+    // The thickness report dialog bound to view, shown modeless.
+    void showLayerReportDialog(GRDView *view);
+    // Option dialog, then the export of the named channel files of view.
+    void exportTargetListReport(GRDView *view, const QStringList &fileBaseNames);
+    void exportRPLReport(GRDView *view, const QStringList &fileBaseNames);
+
+private:
+    void setupReports();
+    LayerReportDialog *m_layerReportDialog = nullptr;
+    TargetListOptDialog *m_targetListOptDialog = nullptr;
+    RPLOptDialog *m_rplOptDialog = nullptr;
 
     // --- file tools (MainWindowFileTools.cpp) ---
 public:

@@ -30,6 +30,7 @@ public:
             marks->updateMarkTable();
     }
     void setManualMarkChecked(bool checked) override { m_window->setManualMarkChecked(checked); }
+    void showLayerReportDialog(GRDView *doc) override { m_window->showLayerReportDialog(doc); }
     QList<QPair<QString, bool>> excTypes() const override
     {
         QVariantList checks;

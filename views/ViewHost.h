@@ -69,4 +69,6 @@ public:
     virtual double waveVelocity() const { return 0; }
     // Anomaly type names with their enabled flags, in the main window's order.
     virtual QList<QPair<QString, bool>> excTypes() const { return {}; }
+    // Shows the layer-thickness report dialog bound to doc.
+    virtual void showLayerReportDialog(GRDView *doc) {}
 };
