@@ -378,6 +378,9 @@ public:
     void endManualMark();
     // Ends every tool: arrow on every view, manual marking off.
     void resetTools();
+    // Hands the current channel's clicked scan to the dialogs that preview
+    // on it (through the view host).
+    void handOverPressScan();
 
 signals:
     void closeGrdView(QString profileName);

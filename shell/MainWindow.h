@@ -53,6 +53,9 @@ class MoveAveDialog;
 class LayerReportDialog;
 class TargetListOptDialog;
 class RPLOptDialog;
+class MathOpnDialog;
+class DeconvolutionDialog;
+class HilbertTransformDialog;
 class QDragEnterEvent;
 class QDropEvent;
 
@@ -367,6 +370,9 @@ public:
     ZeroOffDialog *zeroOffDialog() const { return m_zeroOffDialog; }
     SubBkDialog *subBkDialog() const { return m_subBkDialog; }
     MoveAveDialog *moveAveDialog() const { return m_moveAveDialog; }
+    MathOpnDialog *mathOpnDialog() const { return m_mathOpnDialog; }
+    DeconvolutionDialog *deconvolutionDialog() const { return m_deconvolutionDialog; }
+    HilbertTransformDialog *hilbertTransformDialog() const { return m_hilbertTransformDialog; }
 
 public slots:
     void onOpenFileFinished();
@@ -388,6 +394,9 @@ private:
     ZeroOffDialog *m_zeroOffDialog = nullptr;
     SubBkDialog *m_subBkDialog = nullptr;
     MoveAveDialog *m_moveAveDialog = nullptr;
+    MathOpnDialog *m_mathOpnDialog = nullptr;
+    DeconvolutionDialog *m_deconvolutionDialog = nullptr;
+    HilbertTransformDialog *m_hilbertTransformDialog = nullptr;
 
     // --- reports ---
 public:

@@ -22,10 +22,16 @@
 
 #include "document/GRDView.h"
 #include "interpretation/MarkEditDialog.h"
+#include "processing/DeconvolutionDialog.h"
+#include "processing/FilterDialog.h"
+#include "processing/HilbertTransformDialog.h"
+#include "processing/MathOpnDialog.h"
 #include "processing/MoveAveDialog.h"
+#include "processing/PlusDialog.h"
 #include "processing/SubBkDialog.h"
 #include "processing/ZeroOffDialog.h"
 #include "reports/ScreenCapture.h"
+#include "processing/ZeroPointDialog.h"
 #include "views/ColorBarDialog.h"
 
 #include <QAction>
@@ -106,15 +112,15 @@ const QVector<MainWindow::Command> &MainWindow::commands()
         {&W::m_actSegStd, nullptr, doc, true},
         // data processing page
         {&W::m_actEasyProcess, nullptr, doc, true},
-        {&W::m_actZeroPoint, nullptr, doc, true},
+        {&W::m_actZeroPoint, [](W &w, V *v) { bindAndShow(w.m_zeroPointDialog, v); }, doc, true},
         {&W::m_actZeroOff, [](W &w, V *v) { bindAndShow(w.m_zeroOffDialog, v); }, doc, true},
-        {&W::m_actFilter, nullptr, doc, true},
-        {&W::m_actPlus, nullptr, doc, true},
+        {&W::m_actFilter, [](W &w, V *v) { bindAndShow(w.m_filterDialog, v); }, doc, true},
+        {&W::m_actPlus, [](W &w, V *v) { bindAndShow(w.m_plusDialog, v); }, doc, true},
         {&W::m_actMoveAve, [](W &w, V *v) { bindAndShow(w.m_moveAveDialog, v); }, doc, true},
         {&W::m_actSubBk, [](W &w, V *v) { bindAndShow(w.m_subBkDialog, v); }, doc, true},
-        {&W::m_actMathOpn, nullptr, doc, true},
-        {&W::m_actDeconvolution, nullptr, doc, true},
-        {&W::m_actHilbert, nullptr, doc, true},
+        {&W::m_actMathOpn, [](W &w, V *v) { bindAndShow(w.m_mathOpnDialog, v); }, doc, true},
+        {&W::m_actDeconvolution, [](W &w, V *v) { bindAndShow(w.m_deconvolutionDialog, v); }, doc, true},
+        {&W::m_actHilbert, [](W &w, V *v) { bindAndShow(w.m_hilbertTransformDialog, v); }, doc, true},
         {&W::m_actKirchhoff, nullptr, doc, true},
         {&W::m_actVelocityEst, nullptr, doc, true},
         // system page

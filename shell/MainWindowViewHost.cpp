@@ -1,6 +1,10 @@
 // The main window as the radargram views see it.
 #include "MainWindow.h"
+#include "document/GRDView.h"
 #include "interpretation/MarkEditDialog.h"
+#include "processing/FilterDialog.h"
+#include "processing/PlusDialog.h"
+#include "processing/ZeroPointDialog.h"
 #include "views/ViewHost.h"
 
 namespace {
@@ -39,6 +43,17 @@ public:
         for (int i = 0; i < names.size(); ++i)
             out.append({names.at(i), checks.value(i, true).toBool()});
         return out;
+    }
+    // The dialogs bound to doc that preview on the clicked trace take it.
+    void scanPressed(GRDView *doc, const QVector<qint16> &samples, int chan, int scanIndex) override
+    {
+        const short *scan = samples.constData();
+        if (ZeroPointDialog *d = m_window->zeroPointDialog(); d && d->grdView() == doc)
+            d->setScanData(scan, chan);
+        if (PlusDialog *d = m_window->plusDialog(); d && d->grdView() == doc)
+            d->setScanData(scan, scanIndex, chan);
+        if (FilterDialog *d = m_window->filterDialog(); d && d->grdView() == doc)
+            d->setScanData(scan, chan);
     }
 
 private:

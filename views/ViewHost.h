@@ -71,4 +71,7 @@ public:
     virtual QList<QPair<QString, bool>> excTypes() const { return {}; }
     // Shows the layer-thickness report dialog bound to doc.
     virtual void showLayerReportDialog(GRDView *doc) {}
+    // A trace was clicked in doc: its samples (the channel's samples per
+    // trace) for the dialogs that preview on the clicked trace.
+    virtual void scanPressed(GRDView *doc, const QVector<qint16> &samples, int chan, int scanIndex) {}
 };

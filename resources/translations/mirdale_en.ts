@@ -1213,6 +1213,10 @@
         <source>中有其他文件，已保留！</source>
         <translation> holds other files, which were kept!</translation>
     </message>
+    <message>
+        <source>滤波参数无效，数据文件%1未处理！- 056</source>
+        <translation>Invalid filter settings: data file %1 was not processed! - 056</translation>
+    </message>
 </context>
 <context>
     <name>DemoRibbonWindow</name>
@@ -2083,6 +2087,14 @@
     <message>
         <source>预览</source>
         <translation>Preview</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>创建数据文件%1失败！- 001</source>
+        <translation>Failed to create data file %1! - 001</translation>
     </message>
 </context>
 <context>
@@ -3669,6 +3681,399 @@
     <message>
         <source>打开分段设计值文件</source>
         <translation>Failed to open segment design file </translation>
+    </message>
+</context>
+<context>
+    <name>ZeroPointDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>零时位置:</source>
+        <translation>Time Zero Position:</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>零时时间:</source>
+        <translation>Time Zero Time:</translation>
+    </message>
+    <message>
+        <source>ns</source>
+        <translation>ns</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>零时校正 - </source>
+        <translation>Time-Zero Correction - </translation>
+    </message>
+</context>
+<context>
+    <name>PlusDialog</name>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation>2</translation>
+    </message>
+    <message>
+        <source>3</source>
+        <translation>3</translation>
+    </message>
+    <message>
+        <source>4</source>
+        <translation>4</translation>
+    </message>
+    <message>
+        <source>5</source>
+        <translation>5</translation>
+    </message>
+    <message>
+        <source>6</source>
+        <translation>6</translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>当前道号:</source>
+        <translation>Current Trace:</translation>
+    </message>
+    <message>
+        <source>当前点数:</source>
+        <translation>Current Sample:</translation>
+    </message>
+    <message>
+        <source>当前增益:</source>
+        <translation>Current Gain:</translation>
+    </message>
+    <message>
+        <source>增益参数</source>
+        <translation>Gain Parameters</translation>
+    </message>
+    <message>
+        <source>增益类型:</source>
+        <translation>Gain Type:</translation>
+    </message>
+    <message>
+        <source>指数增益:</source>
+        <translation>Exponent:</translation>
+    </message>
+    <message>
+        <source>增益点数:</source>
+        <translation>Gain Points:</translation>
+    </message>
+    <message>
+        <source>重置增益</source>
+        <translation>Reset Gain</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>手动</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>自适应</source>
+        <translation>Adaptive</translation>
+    </message>
+    <message>
+        <source>补偿</source>
+        <translation>Compensation</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>指数</source>
+        <translation>Exponential</translation>
+    </message>
+    <message>
+        <source>增益调节 - </source>
+        <translation>Gain Adjustment - </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>打开数据文件</source>
+        <translation>Failed to open data file </translation>
+    </message>
+    <message>
+        <source>失败！- 033</source>
+        <translation>! - 033</translation>
+    </message>
+</context>
+<context>
+    <name>FilterDialog</name>
+    <message>
+        <source>(处理前)</source>
+        <translation>(Before Processing)</translation>
+    </message>
+    <message>
+        <source>(处理后)</source>
+        <translation>(After Processing)</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>还原</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>还原缩放</source>
+        <translation>Restore Zoom</translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>FIR滤波</source>
+        <translation>BP_FIR</translation>
+    </message>
+    <message>
+        <source>IIR滤波</source>
+        <translation>BP_IIR</translation>
+    </message>
+    <message>
+        <source>低通</source>
+        <translation>Low Pass</translation>
+    </message>
+    <message>
+        <source>高通</source>
+        <translation>High Pass</translation>
+    </message>
+    <message>
+        <source>带通</source>
+        <translation>Band Pass</translation>
+    </message>
+    <message>
+        <source>带阻</source>
+        <translation>Band Stop</translation>
+    </message>
+    <message>
+        <source>低截止:</source>
+        <translation>Low Cutoff:</translation>
+    </message>
+    <message>
+        <source>高截止:</source>
+        <translation>High Cutoff:</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>数字滤波 - </source>
+        <translation>Digital Filter - </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>低频应小于高频，请重新设置！</source>
+        <translation>The low frequency must be below the high frequency. Please set it again!</translation>
+    </message>
+    <message>
+        <source>通道%1低频应小于高频，请重新设置！</source>
+        <translation>Channel %1: the low frequency must be below the high frequency. Please set it again!</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>时窗应不小于1ns，请重新设置！</source>
+        <translation>The time window must be at least 1 ns. Please set it again!</translation>
+    </message>
+    <message>
+        <source>截止频率应大于0且小于采样频率的一半，请重新设置！</source>
+        <translation>The cut-off frequency must lie above 0 and below half the sampling frequency. Please set it again!</translation>
+    </message>
+</context>
+<context>
+    <name>MathOpnDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel</translation>
+    </message>
+    <message>
+        <source>运算类型:</source>
+        <translation>Operation Type:</translation>
+    </message>
+    <message>
+        <source>归一化:</source>
+        <translation>Normalization</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>差分</source>
+        <translation>Difference</translation>
+    </message>
+    <message>
+        <source>积分</source>
+        <translation>Integral</translation>
+    </message>
+    <message>
+        <source>平方</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>开方</source>
+        <translation>Square Root</translation>
+    </message>
+    <message>
+        <source>对数</source>
+        <translation>Logarithm</translation>
+    </message>
+    <message>
+        <source>指数</source>
+        <translation>Exponent</translation>
+    </message>
+    <message>
+        <source>数学运算 - </source>
+        <translation>Math Operation - </translation>
+    </message>
+</context>
+<context>
+    <name>DeconvolutionDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>滤波器长度:</source>
+        <translation>Filter Length:</translation>
+    </message>
+    <message>
+        <source>预测步长:</source>
+        <translation>Prediction Step:</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>预测卷积 - </source>
+        <translation>Predictive Deconvolution - </translation>
+    </message>
+</context>
+<context>
+    <name>HilbertTransformDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Selece Channel:</translation>
+    </message>
+    <message>
+        <source>变换类型:</source>
+        <translation>Xform Type:</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>瞬时振幅</source>
+        <translation>Instantaneous Amplitude</translation>
+    </message>
+    <message>
+        <source>瞬时频率</source>
+        <translation>Instantaneous Frequency</translation>
+    </message>
+    <message>
+        <source>瞬时相位</source>
+        <translation>Instantaneous Phase</translation>
+    </message>
+    <message>
+        <source>瞬时变换 - </source>
+        <translation>Instantaneous Attributes - </translation>
+    </message>
+</context>
+<context>
+    <name>SpecWidget</name>
+    <message>
+        <source>幅度(dB)</source>
+        <translation>Amplitude(dB)</translation>
+    </message>
+    <message>
+        <source>频率(MHz)</source>
+        <translation>Frequency(MHz)</translation>
     </message>
 </context>
 <context>
