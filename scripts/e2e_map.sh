@@ -2,8 +2,9 @@
 # End-to-end check of the map pane under a private X display. A local tile
 # server (scripts/tile_server.py, 127.0.0.1 only) stands in for the tile
 # service; the settings point the street and satellite layers at it.
-#  1. Mirdale opens a generated profile with its ".idx" track: the map shows
-#     the track over numbered tiles fetched into the tile folder.
+#  1. Mirdale opens the demo profile, whose first channel has an ".idx"
+#     track: the map shows the track over numbered tiles fetched into the
+#     tile folder.
 #  2. The server is stopped; Mirdale opens the profile again and shows the
 #     same tiles from the cache, with no new tile file.
 # In both runs a click on the radargram puts the marker on the map.
@@ -11,14 +12,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
+. "$root/scripts/e2e_common.sh"
 
 if [ "${1:-}" != "--drive" ]; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    mkdir -p "$shots" "$work/home"
-    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
-    /usr/bin/python3 "$root/scripts/make_demo_track.py" "$work/demo-L1.idx" 1500
-    XSHOT_SIZE=1600x1000x24 "$root/../shared/tools/xshot.sh" "$shots/e2e-map-end.png" 50 "$0" --drive "$work"
+    drive_under_xvfb e2e-map-end.png 50 "$0"
     cat "$work/result.txt"
     grep -q '^ok$' "$work/result.txt"
     exit 0
@@ -29,37 +26,31 @@ unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
 export no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost
 result=$work/result.txt
 : >"$result"
+/usr/bin/python3 "$root/scripts/make_demo_track.py" "$work/demo-L1.idx" 1500
 
 /usr/bin/python3 "$root/scripts/tile_server.py" "$work/port" "$work/requests.log" &
 server=$!
-app=
-trap 'kill $server $app 2>/dev/null || true' EXIT
+trap 'kill $server 2>/dev/null' EXIT
 for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
 mkdir -p "$work/home/Vesk"
 printf '[General]\nmapTileHost1=http://127.0.0.1:%s\nmapTileHost3=http://127.0.0.1:%s\n' "$port" "$port" \
     >"$work/home/Vesk/Mirdale.conf"
+# "Default.ini" is read from the working directory.
 printf '[MapParam]\ntilePath=%s/tiles\n' "$work" >"$work/Default.ini"
+cd "$work"
 
-# Starts Mirdale in the work folder (where "Default.ini" lies), opens the
-# profile with the open-file dialog, waits for the tiles and takes a shot.
+# Opens the profile, waits for the tiles, clicks a trace and takes a shot.
 session() {
-    (cd "$work" && HOME=$work/home XDG_CONFIG_HOME=$work/home exec "$root/build/bin/mirdale") &
-    app=$!
-    sleep 5
-    xdotool mousemove 115 92 click 1            # Home page: open file
-    sleep 2
-    xdotool type --delay 20 "$work"; xdotool key Return
-    sleep 1
-    xdotool type --delay 20 '"demo-L1.grd"'; xdotool key Return
-    sleep 8
+    start_with_demo_profile
+    trap 'kill $app $server 2>/dev/null' EXIT
+    sleep 3
     xdotool mousemove 800 820 click 1           # a trace of the radargram: its marker on the map
     sleep 1
     import -window root "$1"
     kill "$app"; wait "$app" 2>/dev/null || true
-    app=
 }
-tiles() { find "$work/tiles" -name '*-*-*.png' -size +0 | sort; }
+tiles() { find "$work/tiles" -mindepth 3 -name '*-*-*.png' -size +0 | sort; }
 
 session "$shots/e2e-map-online.png"
 tiles >"$work/tiles1.txt"
