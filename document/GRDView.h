@@ -567,6 +567,11 @@ public:
     // document. The dialog and the worker are deleted when it ends.
     void runReportJob(const LayerReportOpt &opt, int mode, int kind, QWidget *dialogParent);
 
+    // --- anomaly report ---
+    // The anomaly report of the named channel files as word-processor
+    // documents, one per file, under a modal progress window.
+    void exportExcReport(const QStringList &fileBaseNames);
+
 private:
     // Refreshes the positions of the channel's anomalies; an index file that
     // cannot be read is reported once and gives zero coordinates.

@@ -795,16 +795,24 @@
         <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 074</translation>
     </message>
     <message>
-        <source>报告报表</source>
-        <translation>Reports</translation>
-    </message>
-    <message>
         <source>文件名称</source>
         <translation>File Name</translation>
     </message>
     <message>
         <source>文件路径</source>
         <translation>File Path</translation>
+    </message>
+    <message>
+        <source>报告报表</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>-异常报告</source>
+        <translation>-AnomalyReport</translation>
+    </message>
+    <message>
+        <source>Word 文档(*%1)</source>
+        <translation>Word document(*%1)</translation>
     </message>
     <message>
         <source>-异常报表</source>
@@ -1037,6 +1045,10 @@
     <message>
         <source>Excel文件(*%1)</source>
         <translation>Excel Files(*%1)</translation>
+    </message>
+    <message>
+        <source>生成标记%1个超出上限%2，未写入任何标记！- 057</source>
+        <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 057</translation>
     </message>
 </context>
 <context>
@@ -2681,6 +2693,68 @@
     <message>
         <source>大小应为1到32767之间的整数！</source>
         <translation>The size must be a whole number from 1 to 32767!</translation>
+    </message>
+</context>
+<context>
+    <name>QWord</name>
+    <message>
+        <source>请确认文件是否已经存在并处于打开状态, 请关闭后重试!</source>
+        <translation>Please make sure the file is not open in another program, close it and try again!</translation>
+    </message>
+    <message>
+        <source>abnormal:the file name is empty!</source>
+        <translation>abnormal:the file name is empty!</translation>
+    </message>
+    <message>
+        <source>abnormal:failed to get the word component,please make sure the word is installed!</source>
+        <translation>abnormal:failed to get the word component,please make sure the word is installed!</translation>
+    </message>
+    <message>
+        <source>abnormal:failed to get the documents!</source>
+        <translation>abnormal:failed to get the documents!</translation>
+    </message>
+    <message>
+        <source>无法写入文件%1, 请确认文件夹存在且可写!</source>
+        <translation>Cannot write the file %1, please make sure the folder exists and is writable!</translation>
+    </message>
+    <message>
+        <source>读取报告模板%1失败!</source>
+        <translation>Failed to read the report template %1!</translation>
+    </message>
+    <message>
+        <source>保存报告%1失败, 请确认文件夹存在且可写!</source>
+        <translation>Failed to save the report %1, please make sure the folder exists and is writable!</translation>
+    </message>
+</context>
+<context>
+    <name>WordHandler</name>
+    <message>
+        <source>一般</source>
+        <translation>Minor</translation>
+    </message>
+    <message>
+        <source>较重</source>
+        <translation>Serious</translation>
+    </message>
+    <message>
+        <source>严重</source>
+        <translation>Severe</translation>
+    </message>
+    <message>
+        <source>创建报告失败, </source>
+        <translation>Failed to create the report, </translation>
+    </message>
+    <message>
+        <source>在%1中没有找到报告模板(*.dotx)!</source>
+        <translation>No report template (*.dotx) found in %1!</translation>
+    </message>
+    <message>
+        <source>异常图像.jpg</source>
+        <translation>AnomalyImage.jpg</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
     </message>
 </context>
 <context>
