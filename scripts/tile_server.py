@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A map tile server on 127.0.0.1 for trying the map pane without a real tile
 service: every tile request is answered with a 256 x 256 PNG that shows its
-own level and numbers ("z/x/y").
+own level and numbers ("z/x/y"), in darker shades for the satellite layer.
 
 usage: tile_server.py PORT_FILE [LOG_FILE]
   listens on a free port of 127.0.0.1, writes the port number to PORT_FILE and
@@ -57,7 +57,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         query = urllib.parse.parse_qs(urllib.parse.urlparse(self.path).query)
         x, y, z = (query.get(k, ['0'])[0] for k in ('x', 'y', 'z'))
-        shade = (222, 236, 214) if (int(x) + int(y)) % 2 else (236, 228, 206)
+        satellite = query.get('style', [''])[0] == '6'
+        shades = ((120, 150, 110), (150, 140, 110)) if satellite else ((222, 236, 214), (236, 228, 206))
+        shade = shades[(int(x) + int(y)) % 2]
         body = tile_png('%s/%s/%s' % (z, x, y), shade)
         self.send_response(200)
         self.send_header('Content-Type', 'image/png')
