@@ -42,12 +42,6 @@ void runStep(QProcessParam *step)
     FileProcessThread t;
     t.setJobKind(JobKind::StepList);
     t.setProcessParams({step});
-    QObject::connect(&t, qOverload<int, QProcessParam *>(&FileProcessThread::processStepChanged), &t,
-                     [](int code, QProcessParam *p) {
-                         if (code == 12 || code == 14 || code == 16)
-                             delete p;
-                     },
-                     Qt::DirectConnection);
     t.start();
     t.wait();
 }

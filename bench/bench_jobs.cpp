@@ -80,13 +80,6 @@ static void BM_Jobs_AmplitudeCsv(benchmark::State &state)
         FileProcessThread t;
         t.setJobKind(JobKind::ExportAmplitude);
         t.setProcessParams(amplitudeExportSteps({in}, {benchdata::Traces}, -1, folder, "a", 1000));
-        // The receiver of the step hand-over.
-        QObject::connect(&t, qOverload<int, QProcessParam *>(&FileProcessThread::processStepChanged), &t,
-                         [](int code, QProcessParam *p) {
-                             if (code == 12 || code == 14 || code == 16)
-                                 delete p;
-                         },
-                         Qt::DirectConnection);
         runJob(t);
         state.PauseTiming();
         csvBytes = 0;

@@ -7,6 +7,7 @@
 #include "core/Mark.h"
 #include "core/QProcessParam.h"
 #include "core/Target.h"
+#include "engine/OutputGeometry.h"
 #include "map/MapView.h"
 #include "platform/Prompt.h"
 #include "platform/ribbon/RibbonControls.h"
@@ -193,6 +194,15 @@ QString GRDView::fileDir() const
 QString GRDView::filePath(int chan) const
 {
     return chan >= 0 && chan < m_files.size() ? m_files.at(chan).absoluteFilePath() : QString();
+}
+
+QString GRDView::dataFilePath(int chan) const
+{
+    const QString path = filePath(chan);
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    const QString partial = partialOutputPath(path);
+    return QFileInfo::exists(partial) ? partial : path;
 }
 
 int GRDView::chanOfFile(const QString &baseName) const

@@ -79,6 +79,9 @@ public:
     // --- profile and files ---------------------------------------------------
     QString profileName() const { return m_profileName; }
     QString fileDir() const;
+    // The file the channel's traces are read from: filePath, or while a
+    // processing job still writes it, the output's temporary file.
+    QString dataFilePath(int chan) const;
     QString filePath(int chan) const;
     int chanCount() const { return m_chanCount; }
     QList<QFileInfo> fileList() const { return m_files; }

@@ -17,7 +17,7 @@ bool GRDView::writeHeader(int c, const char *code)
     if (!m_chanOpen[c])
         return false;
     QFile f(filePath(c));
-    if (!f.open(QIODevice::ReadWrite) || !m_headers[c].write(&f)) {
+    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || !m_headers[c].write(&f)) {
         prompt::information(nullptr, tr("提示"), tr(code).arg(f.fileName()));
         return false;
     }

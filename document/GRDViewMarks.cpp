@@ -34,7 +34,7 @@ void GRDView::loadMarks(int c)
 {
     if (!isChanOpen(c) || c >= m_files.size())
         return;
-    QFile f(filePath(c));
+    QFile f(dataFilePath(c));
     if (!f.open(QIODevice::ReadOnly))
         return;
     qDeleteAll(m_marks[c]);
@@ -93,7 +93,7 @@ void GRDView::writeMark(const Mark *mark)
         if (!checkedScan(c, mark->scan()))
             continue;
         QFile f(filePath(c));
-        if (f.open(QIODevice::ReadWrite))
+        if (f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
             writeWord(f, markWordOffset(scanLen(c), mark->scan()), 0x4000);
     }
 }
@@ -120,7 +120,7 @@ void GRDView::clearMark(const Mark *mark, int c)
     if (!mark || !checkedScan(c, mark->scan()))
         return;
     QFile f(filePath(c));
-    if (!f.open(QIODevice::ReadWrite)) {
+    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
         prompt::information(nullptr, tr("提示"), tr("打开数据文件%1失败！- 026").arg(f.fileName()));
         return;
     }
@@ -174,7 +174,7 @@ void GRDView::addMarks(bool byDistance, int begScan, int endScan, int scansInter
         if (!m_chanOpen[c])
             continue;
         QFile f(filePath(c));
-        if (!f.open(QIODevice::ReadWrite)) {
+        if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
             prompt::information(nullptr, tr("提示"), tr("打开数据文件%1失败！- 027").arg(f.fileName()));
             continue;
         }
@@ -208,7 +208,7 @@ void GRDView::deleteScan(int scan)
         if (!checkedScan(c, scan)) // this file has no such scan: it stays as it is
             continue;
         QFile f(filePath(c));
-        if (!f.open(QIODevice::ReadWrite)) {
+        if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
             prompt::information(nullptr, tr("提示"), tr("打开数据文件%1失败！- 031").arg(f.fileName()));
             continue;
         }

@@ -60,7 +60,7 @@ bool GRDView::openChanFile(int c)
 {
     m_chanOpen[c] = false;
     m_scanCount[c] = 0;
-    QFile f(m_files.at(c).absoluteFilePath());
+    QFile f(dataFilePath(c));
     if (!f.open(QIODevice::ReadOnly))
         return false;
     RadarHeader h;

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <algorithm>
 #include <memory>
 
@@ -25,15 +26,31 @@ namespace {
 const char *const SideSuffixes[] = {".rst", ".idx", ".dpm"};
 
 // Whether any of the files an output named path would bring exists already.
+// The side files left beside the temporary file of a crashed run do not
+// count: that run's output never completed, and the next one replaces them.
 bool outputTaken(const QString &path)
 {
     const QFileInfo fi(path);
-    if (fi.exists())
+    if (fi.exists() || outputInProgress(path))
         return true;
+    if (QFileInfo::exists(partialOutputPath(path)))
+        return false;
     for (const char *suffix : SideSuffixes)
         if (QFileInfo::exists(GRDView::sideFilePath(fi, QLatin1String(suffix))))
             return true;
     return false;
+}
+
+// Removes what a pipeline created for outputs that will not be made.
+void removeCreated(QStringList &created)
+{
+    for (const QString &path : qAsConst(created)) {
+        if (path.endsWith(QLatin1String(".part")))
+            discardOutputFile(path.chopped(5));
+        else
+            QFile::remove(path);
+    }
+    created.clear();
 }
 } // namespace
 
@@ -101,9 +118,7 @@ bool GRDView::createProcessFiles(const QList<QProcessParam *> &steps)
     for (QProcessParam *step : steps) {
         processOutPath(this, step, best, sameFolder);
         if (!createProcessFile(step)) {
-            for (const QString &path : qAsConst(m_createdOutputs))
-                QFile::remove(path);
-            m_createdOutputs.clear();
+            removeCreated(m_createdOutputs);
             return false;
         }
     }
@@ -117,13 +132,19 @@ bool GRDView::createProcessFile(QProcessParam *step)
     OutputShape shape;
     const bool usable = c >= 0 && c < m_chanCount && isChanOpen(c)
                         && outputShape(*step, m_headers[c], m_scanCount[c], markCount(c), OutputOrigin::Document, shape);
+    const QFileInfo in(step->filePath()), target(out);
+    // Side files beside the temporary file of a crashed run belong to an
+    // output that never completed.
+    if (usable && QFileInfo::exists(partialOutputPath(out)))
+        for (const char *suffix : SideSuffixes)
+            QFile::remove(sideFilePath(target, QLatin1String(suffix)));
+    // The data file stays under its temporary name until the job completes it.
     if (!usable || !createOutputFile(out, shape)) {
         prompt::information(nullptr, tr("提示"), tr("创建处理文件") + out + tr("失败！"));
         return false;
     }
-    m_createdOutputs << out;
+    m_createdOutputs << partialOutputPath(out);
 
-    const QFileInfo in(step->filePath()), target(out);
     auto copySide = [&](const char *suffix) {
         const QString from = sideFilePath(in, QLatin1String(suffix));
         const QString to = sideFilePath(target, QLatin1String(suffix));
@@ -154,11 +175,12 @@ bool GRDView::createProcessFile(QProcessParam *step)
 
 void GRDView::applyProcess(const QList<QProcessParam *> &steps)
 {
-    std::unique_ptr<QList<QProcessParam *>, void (*)(QList<QProcessParam *> *)> owned(
-        new QList<QProcessParam *>(steps), [](QList<QProcessParam *> *l) {
-            qDeleteAll(*l);
-            delete l;
-        });
+    // The steps are ours until the job takes them.
+    bool handedOver = false;
+    const auto dropSteps = qScopeGuard([&] {
+        if (!handedOver)
+            qDeleteAll(steps);
+    });
     MainWindow *mainWindow = findMainWindow();
     if (steps.isEmpty() || !mainWindow)
         return;
@@ -191,9 +213,7 @@ void GRDView::applyProcess(const QList<QProcessParam *> &steps)
 
     GRDView *doc = mainWindow->openGrdView(outputs, finalName, m_fromProject);
     if (!doc) {
-        for (const QString &path : qAsConst(m_createdOutputs))
-            QFile::remove(path);
-        m_createdOutputs.clear();
+        removeCreated(m_createdOutputs);
         return;
     }
     m_createdOutputs.clear();
@@ -227,7 +247,7 @@ void GRDView::applyProcess(const QList<QProcessParam *> &steps)
             doc->m_processHistory[c].append(copy);
         }
     }
-    owned.release();
+    handedOver = true;
     startProcess(steps, doc);
 }
 
@@ -306,7 +326,6 @@ void GRDView::onProcessProgressChanged(int code, QProcessParam *param)
     case StepCode::StepDone:
         if (param)
             onStepDone(param);
-        delete param;
         break;
     case StepCode::StepProgress:
         if (param)
@@ -315,10 +334,6 @@ void GRDView::onProcessProgressChanged(int code, QProcessParam *param)
     case StepCode::JobDone:
         if (param)
             onJobFinished(param);
-        delete param;
-        break;
-    case StepCode::JobStopped:
-        delete param;
         break;
     default:
         break;

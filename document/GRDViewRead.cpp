@@ -30,7 +30,7 @@ void GRDView::loadChanView(int c)
     QWaveView *v = waveView(c);
     v->clearImage();
     if (m_chanOpen[c] && m_scanCount[c] > m_firstScan) {
-        QFile f(filePath(c));
+        QFile f(dataFilePath(c));
         if (!f.open(QIODevice::ReadOnly)) {
             prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 005"));
         } else {
@@ -69,7 +69,7 @@ int GRDView::readViewData(char **data, int c, bool quiet)
     *data = nullptr;
     if (m_firstScan == m_lastScan || !isChanOpen(c) || c >= m_files.size())
         return 0;
-    QFile f(filePath(c));
+    QFile f(dataFilePath(c));
     if (!f.open(QIODevice::ReadOnly)) {
         if (!quiet)
             prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 006"));
@@ -114,7 +114,7 @@ int GRDView::readScans(short *buffer, int begScan, int endScan, int c)
 {
     if (!buffer || endScan < begScan || begScan < 0 || !isChanOpen(c))
         return 0;
-    QFile f(filePath(c));
+    QFile f(dataFilePath(c));
     if (!f.open(QIODevice::ReadOnly)) {
         prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 007"));
         return 0;
@@ -130,7 +130,7 @@ bool GRDView::readPressScan(char *buffer, int c, bool quiet)
 {
     if (!buffer || c < 0 || c >= m_files.size() || !m_chanOpen[c])
         return false;
-    QFile f(filePath(c));
+    QFile f(dataFilePath(c));
     if (!f.open(QIODevice::ReadOnly)) {
         if (!quiet)
             prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 008"));
@@ -149,7 +149,7 @@ QVector<qint16> GRDView::readScanBuffer(int scan, int c, const char *code)
     if (c < 0 || c >= m_files.size() || !m_chanOpen[c])
         return {};
     QVector<qint16> buf(scanLen(c), 0);
-    QFile f(filePath(c));
+    QFile f(dataFilePath(c));
     if (!f.open(QIODevice::ReadOnly)) {
         prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr(code));
         return buf;
@@ -210,7 +210,7 @@ void GRDView::loadLayerAmps(Layer *layer, int c)
 {
     if (!layer || !isChanOpen(c) || layer->curve().count() != m_scanCount[c])
         return;
-    QFile f(filePath(c));
+    QFile f(dataFilePath(c));
     if (!f.open(QIODevice::ReadOnly)) {
         prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 009"));
         return;

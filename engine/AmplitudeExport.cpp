@@ -147,7 +147,7 @@ void FileProcessThread::exportAmplitudeCsv()
     if (m_steps.isEmpty())
         return;
     emit processStepChanged(StepCode::JobBegins, nullptr);
-    auto *summary = new QProcessParam; // passes to the receiver with code 14 or 16
+    QProcessParam *summary = newWorkRecord(); // sent with code 14 or 16
     const int n = m_steps.size();
     bool failed = false;
 

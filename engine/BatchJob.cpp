@@ -341,7 +341,7 @@ bool FileProcessThread::runBatchStep(QProcessParam *step)
             step->setParam(p);
         }
         if (!calcMeanScan(step->filePath(), p->mean.data())) {
-            QFile::remove(step->outFilePath());
+            discardOutputFile(step->outFilePath());
             return false;
         }
     }
@@ -363,6 +363,7 @@ bool FileProcessThread::runBatchStep(QProcessParam *step)
     const StepResult r = exec.runStep(step);
     if (r == StepResult::Done && !m_stop.load() && jobfiles::replaceFile(step->outFilePath(), step->filePath()))
         return true;
+    discardOutputFile(step->outFilePath());
     QFile::remove(step->outFilePath());
     return false;
 }

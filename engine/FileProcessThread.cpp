@@ -1,4 +1,5 @@
 #include "ExecutorSupport.h"
+#include "OutputGeometry.h"
 #include "RadarFile.h"
 #include "core/Layer.h"
 
@@ -138,18 +139,27 @@ void FileProcessThread::stepProgress(QProcessParam *step, qint64 progress)
 
 void FileProcessThread::stepDone(QProcessParam *step)
 {
-    // From here on the receiver owns the step. Its copied data stays until
-    // the thread object goes (the layer copies are deleted in their own thread).
+    // From here on the worker leaves the step alone; it and its copied data
+    // stay until the thread object goes.
     const int i = m_steps.indexOf(step);
-    if (i >= 0)
+    if (i >= 0) {
         m_steps[i] = nullptr;
+        m_handedOver.emplace_back(step);
+    }
     emit processStepChanged(StepCode::StepDone, step);
+}
+
+QProcessParam *FileProcessThread::newWorkRecord()
+{
+    m_handedOver.push_back(std::make_unique<QProcessParam>());
+    return m_handedOver.back().get();
 }
 
 bool FileProcessThread::beginStep(QProcessParam *step, StepFiles &f)
 {
     f.in.setFileName(step->filePath());
-    f.out.setFileName(step->outFilePath());
+    // Written under the temporary name; endStep renames it once complete.
+    f.out.setFileName(partialOutputPath(step->outFilePath()));
     if (!openFiles(f.in, f.out, f.header))
         return false;
     f.scanLen = f.header.scanLen();
@@ -170,6 +180,10 @@ FileProcessThread::StepResult FileProcessThread::endStep(QProcessParam *step, St
     f.out.close();
     if (result == StepResult::Done && m_stop.load())
         result = StepResult::Stopped;
+    if (result == StepResult::Done && !completeOutputFile(step->outFilePath())) {
+        emit showProcessAlarm(tr("创建数据文件") + step->outFilePath() + tr("失败！- 001"));
+        result = StepResult::Failed;
+    }
     stepDone(step);
     return result;
 }
@@ -249,7 +263,7 @@ void FileProcessThread::runStepList()
     if (m_steps.isEmpty())
         return;
     emit processStepChanged(StepCode::JobBegins, nullptr);
-    auto *work = new QProcessParam; // passes to the receiver with code 14 or 16
+    QProcessParam *work = newWorkRecord(); // sent with code 14 or 16
 
     // Paths are noted before each step runs: after code 12 the step is gone.
     struct Planned {
@@ -258,13 +272,11 @@ void FileProcessThread::runStepList()
         bool complete = false;
     };
     QVector<Planned> planned;
-    QSet<QString> inputs;
     for (QProcessParam *step : qAsConst(m_steps)) {
         Planned p;
         if (step) {
             p.out = step->outFilePath();
             p.writes = writesDataFile(step->type());
-            inputs.insert(QFileInfo(step->filePath()).absoluteFilePath());
         }
         planned.append(p);
     }
@@ -289,15 +301,13 @@ void FileProcessThread::runStepList()
     }
 
     // A failed or stopped job leaves no output that looks complete: the
-    // prepared outputs of the steps that did not finish are removed (never an
-    // input of the job).
+    // temporary files of the steps that did not finish are removed (a final
+    // name only ever holds a completed output).
     if (failed || m_stop.load()) {
         for (const Planned &p : qAsConst(planned)) {
             if (p.complete || !p.writes || p.out.isEmpty())
                 continue;
-            if (inputs.contains(QFileInfo(p.out).absoluteFilePath()))
-                continue;
-            QFile::remove(p.out);
+            discardOutputFile(p.out);
         }
     }
     emit processStepChanged(failed || m_stop.load() ? StepCode::JobStopped : StepCode::JobDone, work);

@@ -5,10 +5,11 @@
 // comes back through queued signals.
 //
 // Step ownership: steps handed in with setProcessParams belong to the thread
-// until it emits processStepChanged(12, step); from then on the receiver owns
-// (and deletes) the step and the thread no longer touches it. The work record
-// sent with code 14 or 16 belongs to the receiver. Steps never handed over are
-// deleted with the thread.
+// object. After it emits processStepChanged(12, step) the worker no longer
+// touches the step; the receiver may read it in its slot but never deletes
+// it. The work record sent with code 14 or 16 is kept the same way. All of
+// them are deleted with the thread object, so nothing leaks when the receiver
+// is gone before a queued code arrives.
 #include "core/QProcessParam.h"
 #include "core/RadarHeader.h"
 
@@ -23,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QFile;
 class Layer;
@@ -241,6 +243,9 @@ private:
     QStringList m_outFiles;
     QString m_projectDesc;
     std::map<const QProcessParam *, std::unique_ptr<StepData>> m_stepData;
+    // Steps and work records sent with codes 12, 14 and 16.
+    std::vector<std::unique_ptr<QProcessParam>> m_handedOver;
+    QProcessParam *newWorkRecord();
 
     // Running states of stacking and realtime background removal.
     QVector<float> m_stackState = QVector<float>(RadarHeader::MaxScanLen, 0.f);

@@ -2,6 +2,9 @@
 #include "core/QProcessParam.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <climits>
 #include <cmath>
 
@@ -110,9 +113,35 @@ bool outputShape(const QProcessParam &step, const RadarHeader &in, qint64 inTrac
     return true;
 }
 
+namespace {
+QMutex g_pendingLock;
+QSet<QString> &pendingOutputs()
+{
+    static QSet<QString> set;
+    return set;
+}
+QString pendingKey(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+void setPending(const QString &path, bool pending)
+{
+    QMutexLocker lock(&g_pendingLock);
+    if (pending)
+        pendingOutputs().insert(pendingKey(path));
+    else
+        pendingOutputs().remove(pendingKey(path));
+}
+} // namespace
+
+QString partialOutputPath(const QString &path)
+{
+    return path + QStringLiteral(".part");
+}
+
 bool createOutputFile(const QString &path, const OutputShape &shape)
 {
-    QFile f(path);
+    QFile f(partialOutputPath(path));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     RadarHeader h = shape.header;
@@ -121,5 +150,29 @@ bool createOutputFile(const QString &path, const OutputShape &shape)
         f.remove();
         return false;
     }
+    setPending(path, true);
     return true;
+}
+
+bool completeOutputFile(const QString &path)
+{
+    const QString partial = partialOutputPath(path);
+    // QFile::rename refuses an existing target.
+    const bool ok = QFile::rename(partial, path);
+    if (!ok)
+        QFile::remove(partial);
+    setPending(path, false);
+    return ok;
+}
+
+void discardOutputFile(const QString &path)
+{
+    QFile::remove(partialOutputPath(path));
+    setPending(path, false);
+}
+
+bool outputInProgress(const QString &path)
+{
+    QMutexLocker lock(&g_pendingLock);
+    return pendingOutputs().contains(pendingKey(path));
 }

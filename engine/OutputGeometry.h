@@ -28,10 +28,28 @@ struct OutputShape {
 bool outputShape(const QProcessParam &step, const RadarHeader &in, qint64 inTraces, int markCount,
                  OutputOrigin origin, OutputShape &out);
 
-// Creates (truncating) the output file with the header, stamped with the
-// current time, and zero-filled to its full size. False when it cannot be
-// created or sized; a file that could not be sized is removed.
+// An output is written under a temporary name beside its final one and only
+// renamed to path when its step completes, so an interrupted job (stopped,
+// failed, killed, power cut) never leaves a complete-looking file under path.
+// The temporary name has a suffix of its own, so the output numbering does
+// not count it; a leftover of a crashed run is truncated and reused.
+QString partialOutputPath(const QString &path);
+
+// Creates (truncating) the output's temporary file with the header, stamped
+// with the current time, and zero-filled to its full size. False when it
+// cannot be created or sized; a file that could not be sized is removed.
 bool createOutputFile(const QString &path, const OutputShape &shape);
+
+// Renames the completed temporary file to path. Never replaces an existing
+// file: false (the temporary file removed) when path exists or the rename fails.
+bool completeOutputFile(const QString &path);
+
+// Removes the temporary file of path (never path itself).
+void discardOutputFile(const QString &path);
+
+// True while this process has the temporary file of path created and neither
+// completed nor discarded (a job is writing it).
+bool outputInProgress(const QString &path);
 
 // Output traces of one item of a segmented normalisation.
 inline qint64 segmentTraces(qint32 scansPerMeter, float length)

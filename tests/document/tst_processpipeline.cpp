@@ -1,3 +1,4 @@
+#include "engine/OutputGeometry.h"
 #include "DocTestSupport.h"
 #include "shell/ShellTestSupport.h"
 #include "support/TestRegistry.h"
@@ -104,6 +105,7 @@ private slots:
         QCOMPARE(result->processParamCount(0), doc->processParamCount(0) + 1);
         QCOMPARE(result->processParam(result->processParamCount(0) - 1, 0)->type(), qint32(StepType::MoveAve));
         QVERIFY(QFileInfo::exists(dir.path() + "/proc/line-P00.idx"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out), 20000);
         QCOMPARE(headerOf(out).tag() & 3, 3);
         QCOMPARE(QFileInfo(out).size(), 1024 + 2 * 256 * 600);
         const QByteArray expected = processedInMemory(files[0].absoluteFilePath(), 256, moveAveStep(doc, 0, 9));
@@ -114,7 +116,7 @@ private slots:
         again.setGrdView(result);
         again.findChild<QPushButton *>("pushButton_confirm")->click();
         QVERIFY(docNamed(w, "line-P01"));
-        QCOMPARE(dataFiles(dir.path() + "/proc"), (QStringList{"line-P00.grd", "line-P01.grd"}));
+        QTRY_COMPARE_WITH_TIMEOUT(dataFiles(dir.path() + "/proc"), (QStringList{"line-P00.grd", "line-P01.grd"}), 20000);
         QVERIFY(lastTraceWritten(dir.path() + "/proc/line-P01.grd", 256));
     }
 
@@ -146,9 +148,12 @@ private slots:
             QVERIFY(QFile(dir.path() + "/" + name).open(QIODevice::WriteOnly));
         GRDView *doc = w.openGrdView(files, input, false);
         doc->applyProcess({moveAveStep(doc, 0, 3)});
-        QStringList grds = dataFiles(dir.path());
-        grds.removeAll(input + ".grd");
-        QCOMPARE(grds, outputs);
+        const auto made = [&] {
+            QStringList grds = dataFiles(dir.path());
+            grds.removeAll(input + ".grd");
+            return grds;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(made(), outputs, 20000);
         for (const QString &name : outputs)
             if (!present.contains(name))
                 QVERIFY(lastTraceWritten(dir.path() + "/" + name, 64));
@@ -165,8 +170,8 @@ private slots:
             QVERIFY(QFile(f).open(QIODevice::WriteOnly));
         GRDView *doc = w.openGrdView(files, "A1-A2", false);
         doc->applyProcess({moveAveStep(doc, 0, 3), moveAveStep(doc, 1, 3)});
-        QVERIFY(QFileInfo::exists(a.path() + "/A1-P06.grd"));
-        QVERIFY(QFileInfo::exists(b.path() + "/A2-P06.grd"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(a.path() + "/A1-P06.grd"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(b.path() + "/A2-P06.grd"), 20000);
         QVERIFY(docNamed(w, "A1-P06"));
         QVERIFY(lastTraceWritten(b.path() + "/A2-P06.grd", 64));
     }
@@ -182,7 +187,7 @@ private slots:
         const QList<QFileInfo> files = writeProfile(prj.path() + "/雷达数据", {"C"}, raw);
         GRDView *doc = w.openGrdView(files, "C", true);
         doc->applyProcess({moveAveStep(doc, 0, 3)});
-        QVERIFY(QFileInfo::exists(prj.path() + "/处理数据/C-P00.grd"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(prj.path() + "/处理数据/C-P00.grd"), 20000);
         GRDView *result = docNamed(w, "C-P00");
         QVERIFY(result && result->isFromProject());
         QVERIFY(lastTraceWritten(prj.path() + "/处理数据/C-P00.grd", 64));
@@ -244,15 +249,17 @@ private slots:
         QDir(dir.path()).mkdir("out");
         step.setOutFilePath(out);
         QVERIFY(doc->createProcessFile(&step));
+        QVERIFY(!QFileInfo::exists(out)); // until the job completes it
 
-        const RadarHeader h = headerOf(out);
+        const RadarHeader h = headerOf(partialOutputPath(out));
         QCOMPARE(h.tag(), quint16(0x13));
         QCOMPARE(h.scanLen(), scanLen);
         QCOMPARE(h.timeWnd(), timeWnd);
         QCOMPARE(h.scanInter(), scanInter);
-        QCOMPARE(QFileInfo(out).size(), 1024 + 2 * qint64(scanLen) * traces);
+        QCOMPARE(QFileInfo(partialOutputPath(out)).size(), 1024 + 2 * qint64(scanLen) * traces);
         QCOMPARE(QFileInfo::exists(dir.path() + "/out/S-P00.idx"), sideFiles.contains("idx"));
         QCOMPARE(QFileInfo::exists(dir.path() + "/out/S-P00.rst"), sideFiles.contains("rst"));
+        discardOutputFile(out);
     }
 
     // A failed output stops the list: what was made for it goes, and no
@@ -361,12 +368,10 @@ private slots:
         thread.setJobKind(kind);
         connect(&thread, qOverload<int, QProcessParam *>(&FileProcessThread::processStepChanged), doc.get(),
                 &GRDView::onProcessProgressChanged, Qt::DirectConnection);
-        auto *done = new QProcessParam; // the receiver frees it when it follows the job
-        done->setType(StepType::Flatten);
-        emit thread.processStepChanged(StepCode::StepDone, done);
+        QProcessParam done; // the thread's, never the receiver's
+        done.setType(StepType::Flatten);
+        emit thread.processStepChanged(StepCode::StepDone, &done);
         QCOMPARE(doc->groundLayer(0)->isVisible(), !followed);
-        if (!followed)
-            delete done;
     }
 
     void exportNumbers()

@@ -34,12 +34,8 @@ inline JobLog runJob(FileProcessThread &t, std::function<void(int, QProcessParam
                              log.progress.append(p->progress());
                          if (log.onCode)
                              log.onCode(code, p);
-                         if (code == 12)
-                             delete p;
-                         if (code == 14 || code == 16) {
+                         if (code == 14 || code == 16)
                              log.workType = p ? p->type() : -1;
-                             delete p;
-                         }
                      },
                      Qt::DirectConnection);
     QObject::connect(&t, &FileProcessThread::showProcessAlarm, &t, [&log](const QString &m) { log.alarms << m; },

@@ -106,7 +106,7 @@ private slots:
         const QString a = profile("noout.grd", 20);
         const QString out = path("sub/none-P01.grd");
         const JobLog log = runSteps({makeStep(StepType::SubMeanTrace, a, out, zeroMean(), 0, false)});
-        QCOMPARE(log.alarms, QStringList{QString::fromUtf8("创建数据文件%1失败！- 001").arg(out)});
+        QCOMPARE(log.alarms, QStringList{QString::fromUtf8("创建数据文件%1失败！- 001").arg(partialOutputPath(out))});
         QCOMPARE(log.codes, (QVector<int>{10, 16}));
     }
 
@@ -114,8 +114,10 @@ private slots:
     {
         const QString a = profile("self.grd", 20);
         const QByteArray before = readAll(a);
-        const JobLog log = runSteps({makeStep(StepType::ReversePolarity, a, a, nullptr, 0, false)});
+        // Even a prepared temporary file never lets the output replace its input.
+        const JobLog log = runSteps({makeStep(StepType::ReversePolarity, a, a)});
         QCOMPARE(log.alarms, QStringList{QString::fromUtf8("创建数据文件%1失败！- 001").arg(a)});
+        QVERIFY(!QFile::exists(partialOutputPath(a)));
         QCOMPARE(readAll(a), before);
     }
 
