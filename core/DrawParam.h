@@ -3,6 +3,15 @@
 // The view fills every field before it hands the record to a painter:
 //   x = originX + (scan - beginScan) * traceWidth,  y = originY + sample * sampleHeight.
 #include <QPoint>
+#include <QtGlobal>
+
+// A pixel coordinate computed in floating point, limited to a range where
+// integer arithmetic on it cannot overflow (NaN goes to the upper limit).
+inline int toPixel(double v)
+{
+    constexpr double Limit = 1 << 28;
+    return int(qBound(-Limit, v, Limit));
+}
 
 class DrawParam {
 public:

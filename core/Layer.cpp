@@ -392,6 +392,8 @@ bool Layer::read(QIODevice *dev)
     qint16 evalLength = r.i16();
     if (!r.ok() || !r.count(qint64(velCount) + designCount, LayerSegment::RecordSize))
         return false;
+    if (nodeSize < 0 || nodeSize > MaxNodeSize)
+        return false;
     QList<LayerSegment> velSegs, designSegs;
     for (int i = 0; i < velCount; ++i) {
         LayerSegment s;
@@ -489,8 +491,8 @@ void Layer::draw(QPainter *painter, const DrawParam &param)
     // The X mark of a point: drawn only when it lies wholly inside the plot.
     auto drawMark = [&](const CurvePoint *p) {
         const float sx = float(p->scan() - b) * tw, sy = float(p->sample()) * sh;
-        const int y1 = int(oy) + int(sy - n * sh), y2 = int(oy) + int(sy + n * sh);
-        const int x1 = int(ox) + int(sx - n * tw), x2 = int(ox) + int(sx + n * tw);
+        const int y1 = int(oy) + toPixel(sy - n * sh), y2 = int(oy) + toPixel(sy + n * sh);
+        const int x1 = int(ox) + toPixel(sx - n * tw), x2 = int(ox) + toPixel(sx + n * tw);
         if (T <= y1 && y2 <= B && L <= x1 && x2 <= R) {
             painter->drawLine(x1, y1, x2, y2);
             painter->drawLine(x2, y1, x1, y2);
@@ -574,7 +576,8 @@ void Layer::draw(QPainter *painter, const DrawParam &param)
     const QRect r = m_curve.boundingRect();
     painter->setFont(m_font);
     const QSize size = painter->fontMetrics().size(Qt::TextSingleLine, m_name);
-    const QRect box(int(ox + float(r.left() - b) * tw), int(oy + float(r.bottom() + 2) * sh), size.width(), size.height());
+    const QRect box(toPixel(ox + float(double(r.left()) - b) * tw), toPixel(oy + float(double(r.bottom()) + 2) * sh),
+                    size.width(), size.height());
     if (box.left() >= L && box.top() >= T && box.left() + box.width() <= R && box.top() + box.height() <= B) {
         painter->fillRect(box, Qt::white);
         if (m_showLabel)

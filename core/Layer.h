@@ -72,6 +72,8 @@ public:
     QRgb color() const; // the effective colour
     static QRgb indexColor(int index);
 
+    // Largest node size a stored layer may give (pixels each side of a point).
+    static constexpr qint32 MaxNodeSize = 1000;
     void setNodeSize(int n) { m_nodeSize = n; }
     int nodeSize() const { return m_nodeSize; }
     void setShowLabel(bool show) { m_showLabel = show; }

@@ -179,6 +179,14 @@ void LayerCurve::read(BinReader &r)
         if (!r.ok())
             return;
     }
+    // A point outside any profile makes the record unusable.
+    for (qint32 i = 0; i < n; ++i) {
+        const char *p = block.constData() + qint64(i) * CurvePoint::RecordSize;
+        if (!CurvePoint::usable(qFromLittleEndian<qint32>(p), qFromLittleEndian<qint32>(p + 4))) {
+            r.fail();
+            return;
+        }
+    }
     m_color = color;
     m_width = width;
     const char *d = block.constData();

@@ -75,7 +75,7 @@ RadarHeader::Validity RadarHeader::validity(qint64 fileSize) const
     if (scanLen() > MaxScanLen)
         return TooLong;
     const float tw = timeWnd();
-    if (!(tw > 0.f) || !std::isfinite(tw))
+    if (!(tw > 0.f) || !(tw <= MaxTimeWnd))
         return NoTimeWindow;
     return Valid;
 }
@@ -199,5 +199,11 @@ void RadarHeader::setPegRange(qint32 beginPeg, float beginPegAdd, qint32 endPeg,
 float RadarHeader::pegLength() const
 {
     const PegRange r = pegRange();
-    return std::fabs(float(r.beginPeg - r.endPeg) * 1000.f + (r.beginPegAdd - r.endPegAdd));
+    return std::fabs(float(qint64(r.beginPeg) - r.endPeg) * 1000.f + (r.beginPegAdd - r.endPegAdd));
+}
+
+int RadarHeader::scanSpeed() const
+{
+    const float v = f32(10);
+    return v >= -1e9f && v <= 1e9f ? int(v) : 0;
 }

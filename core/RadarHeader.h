@@ -47,6 +47,8 @@ public:
     // Traces longer than this cannot be processed: the per-sample parameter
     // blocks (gain factors, mean trace) hold 8192 values.
     static constexpr int MaxScanLen = 8192;
+    // Longest usable time window in ns; a longer one fails the validity check.
+    static constexpr float MaxTimeWnd = 1e6f;
     static constexpr int MaxGainPoints = (300 - 128) / 4;
     static constexpr int MaxExplainBytes = 255;
     static constexpr int MaxPegTypeBytes = 3;
@@ -72,7 +74,8 @@ public:
     void setTag(quint16 v) { setU16(0, v); }
     int scanLen() const { return u16(4); }
     void setScanLen(int v) { setU16(4, quint16(v)); }
-    int scanSpeed() const { return int(f32(10)); }
+    // Traces per second; 0 when the stored value is no usable rate.
+    int scanSpeed() const;
     void setScanSpeed(float v) { setF32(10, v); }
     float scanInter() const { return f32(18) * i16(109); }
     void setScanInter(float cm);

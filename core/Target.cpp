@@ -1,5 +1,6 @@
 #include "Target.h"
 #include "BinaryIO.h"
+#include "CurvePoint.h"
 #include "DrawParam.h"
 #include "RecordText.h"
 
@@ -84,7 +85,7 @@ bool Target::read(QIODevice *dev)
     const qint16 word3 = r.i16();
     const qint16 word2 = r.i16();
     const qint16 radius = r.i16();
-    if (!r.ok() || !std::isfinite(x) || !std::isfinite(y))
+    if (!r.ok() || !std::isfinite(x) || !std::isfinite(y) || !CurvePoint::usable(x, y))
         return false;
     m_typeName = typeName;
     m_pos = QPointF(x, y);
@@ -112,8 +113,8 @@ void Target::paint(QPainter *painter, const DrawParam &param) const
     const double cx = (m_pos.x() - param.beginScan()) * param.traceWidth();
     const double cy = m_pos.y() * param.sampleHeight();
     const double r = m_radius;
-    const QRect box(QPoint(param.originX() + int(cx - r), param.originY() + int(cy - r)),
-                    QPoint(param.originX() + int(cx + r), param.originY() + int(cy + r)));
+    const QRect box(QPoint(param.originX() + toPixel(cx - r), param.originY() + toPixel(cy - r)),
+                    QPoint(param.originX() + toPixel(cx + r), param.originY() + toPixel(cy + r)));
     if (box.bottom() >= param.yTop() - 1e-6 && box.top() <= param.yBottom() + 1e-6)
         painter->drawEllipse(box);
 }

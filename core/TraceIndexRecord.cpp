@@ -23,7 +23,7 @@ double TraceIndexRecord::f64(int off) const
 bool TraceIndexRecord::read(QIODevice *dev, qint64 trace)
 {
     m_bytes.fill(0);
-    if (!dev || trace < 0)
+    if (!dev || trace < 0 || trace >= count(dev->size()))
         return false;
     const qint64 off = HeaderSize + Size * trace;
     if (dev->size() < off + Size || !dev->seek(off))

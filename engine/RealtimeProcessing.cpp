@@ -25,7 +25,8 @@ void FileProcessThread::resetRealtimeState()
 void FileProcessThread::processRealtimeScan(qint16 *trace, const RadarHeader &header)
 {
     const int n = header.scanLen();
-    if (!trace || n < 4 || n > RadarHeader::MaxScanLen)
+    // The header's window and length must be usable (the same check as a file's).
+    if (!trace || n < 4 || !header.isValid(RadarHeader::Size))
         return;
     const quint16 word1 = quint16(trace[1]);
     const bool mark = word1 & TraceWord::MarkBit;

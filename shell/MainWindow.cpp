@@ -617,7 +617,7 @@ void MainWindow::renderPalettePreviews()
             const int x1 = int(std::floor((i + 1) * 150.0 / count + 0.5));
             if (3 * i + 2 >= rgb.size())
                 break;
-            const QColor c(quint8(rgb[3 * i]), quint8(rgb[3 * i + 1]), quint8(rgb[3 * i + 2]));
+            const QColor c = QColor(quint8(rgb[3 * i]), quint8(rgb[3 * i + 1]), quint8(rgb[3 * i + 2]));
             painter.fillRect(QRect(x0, 0, x1 - x0, 16), c);
         }
         painter.end();
