@@ -87,6 +87,184 @@ private:
     const quint8 *m_end;
 };
 
+// --- the tensors of the graph ---------------------------------------------------
+
+// Field numbers of ModelProto, GraphProto, NodeProto, AttributeProto and TensorProto.
+constexpr quint64 ModelGraphField = 7;
+constexpr quint64 GraphNodeField = 1, GraphInitializerField = 5, GraphSparseInitializerField = 15;
+constexpr quint64 NodeAttributeField = 5;
+constexpr quint64 AttrTensorField = 5, AttrGraphField = 6, AttrTensorsField = 10, AttrGraphsField = 11;
+constexpr quint64 TensorDimsField = 1, TensorTypeField = 2, TensorSegmentField = 3, TensorFloatField = 4,
+                  TensorInt32Field = 5, TensorStringField = 6, TensorInt64Field = 7, TensorRawField = 9,
+                  TensorDoubleField = 10, TensorUint64Field = 11, TensorLocationField = 14;
+constexpr qint64 MaxTensorElements = qint64(1) << 31;
+constexpr int MaxGraphDepth = 8;
+
+// Bytes per element of a tensor data type; 0 for types a model here cannot use.
+int elementSize(quint64 type)
+{
+    switch (type) {
+    case 2: case 3: case 9: return 1;             // uint8, int8, bool
+    case 4: case 5: case 10: case 16: return 2;   // uint16, int16, float16, bfloat16
+    case 1: case 6: case 12: return 4;            // float, int32, uint32
+    case 7: case 11: case 13: return 8;           // int64, double, uint64
+    default: return 0;                            // strings, complex, undefined
+    }
+}
+
+// Values in a packed field of varints.
+bool countVarints(const char *data, qint64 size, qint64 *count)
+{
+    WireReader r(data, size);
+    quint64 v;
+    while (!r.atEnd()) {
+        if (!r.varint(&v))
+            return false;
+        ++*count;
+    }
+    return true;
+}
+
+// A tensor is usable when its dimensions are sane, its data are inline and
+// their amount matches the element count exactly.
+bool checkTensor(const char *data, qint64 size)
+{
+    WireReader r(data, size);
+    qint64 elements = 1;
+    quint64 type = 0;
+    qint64 rawBytes = -1, typed = 0;
+    auto addDim = [&](quint64 d) {
+        if (d > quint64(MaxTensorElements))
+            return false;
+        elements *= qint64(d);
+        return elements <= MaxTensorElements;
+    };
+    while (!r.atEnd()) {
+        quint64 field;
+        int wire;
+        if (!r.tag(&field, &wire))
+            return false;
+        const char *d = nullptr;
+        qint64 n = 0;
+        quint64 v = 0;
+        if (field == TensorDimsField && wire == Varint) {
+            if (!r.varint(&v) || !addDim(v))
+                return false;
+        } else if (field == TensorDimsField && wire == LengthDelimited) {
+            if (!r.bytes(&d, &n))
+                return false;
+            WireReader dims(d, n);
+            while (!dims.atEnd())
+                if (!dims.varint(&v) || !addDim(v))
+                    return false;
+        } else if (field == TensorTypeField && wire == Varint) {
+            if (!r.varint(&type))
+                return false;
+        } else if (field == TensorRawField && wire == LengthDelimited) {
+            if (!r.bytes(&d, &n))
+                return false;
+            rawBytes = n;
+        } else if ((field == TensorFloatField && wire == Fixed32) || (field == TensorDoubleField && wire == Fixed64)) {
+            if (!r.skip(wire))
+                return false;
+            ++typed;
+        } else if (field == TensorFloatField || field == TensorDoubleField) {
+            if (wire != LengthDelimited || !r.bytes(&d, &n) || n % (field == TensorFloatField ? 4 : 8) != 0)
+                return false;
+            typed += n / (field == TensorFloatField ? 4 : 8);
+        } else if (field == TensorInt32Field || field == TensorInt64Field || field == TensorUint64Field) {
+            if (wire == Varint) {
+                if (!r.varint(&v))
+                    return false;
+                ++typed;
+            } else if (wire != LengthDelimited || !r.bytes(&d, &n) || !countVarints(d, n, &typed)) {
+                return false;
+            }
+        } else if (field == TensorStringField || field == TensorSegmentField
+                   || (field == TensorLocationField && wire == Varint)) {
+            // strings, segments and external data are not read by this program
+            if (field != TensorLocationField || !r.varint(&v) || v != 0)
+                return false;
+        } else if (!r.skip(wire)) {
+            return false;
+        }
+    }
+    const int es = elementSize(type);
+    if (es == 0)
+        return false;
+    if (rawBytes >= 0)
+        return typed == 0 && rawBytes == elements * es;
+    return typed == elements;
+}
+
+bool checkGraph(const char *data, qint64 size, int depth);
+
+bool checkAttribute(const char *data, qint64 size, int depth)
+{
+    WireReader r(data, size);
+    while (!r.atEnd()) {
+        quint64 field;
+        int wire;
+        if (!r.tag(&field, &wire))
+            return false;
+        const bool tensor = field == AttrTensorField || field == AttrTensorsField;
+        const bool graph = field == AttrGraphField || field == AttrGraphsField;
+        if ((tensor || graph) && wire == LengthDelimited) {
+            const char *d;
+            qint64 n;
+            if (!r.bytes(&d, &n) || !(tensor ? checkTensor(d, n) : checkGraph(d, n, depth + 1)))
+                return false;
+        } else if (!r.skip(wire)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool checkNode(const char *data, qint64 size, int depth)
+{
+    WireReader r(data, size);
+    while (!r.atEnd()) {
+        quint64 field;
+        int wire;
+        if (!r.tag(&field, &wire))
+            return false;
+        if (field == NodeAttributeField && wire == LengthDelimited) {
+            const char *d;
+            qint64 n;
+            if (!r.bytes(&d, &n) || !checkAttribute(d, n, depth))
+                return false;
+        } else if (!r.skip(wire)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool checkGraph(const char *data, qint64 size, int depth)
+{
+    if (depth > MaxGraphDepth)
+        return false;
+    WireReader r(data, size);
+    while (!r.atEnd()) {
+        quint64 field;
+        int wire;
+        if (!r.tag(&field, &wire))
+            return false;
+        if (field == GraphSparseInitializerField)
+            return false;
+        if ((field == GraphNodeField || field == GraphInitializerField) && wire == LengthDelimited) {
+            const char *d;
+            qint64 n;
+            if (!r.bytes(&d, &n) || !(field == GraphNodeField ? checkNode(d, n, depth) : checkTensor(d, n)))
+                return false;
+        } else if (!r.skip(wire)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool readEntry(const char *data, qint64 size, QPair<QByteArray, QByteArray> *entry)
 {
     WireReader r(data, size);
@@ -138,6 +316,30 @@ bool readOnnxMetadata(const char *data, qint64 size, MetadataEntries *entries)
         }
     }
     return true;
+}
+
+bool checkOnnxTensors(const char *data, qint64 size)
+{
+    if (!data || size <= 0)
+        return false;
+    WireReader r(data, size);
+    bool graphSeen = false;
+    while (!r.atEnd()) {
+        quint64 field;
+        int wire;
+        if (!r.tag(&field, &wire))
+            return false;
+        if (field == ModelGraphField && wire == LengthDelimited) {
+            const char *d;
+            qint64 n;
+            if (!r.bytes(&d, &n) || !checkGraph(d, n, 0))
+                return false;
+            graphSeen = true;
+        } else if (!r.skip(wire)) {
+            return false;
+        }
+    }
+    return graphSeen;
 }
 
 } // namespace ort

@@ -14,4 +14,10 @@ using MetadataEntries = QList<QPair<QByteArray, QByteArray>>;
 // field, length past the end, unknown wire type); entries is then empty.
 bool readOnnxMetadata(const char *data, qint64 size, MetadataEntries *entries);
 
+// True when the model holds a graph whose every tensor (initialisers and
+// tensor attributes, in subgraphs too) can be read as stored: known element
+// type, sane dimensions, inline data of exactly the size the dimensions give.
+// The network importer trusts these sizes, so nothing else reaches it.
+bool checkOnnxTensors(const char *data, qint64 size);
+
 } // namespace ort

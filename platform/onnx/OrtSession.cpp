@@ -63,7 +63,8 @@ std::unique_ptr<Session> Session::createFromArray(const Env &env, const void *mo
         return fail(QStringLiteral("empty model"));
 
     std::unique_ptr<Session> s(new Session);
-    if (!readOnnxMetadata(static_cast<const char *>(model), size, &s->d->metadata))
+    if (!readOnnxMetadata(static_cast<const char *>(model), size, &s->d->metadata)
+        || !checkOnnxTensors(static_cast<const char *>(model), size))
         return fail(QStringLiteral("the model bytes are not an ONNX model"));
     try {
         s->d->net = cv::dnn::readNetFromONNX(static_cast<const char *>(model), size_t(size));

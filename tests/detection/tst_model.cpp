@@ -1,12 +1,15 @@
+#include "support/OnnxWriter.h"
 #include "support/ProfileWriter.h"
 #include "support/TestRegistry.h"
 
 #include "detection/Detector.h"
 #include "detection/ModelResource.h"
+#include "platform/onnx/OnnxMetadata.h"
 #include "platform/onnx/OrtSession.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <opencv2/core.hpp>
@@ -90,6 +93,39 @@ Reference readReference()
 class TestDetectorModel : public QObject {
     Q_OBJECT
 private slots:
+    // A model whose checksum is right but whose tensors claim more data than
+    // they hold (or sizes no tensor can have) never reaches the importer.
+    void damagedTensorsAreRefused_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<QVector<qint64>>("dims");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("intact") << 0 << QVector<qint64>{} << true;
+        QTest::newRow("weights cut short") << 8 << QVector<qint64>{} << false;
+        QTest::newRow("dimensions claim more") << 0 << QVector<qint64>{5, 3, 1, 100} << false;
+        QTest::newRow("huge dimensions") << 0 << QVector<qint64>{qint64(1) << 40, qint64(1) << 40} << false;
+    }
+    void damagedTensorsAreRefused()
+    {
+        QFETCH(int, cut);
+        QFETCH(QVector<qint64>, dims);
+        QFETCH(bool, loads);
+        OnnxTestModel m;
+        m.weightBytesCut = cut;
+        m.weightDims = dims;
+        const QByteArray model = m.serialize();
+        QCOMPARE(ort::checkOnnxTensors(model.constData(), model.size()), loads);
+        ort::Env env(ort::LogFatal, "MODEL");
+        QCOMPARE(bool(ort::Session::createFromArray(env, model.constData(), model.size(), ort::SessionOptions())), loads);
+
+        QTemporaryDir dir;
+        QFile f(dir.filePath("m.enc"));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(modelres::encode(model)) > 0);
+        f.close();
+        Detector d;
+        QCOMPARE(d.loadModel(f.fileName()), loads);
+    }
+
     void shippedModelLoads()
     {
         Detector d;

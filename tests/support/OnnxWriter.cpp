@@ -85,7 +85,8 @@ QByteArray OnnxTestModel::serialize() const
                                 intsAttribute("kernel_shape", {1, 1}) + intsAttribute("strides", {1, 1})));
     graph += bytesField(1, node({"conv", "shape"}, outputName, "reshape0", "Reshape"));
     graph += bytesField(2, "test");
-    graph += bytesField(5, tensor("W", {rows, 3, 1, 1}, Float, floats(w)));
+    const QVector<qint64> wDims = weightDims.isEmpty() ? QVector<qint64>{rows, 3, 1, 1} : weightDims;
+    graph += bytesField(5, tensor("W", wDims, Float, floats(w).chopped(weightBytesCut)));
     graph += bytesField(5, tensor("B", {rows}, Float, floats(b)));
     graph += bytesField(5, tensor("shape", {3}, Int64, shapeRaw));
     graph += bytesField(11, valueInfo(inputName, {1, 3, 4, 4}));

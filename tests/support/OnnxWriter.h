@@ -15,6 +15,8 @@ struct OnnxTestModel {
     QList<QPair<QByteArray, QByteArray>> metadata;
     QByteArray inputName = "images";
     QByteArray outputName = "output0";
+    int weightBytesCut = 0;            // bytes left off the stored weights (a damaged model)
+    QVector<qint64> weightDims;        // stored dimensions of the weights; rows x 3 x 1 x 1 when empty
 
     QByteArray serialize() const;
 };
