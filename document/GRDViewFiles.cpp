@@ -7,6 +7,7 @@
 #include "core/Exception.h"
 #include "core/Explain.h"
 #include "core/QProcessParam.h"
+#include "core/RecordList.h"
 #include "core/Target.h"
 #include "platform/Prompt.h"
 
@@ -80,33 +81,11 @@ void GRDView::writeExplains(QIODevice *dev, int c) const
         e->write(dev);
 }
 
-namespace {
-// Reads a counted list of records into list; a count the remaining bytes
-// cannot hold, or a damaged record, fails.
-template <typename T> bool readList(QIODevice *dev, QList<T *> &list)
-{
-    BinReader r(dev);
-    const qint32 n = r.i32();
-    if (!r.ok())
-        return false;
-    if (n > r.remaining())
-        return false;
-    for (qint32 i = 0; i < n; ++i) {
-        auto *o = new T;
-        if (!o->read(dev)) {
-            delete o;
-            return false;
-        }
-        list.append(o);
-    }
-    return true;
-}
-} // namespace
 
-bool GRDView::readLayers(QIODevice *dev, int c) { return readList(dev, m_layers[c]); }
-bool GRDView::readExcs(QIODevice *dev, int c) { return readList(dev, m_excs[c]); }
-bool GRDView::readTargets(QIODevice *dev, int c) { return readList(dev, m_targets[c]); }
-bool GRDView::readExplains(QIODevice *dev, int c) { return readList(dev, m_explains[c]); }
+bool GRDView::readLayers(QIODevice *dev, int c) { return readRecordList(dev, m_layers[c]); }
+bool GRDView::readExcs(QIODevice *dev, int c) { return readRecordList(dev, m_excs[c]); }
+bool GRDView::readTargets(QIODevice *dev, int c) { return readRecordList(dev, m_targets[c]); }
+bool GRDView::readExplains(QIODevice *dev, int c) { return readRecordList(dev, m_explains[c]); }
 
 void GRDView::clearResults(int c)
 {

@@ -126,7 +126,9 @@ private slots:
         QVERIFY(Form{&d}.combo("comboBox_chan")->isHidden());
         QVERIFY(Form{&d}.get("label_chan")->isHidden());
         QVERIFY(!Form{&d}.button("pushButton_apply")->isHidden());
-        QCOMPARE(d.processParams().size(), 1);
+        const QList<QProcessParam *> steps = d.processParams();
+        QCOMPARE(steps.size(), 1);
+        qDeleteAll(steps);
     }
 
     void runningAverageSharesTheMethod()
