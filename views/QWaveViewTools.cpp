@@ -204,7 +204,7 @@ void QWaveView::toolMove(QMouseEvent *event, const QPointF &pos, const QPointF &
             m_pressPos = pos;
         }
         if (ViewHost *host = ViewHost::instance())
-            host->setCutScanRange(qMin(m_cutBegin, m_cutEnd), qMax(m_cutBegin, m_cutEnd));
+            host->setCutScanRange(m_grdView, qMin(m_cutBegin, m_cutEnd), qMax(m_cutBegin, m_cutEnd));
         update();
         break;
     }
