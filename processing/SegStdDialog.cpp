@@ -137,8 +137,10 @@ void SegStdDialog::on_tableWidget_mark_itemChanged(QTableWidgetItem *item)
     QTableWidget *t = ui->tableWidget_mark;
     const QPersistentModelIndex index = t->model()->index(item->row(), item->column());
     QTimer::singleShot(0, t, [t, index] {
-        if (index.isValid())
+        if (index.isValid()) {
+            t->setCurrentIndex(index);
             t->edit(index);
+        }
     });
 }
 
