@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -115,6 +116,14 @@ private slots:
         // Both radio buttons start unselected: the dialog picks one when bound.
         QVERIFY(!Form{&hr}.get<QRadioButton>("radioButton_extract")->isChecked());
         QCOMPARE(Form{&ss}.get<QDoubleSpinBox>("doubleSpinBox_markdis")->decimals(), 1);
+
+        // The English translation keeps the forms' odd entries.
+        QTranslator en;
+        QVERIFY(en.load(QStringLiteral(":/translations/mirdale_en")));
+        QCOMPARE(en.translate("VelocityEstDialog", "点"), QString(" "));
+        QCOMPARE(en.translate("VerResampleDialog", "点/道"), QString("  "));
+        QVERIFY(en.translate("VelocityEstDialog", "m/ns").isEmpty());
+        QCOMPARE(en.translate("ScansStdDialog", "规范后道数:"), QString("Scans After Normalization"));
     }
 
     void storedStepsByteChecked()
