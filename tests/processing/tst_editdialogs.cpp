@@ -5,6 +5,7 @@
 #include "views/WaveViewInput.h"
 
 #include "core/Mark.h"
+#include "engine/FileProcessThread.h"
 #include "engine/OutputGeometry.h"
 #include "processing/CutProfileDialog.h"
 #include "processing/HorResampleDialog.h"
@@ -554,6 +555,27 @@ private slots:
         QCOMPARE(cut->begScan(), begScan);
         ViewHost::instance()->setCutScanRange(doc, 200, 300);
         QCOMPARE(Form{cut}.spin("spinBox_endscan")->value(), 301);
+        // Dragging the range's start from trace 300 back to 200 in one view:
+        // the dialog and every view follow.
+        Form{cut}.spin("spinBox_begscan")->setValue(301);
+        Form{cut}.spin("spinBox_endscan")->setValue(351);
+        QWaveView *v0 = doc->waveView(0);
+        const double y = v0->plotRect().center().y();
+        auto xOf = [&](int trace) {
+            double x = v0->plotRect().left();
+            while (x < v0->plotRect().right() && v0->pixelToProfile(x, y).x() < trace)
+                x += 0.25;
+            return x;
+        };
+        input::press(v0, QPointF(xOf(300), y));
+        input::drag(v0, QPointF(xOf(250), y));
+        input::drag(v0, QPointF(xOf(200), y));
+        input::release(v0, QPointF(xOf(200), y));
+        QCOMPARE(firstStep(*cut), Le().i32(StepType::CutProfile).i32(0).i32(200).i32(350).bytes);
+        int b0, e0, b2, e2;
+        v0->cutScanRange(&b0, &e0);
+        doc->waveView(2)->cutScanRange(&b2, &e2);
+        QCOMPARE(qMakePair(b2, e2), qMakePair(b0, e0));
         Form{cut}.button("pushButton_cancel")->click();
 
         // The segment table follows the marks while bound to their document.
@@ -610,19 +632,21 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("traces");
         QTest::addColumn<int>("samples");
-        QTest::newRow("migration") << 0 << 300 << 256;
-        QTest::newRow("vertical") << 1 << 300 << 512;
-        QTest::newRow("horizontal") << 2 << 150 << 256;
-        QTest::newRow("flip") << 3 << 300 << 256;
-        QTest::newRow("distance") << 4 << 201 << 256;
-        QTest::newRow("cut") << 5 << 100 << 256;
-        QTest::newRow("segments") << 6 << 101 << 256;
+        QTest::addColumn<QList<int>>("marks"); // re-placed from 0, 100 and 200
+        QTest::newRow("migration") << 0 << 300 << 256 << QList<int>{0, 100, 200};
+        QTest::newRow("vertical") << 1 << 300 << 512 << QList<int>{0, 100, 200};
+        QTest::newRow("horizontal") << 2 << 150 << 256 << QList<int>{0, 50, 100};
+        QTest::newRow("flip") << 3 << 300 << 256 << QList<int>{99, 199, 299};
+        QTest::newRow("distance") << 4 << 201 << 256 << QList<int>{0, 100, 200};
+        QTest::newRow("cut") << 5 << 100 << 256 << QList<int>{50};
+        QTest::newRow("segments") << 6 << 101 << 256 << QList<int>{0, 50, 100};
     }
     void confirmRunsFileToFile()
     {
         QFETCH(int, kind);
         QFETCH(int, traces);
         QFETCH(int, samples);
+        QFETCH(QList<int>, marks);
         MainWindow w;
         QTemporaryDir dir;
         ProfileWriter pw(256, 300);
@@ -662,6 +686,12 @@ private slots:
         QCOMPARE(QFileInfo(out).size(), 1024 + 2 * qint64(traces) * samples);
         QTRY_VERIFY_WITH_TIMEOUT(readAll(out).right(512) != QByteArray(512, 0), 20000);
         QCOMPARE(result->processParamCount(0), history + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(w.findChildren<FileProcessThread *>().isEmpty(), 20000);
+        result->loadMarks(0);
+        QList<int> placed;
+        for (const Mark *m : result->markList(0))
+            placed << m->scan();
+        QCOMPARE(placed, marks);
         result->saveProcessParam(0);
         QFile dpm(QFileInfo(out).absolutePath() + "/" + QFileInfo(out).baseName() + ".dpm");
         QVERIFY(dpm.open(QIODevice::ReadOnly));
