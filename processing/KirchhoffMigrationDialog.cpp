@@ -31,11 +31,6 @@ KirchhoffMigrationDialog::~KirchhoffMigrationDialog()
     delete ui;
 }
 
-int KirchhoffMigrationDialog::curChan() const
-{
-    return chanCount() < 2 ? 0 : qBound(0, ui->comboBox_chan->currentIndex(), MaxChannels - 1);
-}
-
 // The migration needs time zero inside the trace and a hyperbola narrower
 // than the profile.
 int KirchhoffMigrationDialog::maxZeroPos(int chan) const
@@ -112,12 +107,6 @@ void KirchhoffMigrationDialog::setWaveVelocity(float velocity)
     updating = was;
 }
 
-void KirchhoffMigrationDialog::repaintCurrent()
-{
-    if (GRDView *view = grdView(); view && curChan() < chanCount())
-        view->repaintView(curChan());
-}
-
 void KirchhoffMigrationDialog::on_comboBox_chan_currentIndexChanged(int index)
 {
     if (updating || index < 0)
@@ -132,7 +121,7 @@ void KirchhoffMigrationDialog::on_spinBox_directwavepos_valueChanged(int value)
     if (updating)
         return;
     m_directWavePos[curChan()] = value;
-    repaintCurrent();
+    repaintEditedChan();
 }
 
 void KirchhoffMigrationDialog::on_doubleSpinBox_scaninter_valueChanged(double value)
@@ -140,7 +129,7 @@ void KirchhoffMigrationDialog::on_doubleSpinBox_scaninter_valueChanged(double va
     if (updating)
         return;
     m_scanInter[curChan()] = float(value);
-    repaintCurrent();
+    repaintEditedChan();
 }
 
 void KirchhoffMigrationDialog::on_spinBox_hyperbolawidth_valueChanged(int value)
@@ -148,7 +137,7 @@ void KirchhoffMigrationDialog::on_spinBox_hyperbolawidth_valueChanged(int value)
     if (updating)
         return;
     m_hyperbolaWidth[curChan()] = value;
-    repaintCurrent();
+    repaintEditedChan();
 }
 
 void KirchhoffMigrationDialog::on_doubleSpinBox_wavevelocity_valueChanged(double value)
@@ -156,7 +145,7 @@ void KirchhoffMigrationDialog::on_doubleSpinBox_wavevelocity_valueChanged(double
     if (updating)
         return;
     m_waveVelocity[curChan()] = float(value);
-    repaintCurrent();
+    repaintEditedChan();
 }
 
 QList<QProcessParam *> KirchhoffMigrationDialog::processParams()

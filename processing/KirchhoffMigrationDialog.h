@@ -28,7 +28,7 @@ public:
     // From the view's wheel: stored (within the boxes' ranges) and shown.
     void setHyperbolaWidth(int width);
     void setWaveVelocity(float velocity);
-    int curChan() const;
+    int curChan() const { return editedChan(); }
 
 public slots:
     void on_comboBox_chan_currentIndexChanged(int index);
@@ -43,7 +43,6 @@ protected:
     bool checkPreview(const int *traces, int chanCount) override;
 
 private:
-    void repaintCurrent();
     // Largest time-zero sample and width the migration runs with.
     int maxZeroPos(int chan) const;
     int maxWidth(int chan) const;

@@ -44,8 +44,16 @@ int ProcessDialog::chanCount() const
 
 int ProcessDialog::editedChan() const
 {
-    int chan = easyMode ? chanIndex : (m_chanCombo ? m_chanCombo->currentIndex() : 0);
+    // A single-channel profile leaves the hidden selector as an earlier
+    // profile set it.
+    int chan = easyMode ? chanIndex : (m_chanCombo && chanCount() > 1 ? m_chanCombo->currentIndex() : 0);
     return qBound(0, chan, MaxChannels - 1);
+}
+
+void ProcessDialog::repaintEditedChan()
+{
+    if (m_view && editedChan() < chanCount())
+        m_view->repaintView(editedChan());
 }
 
 bool ProcessDialog::bindGrdView(GRDView *view, const QString &titlePrefix)

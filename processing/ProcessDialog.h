@@ -68,6 +68,8 @@ protected:
     bool bindGrdView(GRDView *view, const QString &titlePrefix);
     // The channel whose entry an edit changes.
     int editedChan() const;
+    // Repaints that channel's view (tools that draw from the dialog).
+    void repaintEditedChan();
     // Channels of the bound profile (0 when none).
     int chanCount() const;
 

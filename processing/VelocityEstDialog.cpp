@@ -26,12 +26,6 @@ VelocityEstDialog::~VelocityEstDialog()
     delete ui;
 }
 
-int VelocityEstDialog::curChan() const
-{
-    // A single-channel profile leaves the hidden selector as it was.
-    return chanCount() < 2 ? 0 : qBound(0, ui->comboBox_chan->currentIndex(), MaxChannels - 1);
-}
-
 void VelocityEstDialog::setGrdView(GRDView *view)
 {
     GRDView *previous = grdView();
@@ -80,12 +74,6 @@ void VelocityEstDialog::setWaveVelocity(float velocity)
     ui->lineEdit_wavevelocity->setText(QString::asprintf("%.4f", double(velocity)));
 }
 
-void VelocityEstDialog::repaintCurrent()
-{
-    if (GRDView *view = grdView(); view && curChan() < chanCount())
-        view->repaintView(curChan());
-}
-
 void VelocityEstDialog::on_comboBox_chan_currentIndexChanged(int index)
 {
     if (updating || index < 0)
@@ -100,7 +88,7 @@ void VelocityEstDialog::on_spinBox_directwavepos_valueChanged(int value)
     if (updating)
         return;
     m_directWavePos[curChan()] = value;
-    repaintCurrent();
+    repaintEditedChan();
 }
 
 void VelocityEstDialog::on_doubleSpinBox_scaninter_valueChanged(double value)
@@ -108,7 +96,7 @@ void VelocityEstDialog::on_doubleSpinBox_scaninter_valueChanged(double value)
     if (updating)
         return;
     m_scanInter[curChan()] = float(value);
-    repaintCurrent();
+    repaintEditedChan();
 }
 
 void VelocityEstDialog::showEvent(QShowEvent *event)

@@ -25,7 +25,7 @@ public:
     float scanInter() const { return m_scanInter[curChan()]; }
     float waveVelocity() const { return m_waveVelocity[curChan()]; }
     void setWaveVelocity(float velocity);
-    int curChan() const;
+    int curChan() const { return editedChan(); }
 
 public slots:
     void on_comboBox_chan_currentIndexChanged(int index);
@@ -38,7 +38,6 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void repaintCurrent();
     qint32 m_directWavePos[MaxChannels];
     float m_scanInter[MaxChannels];
     float m_waveVelocity[MaxChannels];

@@ -44,14 +44,6 @@ struct Profile {
     }
 };
 
-QByteArray firstStep(ProcessDialog &d, int chan = 0)
-{
-    const QList<QProcessParam *> steps = d.processParams();
-    const QByteArray b = chan < steps.size() ? stored(steps.at(chan)) : QByteArray();
-    qDeleteAll(steps);
-    return b;
-}
-
 // Trace count of the output of the dialog's first step on the profile.
 qint64 outputTraces(ProcessDialog &d, GRDView *doc)
 {
@@ -144,14 +136,14 @@ private slots:
                                           .f64(double(d.waveVelocity()))
                                           .f64(double(p.doc->scanInter(0)))
                                           .bytes;
-            QCOMPARE(firstStep(d), expect);
+            QCOMPARE(stepBytes(d), expect);
             QCOMPARE(expect.size(), 4 + 32);
         }
         {   // vertical resampling of 512 samples
             Profile p(100, {}, 512);
             VerResampleDialog d;
             d.setGrdView(p.doc.get());
-            QCOMPARE(firstStep(d), Le().i32(StepType::VerResample).i32(1024).bytes);
+            QCOMPARE(stepBytes(d), Le().i32(StepType::VerResample).i32(1024).bytes);
             auto *box = Form{&d}.spin("spinBox_newscanlen");
             QCOMPARE(box->minimum(), 128);
             QCOMPARE(box->maximum(), 8192);
@@ -161,7 +153,7 @@ private slots:
             Profile p(1000);
             HorResampleDialog d;
             d.setGrdView(p.doc.get());
-            QCOMPARE(firstStep(d), Le().i32(StepType::HorResample).i32(0).i32(1).bytes);
+            QCOMPARE(stepBytes(d), Le().i32(StepType::HorResample).i32(0).i32(1).bytes);
             QCOMPARE(outputTraces(d, p.doc.get()), qint64(500));
             QProcessParam step;
             auto *block = new HorResampleParam;
@@ -179,7 +171,7 @@ private slots:
             ProfileRevDialog d;
             d.setGrdView(p.doc.get());
             for (int c = 0; c < 3; ++c)
-                QCOMPARE(firstStep(d, c), Le().i32(StepType::ReverseTraces).bytes);
+                QCOMPARE(stepBytes(d, c), Le().i32(StepType::ReverseTraces).bytes);
             Form{&d}.get<QRadioButton>("radioButton_polarity")->click();
             const QList<QProcessParam *> steps = d.processParams();
             QCOMPARE(steps.size(), 3);
@@ -201,7 +193,7 @@ private slots:
             Form{&d}.get<QDoubleSpinBox>("doubleSpinBox_markdis")->setValue(2.5);
             Form{&d}.spin("spinBox_markscans")->setValue(101);
             const QByteArray expect = Le().i32(StepType::ScansStd).i32(1).i32(101).f32(250.f).bytes;
-            QCOMPARE(firstStep(d), expect);
+            QCOMPARE(stepBytes(d), expect);
             const QList<QProcessParam *> steps = d.processParams();
             ScansStdDialog e;
             e.setGrdView(p.doc.get());
@@ -216,7 +208,7 @@ private slots:
             d.setGrdView(p.doc.get());
             d.setScanRange(300, 200);
             QCOMPARE(Form{&d}.spin("spinBox_begscan")->value(), 301);
-            QCOMPARE(firstStep(d), Le().i32(StepType::CutProfile).i32(0).i32(200).i32(300).bytes);
+            QCOMPARE(stepBytes(d), Le().i32(StepType::CutProfile).i32(0).i32(200).i32(300).bytes);
         }
         {   // segments between marks 100, 350 and 600
             Profile p(700, {100, 350, 600});
@@ -229,7 +221,7 @@ private slots:
                                           .i32(100).i32(350).f32(5.f)
                                           .i32(350).i32(600).f32(5.f)
                                           .bytes;
-            QCOMPARE(firstStep(d), expect);
+            QCOMPARE(stepBytes(d), expect);
             auto *t = Form{&d}.get<QTableWidget>("tableWidget_mark");
             QCOMPARE(t->rowCount(), 2);
             QCOMPARE(t->item(1, 0)->text(), QString("2"));
@@ -323,6 +315,33 @@ private slots:
         Messages m;
         Form{&d}.button("pushButton_confirm")->click();
         QCOMPARE(m.texts, QStringList{"规范需插入道数过多！"});
+    }
+
+    // The one-click pages show only their settings and edit their channel.
+    void easyModePages()
+    {
+        Profile p(300, {}, 512, {"A", "B"});
+        VerResampleDialog v;
+        v.setEasyMode(true);
+        v.setChanIndex(1);
+        v.setGrdView(p.doc.get());
+        v.show();
+        const Form ui{&v};
+        for (const char *hidden : {"label_chan", "comboBox_chan", "pushButton_confirm", "pushButton_cancel"})
+            QVERIFY2(!ui.get(hidden)->isVisible(), hidden);
+        QVERIFY(ui.spin("spinBox_newscanlen")->isVisible());
+        ui.spin("spinBox_newscanlen")->setValue(256);
+        QCOMPARE(v.newScanLen(1), 256);
+        QCOMPARE(v.newScanLen(0), 1024);
+        for (ProcessDialog *d : std::initializer_list<ProcessDialog *>{new HorResampleDialog, new ProfileRevDialog,
+                                                                       new ScansStdDialog}) {
+            d->setEasyMode(true);
+            d->setGrdView(p.doc.get());
+            d->show();
+            for (QPushButton *b : d->findChildren<QPushButton *>())
+                QVERIFY2(!b->isVisible(), qPrintable(b->objectName()));
+            delete d;
+        }
     }
 
     void horizontalLimits()
@@ -487,7 +506,7 @@ private slots:
         Profile one(300, {100});
         d.setGrdView(one.doc.get());
         QCOMPARE(t->rowCount(), 0);
-        QCOMPARE(firstStep(d), Le().i32(StepType::SegStd).i32(100).i32(0).bytes);
+        QCOMPARE(stepBytes(d), Le().i32(StepType::SegStd).i32(100).i32(0).bytes);
     }
 
     // The tool modes follow the dialogs; wheel values reach only a dialog
@@ -571,7 +590,7 @@ private slots:
         input::drag(v0, QPointF(xOf(250), y));
         input::drag(v0, QPointF(xOf(200), y));
         input::release(v0, QPointF(xOf(200), y));
-        QCOMPARE(firstStep(*cut), Le().i32(StepType::CutProfile).i32(0).i32(200).i32(350).bytes);
+        QCOMPARE(stepBytes(*cut), Le().i32(StepType::CutProfile).i32(0).i32(200).i32(350).bytes);
         int b0, e0, b2, e2;
         v0->cutScanRange(&b0, &e0);
         doc->waveView(2)->cutScanRange(&b2, &e2);
