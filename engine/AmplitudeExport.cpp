@@ -2,6 +2,7 @@
 // of a fixed number of traces each.
 #include "AmplitudeExport.h"
 #include "FileProcessThread.h"
+#include "JobFiles.h"
 #include "TraceIO.h"
 #include "core/Local8Bit.h"
 
@@ -123,24 +124,6 @@ bool writeAmplitudeCsv(QIODevice &dev, const qint16 *samples, qint64 traces, int
     return flush();
 }
 
-namespace {
-// Removes the parts of an earlier export from folder. Returns false when the
-// folder holds anything else (which is left alone).
-bool removeEarlierParts(const QString &folder, const QString &name)
-{
-    const QRegularExpression own(QStringLiteral("^%1(-\\d+){1,2}\\.csv$").arg(QRegularExpression::escape(name)));
-    bool onlyOwn = true;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &e : entries) {
-        if (e.isFile() && !e.isSymLink() && own.match(e.fileName()).hasMatch())
-            QFile::remove(e.filePath());
-        else
-            onlyOwn = false;
-    }
-    return onlyOwn;
-}
-} // namespace
 
 void FileProcessThread::exportAmplitudeCsv()
 {
@@ -167,7 +150,9 @@ void FileProcessThread::exportAmplitudeCsv()
         // An earlier export of this name is replaced; anything else in its
         // folder stays and the user is told.
         if (QFileInfo(folder).isDir()) {
-            if (!removeEarlierParts(folder, p->name))
+            const QRegularExpression own(
+                QStringLiteral("^%1(-\\d+){1,2}\\.csv$").arg(QRegularExpression::escape(p->name)));
+            if (!jobfiles::removeEarlierOutputs(folder, own))
                 emit showProcessAlarm(tr("导出文件夹") + folder + tr("中有其他文件，已保留！"));
         }
         if (!QDir().mkpath(folder)) {

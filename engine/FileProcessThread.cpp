@@ -125,6 +125,9 @@ void FileProcessThread::run()
     case JobKind::ExportAmplitude:
         exportAmplitudeCsv();
         break;
+    case JobKind::ExportImage:
+        exportProfileImages();
+        break;
     default:
         break;
     }

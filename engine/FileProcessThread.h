@@ -169,6 +169,7 @@ private:
     bool prepareBatchOutput(QProcessParam *step);
     void processRealtimeFiles();
     void exportAmplitudeCsv();
+    void exportProfileImages();
 
     // Job 18 and its executors.
     enum class StepResult { Done, Stopped, Failed };
