@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QPen>
 #include <array>
+#include <memory>
 
 class Exception;
 class Explain;
@@ -23,6 +24,7 @@ class Mark;
 class FileProcessThread;
 class QProcessParam;
 struct TrackedBlock;
+struct ProfileSnapshot;
 class OutputView;
 class ProfileView;
 class QAction;
@@ -515,4 +517,17 @@ private:
     void showChanFrom(int c, int first);
     // Output files and side-file copies made by createProcessFiles.
     QStringList m_createdOutputs;
+
+    // --- pictures of the document ---
+public:
+    // Copy of what the profile-image export draws: display settings, rulers,
+    // palette, channel files and copies of the interpretation objects (with
+    // objects false: settings and files only).
+    std::shared_ptr<ProfileSnapshot> profileSnapshot(bool objects = true) const;
+    // Folder of the screen pictures: beside the data, or the project's image folder.
+    QString imageFolder() const;
+    // The profile pane as one picture of its left ruler, radargram and right ruler.
+    void saveProfileImage();
+    // Up to 512 traces around the cursor of the current channel as a JPG.
+    void saveProfile2Jpg();
 };
