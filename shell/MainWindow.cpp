@@ -128,6 +128,7 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
     createTabMenu();
     setupOpening();
     m_markEditDialog = new MarkEditDialog(this);
+    createExportDialogs();
     updateCommandStates();
 
     connect(ribbonBar(), SIGNAL(showRibbonContextMenu(QMenu*,QContextMenuEvent*)), this,
