@@ -175,7 +175,7 @@ void FileProcessThread::exportProfileImages()
         }
         clean(folder, {});
         if (!QDir().mkpath(folder)) {
-            emit showProcessAlarm(tr("创建文件夹失败") + folder + tr("失败！"));
+            emit showProcessAlarm(tr("创建文件夹") + folder + tr("失败！"));
             failed = true;
             stepDone(step);
             continue;

@@ -220,7 +220,6 @@ void QImageView::paintHorRuler(QPainter *p, bool outputView)
     } else {
         begin = m_begScan + 1;
         end = m_endScan + 1;
-        m_horRuler.setTitle(tr("道数"));
         const double base = pps == 1 ? 100 : 10;
         const int tw = fm.horizontalAdvance(QStringLiteral("1000"));
         m_horRuler.setLongScaleInter(rulerStep(base, pps, 2.0 * tw));
