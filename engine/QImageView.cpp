@@ -163,6 +163,7 @@ void QImageView::paintSideRuler(QPainter *p, QRuler &ruler, int unit, double lon
 {
     const ChannelSnapshot *c = chan();
     ruler.setUnit(unit);
+    ruler.setReversed(false);
     double full;
     if (unit == UnitTime) {
         full = c->timeWnd;
@@ -348,24 +349,21 @@ void QImageView::drawProfileView(QPainter *p)
 
 void QImageView::paintOutputRuler(QPainter *p, QRuler &ruler, int unit, bool left, const QRectF &rect)
 {
+    // As the output pane labels its rulers.
     const ChannelSnapshot *c = chan();
     ruler.setUnit(unit);
     if (unit == UnitAmplitude) {
-        ruler.setDecimals(0);
+        ruler.setReversed(true); // positive amplitudes at the top, as the curve draws them
         ruler.setRange(-32767, 32767);
         ruler.setLongScaleInter(8191.75);
         ruler.setShortsInLong(2);
+        ruler.setDecimals(0);
     } else {
-        if (unit == UnitThickness || !left) {
-            ruler.setRange(0, c->maxDepth);
-            ruler.setDecimals(2);
-        } else {
-            ruler.setRange(0, c->timeWnd);
-            ruler.setDecimals(0);
-        }
+        ruler.setReversed(false);
+        const bool depth = !left || unit == UnitThickness;
+        ruler.setRange(0, depth ? double(c->maxDepth) : double(c->timeWnd));
         ruler.autoLongScaleInter();
-        if (left)
-            ruler.setShortsInLong(5);
+        ruler.setShortsInLong(5);
     }
     ruler.setBackgroundColor(QColor::fromRgb(m_backColor));
     ruler.paint(p, rect);
