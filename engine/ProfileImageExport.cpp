@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
 #include <memory>
@@ -260,15 +261,15 @@ void FileProcessThread::exportProfileImages()
             image = QImage();
 
             if (merge && last) {
-                QList<QImage> parts;
+                // Sizes first, then one channel picture at a time into the merged one.
+                QStringList parts;
                 int width = 0, bandHeight = 0;
                 for (int s = 0; s < n; ++s) {
-                    QImage part;
-                    if (k < saved[size_t(s)].size() && !saved[size_t(s)].at(k).isEmpty())
-                        part.load(saved[size_t(s)].at(k));
-                    width = qMax(width, part.width());
-                    bandHeight = qMax(bandHeight, part.height());
-                    parts.append(part);
+                    const QString part = k < saved[size_t(s)].size() ? saved[size_t(s)].at(k) : QString();
+                    const QSize size = part.isEmpty() ? QSize() : QImageReader(part).size();
+                    width = qMax(width, size.width());
+                    bandHeight = qMax(bandHeight, size.height());
+                    parts << part;
                 }
                 const QString mergedFile = top + QLatin1Char('/') + p->name + QLatin1Char('-')
                     + QString::number(k + 1) + suffix;
@@ -281,9 +282,11 @@ void FileProcessThread::exportProfileImages()
                     merged.fill(Qt::transparent);
                     {
                         QPainter painter(&merged);
-                        for (int s = 0; s < n; ++s)
-                            if (!parts.at(s).isNull())
-                                painter.drawImage(0, s * bandHeight, parts.at(s));
+                        for (int s = 0; s < n; ++s) {
+                            const QImage part = parts.at(s).isEmpty() ? QImage() : QImage(parts.at(s));
+                            if (!part.isNull())
+                                painter.drawImage(0, s * bandHeight, part);
+                        }
                     }
                     if (!savePicture(merged, mergedFile, p->format))
                         pictureFailed(mergedFile);

@@ -48,8 +48,9 @@ xdotool mousemove 939 563 click --repeat 3 1; sleep 0.3
 xdotool type --delay 30 "500"; sleep 0.5                     # 500 traces a picture
 import -window root "$shots/imgexport-dialog.png"
 click 627 615 0.3                                # confirm: the job starts
-click 800 400 0.3                                # scroll meanwhile
-for i in 1 2 3 4 5 6; do xdotool key Right; sleep 0.2; done
+xdotool mousemove 1200 400 mousedown 1          # scroll meanwhile: drag the profile
+for x in 1100 1000 900 800 700; do xdotool mousemove $x 400; sleep 0.1; done
+xdotool mouseup 1
 sleep 6
 import -window root "$shots/imgexport-done.png"  # "导出剖面完成！"
 xdotool key Return; sleep 1
