@@ -27,10 +27,14 @@ struct TrackedBlock;
 struct ProfileSnapshot;
 class OutputView;
 class ProfileView;
+class MapView;
 class QAction;
 class QSplitter;
 class QWaveView;
 class Target;
+struct LayerReportOpt;
+struct RPLOpt;
+struct TargetListOpt;
 namespace Qtitan {
 class RibbonSliderPane;
 }
@@ -179,6 +183,8 @@ public:
     TraceIndexRecord idxRecord(int scanIndex, int chan) const;
     void showScanOnMap(int scanIndex);
     void updateMapTrack();
+    // The map pane (pane 0 of the main splitter).
+    MapView *mapView() const { return m_mapView; }
 
     // --- marks ---------------------------------------------------------------
     void loadMarks(int chan);
@@ -293,6 +299,17 @@ public:
     double depthAtSample(int sample, int chan) const;
     void calcExcPos(Exception *exc, int chan);
     void updateExcPos(Exception *exc, int chan);
+    // A target's time, depth, chainage and distance from its position.
+    void calcTargetPos(Target *target, int chan);
+    // Position of target index: prefix + "km+m.mm" by chainage, else its
+    // distance in m ("%.3f"); empty for an index outside the list.
+    QString targetPosText(int index, bool byPeg, int chan) const;
+    // Spacing in m to the previous target (|chainage difference| by
+    // chainage, signed distance difference otherwise); 0 for the first
+    // target or an index outside the list.
+    double targetSpacing(int index, bool byPeg, int chan) const;
+    // Depth in m of target index; 0 outside the list.
+    double targetDepth(int index, int chan) const;
 
 
     // --- used by the channel views ---
@@ -363,6 +380,9 @@ public:
     void endManualMark();
     // Ends every tool: arrow on every view, manual marking off.
     void resetTools();
+    // Hands the current channel's clicked scan to the dialogs that preview
+    // on it (through the view host).
+    void handOverPressScan();
 
 signals:
     void closeGrdView(QString profileName);
@@ -397,6 +417,7 @@ protected:
 
 private:
     void buildPanes();
+    void buildMapPane();
     void buildGainSlider();
     void configureViews(int chan);
     bool openChanFile(int chan);
@@ -438,7 +459,7 @@ private:
     RadarHeader m_headers[MaxChannels];
     QString m_profileName;
     ProfileView *m_profileView = nullptr;
-    QWidget *m_mapView = nullptr;
+    MapView *m_mapView = nullptr;
     Qtitan::RibbonSliderPane *m_gainSlider = nullptr;
     float m_showPlus = 1.0f;
     QList<Mark *> m_marks[MaxChannels];
@@ -518,6 +539,46 @@ private:
     // Output files and side-file copies made by createProcessFiles.
     QStringList m_createdOutputs;
 
+    // --- reports and exports ---
+public:
+    // Channel file base name -> its trace-index file, found when opened.
+    QMap<QString, QFileInfo> idxFileMap() const { return m_idxFiles; }
+    // The folder exports propose: the folder of dataPath, or the project's
+    // report folder for a profile opened from a project.
+    QString reportFolder(const QString &dataPath) const;
+    // Output paths for channel names: one name through a save dialog that
+    // proposes name + suffix, several through a folder dialog (name + suffix
+    // + ext each). Empty when the user cancels. *folder gets the default
+    // folder (one name) or the chosen one (several).
+    QStringList chooseOutputFiles(const QStringList &fileBaseNames, const QString &suffix, const QString &ext,
+                                  const QString &filter, QString *folder = nullptr);
+    // Workbooks of the named channel files: anomalies, targets, rebar check.
+    void exportExcReportForms(const QStringList &fileBaseNames);
+    void exportTargetList(const QStringList &fileBaseNames, TargetListOpt opt);
+    void exportRPLReport(const QStringList &fileBaseNames, RPLOpt opt);
+    // Anomaly centres as CSV (GB18030) and KML 2.1 (UTF-8).
+    void exportExcCoor(const QStringList &fileBaseNames);
+    void exportExcKml(const QStringList &fileBaseNames);
+    // Per-point thickness of the current channel's selected layer.
+    void exportLayerThick();
+    // Opens the layer-thickness report dialog of the main window for this
+    // document (the context menu's thickness report).
+    void showLayerReport();
+    // Runs a thickness workbook job (mode 0 report, 1 per-point thickness)
+    // under a modal progress dialog of the given kind; alarms come to this
+    // document. The dialog and the worker are deleted when it ends.
+    void runReportJob(const LayerReportOpt &opt, int mode, int kind, QWidget *dialogParent);
+
+    // --- anomaly report ---
+    // The anomaly report of the named channel files as word-processor
+    // documents, one per file, under a modal progress window.
+    void exportExcReport(const QStringList &fileBaseNames);
+
+private:
+    // Refreshes the positions of the channel's anomalies; an index file that
+    // cannot be read is reported once and gives zero coordinates.
+    void refreshExcPositions(int chan);
+
     // --- pictures of the document ---
 public:
     // Copy of what the profile-image export draws: display settings, rulers,
@@ -530,4 +591,15 @@ public:
     void saveProfileImage();
     // Up to 512 traces around the cursor of the current channel as a JPG.
     void saveProfile2Jpg();
+    // The map pane, and the map and profile panes together, as pictures.
+    void saveMapImage();
+    void saveMapProfileImage();
+
+private:
+    // Asks for a name in the image folder (default letter + next number)
+    // and saves the picture there; false when nothing was saved.
+    bool saveScreenPicture(const QImage &picture, QChar letter);
+    // Takes the channel views' tool margins and the tool panel away, and back.
+    void releaseToolMargins();
+    void restoreToolMargins(int toolWidth);
 };

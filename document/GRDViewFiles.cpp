@@ -131,8 +131,9 @@ void GRDView::saveResult(int c)
         && !m_groundLayers[c].isVisible()) {
         // A file that could not be read is the user's only copy of those
         // results: it is not removed for an empty set.
-        if (!m_resultDamaged[c])
-            QFile::remove(path);
+        // Done once: the save timer calls this every second.
+        if (!m_resultDamaged[c] && (QFile::remove(path) || !QFile::exists(path)))
+            m_modified[c] = false;
         return;
     }
     QSaveFile f(path);
@@ -190,22 +191,6 @@ TraceIndexRecord GRDView::idxRecord(int scanIndex, int c) const
     }
     rec.read(&f, scanIndex);
     return rec;
-}
-
-void GRDView::showScanOnMap(int scanIndex)
-{
-    const int c = m_curChan;
-    if (scanIndex < 0 || scanIndex >= m_scanCount[c] || m_idxFiles.isEmpty() || !mapPane()->isVisible())
-        return;
-    if (!idxRecord(scanIndex, c).hasFix())
-        return;
-    // The marker moves once the map pane holds a track map.
-}
-
-void GRDView::updateMapTrack()
-{
-    // The track (the first ".idx" file by base name) is loaded once the map
-    // pane holds a track map.
 }
 
 // Removes the record of a deleted scan so that the later records stay with

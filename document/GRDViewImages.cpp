@@ -2,6 +2,7 @@
 // from, the screen picture of the profile pane and the JPG of the traces
 // around the cursor.
 #include "GRDView.h"
+#include "ui_GRDView.h"
 #include "engine/ProfileImageExport.h"
 #include "engine/ProfileSnapshot.h"
 #include "core/Exception.h"
@@ -10,6 +11,8 @@
 #include "core/Target.h"
 #include "core/TraceDrawing.h"
 #include "platform/Prompt.h"
+#include "map/MapView.h"
+#include "map/QMapWidget.h"
 #include "views/OutputView.h"
 #include "views/QColorPalette.h"
 #include "views/QWaveView.h"
@@ -104,60 +107,105 @@ QString GRDView::imageFolder() const
     return first.absolutePath() + QLatin1Char('/') + m_profileName + QLatin1Char('-') + tr("图形图像");
 }
 
-namespace {
-// A floating rectangle as whole pixels: edges rounded, right and bottom inclusive.
-QRect pixelRect(const QRectF &r) { return r.toRect(); }
-} // namespace
-
-void GRDView::saveProfileImage()
+void GRDView::releaseToolMargins()
 {
-    const int toolWidth = m_toolWidget ? m_toolWidget->width() : 0;
     for (int c = 0; c < m_chanCount; ++c) {
         waveView(c)->setToolMargin(false, 0);
         outputView(c)->setToolMargin(false, 0);
     }
     if (m_toolWidget)
         m_toolWidget->hide();
-    // Decorations come back on every path out of here.
-    struct Restore {
-        GRDView *view;
-        int width;
-        ~Restore()
-        {
-            for (int c = 0; c < view->m_chanCount; ++c) {
-                view->waveView(c)->setToolMargin(true, width + 5);
-                view->outputView(c)->setToolMargin(true, width + 5);
-            }
-            if (view->m_toolWidget)
-                view->m_toolWidget->show();
-        }
-    } restore{this, toolWidth};
+}
+
+void GRDView::restoreToolMargins(int toolWidth)
+{
+    for (int c = 0; c < m_chanCount; ++c) {
+        waveView(c)->setToolMargin(true, toolWidth + 5);
+        outputView(c)->setToolMargin(true, toolWidth + 5);
+    }
+    if (m_toolWidget)
+        m_toolWidget->show();
+}
+
+namespace {
+// Runs `restore` on every path out of a scope.
+template <typename F> struct OnExit {
+    F f;
+    ~OnExit() { f(); }
+};
+template <typename F> OnExit<F> onExit(F f) { return OnExit<F>{f}; }
+} // namespace
+
+bool GRDView::saveScreenPicture(const QImage &picture, QChar letter)
+{
+    const QString folder = imageFolder();
+    int number = 1;
+    if (!nextFileNumber(folder, m_profileName, QStringLiteral(".jpg"), number))
+        return false;
+    const QString proposed = folder + QLatin1Char('/') + m_profileName + QLatin1Char('-') + letter
+        + QStringLiteral("%1.jpg").arg(number, 2, 10, QLatin1Char('0'));
+    const QString path = prompt::getSaveFileName(this, tr("保存图像"), proposed,
+                                                 tr("JPG图像 (*.jpg);;PNG图像 (*.png);;BMP图像 (*.bmp)"));
+    if (path.isEmpty())
+        return false;
+    if (picture.isNull() || !picture.save(path)) {
+        prompt::information(nullptr, tr("提示"), tr("保存图像%1失败！").arg(path));
+        return false;
+    }
+    return true;
+}
+
+void GRDView::saveMapImage()
+{
+    if (!m_mapView)
+        return;
+    QMapWidget *map = m_mapView->mapWidget();
+    if (map)
+        map->setToolbarVisible(false);
+    const auto restore = onExit([map]() {
+        if (map)
+            map->setToolbarVisible(true);
+    });
+    const QImage picture = mapPane()->grab().toImage();
+    saveScreenPicture(picture, QLatin1Char('M'));
+}
+
+void GRDView::saveMapProfileImage()
+{
+    QMapWidget *map = m_mapView ? m_mapView->mapWidget() : nullptr;
+    const int toolWidth = m_toolWidget ? m_toolWidget->width() : 0;
+    if (map)
+        map->setToolbarVisible(false);
+    releaseToolMargins();
+    const auto restore = onExit([this, map, toolWidth]() {
+        if (map)
+            map->setToolbarVisible(true);
+        restoreToolMargins(toolWidth);
+    });
+    const QImage picture = ui->splitter_main->grab().toImage();
+    saveScreenPicture(picture, QLatin1Char('A'));
+}
+
+void GRDView::saveProfileImage()
+{
+    const int toolWidth = m_toolWidget ? m_toolWidget->width() : 0;
+    releaseToolMargins();
+    const auto restore = onExit([this, toolWidth]() { restoreToolMargins(toolWidth); });
 
     QWidget *pane = profilePane();
     int H = pane->height();
     if (m_chanCount == 1)
         waveView(0)->resetVerticalPan();
-    const QString folder = imageFolder();
-    int number = 1;
-    if (!nextFileNumber(folder, m_profileName, QStringLiteral(".jpg"), number))
-        return;
-    const QString proposed =
-        folder + QLatin1Char('/') + m_profileName + QStringLiteral("-P%1.jpg").arg(number, 2, 10, QLatin1Char('0'));
-    const QString path = prompt::getSaveFileName(this, tr("保存图像"), proposed,
-                                                 tr("JPG图像 (*.jpg);;PNG图像 (*.png);;BMP图像 (*.bmp)"));
-    if (path.isEmpty())
-        return;
-
     QWaveView *v = waveView(0);
-    const QRect L = pixelRect(v->leftRulerRect()), R = pixelRect(v->rightRulerRect());
-    const QRect I = pixelRect(v->imageRect()), Q = pixelRect(v->plotRect());
+    const QRect L = v->leftRulerRect().toRect(), R = v->rightRulerRect().toRect();
+    const QRect I = v->imageRect().toRect(), Q = v->plotRect().toRect();
     if (m_chanCount == 1 && outputView(0)->isHidden() && I.bottom() < Q.bottom())
         H = I.bottom() + 2;
+    // Three strips of the pane side by side: left ruler, image, right ruler.
     const QPixmap grab = pane->grab();
     const QRect a(0, 0, L.width() + 3, H), b(I.left() - 1, 0, I.width() + 2, H), c(R.left() - 1, 0, R.width() + 4, H);
     QImage image(a.width() + b.width() + c.width(), H, QImage::Format_RGB32);
-    bool ok = !image.isNull();
-    if (ok) {
+    if (!image.isNull()) {
         image.fill(Qt::white);
         QPainter painter(&image);
         const qreal dpr = grab.devicePixelRatio();
@@ -167,11 +215,8 @@ void GRDView::saveProfileImage()
         painter.drawPixmap(QRectF(0, 0, a.width(), H), grab, src(a));
         painter.drawPixmap(QRectF(a.width(), 0, b.width(), H), grab, src(b));
         painter.drawPixmap(QRectF(a.width() + b.width(), 0, c.width(), H), grab, src(c));
-        painter.end();
-        ok = image.save(path);
     }
-    if (!ok)
-        prompt::information(nullptr, tr("提示"), tr("保存图像%1失败！").arg(path));
+    saveScreenPicture(image, QLatin1Char('P'));
 }
 
 void GRDView::saveProfile2Jpg()

@@ -473,6 +473,27 @@ int main(int argc, char **argv)
         p.drawEllipse(QRectF(10, 3, 12, 26)); p.drawLine(QPointF(3, 16), QPointF(29, 16));
         p.drawLine(QPointF(5, 10), QPointF(27, 10)); p.drawLine(QPointF(5, 22), QPointF(27, 22));
     });
+    // Zoom buttons of the spectrum views, the tool panel and the map.
+    const auto magnifier = [](QPainter &p) {
+        p.setPen(QPen(kGray.darker(130), 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(20, 20), QPointF(28, 28));
+        p.setPen(QPen(kBlue.darker(110), 2));
+        p.setBrush(QColor(225, 238, 252));
+        p.drawEllipse(QPointF(13, 13), 10, 10);
+        p.setPen(QPen(kBlue.darker(130), 2.4, Qt::SolidLine, Qt::RoundCap));
+    };
+    icon("zoom_in", [&](QPainter &p) { magnifier(p); p.drawLine(QPointF(8, 13), QPointF(18, 13)); p.drawLine(QPointF(13, 8), QPointF(13, 18)); });
+    icon("zoom_out", [&](QPainter &p) { magnifier(p); p.drawLine(QPointF(8, 13), QPointF(18, 13)); });
+    icon("restore_zoom", [&](QPainter &p) {
+        magnifier(p);
+        p.setPen(QPen(kGreen.darker(110), 1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(8.5, 8.5, 9, 9));
+        p.setBrush(kGreen.darker(110));
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygonF({QPointF(5, 5), QPointF(10, 5), QPointF(5, 10)}));
+        p.drawPolygon(QPolygonF({QPointF(21, 21), QPointF(16, 21), QPointF(21, 16)}));
+    });
     save("your_company_logo.png", 120, 32, [](QPainter &p) {
         p.setPen(Qt::NoPen); p.setBrush(QColor(255, 255, 255, 60)); p.drawRoundedRect(QRectF(0, 2, 120, 28), 6, 6);
         hyperbola(p, QPointF(16, 10), 11, 12, QColor(255, 210, 90), 2.4);
@@ -526,6 +547,43 @@ int main(int argc, char **argv)
         const QColor cs[] = {QColor(250, 170, 60, 140), QColor(230, 90, 40, 140), QColor(250, 210, 90, 140)};
         for (int i = 0; i < 20; ++i) { p.setBrush(cs[i % 3]); p.save(); p.translate(w - 14 - i * 21, 14 + (i * 7) % (h - 20)); p.rotate(i * 37); p.drawEllipse(QRectF(-7, -4, 14, 8)); p.restore(); }
     });
+
+
+    // --- map pane: layer menu, marker and the placeholder tile (zoom_in and zoom_out above) ---
+    icon("map_menu", [](QPainter &p) {
+        const QColor fills[3] = {kTeal, kGreen, kBlue};
+        for (int i = 2; i >= 0; --i) {
+            const qreal y = 8 + i * 6;
+            QPolygonF sheet({QPointF(16, y - 6), QPointF(29, y), QPointF(16, y + 6), QPointF(3, y)});
+            p.setPen(QPen(fills[i].darker(140), 1.2));
+            p.setBrush(fills[i].lighter(120));
+            p.drawPolygon(sheet);
+        }
+    });
+    save("location.png", 24, 32, [](QPainter &p) {
+        QPainterPath pin;
+        pin.moveTo(12, 31);
+        pin.cubicTo(10, 24, 2, 18, 2, 11);
+        pin.arcTo(QRectF(2, 1, 20, 20), 180, -180);
+        pin.cubicTo(22, 18, 14, 24, 12, 31);
+        p.setPen(QPen(kRed.darker(130), 1.2));
+        p.setBrush(kRed);
+        p.drawPath(pin);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(12, 11), 4, 4);
+    }, 1);
+    save("map_tile.png", 256, 256, [](QPainter &p) {
+        p.fillRect(QRectF(0, 0, 256, 256), QColor(238, 236, 230));
+        p.setPen(QPen(QColor(214, 211, 204), 1));
+        for (int i = 32; i < 256; i += 32) {
+            p.drawLine(QPointF(i + 0.5, 0), QPointF(i + 0.5, 256));
+            p.drawLine(QPointF(0, i + 0.5), QPointF(256, i + 0.5));
+        }
+        p.setPen(QPen(QColor(200, 197, 190), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(0.5, 0.5, 255, 255));
+    }, 1);
 
     g_out = root + "/shared/res";
     save("about.png", 16, 16, [](QPainter &p) { p.setPen(QPen(kBlue, 2)); p.setBrush(Qt::white); p.drawEllipse(QRectF(2, 2, 28, 28)); text(p, QRectF(2, 2, 28, 28), "i", kBlue, 22); });
