@@ -2,7 +2,6 @@
 // of a fixed number of traces each.
 #include "AmplitudeExport.h"
 #include "FileProcessThread.h"
-#include "JobFiles.h"
 #include "TraceIO.h"
 #include "core/Local8Bit.h"
 
@@ -149,12 +148,8 @@ void FileProcessThread::exportAmplitudeCsv()
 
         // An earlier export of this name is replaced; anything else in its
         // folder stays and the user is told.
-        if (QFileInfo(folder).isDir()) {
-            const QRegularExpression own(
-                QStringLiteral("^%1(-\\d+){1,2}\\.csv$").arg(QRegularExpression::escape(p->name)));
-            if (!jobfiles::removeEarlierOutputs(folder, own))
-                emit showProcessAlarm(tr("导出文件夹") + folder + tr("中有其他文件，已保留！"));
-        }
+        clearEarlierExport(folder, QRegularExpression(QStringLiteral("^%1(-\\d+){1,2}\\.csv$")
+                                                          .arg(QRegularExpression::escape(p->name))));
         if (!QDir().mkpath(folder)) {
             emit showProcessAlarm(tr("创建CSV文件") + folder + tr("失败！"));
             failed = true;
@@ -164,8 +159,7 @@ void FileProcessThread::exportAmplitudeCsv()
 
         QFile in(step->filePath());
         RadarHeader h;
-        if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.isValid(in.size())) {
-            emit showProcessAlarm(tr("打开数据文件") + step->filePath() + tr("失败！- 013"));
+        if (!openExportInput(in, h, "失败！- 013")) {
             failed = true;
             continue;
         }

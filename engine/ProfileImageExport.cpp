@@ -162,19 +162,15 @@ void FileProcessThread::exportProfileImages()
         // the user is told.
         const QString esc = QRegularExpression::escape(p->name);
         const QString fmtEsc = QRegularExpression::escape(p->format);
-        auto clean = [&](const QString &dir, const QStringList &ownDirs) {
-            const QRegularExpression own(QStringLiteral("^%1(-\\d+){1,2}\\.%2(\\.part)?$").arg(esc, fmtEsc),
-                                         QRegularExpression::CaseInsensitiveOption);
-            if (QFileInfo(dir).isDir() && !jobfiles::removeEarlierOutputs(dir, own, ownDirs))
-                emit showProcessAlarm(tr("导出文件夹") + dir + tr("中有其他文件，已保留！"));
-        };
+        const QRegularExpression own(QStringLiteral("^%1(-\\d+){1,2}\\.%2(\\.part)?$").arg(esc, fmtEsc),
+                                     QRegularExpression::CaseInsensitiveOption);
         if (multi && i == 0) {
             QStringList chanDirs;
             for (int k = 0; k < snap->chanCount(); ++k)
                 chanDirs << channelFolder(k);
-            clean(top, chanDirs);
+            clearEarlierExport(top, own, chanDirs);
         }
-        clean(folder, {});
+        clearEarlierExport(folder, own);
         if (!QDir().mkpath(folder)) {
             emit showProcessAlarm(tr("创建文件夹") + folder + tr("失败！"));
             failed = true;
@@ -184,8 +180,7 @@ void FileProcessThread::exportProfileImages()
 
         QFile in(step->filePath());
         RadarHeader h;
-        if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.isValid(in.size())) {
-            readFailed(step->filePath(), "失败！- 012");
+        if (!openExportInput(in, h, "失败！- 012")) {
             failed = true;
             stepDone(step);
             continue;
