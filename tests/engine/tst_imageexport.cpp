@@ -1,4 +1,5 @@
 #include "JobRecorder.h"
+#include "core/Exception.h"
 #include "core/Layer.h"
 #include "core/TraceDrawing.h"
 #include "engine/ProfileImageExport.h"
@@ -283,6 +284,53 @@ private slots:
         QVERIFY(imageexport::maxScansPerImage(snap, 2, 6, "png") < png / 6);
         QCOMPARE(imageexport::sectionScans(0, 1), 4);
         QCOMPARE(imageexport::sectionScans(-5, 2), 1);
+    }
+
+    void outputSection()
+    {
+        auto snap = snapshotOf({profile("o.grd", 100, 64)});
+        snap->leftRulerShown = snap->rightRulerShown = snap->horRulerShown = snap->outputHorRulerShown = false;
+        auto exc = std::make_unique<Exception>();
+        exc->setRect(QRectF(10, 10, 20, 20));
+        exc->setShape(int(0x80000001u)); // unconfirmed rectangle
+        exc->setPenColor(qRgb(255, 0, 0));
+        snap->chans[0].excs.push_back(std::move(exc));
+        snap->chans[0].pressZPos = 5000; // beyond the trace: clamped
+        auto draw = [&](int curveType) {
+            snap->outputCurveType = curveType;
+            QImageView v;
+            v.setSnapshot(snap);
+            v.setScanRange(0, 99);
+            const QSize s = v.calcImageSize(100, 512, true);
+            QImage img(s, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            v.drawOutputView(&p, QPointF(0, 0));
+            p.end();
+            return img;
+        };
+        // Unconfirmed anomalies are blue whatever their colour.
+        QImage img = draw(3);
+        const double xs = 100.0 / 99, ys = 512.0 / 64;
+        QCOMPARE(QColor(img.pixel(int(2 + 20 * xs), int(4 + 20 * ys))), QColor(Qt::blue));
+        // A design thickness of 100 mm lies at 0.1 m of the 1.5 m depth scale.
+        snap->designThickShown = true;
+        snap->designThick = 100;
+        snap->designThickColor = Qt::green;
+        img = draw(2);
+        const int y = int(4 + 0.1 / 1.5 * 512);
+        QVERIFY(QColor(img.pixel(50, y)) == QColor(Qt::green) || QColor(img.pixel(50, y + 1)) == QColor(Qt::green));
+        // The amplitude curve survives a clicked sample beyond the trace.
+        img = draw(1);
+        int red = 0, black = 0;
+        for (int x = 0; x < img.width(); ++x)
+            for (int yy = 4; yy < 4 + 512; ++yy) {
+                const QRgb c = img.pixel(x, yy);
+                red += yy == 4 + 256 && c == qRgb(255, 0, 0);
+                black += c == qRgb(0, 0, 0);
+            }
+        QVERIFY(red > 10);   // the centre line
+        QVERIFY(black > 10); // the curve
     }
 
     void longNamesAreCut()
