@@ -129,6 +129,7 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
     setupOpening();
     setupReports();
     m_markEditDialog = new MarkEditDialog(this);
+    createExportDialogs();
     updateCommandStates();
 
     connect(ribbonBar(), SIGNAL(showRibbonContextMenu(QMenu*,QContextMenuEvent*)), this,

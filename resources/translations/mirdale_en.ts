@@ -796,7 +796,7 @@
     </message>
     <message>
         <source>报告报表</source>
-        <translation>Reports</translation>
+        <translation>Report</translation>
     </message>
     <message>
         <source>文件名称</source>
@@ -1038,6 +1038,42 @@
         <source>Excel文件(*%1)</source>
         <translation>Excel Files(*%1)</translation>
     </message>
+    <message>
+        <source>生成标记%1个超出上限%2，未写入任何标记！- 074</source>
+        <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 074</translation>
+    </message>
+    <message>
+        <source>图形图像</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>保存图像</source>
+        <translation>Save image</translation>
+    </message>
+    <message>
+        <source>JPG图像 (*.jpg);;PNG图像 (*.png);;BMP图像 (*.bmp)</source>
+        <translation>JPG image (*.jpg);;PNG image (*.png);;BMP image (*.bmp)</translation>
+    </message>
+    <message>
+        <source>保存图像%1失败！</source>
+        <translation>Failed to save image %1!</translation>
+    </message>
+    <message>
+        <source>保存剖面</source>
+        <translation>Save profile</translation>
+    </message>
+    <message>
+        <source>JPG图像 (*.jpg)</source>
+        <translation>JPG image (*.jpg)</translation>
+    </message>
+    <message>
+        <source>-异常报告</source>
+        <translation>-AnomalyReport</translation>
+    </message>
+    <message>
+        <source>Word 文档(*%1)</source>
+        <translation>Word document(*%1)</translation>
+    </message>
 </context>
 <context>
     <name>FileProcessThread</name>
@@ -1216,6 +1252,22 @@
     <message>
         <source>滤波参数无效，数据文件%1未处理！- 056</source>
         <translation>Invalid filter settings: data file %1 was not processed! - 056</translation>
+    </message>
+    <message>
+        <source>保存图片</source>
+        <translation>Failed to save picture </translation>
+    </message>
+    <message>
+        <source>失败！- 073</source>
+        <translation>! - 073</translation>
+    </message>
+    <message>
+        <source>-导出剖面</source>
+        <translation>-Profile images</translation>
+    </message>
+    <message>
+        <source>创建文件夹</source>
+        <translation>Failed to create folder </translation>
     </message>
 </context>
 <context>
@@ -4422,6 +4474,297 @@
     <message>
         <source>剖面翻转 - </source>
         <translation>Flip Profile - </translation>
+    </message>
+</context>
+<context>
+    <name>ExportImageDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>输出路径:</source>
+        <translation>Output folder:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>文件名称:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Channels:</translation>
+    </message>
+    <message>
+        <source>通道合并:</source>
+        <translation>Merge channels:</translation>
+    </message>
+    <message>
+        <source>视图选择:</source>
+        <translation>View:</translation>
+    </message>
+    <message>
+        <source>图片格式:</source>
+        <translation>Picture format:</translation>
+    </message>
+    <message>
+        <source>起始道号:</source>
+        <translation>First trace:</translation>
+    </message>
+    <message>
+        <source>终止道号:</source>
+        <translation>Last trace:</translation>
+    </message>
+    <message>
+        <source>导出类型:</source>
+        <translation>Export by:</translation>
+    </message>
+    <message>
+        <source>导出间隔:</source>
+        <translation>Per picture:</translation>
+    </message>
+    <message>
+        <source>道/图</source>
+        <translation>traces/picture</translation>
+    </message>
+    <message>
+        <source>米/图</source>
+        <translation>m/picture</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>剖面视图</source>
+        <translation>Profile view</translation>
+    </message>
+    <message>
+        <source>输出视图</source>
+        <translation>Output view</translation>
+    </message>
+    <message>
+        <source>剖面和输出</source>
+        <translation>Profile and output</translation>
+    </message>
+    <message>
+        <source>按道号</source>
+        <translation>Trace number</translation>
+    </message>
+    <message>
+        <source>按距离</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>按桩号</source>
+        <translation>Chainage</translation>
+    </message>
+    <message>
+        <source>导出图像 - </source>
+        <translation>Export images - </translation>
+    </message>
+    <message>
+        <source>所有通道</source>
+        <translation>All channels</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>图形图像</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>导出范围设置错误！</source>
+        <translation>The export range is wrong!</translation>
+    </message>
+    <message>
+        <source>文件名称不能为空！</source>
+        <translation>The file name must not be empty!</translation>
+    </message>
+    <message>
+        <source>图片过大，每张图片最多%1道！</source>
+        <translation>The pictures are too large: at most %1 traces per picture!</translation>
+    </message>
+    <message>
+        <source>保存路径</source>
+        <translation>Output folder</translation>
+    </message>
+</context>
+<context>
+    <name>ExportAmplitudeDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>输出路径:</source>
+        <translation>Output folder:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>文件名称:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Channels:</translation>
+    </message>
+    <message>
+        <source>导出间隔:</source>
+        <translation>Per file:</translation>
+    </message>
+    <message>
+        <source>道</source>
+        <translation>traces</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>导出振幅 - </source>
+        <translation>Export amplitudes - </translation>
+    </message>
+    <message>
+        <source>所有通道</source>
+        <translation>All channels</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>报告报表</source>
+        <translation>Reports</translation>
+    </message>
+    <message>
+        <source>保存路径</source>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>文件名称不能为空！</source>
+        <translation>The file name must not be empty!</translation>
+    </message>
+</context>
+<context>
+    <name>QWord</name>
+    <message>
+        <source>请确认文件是否已经存在并处于打开状态, 请关闭后重试!</source>
+        <translation>Please make sure the file is not open in another program, close it and try again!</translation>
+    </message>
+    <message>
+        <source>abnormal:the file name is empty!</source>
+        <translation>abnormal:the file name is empty!</translation>
+    </message>
+    <message>
+        <source>abnormal:failed to get the word component,please make sure the word is installed!</source>
+        <translation>abnormal:failed to get the word component,please make sure the word is installed!</translation>
+    </message>
+    <message>
+        <source>abnormal:failed to get the documents!</source>
+        <translation>abnormal:failed to get the documents!</translation>
+    </message>
+    <message>
+        <source>无法写入文件%1, 请确认文件夹存在且可写!</source>
+        <translation>Cannot write the file %1, please make sure the folder exists and is writable!</translation>
+    </message>
+    <message>
+        <source>读取报告模板%1失败!</source>
+        <translation>Failed to read the report template %1!</translation>
+    </message>
+    <message>
+        <source>保存报告%1失败, 请确认文件夹存在且可写!</source>
+        <translation>Failed to save the report %1, please make sure the folder exists and is writable!</translation>
+    </message>
+</context>
+<context>
+    <name>WordHandler</name>
+    <message>
+        <source>一般</source>
+        <translation>Minor</translation>
+    </message>
+    <message>
+        <source>较重</source>
+        <translation>Serious</translation>
+    </message>
+    <message>
+        <source>严重</source>
+        <translation>Severe</translation>
+    </message>
+    <message>
+        <source>创建报告失败, </source>
+        <translation>Failed to create the report, </translation>
+    </message>
+    <message>
+        <source>在%1中没有找到报告模板(*.dotx)!</source>
+        <translation>No report template (*.dotx) found in %1!</translation>
+    </message>
+    <message>
+        <source>异常图像.jpg</source>
+        <translation>AnomalyImage.jpg</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+</context>
+<context>
+    <name>QMapWidget</name>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>图层</source>
+        <translation>Layers</translation>
+    </message>
+    <message>
+        <source>无地图</source>
+        <translation>No map</translation>
+    </message>
+    <message>
+        <source>标准地图</source>
+        <translation>Street map</translation>
+    </message>
+    <message>
+        <source>卫星地图</source>
+        <translation>Satellite map</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation> m</translation>
+    </message>
+    <message>
+        <source>公里</source>
+        <translation> km</translation>
     </message>
 </context>
 </TS>
