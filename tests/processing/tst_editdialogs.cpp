@@ -561,6 +561,10 @@ private slots:
                  QString::number(before + 0.002, 'f', 4).toDouble());
         input::wheel(doc->waveView(0), doc->waveView(0)->plotRect().center(), 120, Qt::ShiftModifier);
         QCOMPARE(k->hyperbolaWidth(), 65);
+        k->setGrdView(other);
+        QCOMPARE(modeOf(doc, 0), int(ToolArrow));
+        QCOMPARE(modeOf(other, 0), int(ToolMigrationHyperbola));
+        k->setGrdView(doc);
         k->close();
 
         CutProfileDialog *cut = win.cutProfileDialog();
@@ -595,7 +599,12 @@ private slots:
         v0->cutScanRange(&b0, &e0);
         doc->waveView(2)->cutScanRange(&b2, &e2);
         QCOMPARE(qMakePair(b2, e2), qMakePair(b0, e0));
+        cut->setGrdView(other);
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(modeOf(doc, c), int(ToolArrow));
+        QCOMPARE(modeOf(other, 0), int(ToolCutRange));
         Form{cut}.button("pushButton_cancel")->click();
+        QCOMPARE(modeOf(other, 0), int(ToolArrow));
 
         // The segment table follows the marks while bound to their document.
         win.showSegStdDialog(doc);
