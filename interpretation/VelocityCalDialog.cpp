@@ -120,9 +120,11 @@ void VelocityCalDialog::on_comboBox_file_currentIndexChanged(int index)
         return;
     const QString path = ui->comboBox_file->itemData(index).toString();
     if (!loadCalFile(path)) {
-        // The combo keeps naming the traces on show.
-        const QSignalBlocker block(ui->comboBox_file);
-        ui->comboBox_file->setCurrentIndex(m_loadedIndex);
+        // The combo goes back to the file whose traces are shown.
+        if (m_loadedIndex >= 0) {
+            const QSignalBlocker block(ui->comboBox_file);
+            ui->comboBox_file->setCurrentIndex(m_loadedIndex);
+        }
         return;
     }
     m_loadedIndex = index;
