@@ -1,6 +1,7 @@
 #include "VelocityCalDialog.h"
 #include "ui_VelocityCalDialog.h"
 
+#include "CheckCell.h"
 #include "core/Constants.h"
 #include "core/dsp/Tracking.h"
 #include "engine/FileProcessThread.h"
@@ -14,15 +15,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
-
-namespace {
-// The check box of a row's selection cell.
-QCheckBox *rowCheckBox(QTableWidget *table, int row)
-{
-    QWidget *cell = table->cellWidget(row, 2);
-    return cell ? cell->findChild<QCheckBox *>() : nullptr;
-}
-} // namespace
 
 VelocityCalDialog::VelocityCalDialog(QWidget *parent) : QDialog(parent), ui(new Ui::VelocityCalDialog)
 {
@@ -288,14 +280,8 @@ void VelocityCalDialog::addVelocityRow(const QString &velocity)
     value->setTextAlignment(Qt::AlignCenter);
     t->setItem(row, 1, value);
 
-    auto *cell = new QWidget(t);
-    auto *box = new QHBoxLayout(cell);
-    box->setContentsMargins(0, 0, 0, 0);
-    auto *check = new QCheckBox(cell);
-    check->setChecked(true);
-    box->addWidget(check, 0, Qt::AlignCenter);
+    QCheckBox *check = setCheckCell(t, row, 2, true);
     connect(check, SIGNAL(stateChanged(int)), this, SLOT(onVelocitySelected(int)));
-    t->setCellWidget(row, 2, cell);
     updateAverage();
 }
 
@@ -310,7 +296,7 @@ void VelocityCalDialog::updateAverage()
     double sum = 0;
     int count = 0;
     for (int r = 0; r < t->rowCount(); ++r) {
-        QCheckBox *check = rowCheckBox(t, r);
+        QCheckBox *check = checkCell(t, r, 2);
         if (check && check->isChecked()) {
             sum += t->item(r, 1)->text().toDouble();
             ++count;

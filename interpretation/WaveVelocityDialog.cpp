@@ -1,6 +1,7 @@
 #include "WaveVelocityDialog.h"
 #include "ui_WaveVelocityDialog.h"
 
+#include "CheckCell.h"
 #include "core/Layer.h"
 #include "document/GRDView.h"
 #include "platform/Prompt.h"
@@ -23,12 +24,6 @@ constexpr double MaxVelocity = 0.3;
 bool velocityInRange(double v)
 {
     return v >= MinVelocity - 1e-6 && v <= MaxVelocity + 1e-6;
-}
-
-QCheckBox *rowCheckBox(QTableWidget *table, int row)
-{
-    QWidget *cell = table->cellWidget(row, 3);
-    return cell ? cell->findChild<QCheckBox *>() : nullptr;
 }
 } // namespace
 
@@ -162,13 +157,8 @@ void WaveVelocityDialog::fillSegTable()
         t->setItem(row, 2, item);
         m_cellTexts << text;
 
-        auto *cell = new QWidget(t);
-        auto *box = new QHBoxLayout(cell);
-        box->setContentsMargins(0, 0, 0, 0);
-        auto *check = new QCheckBox(cell);
-        box->addWidget(check, 0, Qt::AlignCenter);
+        QCheckBox *check = setCheckCell(t, row, 3, false);
         connect(check, SIGNAL(stateChanged(int)), this, SLOT(onSegSelected(int)));
-        t->setCellWidget(row, 3, cell);
     }
     t->scrollToBottom();
     m_updating = false;
@@ -255,7 +245,7 @@ bool WaveVelocityDialog::checkedRows(QList<bool> &rows) const
     rows.clear();
     bool any = false;
     for (int r = 0; r < ui->tableWidget->rowCount(); ++r) {
-        const QCheckBox *check = rowCheckBox(ui->tableWidget, r);
+        const QCheckBox *check = checkCell(ui->tableWidget, r, 3);
         const bool on = check && check->isChecked();
         rows << on;
         any = any || on;
@@ -298,7 +288,7 @@ void WaveVelocityDialog::onSegSelected(int)
 void WaveVelocityDialog::on_pushButton_clicked()
 {
     for (int r = 0; r < ui->tableWidget->rowCount(); ++r)
-        if (QCheckBox *check = rowCheckBox(ui->tableWidget, r))
+        if (QCheckBox *check = checkCell(ui->tableWidget, r, 3))
             check->setChecked(!m_selectAll);
     m_selectAll = !m_selectAll;
 }
