@@ -1,5 +1,6 @@
 // The main window as the radargram views see it.
 #include "MainWindow.h"
+#include "LanguageHelper.h"
 #include "document/GRDView.h"
 #include "interpretation/AmplitudeDialog.h"
 #include "interpretation/SpectrumDialog.h"
@@ -35,6 +36,8 @@ public:
         if (marks && marks->isVisible() && doc && marks->grdView() == doc)
             marks->updateMarkTable();
     }
+    ExceptionStyle anomalyStyle() const override { return m_window->exceptionStyle(); }
+    int language() const override { return LanguageHelper::instance()->language() == 1 ? 1 : 0; }
     void setManualMarkChecked(bool checked) override { m_window->setManualMarkChecked(checked); }
     void showLayerReportDialog(GRDView *doc) override { m_window->showLayerReportDialog(doc); }
     QList<QPair<QString, bool>> excTypes() const override

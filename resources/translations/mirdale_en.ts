@@ -796,7 +796,7 @@
     </message>
     <message>
         <source>报告报表</source>
-        <translation>Reports</translation>
+        <translation>Report</translation>
     </message>
     <message>
         <source>文件名称</source>
@@ -1037,6 +1037,18 @@
     <message>
         <source>Excel文件(*%1)</source>
         <translation>Excel Files(*%1)</translation>
+    </message>
+    <message>
+        <source>生成标记%1个超出上限%2，未写入任何标记！- 074</source>
+        <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 074</translation>
+    </message>
+    <message>
+        <source>-异常报告</source>
+        <translation>-AnomalyReport</translation>
+    </message>
+    <message>
+        <source>Word 文档(*%1)</source>
+        <translation>Word document(*%1)</translation>
     </message>
 </context>
 <context>
@@ -4389,6 +4401,103 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>QWord</name>
+    <message>
+        <source>请确认文件是否已经存在并处于打开状态, 请关闭后重试!</source>
+        <translation>Please make sure the file is not open in another program, close it and try again!</translation>
+    </message>
+    <message>
+        <source>abnormal:the file name is empty!</source>
+        <translation>abnormal:the file name is empty!</translation>
+    </message>
+    <message>
+        <source>abnormal:failed to get the word component,please make sure the word is installed!</source>
+        <translation>abnormal:failed to get the word component,please make sure the word is installed!</translation>
+    </message>
+    <message>
+        <source>abnormal:failed to get the documents!</source>
+        <translation>abnormal:failed to get the documents!</translation>
+    </message>
+    <message>
+        <source>无法写入文件%1, 请确认文件夹存在且可写!</source>
+        <translation>Cannot write the file %1, please make sure the folder exists and is writable!</translation>
+    </message>
+    <message>
+        <source>读取报告模板%1失败!</source>
+        <translation>Failed to read the report template %1!</translation>
+    </message>
+    <message>
+        <source>保存报告%1失败, 请确认文件夹存在且可写!</source>
+        <translation>Failed to save the report %1, please make sure the folder exists and is writable!</translation>
+    </message>
+</context>
+<context>
+    <name>WordHandler</name>
+    <message>
+        <source>一般</source>
+        <translation>Minor</translation>
+    </message>
+    <message>
+        <source>较重</source>
+        <translation>Serious</translation>
+    </message>
+    <message>
+        <source>严重</source>
+        <translation>Severe</translation>
+    </message>
+    <message>
+        <source>创建报告失败, </source>
+        <translation>Failed to create the report, </translation>
+    </message>
+    <message>
+        <source>在%1中没有找到报告模板(*.dotx)!</source>
+        <translation>No report template (*.dotx) found in %1!</translation>
+    </message>
+    <message>
+        <source>异常图像.jpg</source>
+        <translation>AnomalyImage.jpg</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+</context>
+<context>
+    <name>QMapWidget</name>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>图层</source>
+        <translation>Layers</translation>
+    </message>
+    <message>
+        <source>无地图</source>
+        <translation>No map</translation>
+    </message>
+    <message>
+        <source>标准地图</source>
+        <translation>Street map</translation>
+    </message>
+    <message>
+        <source>卫星地图</source>
+        <translation>Satellite map</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation> m</translation>
+    </message>
+    <message>
+        <source>公里</source>
+        <translation> km</translation>
     </message>
 </context>
 </TS>
