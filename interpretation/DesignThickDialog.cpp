@@ -17,6 +17,11 @@ DesignThickDialog::~DesignThickDialog()
     delete ui;
 }
 
+GRDView *DesignThickDialog::grdView() const
+{
+    return m_grdView.data();
+}
+
 void DesignThickDialog::setGrdView(GRDView *view)
 {
     GRDView *previous = m_grdView.data();

@@ -19,7 +19,7 @@ public:
     // Binds the dialog before each run; the controls are reloaded only for
     // another document.
     void setGrdView(GRDView *view);
-    GRDView *grdView() const { return m_grdView.data(); }
+    GRDView *grdView() const;
     QColor lineColor() const { return m_lineColor; }
 
 private slots:

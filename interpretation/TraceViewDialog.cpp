@@ -4,6 +4,11 @@
 
 TraceViewDialog::TraceViewDialog(QWidget *parent) : QDialog(parent) {}
 
+GRDView *TraceViewDialog::grdView() const
+{
+    return m_grdView.data();
+}
+
 void TraceViewDialog::bindView(GRDView *view, const QString &titleStem)
 {
     GRDView *previous = m_grdView.data();

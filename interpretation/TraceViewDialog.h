@@ -11,7 +11,7 @@ class TraceViewDialog : public QDialog {
     Q_OBJECT
 public:
     explicit TraceViewDialog(QWidget *parent = nullptr);
-    GRDView *grdView() const { return m_grdView.data(); }
+    GRDView *grdView() const;
 
 protected:
     // Binds the dialog to view and titles it titleStem + the profile name.
