@@ -43,6 +43,10 @@ class EasyProcessDialog;
 class FilterDialog;
 class KirchhoffMigrationDialog;
 class MarkEditDialog;
+class ExportImageDialog;
+class ExportAmplitudeDialog;
+class FileProcessThread;
+class QProcessParam;
 class PlusDialog;
 class SegStdDialog;
 class SpectrumDialog;
@@ -448,6 +452,30 @@ public:
 private:
     void setupInterpTools();
     DesignThickDialog *m_designThickDialog = nullptr;
+
+    // --- export and detection launches ---
+public:
+    ExportImageDialog *exportImageDialog() const { return m_exportImageDialog; }
+    ExportAmplitudeDialog *exportAmplitudeDialog() const { return m_exportAmplitudeDialog; }
+    // Run their dialog on the active document and, when it is confirmed,
+    // start the export job, which reports to the document.
+    void exportImages();
+    void exportAmplitudes();
+    // Automatic detection: the detection dialog on the active document, then
+    // its job. Does nothing until the detection dialog exists.
+    void autoDetect();
+    // Starts a job of the given kind over the steps, reporting to the
+    // document; the thread deletes itself when done.
+    FileProcessThread *startDocumentJob(GRDView *view, int kind, const QList<QProcessParam *> &steps);
+
+public slots:
+    void exportProfile2Image() { exportImages(); }
+    void exportAmplitude2CSV() { exportAmplitudes(); }
+
+private:
+    void createExportDialogs();
+    ExportImageDialog *m_exportImageDialog = nullptr;
+    ExportAmplitudeDialog *m_exportAmplitudeDialog = nullptr;
 };
 
 // The running main window, found among the top-level widgets; null when none.
