@@ -197,9 +197,10 @@ bool checkTensor(const char *data, qint64 size)
     return typed == elements;
 }
 
-bool checkGraph(const char *data, qint64 size, int depth);
-
-bool checkAttribute(const char *data, qint64 size, int depth)
+// Walks the fields of a message. Every length-delimited field goes to
+// visit(field, payload, size), which returns false to fail the walk; other
+// fields are skipped by their wire type.
+template <typename Visit> bool walkMessage(const char *data, qint64 size, Visit visit)
 {
     WireReader r(data, size);
     while (!r.atEnd()) {
@@ -207,32 +208,10 @@ bool checkAttribute(const char *data, qint64 size, int depth)
         int wire;
         if (!r.tag(&field, &wire))
             return false;
-        const bool tensor = field == AttrTensorField || field == AttrTensorsField;
-        const bool graph = field == AttrGraphField || field == AttrGraphsField;
-        if ((tensor || graph) && wire == LengthDelimited) {
+        if (wire == LengthDelimited) {
             const char *d;
             qint64 n;
-            if (!r.bytes(&d, &n) || !(tensor ? checkTensor(d, n) : checkGraph(d, n, depth + 1)))
-                return false;
-        } else if (!r.skip(wire)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool checkNode(const char *data, qint64 size, int depth)
-{
-    WireReader r(data, size);
-    while (!r.atEnd()) {
-        quint64 field;
-        int wire;
-        if (!r.tag(&field, &wire))
-            return false;
-        if (field == NodeAttributeField && wire == LengthDelimited) {
-            const char *d;
-            qint64 n;
-            if (!r.bytes(&d, &n) || !checkAttribute(d, n, depth))
+            if (!r.bytes(&d, &n) || !visit(field, d, n))
                 return false;
         } else if (!r.skip(wire)) {
             return false;
@@ -245,45 +224,34 @@ bool checkGraph(const char *data, qint64 size, int depth)
 {
     if (depth > MaxGraphDepth)
         return false;
-    WireReader r(data, size);
-    while (!r.atEnd()) {
-        quint64 field;
-        int wire;
-        if (!r.tag(&field, &wire))
-            return false;
+    return walkMessage(data, size, [depth](quint64 field, const char *d, qint64 n) {
         if (field == GraphSparseInitializerField)
             return false;
-        if ((field == GraphNodeField || field == GraphInitializerField) && wire == LengthDelimited) {
-            const char *d;
-            qint64 n;
-            if (!r.bytes(&d, &n) || !(field == GraphNodeField ? checkNode(d, n, depth) : checkTensor(d, n)))
-                return false;
-        } else if (!r.skip(wire)) {
-            return false;
-        }
-    }
-    return true;
+        if (field == GraphInitializerField)
+            return checkTensor(d, n);
+        if (field != GraphNodeField)
+            return true;
+        return walkMessage(d, n, [depth](quint64 nodeField, const char *a, qint64 an) {
+            if (nodeField != NodeAttributeField)
+                return true;
+            return walkMessage(a, an, [depth](quint64 attrField, const char *v, qint64 vn) {
+                if (attrField == AttrTensorField || attrField == AttrTensorsField)
+                    return checkTensor(v, vn);
+                if (attrField == AttrGraphField || attrField == AttrGraphsField)
+                    return checkGraph(v, vn, depth + 1);
+                return true;
+            });
+        });
+    });
 }
 
 bool readEntry(const char *data, qint64 size, QPair<QByteArray, QByteArray> *entry)
 {
-    WireReader r(data, size);
-    while (!r.atEnd()) {
-        quint64 field;
-        int wire;
-        if (!r.tag(&field, &wire))
-            return false;
-        if ((field == EntryKeyField || field == EntryValueField) && wire == LengthDelimited) {
-            const char *d;
-            qint64 n;
-            if (!r.bytes(&d, &n))
-                return false;
+    return walkMessage(data, size, [entry](quint64 field, const char *d, qint64 n) {
+        if (field == EntryKeyField || field == EntryValueField)
             (field == EntryKeyField ? entry->first : entry->second) = QByteArray(d, int(n));
-        } else if (!r.skip(wire)) {
-            return false;
-        }
-    }
-    return true;
+        return true;
+    });
 }
 
 } // namespace
@@ -293,53 +261,32 @@ bool readOnnxMetadata(const char *data, qint64 size, MetadataEntries *entries)
     entries->clear();
     if (!data || size < 0)
         return false;
-    WireReader r(data, size);
-    while (!r.atEnd()) {
-        quint64 field;
-        int wire;
-        if (!r.tag(&field, &wire)) {
-            entries->clear();
+    const bool ok = walkMessage(data, size, [entries](quint64 field, const char *d, qint64 n) {
+        if (field != MetadataPropsField)
+            return true;
+        QPair<QByteArray, QByteArray> entry;
+        if (!readEntry(d, n, &entry))
             return false;
-        }
-        if (field == MetadataPropsField && wire == LengthDelimited) {
-            const char *d;
-            qint64 n;
-            QPair<QByteArray, QByteArray> entry;
-            if (!r.bytes(&d, &n) || !readEntry(d, n, &entry)) {
-                entries->clear();
-                return false;
-            }
-            entries->append(entry);
-        } else if (!r.skip(wire)) {
-            entries->clear();
-            return false;
-        }
-    }
-    return true;
+        entries->append(entry);
+        return true;
+    });
+    if (!ok)
+        entries->clear();
+    return ok;
 }
 
 bool checkOnnxTensors(const char *data, qint64 size)
 {
     if (!data || size <= 0)
         return false;
-    WireReader r(data, size);
     bool graphSeen = false;
-    while (!r.atEnd()) {
-        quint64 field;
-        int wire;
-        if (!r.tag(&field, &wire))
-            return false;
-        if (field == ModelGraphField && wire == LengthDelimited) {
-            const char *d;
-            qint64 n;
-            if (!r.bytes(&d, &n) || !checkGraph(d, n, 0))
-                return false;
-            graphSeen = true;
-        } else if (!r.skip(wire)) {
-            return false;
-        }
-    }
-    return graphSeen;
+    const bool ok = walkMessage(data, size, [&graphSeen](quint64 field, const char *d, qint64 n) {
+        if (field != ModelGraphField)
+            return true;
+        graphSeen = true;
+        return checkGraph(d, n, 0);
+    });
+    return ok && graphSeen;
 }
 
 } // namespace ort
