@@ -24,8 +24,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QVector>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace fuzzentry {
 namespace {
@@ -70,19 +70,27 @@ DrawParam plotParam()
 
 void initialise()
 {
-    static std::unique_ptr<QGuiApplication> app;
-    static std::unique_ptr<QTemporaryDir> dir;
+    // The application lives until the process ends: destroying it from an
+    // exit handler would run after Qt's own globals are gone.
+    static QGuiApplication *app = nullptr;
     if (!QCoreApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "mirdale_fuzz";
         static char *argv[] = {name, nullptr};
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        app = new QGuiApplication(argc, argv);
     }
-    if (!dir) {
-        dir = std::make_unique<QTemporaryDir>();
-        scratchDir() = dir->path();
+    // Fonts are loaded once here, not while the first input runs (their
+    // caches would look like that input's leak).
+    QImage warm(32, 16, QImage::Format_RGB32);
+    QPainter painter(&warm);
+    painter.drawText(2, 12, QStringLiteral("Aa1"));
+    if (scratchDir().isEmpty()) {
+        QTemporaryDir dir;
+        dir.setAutoRemove(false);
+        scratchDir() = dir.path();
         QDir(scratchDir()).mkpath(QStringLiteral("palette"));
+        std::atexit([] { QDir(scratchDir()).removeRecursively(); });
     }
 }
 
@@ -118,8 +126,11 @@ void dataFile(const uint8_t *data, size_t size)
     job.calcMeanScan(path, out.data());
     job.calcTimeGain(path, out.data());
     job.calcAutoGain(path, out.data());
-    job.calcAdaptiveGain(path, out.data());
     job.calcCompensationGain(path, out.data());
+    // The adaptive fit costs the same on every input and would dominate the
+    // run: one input length in eight takes it.
+    if (size % 8 == 0)
+        job.calcAdaptiveGain(path, out.data());
 }
 
 void resultFile(const uint8_t *data, size_t size)
