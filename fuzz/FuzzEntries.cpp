@@ -127,10 +127,14 @@ void dataFile(const uint8_t *data, size_t size)
     job.calcTimeGain(path, out.data());
     job.calcAutoGain(path, out.data());
     job.calcCompensationGain(path, out.data());
-    // The adaptive fit costs the same on every input and would dominate the
-    // run: one input length in eight takes it.
-    if (size % 8 == 0)
-        job.calcAdaptiveGain(path, out.data());
+}
+
+void adaptiveGain(const uint8_t *data, size_t size)
+{
+    const QString path = writeScratch("adaptive.grd", data, size);
+    FileProcessThread job;
+    QVector<double> out(RadarHeader::MaxScanLen);
+    job.calcAdaptiveGain(path, out.data());
 }
 
 void resultFile(const uint8_t *data, size_t size)
@@ -227,7 +231,8 @@ void modelMetadata(const uint8_t *data, size_t size)
 const FuzzTarget *targets(size_t *count)
 {
     static const FuzzTarget all[] = {
-        {"datafile", dataFile},       {"result", resultFile},          {"steplist", stepList},
+        {"datafile", dataFile},       {"adaptivegain", adaptiveGain},  {"result", resultFile},
+        {"steplist", stepList},
         {"traceindex", traceIndex},   {"palette", palette},            {"model", modelResource},
         {"modelmeta", modelMetadata},
     };

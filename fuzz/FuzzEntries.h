@@ -12,8 +12,12 @@ namespace fuzzentry {
 void initialise();
 
 // A data file: header validity and trace count, a window of traces with the
-// field-file copy's realtime processing, and the whole-file estimators.
+// field-file copy's realtime processing, and the whole-file estimators but
+// the adaptive one.
 void dataFile(const uint8_t *data, size_t size);
+// A data file through the adaptive-gain estimator (its fit costs the same on
+// every input, so it has a target of its own).
+void adaptiveGain(const uint8_t *data, size_t size);
 // The whole ".rst" of a channel, read as the document reads it and painted.
 void resultFile(const uint8_t *data, size_t size);
 // A ".dpm"/".bpm" list of processing steps.

@@ -21,6 +21,9 @@ namespace {
 
 bool put(const QString &dir, const QString &target, const QString &name, const QByteArray &bytes)
 {
+    // Data files seed both data-file targets.
+    if (target == QLatin1String("datafile") && !put(dir, QStringLiteral("adaptivegain"), name, bytes))
+        return false;
     if (!QDir().mkpath(dir + QLatin1Char('/') + target))
         return false;
     QFile f(dir + QLatin1Char('/') + target + QLatin1Char('/') + name);

@@ -14,7 +14,7 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
     -DMIRDALE_SANITIZE=ON -DMIRDALE_FUZZ=ON -DMIRDALE_TESTS=ON -DMIRDALE_BENCH=OFF >/dev/null
 fi
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(datafile result steplist traceindex palette model modelmeta)
+[ ${#targets[@]} -gt 0 ] || targets=(datafile adaptivegain result steplist traceindex palette model modelmeta)
 cmake --build "$dir" --parallel "${MIRDALE_JOBS:-$(nproc)}" --target mirdale_fuzz_seeds \
   $(printf 'fuzz_%s ' "${targets[@]}")
 

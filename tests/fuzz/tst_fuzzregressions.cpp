@@ -65,7 +65,9 @@ private slots:
         QVERIFY(fuzzseeds::writeSeeds(dir.path()));
         int files = 0;
         replayFolder(dir.path(), &files);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 7);
+        size_t targets = 0;
+        fuzzentry::targets(&targets);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), int(targets));
     }
 };
 
