@@ -89,6 +89,8 @@ void GRDView::buildPanes()
     ui->widget = ui->widget_2 = nullptr;
     s->insertWidget(0, m_mapView);
     s->insertWidget(1, m_profileView);
+    m_mapView->installEventFilter(this);
+    m_profileView->installEventFilter(this);
     s->widget(0)->hide();
     s->widget(1)->show();
     s->setSizes({50000, 50000});
@@ -200,7 +202,7 @@ QString GRDView::filePath(int chan) const
 int GRDView::chanOfFile(const QString &baseName) const
 {
     for (int c = 0; c < m_files.size(); ++c)
-        if (m_files.at(c).baseName().compare(baseName, Qt::CaseInsensitive) == 0)
+        if (chanKey(c).compare(baseName, Qt::CaseInsensitive) == 0)
             return c;
     return m_chanCount;
 }

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QMap>
 #include <QPen>
+#include <QPointF>
 #include <array>
 
 class Exception;
@@ -78,6 +79,7 @@ public:
     QString filePath(int chan) const;
     int chanCount() const { return m_chanCount; }
     QList<QFileInfo> fileList() const { return m_files; }
+    // Channel whose key (chanKey) is baseName; chanCount when none is.
     int chanOfFile(const QString &baseName) const;
     bool hasIdxFile() const { return !m_idxFiles.isEmpty(); }
     void notifyViewClosed() {}
@@ -357,6 +359,25 @@ public:
     // Ends every tool: arrow on every view, manual marking off.
     void resetTools();
 
+    // --- navigation -----------------------------------------------------------
+    // Selects the object in the channel whose list holds it and shows the
+    // window around it; an object no channel holds is ignored.
+    void gotoExc(Exception *exc);
+    void gotoTarget(Target *target);
+    // Page channel 0's view (and with it every channel) left or right.
+    void scrollLeft();
+    void scrollRight();
+    // Key of a channel in the docks: its file's base name, with the channel
+    // number added when an earlier channel's file has the same base name.
+    QString chanKey(int chan) const;
+    // Refill the anomaly / target dock with every channel's list, one entry
+    // per channel key.
+    void updateExcDock();
+    void updateTargetDock();
+    // The first channel whose file is open (0 when none is): the view that
+    // leads zoom and paging.
+    int leadChan() const;
+
 signals:
     void closeGrdView(QString profileName);
     void setLineProp(int index);
@@ -379,8 +400,17 @@ public slots:
     void onShowAlarm(QString msg) { onShowProcessAlarm(msg); }
     // --- used by the pointer tools ---
     void onClickedExcMenu(QAction *action);
+    // --- navigation ---
+    void onZoomScanView(int dir, int type, QPointF point, double valueX, double valueY);
+    void onFillZoomScanView(long begScanIndex, long mouseScanIndex);
+    void onPanScanView(QPointF offset, long begScanIndex, long endScanIndex, bool panOnly);
+    void onPanOutputView(QPointF offset, long begScanIndex, long endScanIndex, bool panOnly);
+    void onPanColorBar(int scans);
+    void onShowScanWave(bool show);
+    void onZoominScanViewRegion(double, double, double, double, double, double) {}
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override {}
     void closeEvent(QCloseEvent *event) override;
@@ -390,6 +420,10 @@ protected:
 
 private:
     void buildPanes();
+    // Connects a channel's views to the navigation slots (once per view).
+    void connectChannelViews(int chan);
+    // Recreates every open channel's image for channel view v's zoom.
+    void recreateImages(const QWaveView *v);
     void buildGainSlider();
     void configureViews(int chan);
     bool openChanFile(int chan);

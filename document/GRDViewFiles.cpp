@@ -180,7 +180,7 @@ TraceIndexRecord GRDView::idxRecord(int scanIndex, int c) const
     TraceIndexRecord rec;
     if (c < 0 || c >= m_files.size())
         return rec;
-    const auto it = m_idxFiles.constFind(m_files.at(c).baseName());
+    const auto it = m_idxFiles.constFind(chanKey(c));
     if (it == m_idxFiles.constEnd())
         return rec;
     QFile f(it->absoluteFilePath());

@@ -466,12 +466,8 @@ void GRDView::onJobFinished(QProcessParam *step)
         prompt::information(nullptr, tr("提示"), tr("导出振幅完成！"));
         break;
     case StepType::AutoDetect:
-        if (m_autoExcCount > 0) {
-            QMap<QString, QList<Exception *> > excMap;
-            for (int c = 0; c < m_files.size(); ++c)
-                excMap.insert(m_files.at(c).baseName(), m_excs[c]);
-            emit fillExceptionDock(m_profileName, excMap);
-        }
+        if (m_autoExcCount > 0)
+            updateExcDock();
         prompt::information(nullptr, tr("提示"), tr("自动识别完成，共识别到%1个异常！").arg(m_autoExcCount));
         break;
     default:

@@ -95,7 +95,7 @@ void GRDView::addTarget(Target *target, int chan)
     target->setParent(this);
     m_targets[chan].append(target);
     setModified(chan);
-    emit addTarget2Dock(m_profileName, m_files.value(chan).completeBaseName(), target, m_chanCount);
+    emit addTarget2Dock(m_profileName, chanKey(chan), target, m_chanCount);
     if (OutputView *o = outputView(chan))
         o->update();
 }
@@ -162,7 +162,7 @@ void GRDView::onClickedExcMenu(QAction *action)
     m_selectedObj[c] = exc;
     m_selectedExc[c] = exc;
     setModified(c);
-    emit addException2Dock(m_profileName, m_files.value(c).completeBaseName(), exc, m_chanCount);
+    emit addException2Dock(m_profileName, chanKey(c), exc, m_chanCount);
     v->clearRegion();
     repaintViews();
 }

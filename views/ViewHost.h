@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QRgb>
 #include <QString>
+#include <QVector>
 
 class GRDView;
 
@@ -69,4 +70,7 @@ public:
     virtual double waveVelocity() const { return 0; }
     // Anomaly type names with their enabled flags, in the main window's order.
     virtual QList<QPair<QString, bool>> excTypes() const { return {}; }
+    // A trace was clicked in doc: its samples (the channel's samples per
+    // trace) for the dialogs that preview on the clicked trace.
+    virtual void scanPressed(GRDView *doc, const QVector<qint16> &samples, int chan, int scanIndex) {}
 };
