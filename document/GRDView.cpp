@@ -52,6 +52,7 @@ GRDView::GRDView(QWidget *parent) : QDialog(parent, Qt::WindowFlags()), m_mainWi
 
     buildPanes();
     buildGainSlider();
+    createMenus();
 
     ui->splitter_main->setAutoFillBackground(true);
     ui->widget_status->setAutoFillBackground(true);

@@ -27,6 +27,8 @@ void GRDView::connectChannelViews(int c)
     connect(v, &QWaveView::fillZoomScanView, this, &GRDView::onFillZoomScanView, unique);
     connect(v, &QWaveView::panScanView, this, &GRDView::onPanScanView, unique);
     connect(v, &QWaveView::showScanWave, this, &GRDView::onShowScanWave, unique);
+    connect(v, &QWaveView::showContextMenu, this, &GRDView::onShowContextMenu, unique);
+    connect(o, &OutputView::showContextMenu, this, &GRDView::onShowContextMenu, unique);
     connect(o, &OutputView::panView, this, &GRDView::onPanOutputView, unique);
     connect(o, &OutputView::zoominScanViewRegion, this, &GRDView::onZoominScanViewRegion, unique);
 }

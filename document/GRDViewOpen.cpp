@@ -5,6 +5,7 @@
 #include "core/Exception.h"
 #include "core/Target.h"
 #include "platform/Prompt.h"
+#include "interpretation/QToolWidget.h"
 #include "views/OutputView.h"
 #include "views/ProfileView.h"
 #include "views/QWaveView.h"
@@ -16,6 +17,7 @@
 
 void GRDView::openFiles(const QList<QFileInfo> &files, const QString &profileName)
 {
+    createToolWidget();
     setWindowTitle(profileName);
     m_profileView->setWindowTitle(profileName + tr("-剖面"));
     m_mapView->setWindowTitle(profileName + tr("-轨迹"));

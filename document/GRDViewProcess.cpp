@@ -7,6 +7,7 @@
 #include "core/QProcessParam.h"
 #include "engine/FileProcessThread.h"
 #include "engine/OutputGeometry.h"
+#include "interpretation/QToolWidget.h"
 #include "platform/Prompt.h"
 #include "shell/MainWindow.h"
 #include "shell/MdiArea.h"
@@ -325,9 +326,14 @@ void GRDView::onProcessProgressChanged(int code, QProcessParam *param)
     }
 }
 
-void GRDView::onJobProgress(QProcessParam *)
+void GRDView::onJobProgress(QProcessParam *step)
 {
-    // The steps of this document's jobs need nothing when they begin.
+    const int c = step->chan();
+    if (!validChan(c) || c >= m_chanCount)
+        return;
+    // Detection: the channel's unconfirmed anomalies make way for the new results.
+    if (step->type() == StepType::AutoDetect)
+        deleteExcs(c, true);
 }
 
 void GRDView::showChanFrom(int c, int first)
@@ -357,6 +363,11 @@ void GRDView::onJobBlockDone(QProcessParam *step)
     case StepType::Flatten:
         applyAlignBlock(step);
         break;
+    case StepType::ExportImage:
+        showChanFrom(c, p);
+        break;
+    case StepType::AutoDetect:
+        break; // the results come through onTargetsDetected
     default: {
         int start = p - waveView(0)->visibleScanCount();
         if (start <= 0)
@@ -374,9 +385,9 @@ void GRDView::applyTrackBlock(const TrackedBlock &block)
     const int c = block.chan;
     if (c < 0 || c >= m_chanCount)
         return;
-    Layer *layer = block.target == 1 ? &m_groundLayers[c] : (m_layers[c].isEmpty() ? nullptr : m_layers[c].last());
+    Layer *layer = block.target == 1 ? &m_groundLayers[c] : m_trackedLayer[c].data();
     if (!layer)
-        return;
+        return; // the layer was deleted while the job ran
     const int n = int(block.samples.size());
     if (block.pass == 1) {
         for (int k = 0; k < n; ++k)
@@ -416,11 +427,14 @@ void GRDView::onStepDone(QProcessParam *step)
     const int c = step->chan();
     if (c < 0 || c >= m_chanCount)
         return;
+    // An export changed no file of this document: the step is only freed.
+    if (step->type() == StepType::ExportImage || step->type() == StepType::ExportAmplitude)
+        return;
     loadMarks(c);
     switch (step->type()) {
     case StepType::Track: {
         const auto *p = step->paramAs<TrackParam>();
-        Layer *layer = p && p->target == 1 ? &m_groundLayers[c] : (m_layers[c].isEmpty() ? nullptr : m_layers[c].last());
+        Layer *layer = p && p->target == 1 ? &m_groundLayers[c] : m_trackedLayer[c].data();
         if (layer) {
             layer->curve().fillScans(m_scanCount[c]);
             loadLayerAmps(layer, c);
@@ -455,10 +469,12 @@ void GRDView::onStepDone(QProcessParam *step)
 void GRDView::onJobFinished(QProcessParam *step)
 {
     switch (step->type()) {
-    case StepType::Track:
-        for (QWaveView *v : waveViews())
-            v->setToolMode(1);
+    case StepType::Track: {
+        setToolModeAll(ToolArrow);
+        const auto *p = step->paramAs<TrackParam>();
+        uncheckPanelAction(p && p->target == 1 ? &QToolWidget::traceGroundAction : &QToolWidget::traceLayerAction);
         break;
+    }
     case StepType::ExportImage:
         prompt::information(nullptr, tr("提示"), tr("导出剖面完成！"));
         break;
@@ -521,7 +537,9 @@ void GRDView::trackLayer(int phase)
 {
     const int c = m_curChan;
     Layer *layer = newLayer(c);
+    layer->setParent(this);
     m_layers[c].append(layer);
+    m_trackedLayer[c] = layer;
     setModified(c);
     layer->setVisible(true);
     int range[2] = {0, 0};

@@ -848,6 +848,12 @@ void MainWindow::ribbonButtonClicked()
     QObject *s = sender();
     if (s == m_actWiggle)
         m_viewType = m_actWiggle->isChecked() ? 2 : 1;
+    if (s == m_actManualMark) {
+        if (GRDView *v = activeGrdView())
+            m_actManualMark->isChecked() ? v->startManualMark() : v->endManualMark();
+        else
+            m_actManualMark->setChecked(false);
+    }
 }
 
 void MainWindow::showRibbonContextMenu(QMenu *menu, QContextMenuEvent *)

@@ -15,6 +15,7 @@
 
 class GRDView;
 class MdiArea;
+class RefLineDialog;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -308,6 +309,14 @@ private:
     SubBkDialog *m_subBkDialog = nullptr;
     MoveAveDialog *m_moveAveDialog = nullptr;
     QList<QAction *> m_processActions; // zero-value, running average, background
+
+    // --- tools of the profile documents ---
+public:
+    // The reference-line dialog (made once) bound to view and run modally.
+    int execRefLineDialog(GRDView *view);
+
+private:
+    RefLineDialog *m_refLineDialog = nullptr;
 };
 
 // The running main window, found among the top-level widgets; null when none.

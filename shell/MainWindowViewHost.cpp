@@ -2,6 +2,8 @@
 #include "MainWindow.h"
 #include "views/ViewHost.h"
 
+#include <QDialog>
+
 namespace {
 class MainWindowHost : public ViewHost {
 public:
@@ -31,6 +33,19 @@ public:
         for (int i = 0; i < names.size(); ++i)
             out.append({names.at(i), checks.value(i, true).toBool()});
         return out;
+    }
+    QList<TargetType> targetTypes() const override { return m_window->targetTypes(); }
+    ExceptionStyle anomalyStyle() const override { return m_window->exceptionStyle(); }
+    ExplainStyle explainStyle() const override { return m_window->explainStyle(); }
+    bool hasDocTool(DocTool tool) const override { return tool == DocTool::RefLines; }
+    bool runDocTool(DocTool tool, GRDView *doc) override
+    {
+        switch (tool) {
+        case DocTool::RefLines:
+            return m_window->execRefLineDialog(doc) == QDialog::Accepted;
+        default:
+            return false;
+        }
     }
 
 private:

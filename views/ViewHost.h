@@ -3,6 +3,9 @@
 // anomaly style and the two hyperbola dialogs. The shell installs its host
 // when the main window exists; without one the views behave as if there were
 // no main window.
+#include "core/DisplayStyles.h"
+#include "core/TargetType.h"
+
 #include <QList>
 #include <QPair>
 #include <QRgb>
@@ -73,4 +76,31 @@ public:
     // A trace was clicked in doc: its samples (the channel's samples per
     // trace) for the dialogs that preview on the clicked trace.
     virtual void scanPressed(GRDView *doc, const QVector<qint16> &samples, int chan, int scanIndex) {}
+
+    // --- used by the profile document ---
+    // The main window's target-type table and the default styles of new
+    // anomalies and annotations.
+    virtual QList<TargetType> targetTypes() const { return {}; }
+    virtual ExceptionStyle anomalyStyle() const { return {}; }
+    virtual ExplainStyle explainStyle() const { return {}; }
+    // Dialogs and jobs of the main window that a document starts for itself.
+    // A tool the window does not offer (yet) shows disabled in the document's
+    // panel and menus; runDocTool returns whether a modal dialog was accepted.
+    enum class DocTool {
+        AutoDetect,        // detection options, then the detection job
+        CalibrateVelocity, // wave-velocity calibration
+        Spectrum,          // spectrum viewer
+        Amplitude,         // amplitude table
+        DesignThick,       // design thickness (modal)
+        RefLines,          // reference lines (modal)
+        LayerReport,       // layer-thickness report options
+        SaveProfileImage,  // profile image of the cursor window
+        ExportLayerThick,  // thickness export of the selected layer
+        LayerThickCalc,    // wave velocity for the selected layer (modal)
+        ExcInfo,           // information of the selected anomaly (modal)
+        ExcStyle,          // style of the selected anomaly (modal)
+        ExplainProp,       // text and style of the selected annotation (modal)
+    };
+    virtual bool hasDocTool(DocTool tool) const { return false; }
+    virtual bool runDocTool(DocTool tool, GRDView *doc) { return false; }
 };
