@@ -581,6 +581,8 @@ private:
     // The ".rst" file could not be read: it is kept until the user's edits
     // replace it.
     bool m_resultDamaged[MaxChannels] = {};
+    // A failed write of the ".rst" has been reported (until one succeeds).
+    bool m_resultWriteReported[MaxChannels] = {};
     QToolWidget *m_toolWidget = nullptr;
     QAction *m_menuActions[int(MenuAction::Count)] = {};
     QMenu *m_contextMenus[int(ContextMenu::Count)] = {};

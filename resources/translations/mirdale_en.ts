@@ -974,6 +974,10 @@
         <source>管线</source>
         <translation>Pipe</translation>
     </message>
+    <message>
+        <source>保存结果文件%1失败！- 075</source>
+        <translation>Failed to save result file %1! - 075</translation>
+    </message>
 </context>
 <context>
     <name>FileProcessThread</name>

@@ -5,6 +5,7 @@
 #include "core/Exception.h"
 #include "core/Explain.h"
 #include "core/Target.h"
+#include "engine/FileProcessThread.h"
 #include "interpretation/QToolWidget.h"
 #include "views/OutputView.h"
 #include "views/QWaveView.h"
@@ -401,6 +402,61 @@ private slots:
         QVERIFY(!doc.menuAction(MA::Spectrum)->isEnabled());
         QVERIFY(!doc.menuAction(MA::SaveProfile)->isEnabled());
         QVERIFY(doc.menuAction(MA::RefLines)->isEnabled());
+    }
+
+    // A layer deleted while its tracking job runs: the job's samples go to no
+    // other layer, and thicknesses for a deleted layer are dropped.
+    void resultsForDeletedLayers()
+    {
+        QTemporaryDir dir;
+        ProfileWriter w(256, 3000);
+        w.reflector({60, 0, 9000});
+        auto doc = openDoc(writeProfile(dir.path(), {"a"}, w));
+        Layer *kept = addLayer(*doc, 0);
+        kept->appendCurvePoint(0, 10);
+        doc->setLayerTrackTool();
+        doc->trackLayer(1);
+        QCOMPARE(doc->layerCount(0), 2);
+        Layer *tracked = doc->layer(1, 0);
+        Messages answers;
+        doc->setSelectedObj(tracked, 0);
+        doc->deleteSelectedLayer();
+        QCOMPARE(doc->layerCount(0), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(doc->waveView(0)->toolMode(), int(ToolArrow), 20000);
+        QCOMPARE(kept->curve().count(), 1);
+
+        LayerThickResult result;
+        result.chan = 0;
+        result.layer = tracked; // gone
+        result.complete = result.hasThick = true;
+        result.scans = {0};
+        result.thickness = {0.5f};
+        doc->onLayerThickCalculated(result);
+        QVERIFY(!kept->hasThick());
+        result.layer = kept;
+        doc->onLayerThickCalculated(result);
+        QVERIFY(kept->hasThick());
+        QCOMPARE(kept->thickList().count(), 1);
+    }
+
+    // A ".rst" that cannot be written is reported once; the results stay
+    // modified, so the next writing point tries again.
+    void unwritableResults()
+    {
+        QTemporaryDir dir;
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"a"}, ProfileWriter(64, 100));
+        QVERIFY(QDir(dir.path()).mkdir("a.rst")); // a folder where the file belongs
+        auto doc = openDoc(files);
+        Messages messages;
+        doc->addExc(new Exception(QRectF(1, 1, 5, 5)), 0);
+        doc->saveResults();
+        doc->saveResults();
+        QCOMPARE(messages.count("- 075"), 1);
+        QVERIFY(doc->isModified(0));
+        QVERIFY(QDir(dir.path()).rmdir("a.rst"));
+        doc->saveResults();
+        QVERIFY(!doc->isModified(0));
+        QVERIFY(QFileInfo(dir.filePath("a.rst")).isFile());
     }
 
     // Objects made through the editing paths are in the ".rst" after a reopening.
