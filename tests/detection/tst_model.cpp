@@ -63,7 +63,10 @@ struct Reference {
 Reference readReference()
 {
     Reference ref;
-    QFile f(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("model_reference.txt"));
+    // The source tree as ctest names it; __FILE__ may be relative to the build.
+    const QString src = qEnvironmentVariable("MIRDALE_SOURCE_DIR");
+    QFile f(src.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).dir().filePath("model_reference.txt")
+                          : src + QStringLiteral("/tests/detection/model_reference.txt"));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return ref;
     while (!f.atEnd()) {
