@@ -1,6 +1,8 @@
 #include "QProcessParam.h"
 #include "BinaryIO.h"
 
+#include <QBuffer>
+
 void ZeroOffParam::write(BinWriter &w) const { w.i32(freq); w.f32(timeWnd); w.f32(ratio); }
 void ZeroOffParam::read(BinReader &r) { freq = r.i32(); timeWnd = r.f32(); ratio = r.f32(); }
 
@@ -178,17 +180,25 @@ ParamBlock *QProcessParam::newStoredBlock(qint32 type)
 
 bool QProcessParam::write(QIODevice *dev) const
 {
+    const int size = storedBlockSize(m_type);
+    QByteArray block;
+    if (size != 0 && m_param) {
+        // The block is laid out first: one that is not of the step's type
+        // would leave a record that no reader can get past, so nothing of
+        // it is written.
+        QBuffer buf(&block);
+        buf.open(QIODevice::WriteOnly);
+        BinWriter bw(&buf);
+        m_param->write(bw);
+        const bool fits = size > 0 ? block.size() == size : dynamic_cast<const SegStdParam *>(m_param) != nullptr;
+        if (!bw.ok() || !fits)
+            return false;
+    } else if (size != 0) {
+        block = QByteArray(size > 0 ? size : 8, '\0'); // a stored type always carries its block
+    }
     BinWriter w(dev);
     w.i32(m_type);
-    const int size = storedBlockSize(m_type);
-    if (size != 0) {
-        if (m_param)
-            m_param->write(w);
-        else if (size > 0)
-            w.zeros(size); // a stored type always carries its block
-        else
-            w.zeros(8);    // type 36 without items
-    }
+    w.bytes(block);
     return w.ok();
 }
 

@@ -233,7 +233,9 @@ public:
     void setScanNum(qint32 n) { m_scanNum = n; }
     qint32 scanNum() const { return m_scanNum; }
 
-    // Stored form: int32 type, then the block bytes of that type.
+    // Stored form: int32 type, then the block bytes of that type. A block
+    // whose stored form does not fit the type fails the write, and nothing
+    // of the record is written.
     bool write(QIODevice *dev) const;
     // Replaces any block held. A record cut short or with an impossible item
     // count fails; the step then holds no block.

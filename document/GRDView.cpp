@@ -1,5 +1,6 @@
 #include "GRDView.h"
 #include "ui_GRDView.h"
+#include "ChannelFileKeys.h"
 
 #include "core/Constants.h"
 #include "core/Exception.h"
@@ -142,16 +143,15 @@ void GRDView::switchView()
 {
     if (m_idxFiles.isEmpty())
         return;
-    QWidget *map = mapPane(), *profile = profilePane();
-    const bool mapOn = !map->isHidden(), profileOn = !profile->isHidden();
+    const bool mapOn = !mapPane()->isHidden(), profileOn = !profilePane()->isHidden();
     if (mapOn && profileOn) { // both -> profile only
-        map->hide();
+        showMapView(false);
     } else if (profileOn) {   // profile only -> map only
-        map->show();
-        profile->hide();
+        showMapView(true);
+        showProfileView(false);
     } else {                  // map only -> both
-        map->show();
-        profile->show();
+        showMapView(true);
+        showProfileView(true);
     }
 }
 
@@ -202,9 +202,14 @@ QString GRDView::filePath(int chan) const
 
 int GRDView::chanOfFile(const QString &baseName) const
 {
-    for (int c = 0; c < m_files.size(); ++c)
-        if (chanKey(c).compare(baseName, Qt::CaseInsensitive) == 0)
-            return c;
+    const int c = channelOfFileKey(m_files, baseName);
+    if (c < m_files.size())
+        return c;
+    // File names are compared as the field machines' file systems do.
+    const QStringList keys = channelFileKeys(m_files);
+    for (int k = 0; k < keys.size(); ++k)
+        if (keys.at(k).compare(baseName, Qt::CaseInsensitive) == 0)
+            return k;
     return m_chanCount;
 }
 

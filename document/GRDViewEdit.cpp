@@ -10,7 +10,9 @@
 #include "detection/Detection.h"
 #include "detection/Detector.h"
 #include "engine/FileProcessThread.h"
-#include "platform/Prompt.h"
+#include "interpretation/ExcInfoDialog.h"
+#include "interpretation/ExceptionPropDialog.h"
+#include "interpretation/ExplainPropDialog.h"
 #include "views/OutputView.h"
 #include "views/QWaveView.h"
 #include "views/ViewHost.h"
@@ -182,24 +184,31 @@ void GRDView::onLayerThickCalculated(const LayerThickResult &result)
 void GRDView::showExcInfo()
 {
     const int c = m_curChan;
-    if (!validChan(c) || !m_selectedExc[c])
+    Exception *exc = validChan(c) ? m_selectedExc[c] : nullptr;
+    if (!exc)
         return;
-    ViewHost *host = ViewHost::instance();
-    if (host && host->runDocTool(ViewHost::DocTool::ExcInfo, this)) {
-        updateExcDock();
-        setModified(c);
+    ExcInfoDialog dialog;
+    dialog.setGrdView(this);
+    dialog.setException(exc);
+    if (dialog.exec() == QDialog::Accepted) {
+        if (dialog.isModified()) {
+            updateExcDock();
+            setModified(c);
+        }
+        repaintView(c);
+        outputView(c)->update();
     }
-    repaintView(c);
-    outputView(c)->update();
 }
 
 void GRDView::editExcStyle()
 {
     const int c = m_curChan;
-    if (!validChan(c) || !qobject_cast<Exception *>(m_selectedObj[c]))
+    auto *exc = validChan(c) ? qobject_cast<Exception *>(m_selectedObj[c]) : nullptr;
+    if (!exc)
         return;
-    ViewHost *host = ViewHost::instance();
-    if (host && host->runDocTool(ViewHost::DocTool::ExcStyle, this)) {
+    ExceptionPropDialog dialog;
+    dialog.setException(exc);
+    if (dialog.exec() == QDialog::Accepted) {
         repaintView(c);
         setModified(c);
     }
@@ -211,17 +220,9 @@ void GRDView::editExplainProp()
     auto *e = validChan(c) ? qobject_cast<Explain *>(m_selectedObj[c]) : nullptr;
     if (!e || qobject_cast<Exception *>(e))
         return;
-    ViewHost *host = ViewHost::instance();
-    bool accepted = false;
-    if (host && host->hasDocTool(ViewHost::DocTool::ExplainProp)) {
-        accepted = host->runDocTool(ViewHost::DocTool::ExplainProp, this);
-    } else {
-        // Without the annotation dialog: the text alone.
-        const QString text = prompt::getText(this, tr("注释"), tr("注释内容:"), e->text(), &accepted);
-        if (accepted)
-            e->setText(text);
-    }
-    if (accepted) {
+    ExplainPropDialog dialog;
+    dialog.setExplain(e);
+    if (dialog.exec() == QDialog::Accepted) {
         repaintViews();
         setModified(c);
         endAddExplain();

@@ -4,6 +4,7 @@
 
 #include "core/Exception.h"
 #include "platform/Prompt.h"
+#include "views/OutputView.h"
 #include "views/QWaveView.h"
 
 #include <QFile>
@@ -23,15 +24,20 @@ bool GRDView::writeHeader(int c, const char *code)
     return true;
 }
 
+// Both channel views take the header's values, as at opening.
 void GRDView::refreshViewHeader(int c)
 {
     const RadarHeader &h = m_headers[c];
-    QWaveView *v = waveView(c);
-    v->setTimeWnd(h.timeWnd());
-    v->setDielConst(h.dielConst());
-    v->setScanInter(scanInter(c));
-    v->setPegType(h.pegType());
-    v->update();
+    const float spacing = scanInter(c);
+    auto refresh = [&h, spacing](auto *v) {
+        v->setTimeWnd(h.timeWnd());
+        v->setDielConst(h.dielConst());
+        v->setScanInter(spacing);
+        v->setPegType(h.pegType());
+        v->update();
+    };
+    refresh(waveView(c));
+    refresh(outputView(c));
 }
 
 void GRDView::setDielConst(float value)
@@ -42,6 +48,8 @@ void GRDView::setDielConst(float value)
             continue;
         waveView(c)->setDielConst(value);
         waveView(c)->update();
+        outputView(c)->setDielConst(value);
+        outputView(c)->update();
     }
 }
 
@@ -70,8 +78,10 @@ void GRDView::setHorRulerUnit(int unit)
 {
     for (int c = 0; c < m_chanCount; ++c) {
         m_headers[c].setHorRulerUnit(unit & 0xff);
-        if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 030")))
+        if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 030"))) {
             waveView(c)->update();
+            outputView(c)->update();
+        }
     }
 }
 

@@ -41,7 +41,7 @@ void GRDView::loadMarks(int c)
     m_marks[c].clear();
     const int n = scanLen(c);
     const int count = m_scanCount[c];
-    const int limit = qMax(2000, count / 100);
+    const int limit = markLimit(c);
     if (n < 2 || !f.seek(RadarHeader::Size))
         return;
     constexpr int Chunk = 1000;
@@ -127,24 +127,59 @@ void GRDView::clearMark(const Mark *mark, int c)
     writeWord(f, markWordOffset(scanLen(c), mark->scan()), 0);
 }
 
+qint64 GRDView::markStep(bool byDistance, int scansInterval, float disInterval, int c) const
+{
+    qint64 step = scansInterval;
+    if (byDistance) {
+        const double d = double(disInterval) / (double(scanInter(c)) / 100);
+        step = d > 0 && d < 1e9 ? qint64(d) : 0;
+    }
+    return qMax<qint64>(1, step); // a smaller step would never advance
+}
+
+int GRDView::markLimit(int c) const
+{
+    return qMax(2000, m_scanCount[c] / 100);
+}
+
 void GRDView::addMarks(bool byDistance, int begScan, int endScan, int scansInterval, float disInterval)
 {
+    // Count first: a channel would lose its whole list past the limit, so
+    // nothing is written when any channel would hold more marks than that.
     for (int c = 0; c < m_files.size(); ++c) {
         if (!m_chanOpen[c])
             continue;
-        const float spacing = scanInter(c);
+        const qint64 step = markStep(byDistance, scansInterval, disInterval, c);
+        const qint64 first = qMax<qint64>(0, begScan);
+        const qint64 last = qMin(endScan, m_scanCount[c] - 1);
+        qint64 total = 0;
+        if (last >= begScan) {
+            // scans begScan + k * step inside [first, last]
+            const qint64 k0 = first > begScan ? (first - begScan + step - 1) / step : 0;
+            const qint64 k1 = (last - begScan) / step;
+            total = qMax<qint64>(0, k1 - k0 + 1);
+        }
+        for (const Mark *m : qAsConst(m_marks[c])) {
+            const qint64 s = m->scan();
+            const bool generated = s >= first && s <= last && (s - begScan) % step == 0;
+            total += generated ? 0 : 1;
+        }
+        if (total > markLimit(c)) {
+            prompt::information(nullptr, tr("提示"),
+                                tr("生成标记%1个超出上限%2，未写入任何标记！- 057").arg(total).arg(markLimit(c)));
+            return;
+        }
+    }
+    for (int c = 0; c < m_files.size(); ++c) {
+        if (!m_chanOpen[c])
+            continue;
         QFile f(filePath(c));
         if (!f.open(QIODevice::ReadWrite)) {
             prompt::information(nullptr, tr("提示"), tr("打开数据文件%1失败！- 027").arg(f.fileName()));
             continue;
         }
         const int last = qMin(endScan, m_scanCount[c] - 1);
-        qint64 step = scansInterval;
-        if (byDistance) {
-            const double d = double(disInterval) / (double(spacing) / 100);
-            step = d > 0 && d < 1e9 ? qint64(d) : 0;
-        }
-        step = qMax<qint64>(1, step); // a smaller step would never advance
+        const qint64 step = markStep(byDistance, scansInterval, disInterval, c);
         for (qint64 s = begScan; s <= last; s += step)
             if (s >= 0)
                 writeWord(f, markWordOffset(scanLen(c), int(s)), 0x4000);

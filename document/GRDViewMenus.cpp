@@ -176,10 +176,8 @@ QMenu *GRDView::prepareContextMenu(QObject *pane)
         if (waveView(0)->viewMode() == ViewWiggle && v->selectedScan() == m_cursorScan)
             return contextMenu(CM::WiggleScan);
         if (QObject *obj = m_selectedObj[c]) {
-            if (qobject_cast<Exception *>(obj)) {
-                menuAction(MA::ExcStyle)->setEnabled(hostHas(ViewHost::DocTool::ExcStyle));
+            if (qobject_cast<Exception *>(obj))
                 return contextMenu(CM::Exc);
-            }
             if (qobject_cast<Target *>(obj))
                 return contextMenu(CM::Target);
             if (qobject_cast<Explain *>(obj))
@@ -187,10 +185,8 @@ QMenu *GRDView::prepareContextMenu(QObject *pane)
             if (auto *layer = qobject_cast<Layer *>(obj)) {
                 if (layer == &m_groundLayers[c])
                     return contextMenu(CM::Ground);
-                menuAction(MA::ThickReport)->setEnabled(layer->hasThick()
-                                                        && hostHas(ViewHost::DocTool::LayerReport));
-                menuAction(MA::ExportThick)->setEnabled(layer->hasThick()
-                                                        && hostHas(ViewHost::DocTool::ExportLayerThick));
+                menuAction(MA::ThickReport)->setEnabled(layer->hasThick());
+                menuAction(MA::ExportThick)->setEnabled(layer->hasThick());
                 menuAction(MA::LayerThick)->setEnabled(hostHas(ViewHost::DocTool::LayerThickCalc));
                 return contextMenu(CM::Layer);
             }
@@ -390,11 +386,11 @@ void GRDView::onClickedMenu(QAction *action)
         toggleLayerFill();
         break;
     case MA::ThickReport:
-        hostRun(ViewHost::DocTool::LayerReport, this);
+        showLayerReport();
         setModified(c);
         break;
     case MA::ExportThick:
-        hostRun(ViewHost::DocTool::ExportLayerThick, this);
+        exportLayerThick();
         break;
     case MA::FlattenGround:
         flattenGround();

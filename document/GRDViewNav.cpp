@@ -3,6 +3,7 @@
 // paging, the scroll-position bar and going to an object of the docks.
 #include "GRDView.h"
 #include "ui_GRDView.h"
+#include "ChannelFileKeys.h"
 
 #include "core/Exception.h"
 #include "core/Target.h"
@@ -43,13 +44,7 @@ int GRDView::leadChan() const
 
 QString GRDView::chanKey(int chan) const
 {
-    if (chan < 0 || chan >= m_files.size())
-        return QString();
-    const QString base = m_files.at(chan).baseName();
-    for (int c = 0; c < chan; ++c)
-        if (m_files.at(c).baseName().compare(base, Qt::CaseInsensitive) == 0)
-            return base + QStringLiteral("(%1)").arg(chan + 1);
-    return base;
+    return chan >= 0 && chan < m_files.size() ? channelFileKeys(m_files).at(chan) : QString();
 }
 
 // --- zoom ------------------------------------------------------------------------

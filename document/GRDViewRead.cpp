@@ -186,9 +186,11 @@ int GRDView::zeroPos(int c)
     for (const QProcessParam *p : qAsConst(m_processHistory[c]))
         if (p->type() == StepType::ZeroPoint)
             return 1;
+    // The level comes from the data alone: words 0 and 1 are control words
+    // (word 0 holds 0x7fff in converted files).
     int m = 0;
-    for (qint16 v : s)
-        m = qMax(m, std::abs(int(v)));
+    for (int i = 2; i < n; ++i)
+        m = qMax(m, std::abs(int(s[size_t(i)])));
     if (n <= 13)
         return 2;
     const double level = 0.3 * m;

@@ -84,12 +84,7 @@ void GRDView::onPressScanViewDib(float chanWidth, long scanIndex, int zPos)
     m_pressScanIndex[c] = int(scanIndex);
     m_pressZPos[c] = zPos;
     outputView(c)->update();
-    // The clicked trace, as many samples as the channel's traces hold.
-    const QVector<qint16> scan = readScanBuffer(int(scanIndex), c, QT_TR_NOOP("失败！- 008"));
-    if (scan.isEmpty())
-        return;
-    if (ViewHost *host = ViewHost::instance())
-        host->scanPressed(this, scan, c, int(scanIndex));
+    handOverPressScan();
 }
 
 void GRDView::updateStatusBar()

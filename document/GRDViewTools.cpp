@@ -81,14 +81,7 @@ void GRDView::addTarget(Target *target, int chan)
 {
     if (!target || !validChan(chan))
         return;
-    // Time, depth, chainage and distance of its position.
-    const int s = roundHalfUp(target->pos().x());
-    const int p = roundHalfUp(target->pos().y());
-    const int len = qMax(1, scanLen(chan));
-    target->setTime(timeWnd(chan) / len * (p + 1));
-    target->setDepth(float(depthAtSample(p, chan)));
-    target->setPeg(float(pegAtScan(s, chan)));
-    target->setDistance(scanInter(chan) * s / 100);
+    calcTargetPos(target, chan);
     target->setParent(this);
     m_targets[chan].append(target);
     setModified(chan);

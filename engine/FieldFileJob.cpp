@@ -25,6 +25,23 @@ qint64 readFull(QIODevice &dev, char *buf, qint64 max)
     }
     return got;
 }
+
+// A folder the job made and left without a file is removed again when the
+// job ends, so that a failed or stopped run leaves nothing behind.
+class MadeFolder {
+public:
+    explicit MadeFolder(const QString &path) : m_path(path), m_made(!QFileInfo(path).isDir()) {}
+    ~MadeFolder()
+    {
+        if (m_made)
+            QDir().rmdir(m_path); // only succeeds when empty
+    }
+    bool make() const { return QDir().mkpath(m_path); }
+
+private:
+    QString m_path;
+    bool m_made;
+};
 } // namespace
 
 void FileProcessThread::processRealtimeFiles()
@@ -35,7 +52,8 @@ void FileProcessThread::processRealtimeFiles()
         return;
 
     const QString folder = QFileInfo(m_steps.first()->outFilePath()).path();
-    if (!QDir().mkpath(folder)) {
+    const MadeFolder made(folder);
+    if (!made.make()) {
         emit showProcessAlarm(tr("创建处理文件夹") + folder + tr("失败！"));
         return;
     }

@@ -1,5 +1,6 @@
 #include "platform/Prompt.h"
 
+#include <QAbstractButton>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -34,6 +35,13 @@ Reply show(const Request &r)
         a.value = int(QMessageBox::question(r.parent, r.title, r.text, r.buttons, r.defaultButton));
         break;
     case Kind::Information:
+        if (!r.okText.isEmpty()) {
+            QMessageBox box(QMessageBox::Information, r.title, r.text, r.buttons, r.parent);
+            if (QAbstractButton *ok = box.button(QMessageBox::Ok))
+                ok->setText(r.okText);
+            a.value = box.exec();
+            break;
+        }
         a.value = int(QMessageBox::information(r.parent, r.title, r.text, r.buttons, r.defaultButton));
         break;
     case Kind::Warning:
@@ -131,6 +139,13 @@ QMessageBox::StandardButton information(QWidget *parent, const QString &title, c
                                         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
 {
     return message(Kind::Information, parent, title, text, buttons, def);
+}
+
+void notice(QWidget *parent, const QString &title, const QString &text, const QString &okText)
+{
+    Request r = request(Kind::Information, parent, title, text);
+    r.okText = okText;
+    ask(r);
 }
 
 QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text,

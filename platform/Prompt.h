@@ -36,6 +36,7 @@ struct Request {
     QString text;    // message, or the label of an input dialog
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QString okText;  // message boxes: the OK button's text, when not the framework's own
     QString dir;     // file dialogs: folder or proposed file
     QString filter;  // file dialogs
     QVariant initial;  // colour, font, text, number or current item index
@@ -85,6 +86,10 @@ QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const
 QMessageBox::StandardButton critical(QWidget *parent, const QString &title, const QString &text,
                                      QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                      QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// An information box with one OK button that reads okText, for a notice
+// written in another language than the one installed.
+void notice(QWidget *parent, const QString &title, const QString &text, const QString &okText);
 
 // File and folder dialogs; empty when cancelled.
 QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir = QString(),

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# End-to-end check of interpretation by panel and menus under a private X
-# display: open a generated two-channel profile, mark an anomaly, place two
-# targets, add a note, track the ground, delete a target from its context
-# menu and set the left ruler's main interval; close the document, open it
-# again and check that everything is back. Screenshots into build/screenshots/
-# (interp-*.png). Positions are screen positions of the default 1600x1000
-# screen.
+# End-to-end check under a private X display: on "系统" hide an anomaly type
+# and add one, add a target type and widen the anomaly frame; quit; start
+# again and check the settings kept them; open a generated two-channel
+# profile, generate marks in "标记信息", close it, reopen it and see the
+# marks listed. Screenshots go to build/screenshots/. The clicks are screen
+# positions of the default 1600x1000 screen.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
@@ -13,63 +12,71 @@ shots=$root/build/screenshots
 if [ "${1:-}" != "--drive" ]; then
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
-    mkdir -p "$shots" "$work/home"
+    mkdir -p "$shots" "$work/home" "$work/tmp"
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
-    XSHOT_SIZE=1600x1000x24 "$root/../shared/tools/xshot.sh" "$shots/interp-final.png" 75 "$0" --drive "$work"
-    ls -l "$work"/demo-L1.rst
+    XSHOT_SIZE=1600x1000x24 "$root/../shared/tools/xshot.sh" "$shots/interp-e2e-end.png" 75 "$0" --drive "$work"
+    conf=$work/home/Vesk/Mirdale.conf
+    grep -q '^excType=.*Seepage' "$conf"
+    grep -q '^excTypeCheck=true, true, false' "$conf"
+    grep -q '^excFrameWidth=4' "$conf"
+    echo "kept across the restart; marks listed after reopening (see $shots/interp-markedit-reopened.png)"
     exit 0
 fi
 
 work=$2
-open_profile() {
-    xdotool mousemove 115 92 click 1            # Home page: open file
-    sleep 2
-    xdotool type --delay 20 "$work"; xdotool key Return
-    sleep 1
-    xdotool type --delay 20 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return
-    sleep 5
+start() {
+    # A private temporary folder keeps the single-instance guard of other runs apart.
+    TMPDIR=$work/tmp HOME=$work/home XDG_CONFIG_HOME=$work/home "$root/build/bin/mirdale" &
+    app=$!
+    sleep 6
 }
-HOME=$work/home XDG_CONFIG_HOME=$work/home "$root/build/bin/mirdale" &
-app=$!
-trap 'kill $app 2>/dev/null' EXIT
-for i in $(seq 1 30); do xdotool search --name Mirdale >/dev/null 2>&1 && break; sleep 1; done
-sleep 3
-open_profile
-# Panel "标注异常": draw a box in channel 1, pick "空洞" from the type menu.
-xdotool mousemove 31 227 click 1; sleep 0.5
-xdotool mousemove 400 380 mousedown 1 mousemove 450 420 mousemove 500 460 mousemove 550 480 mouseup 1; sleep 1
-import -window root "$shots/interp-anomaly-menu.png"
-xdotool mousemove 591 592 click 1; sleep 0.5
-# Panel "标注目标": pick "钢筋" from the type bar, place two targets.
-xdotool mousemove 31 266 click 1; sleep 1
-import -window root "$shots/interp-target-types.png"
-xdotool mousemove 98 259 click 1; sleep 0.5
-xdotool mousemove 800 300 click 1; sleep 0.5
-xdotool mousemove 950 300 click 1; sleep 0.5
-# Panel "添加说明": a note with its text.
-xdotool mousemove 31 305 click 1; sleep 0.5
-xdotool mousemove 1100 400 click 1; sleep 1.5
-xdotool key ctrl+a; xdotool type --delay 30 "note1"; xdotool key Return; sleep 0.5
-# Panel "地面追踪": right click, "追踪正相".
-xdotool mousemove 31 426 click 1; sleep 0.5
-xdotool mousemove 700 300 click 1; sleep 0.3; xdotool click 3; sleep 1
-import -window root "$shots/interp-track-menu.png"
-xdotool mousemove 753 312 click 1; sleep 4
-import -window root "$shots/interp-tracked.png"
-# Select the second target, delete it from its context menu.
-xdotool mousemove 950 300 click 1; sleep 0.3; xdotool click 3; sleep 0.8
-xdotool mousemove 1000 311 click 1; sleep 0.5
-# Context menu of channel 2: 左标尺 > 属性; main interval 10.
-xdotool mousemove 600 700 click 1; sleep 0.3; xdotool click 3; sleep 0.8
-xdotool mousemove 650 890; sleep 0.3; xdotool mousemove 655 893; sleep 1
-xdotool mousemove 790 893; sleep 0.3; xdotool mousemove 800 930; sleep 0.2; xdotool mousemove 802 970; sleep 0.3
-xdotool click 1; sleep 1
-import -window root "$shots/interp-ruler-dialog.png"
-xdotool mousemove 829 485 click 1; xdotool key ctrl+a; xdotool type "10"; xdotool key Return; sleep 0.5
-xdotool mousemove 867 583 click 1; sleep 1
-import -window root "$shots/interp-before-close.png"
-# Close the document and open it again.
-xdotool mousemove 1576 144 click 1; sleep 1.5
-open_profile
-import -window root "$shots/interp-reopened.png"
+click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
+openProfile() {
+    click 88 15                                  # Home page
+    click 115 92 2                               # open file
+    xdotool type --delay 20 "$work"; xdotool key Return; sleep 1
+    xdotool type --delay 20 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return; sleep 6
+}
+
+start
+click 154 15                                     # System page
+click 215 61 1.5                                 # anomaly types
+click 643 348 0.5                                # uncheck the second type
+click 907 316                                    # add
+xdotool type --delay 30 "Seepage"; xdotool key Return; sleep 0.7
+import -window root "$shots/interp-exctype.png"
+click 687 638                                    # confirm
+click 355 61 1.5                                 # target types
+click 978 332 0.7                                # add (name cell in edit)
+xdotool key ctrl+a; xdotool type --delay 30 "Anchor"; xdotool key Return; sleep 0.5
+import -window root "$shots/interp-targettype.png"
+click 978 520                                    # confirm
+click 286 61 1.5                                 # anomaly style
+click 955 521 0.7                                # frame width combo
+xdotool key Down Down Return; sleep 0.5
+import -window root "$shots/interp-excstyle.png"
+click 611 593                                    # confirm
+click 425 61 1.5                                 # note style
+import -window root "$shots/interp-explainstyle.png"
+click 941 584                                    # cancel
+openProfile
+click 167 14                                     # data editing page
+click 40 65 1.5                                  # mark information
+click 945 617 1.5                                # generate (every 500 traces)
+import -window root "$shots/interp-markedit.png"
+click 844 680                                    # confirm
+click 1576 144                                   # close the document
+click 32 14                                      # application menu
+click 444 530 2                                  # quit: settings written
+wait $app || true
+
+start
+click 154 15
+click 215 61 1.5
+import -window root "$shots/interp-exctype-restart.png"
+click 893 638                                    # cancel
+openProfile
+click 167 14
+click 40 65 1.5
+import -window root "$shots/interp-markedit-reopened.png"
 kill $app

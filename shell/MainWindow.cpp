@@ -6,6 +6,7 @@
 #include "core/Constants.h"
 #include "core/Local8Bit.h"
 #include "document/GRDView.h"
+#include "interpretation/MarkEditDialog.h"
 #include "platform/Prompt.h"
 #include "core/QProcessParam.h"
 #include "platform/ribbon/PopupColorButton.h"
@@ -126,11 +127,15 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
     createRibbonPages();
     createTabMenu();
     setupOpening();
+    setupReports();
+    m_markEditDialog = new MarkEditDialog(this);
+    updateCommandStates();
 
     connect(ribbonBar(), SIGNAL(showRibbonContextMenu(QMenu*,QContextMenuEvent*)), this,
             SLOT(showRibbonContextMenu(QMenu*,QContextMenuEvent*)), Qt::UniqueConnection);
     ribbonBar()->setFrameThemeEnabled(true);
 
+    qApp->installEventFilter(this);
     setWindowTitle(tr("Mirdale"));
     setUnifiedTitleAndToolBarOnMac(true);
 
@@ -173,6 +178,7 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
 
 MainWindow::~MainWindow()
 {
+    qApp->removeEventFilter(this);
     installMainWindowViewHost(nullptr);
     LanguageHelper::releaseInstance();
     if (m_saveTimerId > 0) {
@@ -216,12 +222,11 @@ void MainWindow::createApplicationMenu()
         bool enabled;
         bool separatorAfter;
     };
-    QAction *newProject = nullptr, *openProject = nullptr, *openFile = nullptr;
     const Entry entries[] = {
-        {&newProject, "new_project.png", tr("&新建项目"), QStringLiteral("Ctrl+N"), tr("新建项目"), tr("新建"), true, false},
-        {&openProject, "open_project.png", tr("&打开项目"), QStringLiteral("Ctrl+O"), tr("打开已有项目"), tr("打开"), true, false},
+        {&m_menuNewProject, "new_project.png", tr("&新建项目"), QStringLiteral("Ctrl+N"), tr("新建项目"), tr("新建"), true, false},
+        {&m_menuOpenProject, "open_project.png", tr("&打开项目"), QStringLiteral("Ctrl+O"), tr("打开已有项目"), tr("打开"), true, false},
         {&m_menuCloseProject, "close_project.png", tr("&关闭项目"), QString(), tr("关闭当前项目"), tr("关闭当前项目"), false, true},
-        {&openFile, "open_file.png", tr("&打开文件"), QString(), tr("打开雷达数据文件"), tr("打开"), true, true},
+        {&m_menuOpenFile, "open_file.png", tr("&打开文件"), QString(), tr("打开雷达数据文件"), tr("打开"), true, true},
         {&m_menuExportProfile, "export_profile.png", tr("&导出剖面"), QString(), tr("导出剖面"), tr("将剖面导出为图像"), false, false},
         {&m_menuExportAmp, "export_amp.png", tr("&导出振幅"), QString(), tr("导出振幅"), tr("导出振幅至csv文件"), false, true},
         {&m_menuSplitFile, "split_file.png", tr("&切分文件"), QString(), QString(), tr("切分数据文件"), true, false},
@@ -236,6 +241,7 @@ void MainWindow::createApplicationMenu()
             a->setStatusTip(e.statusTip);
         a->setToolTip(e.toolTip);
         a->setEnabled(e.enabled);
+        connect(a, SIGNAL(triggered()), this, SLOT(ribbonButtonClicked()));
         menu->addAction(a);
         if (e.separatorAfter)
             menu->addSeparator();
@@ -388,15 +394,15 @@ void MainWindow::createEditPage()
         m_actManualMark->setCheckable(true);
     }
     if (RibbonGroup *g = m_pageEdit->addGroup(tr("剖面处理"))) {
-        m_dataActions << addRibbonButton(g, res("profile_cut.png"), tr("剖面截取"), true);
-        m_dataActions << addRibbonButton(g, res("profile_rev.png"), tr("剖面反转"), true);
+        m_dataActions << (m_actProfileCut = addRibbonButton(g, res("profile_cut.png"), tr("剖面截取"), true));
+        m_dataActions << (m_actProfileRev = addRibbonButton(g, res("profile_rev.png"), tr("剖面反转"), true));
     }
     if (RibbonGroup *g = m_pageEdit->addGroup(tr("数据规范"))) {
-        m_dataActions << addRibbonButton(g, res("ver_resample.png"), tr("垂直采样"), true);
-        m_dataActions << addRibbonButton(g, res("hor_resample.png"), tr("水平采样"), true);
+        m_dataActions << (m_actVerResample = addRibbonButton(g, res("ver_resample.png"), tr("垂直采样"), true));
+        m_dataActions << (m_actHorResample = addRibbonButton(g, res("hor_resample.png"), tr("水平采样"), true));
         g->addSeparator();
-        m_dataActions << addRibbonButton(g, res("scans_std.png"), tr("距离规范"), true);
-        m_dataActions << addRibbonButton(g, res("seg_std.png"), tr("分段规范"), true);
+        m_dataActions << (m_actScansStd = addRibbonButton(g, res("scans_std.png"), tr("距离规范"), true));
+        m_dataActions << (m_actSegStd = addRibbonButton(g, res("seg_std.png"), tr("分段规范"), true));
     }
 }
 
@@ -408,25 +414,32 @@ void MainWindow::createProcessPage()
     m_pageProcess->setVisible(false);
     if (RibbonGroup *g = m_pageProcess->addGroup(tr("一键处理"))) {
         g->setOptionButtonVisible(false);
-        m_dataActions << addRibbonButton(g, res("easy_process.png"), tr("一键处理"), true);
+        m_dataActions << (m_actEasyProcess = addRibbonButton(g, res("easy_process.png"), tr("一键处理"), true));
     }
+    struct Item {
+        QAction **store;
+        const char *icon, *text;
+    };
     if (RibbonGroup *g = m_pageProcess->addGroup(tr("常用处理"))) {
         g->setOptionButtonVisible(false);
-        static const char *const items[][2] = {{"zero_point.png", QT_TR_NOOP("零时校正")}, {"zerooff.png", QT_TR_NOOP("零值校正")},
-                                               {"filter.png", QT_TR_NOOP("数字滤波")},     {"plus.png", QT_TR_NOOP("增益调节")},
-                                               {"move_ave.png", QT_TR_NOOP("滑动平均")},   {"remove_bg.png", QT_TR_NOOP("背景消除")}};
-        for (const auto &it : items)
-            m_dataActions << addRibbonButton(g, res(it[0]), tr(it[1]), true);
+        const Item items[] = {{&m_actZeroPoint, "zero_point.png", QT_TR_NOOP("零时校正")},
+                              {&m_actZeroOff, "zerooff.png", QT_TR_NOOP("零值校正")},
+                              {&m_actFilter, "filter.png", QT_TR_NOOP("数字滤波")},
+                              {&m_actPlus, "plus.png", QT_TR_NOOP("增益调节")},
+                              {&m_actMoveAve, "move_ave.png", QT_TR_NOOP("滑动平均")},
+                              {&m_actSubBk, "remove_bg.png", QT_TR_NOOP("背景消除")}};
+        for (const Item &it : items)
+            m_dataActions << (*it.store = addRibbonButton(g, res(it.icon), tr(it.text), true));
     }
     if (RibbonGroup *g = m_pageProcess->addGroup(tr("高级处理"))) {
         g->setOptionButtonVisible(false);
-        static const char *const items[][2] = {{"math_operation.png", QT_TR_NOOP("数学运算")},
-                                               {"deconvolution.png", QT_TR_NOOP("预测卷积")},
-                                               {"hilbert_trans.png", QT_TR_NOOP("瞬时变换")},
-                                               {"kirchhoff.png", QT_TR_NOOP("偏移归位")},
-                                               {"velocity_est.png", QT_TR_NOOP("波速估计")}};
-        for (const auto &it : items)
-            m_dataActions << addRibbonButton(g, res(it[0]), tr(it[1]), true);
+        const Item items[] = {{&m_actMathOpn, "math_operation.png", QT_TR_NOOP("数学运算")},
+                              {&m_actDeconvolution, "deconvolution.png", QT_TR_NOOP("预测卷积")},
+                              {&m_actHilbert, "hilbert_trans.png", QT_TR_NOOP("瞬时变换")},
+                              {&m_actKirchhoff, "kirchhoff.png", QT_TR_NOOP("偏移归位")},
+                              {&m_actVelocityEst, "velocity_est.png", QT_TR_NOOP("波速估计")}};
+        for (const Item &it : items)
+            m_dataActions << (*it.store = addRibbonButton(g, res(it.icon), tr(it.text), true));
     }
 }
 
@@ -618,7 +631,8 @@ void MainWindow::refreshPaletteCombo()
     startupFlag = true;
     fillPaletteCombo(false);
     startupFlag = false;
-    m_paletteCombo->setCurrentIndex(clrPltIndex);
+    GRDView *view = activeGrdView();
+    m_paletteCombo->setCurrentIndex(view ? view->colorPaletteIndex() : clrPltIndex);
 }
 
 // --- settings -------------------------------------------------------------------
@@ -634,6 +648,11 @@ void MainWindow::readSettings()
         if (auto *bar = qobject_cast<QTabBar *>(child)) {
             m_tabBar = bar;
             m_tabBar->setContextMenuPolicy(Qt::CustomContextMenu);
+            m_tabBar->setAttribute(Qt::WA_Hover);
+            connect(m_tabBar, SIGNAL(customContextMenuRequested(QPoint)), this, SLOT(showTabBarMenu(QPoint)),
+                    Qt::UniqueConnection);
+            m_tabBar->removeEventFilter(this);
+            m_tabBar->installEventFilter(this);
             break;
         }
 
@@ -792,19 +811,35 @@ void MainWindow::setDataPagesShown(bool shown)
 {
     m_pageEdit->setVisible(shown);
     m_pageProcess->setVisible(shown);
-    for (QAction *a : {m_menuExportAmp, m_menuExportProfile, m_actFileHead, m_actProcessMethod, m_actSaveImage})
-        a->setEnabled(shown);
+    applyCommandStates(shown);
 }
 
 void MainWindow::updateRibbonForView()
 {
+    GRDView *view = activeGrdView();
     setDataPagesShown(true);
+    if (!view)
+        return;
+    m_actSaveImage->setMenu(view->hasIdxFile() ? m_saveImageMenu : nullptr);
+    m_actManualMark->setChecked(view->toolMode() == 16);
+    m_actWiggle->setChecked(view->viewType() == 2);
+    m_actReverseColor->setChecked(view->isColorReverse());
+    m_actAbsColor->setChecked(view->isColorAbs());
+
+    startupFlag = true;
+    m_paletteCombo->setCurrentIndex(view->colorPaletteIndex());
+    m_fillTypeCombo->setCurrentIndex(view->fillType());
+    m_fillRangeSpin->setValue(view->fillRange());
+    m_showInterSpin->setValue(view->showInter());
+    startupFlag = false;
 }
 
 void MainWindow::subWindowActivated(QMdiSubWindow *subWindow)
 {
     if (!subWindow)
         return;
+    if (auto *view = qobject_cast<GRDView *>(subWindow->widget()))
+        view->repaintViews();
     updateRibbonForView();
     currentSubWindow = subWindow;
 }
@@ -825,6 +860,8 @@ void MainWindow::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != m_saveTimerId)
         return;
+    if (GRDView *view = activeGrdView())
+        view->saveResults();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -834,6 +871,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
         m_saveTimerId = 0;
     }
     writeSettings();
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto *view = qobject_cast<GRDView *>(sub->widget())) {
+            view->saveResults();
+            view->saveProcessParams();
+        }
     event->accept();
 }
 
@@ -843,29 +885,10 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *) {}
 
 void MainWindow::ribbonPageChanged(RibbonPage *) {}
 
-void MainWindow::ribbonButtonClicked()
-{
-    QObject *s = sender();
-    if (s == m_actWiggle)
-        m_viewType = m_actWiggle->isChecked() ? 2 : 1;
-    if (s == m_actManualMark) {
-        if (GRDView *v = activeGrdView())
-            m_actManualMark->isChecked() ? v->startManualMark() : v->endManualMark();
-        else
-            m_actManualMark->setChecked(false);
-    }
-}
-
 void MainWindow::showRibbonContextMenu(QMenu *menu, QContextMenuEvent *)
 {
     menu->clear();
     menu->addAction(minimizeAction);
-}
-
-void MainWindow::menuActionClicked()
-{
-    if (sender() == minimizeAction)
-        ribbonBar()->setMinimized(!ribbonBar()->isMinimized());
 }
 
 QPen *MainWindow::currentLinePen()
@@ -880,6 +903,7 @@ void MainWindow::showLineProperties(const QPen &pen)
     m_lineWidthCombo->setCurrentWidth(pen.width());
     m_colorButton->setColor(pen.color());
     const int p = alphaToPercent(pen.color().alpha());
+    const QSignalBlocker blocker(m_alphaSlider);
     m_alphaSlider->setSliderPosition(p);
     m_alphaLabel->setText(QStringLiteral("%1%").arg(p));
 }
@@ -889,10 +913,15 @@ void MainWindow::onComboxCurrentIndexChange(int index)
     if (startupFlag)
         return;
     QObject *s = sender();
+    GRDView *view = activeGrdView();
     if (s == m_paletteCombo) {
         clrPltIndex = index;
+        if (view)
+            view->setColorPalette(index);
     } else if (s == m_fillTypeCombo) {
         m_fillType = index;
+        if (view)
+            view->setFillType(index);
     } else if (s == m_lineStyleCombo) {
         if (QPen *pen = currentLinePen()) {
             m_penStyles[m_lineTypeCombo->currentIndex()] = index + 1;
@@ -908,12 +937,14 @@ void MainWindow::onComboxCurrentIndexChange(int index)
         if (QPen *pen = currentLinePen())
             showLineProperties(QPen(*pen));
     } else if (s == m_languageCombo) {
-        // Shown in the language just chosen, untranslated.
+        // Shown in the language just chosen, untranslated, its button too.
         if (index == 0)
-            prompt::information(nullptr, QStringLiteral("需要重启"), QStringLiteral("语言更改将在重启后生效。"));
+            prompt::notice(nullptr, QStringLiteral("需要重启"), QStringLiteral("语言更改将在重启后生效。"),
+                           QStringLiteral("确定"));
         else
-            prompt::information(nullptr, QStringLiteral("Restart Required"),
-                                QStringLiteral("The language change will take effect after restart."));
+            prompt::notice(nullptr, QStringLiteral("Restart Required"),
+                           QStringLiteral("The language change will take effect after restart."),
+                           QStringLiteral("OK"));
     }
 }
 
@@ -921,14 +952,23 @@ void MainWindow::onChangeColor(bool flag)
 {
     if (startupFlag)
         return;
+    GRDView *view = activeGrdView();
     if (sender() == m_actReverseColor) {
         m_colorAbs = false;
         m_colorReverse = flag;
         m_actAbsColor->setChecked(false);
+        if (view) {
+            view->setColorReverse(flag, true);
+            view->setColorAbs(false, true);
+        }
     } else if (sender() == m_actAbsColor) {
         m_colorReverse = false;
         m_colorAbs = flag;
         m_actReverseColor->setChecked(false);
+        if (view) {
+            view->setColorAbs(flag, true);
+            view->setColorReverse(false, true);
+        }
     }
 }
 
@@ -936,10 +976,16 @@ void MainWindow::onSpinBoxValueChanged(int value)
 {
     if (startupFlag)
         return;
-    if (sender() == m_fillRangeSpin)
+    GRDView *view = activeGrdView();
+    if (sender() == m_fillRangeSpin) {
         m_fillRange = value;
-    else if (sender() == m_showInterSpin)
+        if (view)
+            view->setFillRange(value);
+    } else if (sender() == m_showInterSpin) {
         m_showInter = value;
+        if (view)
+            view->setShowInter(value);
+    }
 }
 
 void MainWindow::onSetLineProp(int) {}
@@ -953,6 +999,9 @@ void MainWindow::newColor(const QColor &color)
         button->setColor(color);
     if (button == m_colorButton) {
         const int p = alphaToPercent(color.alpha());
+        // Moved from code: the slider must not rewrite the alpha through its
+        // rounding (200 shows 22 %, which would give 199).
+        const QSignalBlocker blocker(m_alphaSlider);
         m_alphaSlider->setSliderPosition(p);
         m_alphaLabel->setText(QStringLiteral("%1%").arg(p));
         if (QPen *pen = currentLinePen())
@@ -994,8 +1043,24 @@ void MainWindow::onCheckBoxClicked(bool checked)
         }
 }
 
-void MainWindow::repaintAllViews() {}
+void MainWindow::repaintAllViews()
+{
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto *view = qobject_cast<GRDView *>(sub->widget()))
+            view->repaintViews();
+}
 
-void MainWindow::applyColorPalette() {}
+void MainWindow::applyColorPalette()
+{
+    if (GRDView *view = activeGrdView())
+        view->setColorPalette(clrPltIndex);
+}
 
-void MainWindow::previewLastColorPalette() {}
+void MainWindow::previewLastColorPalette()
+{
+    QList<QFileInfo> files;
+    QColorPalette::paletteFiles(files);
+    GRDView *view = activeGrdView();
+    if (view && !files.isEmpty())
+        view->setColorPalette(files.size() - 1);
+}

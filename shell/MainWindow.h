@@ -10,8 +10,12 @@
 #include <QFileInfo>
 #include <QList>
 #include <QPen>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 class GRDView;
 class MdiArea;
@@ -47,6 +51,12 @@ class ZeroPointDialog;
 class ZeroOffDialog;
 class SubBkDialog;
 class MoveAveDialog;
+class LayerReportDialog;
+class TargetListOptDialog;
+class RPLOptDialog;
+class MathOpnDialog;
+class DeconvolutionDialog;
+class HilbertTransformDialog;
 class QDragEnterEvent;
 class QDropEvent;
 
@@ -100,6 +110,21 @@ public:
     QStringList excTypes(QVariantList &checkStates) const;
     QStringList *pegTypes() { return &m_pegTypes; }
     void setManualMarkChecked(bool checked);
+    // Enables each command that has a handler and, where it needs one, a
+    // document (or an open project).
+    void updateCommandStates();
+    // True when the action is a command whose target is built.
+    bool isCommandBuilt(const QAction *action) const;
+    bool isCommand(const QAction *action) const;
+
+    // --- interpretation vocabulary and styles: each runs its editor on a
+    // copy and keeps the result only when the editor is accepted.
+    void editExcTypes();
+    void editExceptionStyle();
+    void editTargetTypes();
+    void editExplainStyle();
+    // Modal anomaly list of the document for the given channel-file keys.
+    void execExceptioListDialog(GRDView *view, const QStringList &fileBaseNames);
 
     // Pens shared with every document's views.
     QPen *crosshairPen() { return &m_pens[0]; }
@@ -151,8 +176,24 @@ public slots:
     void setColorNew();
     void sliderValueChanged(int value);
     void menuActionClicked();
+    void showTabBarMenu(QPoint pt);
+    void showSubwindowMenu(QPoint pt);
+    void onCompleteCature(QPixmap captureImage);
+    void about() override;
+
+public:
+    // Saves a grab of the whole window under a name the user picks.
+    void captureMainWindow();
+    // Opens a capture window over the screen; its selection is saved by onCompleteCature.
+    void startScreenCapture();
+    // Starts the paint, text-editor or calculator program (0, 1, 2) detached:
+    // the setting of the kind, else the first known program on the PATH.
+    void startProgram(int kind);
+    // The program the kind would start; empty when none is found.
+    static QString programPath(int kind);
 
 protected:
+    bool eventFilter(QObject *obj, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
@@ -171,6 +212,29 @@ private:
     void showLineProperties(const QPen &pen);
     QPen *currentLinePen();
     void setDataPagesShown(bool shown);
+    // Prepares the tab menu's entries for the document and the area.
+    void prepareTabMenu(GRDView *view);
+    // Runs the tab menu for the document of a sub-window.
+    void execTabMenu(QMdiSubWindow *sub, const QPoint &globalPos);
+    // The document the tab menu was opened for, while it runs.
+    QPointer<GRDView> m_tabMenuView;
+    void saveCapture(const QPixmap &image, const QString &defaultName);
+
+    // --- command table (MainWindowCommands.cpp)
+    enum class Needs { Nothing, Document, Project };
+    struct Command {
+        QAction *MainWindow::*action;
+        // Null while the command's target is not built: the action stays disabled.
+        void (*run)(MainWindow &window, GRDView *view);
+        Needs needs;
+        bool resetTools; // end the document's interpretation tools first
+    };
+    static const QVector<Command> &commands();
+    void applyCommandStates(bool hasDocument);
+    const Command *findCommand(const QObject *source) const;
+    void setViewTypeFromRibbon(GRDView *view);
+    void execColorBarDialog();
+    bool m_projectOpen = false;
 
     MdiArea *m_mdiArea = nullptr;
     QDockWidget *explorerDockWidget = nullptr;
@@ -181,7 +245,10 @@ private:
     Qtitan::RibbonPage *m_pageProcess = nullptr;
 
     // application menu
+    QAction *m_menuNewProject = nullptr;
+    QAction *m_menuOpenProject = nullptr;
     QAction *m_menuCloseProject = nullptr;
+    QAction *m_menuOpenFile = nullptr;
     QAction *m_menuExportProfile = nullptr;
     QAction *m_menuExportAmp = nullptr;
     QAction *m_menuSplitFile = nullptr;
@@ -214,7 +281,25 @@ private:
     // edit and process pages
     QAction *m_actMarkInfo = nullptr;
     QAction *m_actManualMark = nullptr;
-    QList<QAction *> m_dataActions; // the remaining buttons of the two data pages
+    QAction *m_actProfileCut = nullptr;
+    QAction *m_actProfileRev = nullptr;
+    QAction *m_actVerResample = nullptr;
+    QAction *m_actHorResample = nullptr;
+    QAction *m_actScansStd = nullptr;
+    QAction *m_actSegStd = nullptr;
+    QAction *m_actEasyProcess = nullptr;
+    QAction *m_actZeroPoint = nullptr;
+    QAction *m_actZeroOff = nullptr;
+    QAction *m_actFilter = nullptr;
+    QAction *m_actPlus = nullptr;
+    QAction *m_actMoveAve = nullptr;
+    QAction *m_actSubBk = nullptr;
+    QAction *m_actMathOpn = nullptr;
+    QAction *m_actDeconvolution = nullptr;
+    QAction *m_actHilbert = nullptr;
+    QAction *m_actKirchhoff = nullptr;
+    QAction *m_actVelocityEst = nullptr;
+    QList<QAction *> m_dataActions; // the buttons of the two data pages but the mark group's
     // system page
     QCheckBox *m_dockChecks[4] = {};
     QAction *m_actExcType = nullptr;
@@ -286,6 +371,9 @@ public:
     ZeroOffDialog *zeroOffDialog() const { return m_zeroOffDialog; }
     SubBkDialog *subBkDialog() const { return m_subBkDialog; }
     MoveAveDialog *moveAveDialog() const { return m_moveAveDialog; }
+    MathOpnDialog *mathOpnDialog() const { return m_mathOpnDialog; }
+    DeconvolutionDialog *deconvolutionDialog() const { return m_deconvolutionDialog; }
+    HilbertTransformDialog *hilbertTransformDialog() const { return m_hilbertTransformDialog; }
 
 public slots:
     void onOpenFileFinished();
@@ -296,21 +384,50 @@ public slots:
     void onOpenProjectFile(QList<QFileInfo> fileList);
     void onOpenExplorerFile(QList<QFileInfo> fileList);
     void fileClose(QString profileName);
-    void showProcessDialog();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
-    // Connects the open commands and builds the processing dialogs.
+    // Connects the recent-file page and builds the processing dialogs.
     void setupOpening();
     ZeroOffDialog *m_zeroOffDialog = nullptr;
     SubBkDialog *m_subBkDialog = nullptr;
     MoveAveDialog *m_moveAveDialog = nullptr;
-    QList<QAction *> m_processActions; // zero-value, running average, background
+    MathOpnDialog *m_mathOpnDialog = nullptr;
+    DeconvolutionDialog *m_deconvolutionDialog = nullptr;
+    HilbertTransformDialog *m_hilbertTransformDialog = nullptr;
 
-    // --- tools of the profile documents ---
+    // --- reports ---
+public:
+    LayerReportDialog *layerReportDialog() const { return m_layerReportDialog; }
+    TargetListOptDialog *targetListOptDialog() const { return m_targetListOptDialog; }
+    RPLOptDialog *rplOptDialog() const { return m_rplOptDialog; }
+    // The thickness report dialog bound to view, shown modeless.
+    void showLayerReportDialog(GRDView *view);
+    // Option dialog, then the export of the named channel files of view.
+    void exportTargetListReport(GRDView *view, const QStringList &fileBaseNames);
+    void exportRPLReport(GRDView *view, const QStringList &fileBaseNames);
+
+private:
+    void setupReports();
+    LayerReportDialog *m_layerReportDialog = nullptr;
+    TargetListOptDialog *m_targetListOptDialog = nullptr;
+    RPLOptDialog *m_rplOptDialog = nullptr;
+
+    // --- file tools (MainWindowFileTools.cpp) ---
+public:
+    // The file-parameter editor on a document, run modally and destroyed.
+    void execFileHeadDialog(GRDView *view);
+
+public slots:
+    // Split, merge and field-file dialogs, each run modally and destroyed.
+    void splitFile();
+    void mergeFiles();
+    void createProcessedFiles();
+
+    // --- tools of the profile documents (MainWindowDocTools.cpp) ---
 public:
     // The reference-line dialog (made once) bound to view and run modally.
     int execRefLineDialog(GRDView *view);

@@ -11,7 +11,13 @@
 #include "engine/ProgressDialog.h"
 #include "platform/Prompt.h"
 #include "platform/ribbon/RibbonSystemMenu.h"
+#include "processing/DeconvolutionDialog.h"
+#include "processing/FilterDialog.h"
+#include "processing/HilbertTransformDialog.h"
+#include "processing/MathOpnDialog.h"
 #include "processing/MoveAveDialog.h"
+#include "processing/PlusDialog.h"
+#include "processing/ZeroPointDialog.h"
 #include "processing/SubBkDialog.h"
 #include "processing/ZeroOffDialog.h"
 
@@ -44,42 +50,30 @@ bool copyComplete(const QFileInfo &input, const QString &copyPath)
     RadarHeader h;
     return h.read(&f) && (h.tag() & 1u) != 0;
 }
+
+// Reads the header of a data file and checks it against the file's size; a
+// file that fails opens nowhere and is never converted.
+bool readSoundHeader(const QString &path, RadarHeader *header)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && header->read(&f) && header->isValid(f.size());
+}
 } // namespace
 
 void MainWindow::setupOpening()
 {
-    if (m_actOpenFile)
-        connect(m_actOpenFile, &QAction::triggered, this, &MainWindow::fileOpen);
-    for (QAction *a : findChildren<QAction *>())
-        if (a->text() == tr("&打开文件"))
-            connect(a, &QAction::triggered, this, &MainWindow::fileOpen);
     for (auto *recent : findChildren<Qtitan::RibbonPageSystemRecentFileList *>())
         connect(recent, &Qtitan::RibbonPageSystemRecentFileList::openRecentFile, this, &MainWindow::openRecentFile);
 
     m_zeroOffDialog = new ZeroOffDialog(this);
     m_subBkDialog = new SubBkDialog(this);
     m_moveAveDialog = new MoveAveDialog(this);
-    const QString texts[] = {tr("零值校正"), tr("滑动平均"), tr("背景消除")};
-    for (const QString &text : texts)
-        for (QAction *a : qAsConst(m_dataActions))
-            if (a->text() == text) {
-                m_processActions << a;
-                connect(a, &QAction::triggered, this, &MainWindow::showProcessDialog);
-            }
-}
-
-void MainWindow::showProcessDialog()
-{
-    GRDView *view = activeGrdView();
-    if (!view)
-        return;
-    const int i = m_processActions.indexOf(qobject_cast<QAction *>(sender()));
-    ProcessDialog *dialogs[] = {m_zeroOffDialog, m_moveAveDialog, m_subBkDialog};
-    if (i < 0 || i >= 3)
-        return;
-    dialogs[i]->setGrdView(view);
-    dialogs[i]->show();
-    dialogs[i]->raise();
+    m_zeroPointDialog = new ZeroPointDialog(this);
+    m_filterDialog = new FilterDialog(this);
+    m_plusDialog = new PlusDialog(this);
+    m_mathOpnDialog = new MathOpnDialog(this);
+    m_deconvolutionDialog = new DeconvolutionDialog(this);
+    m_hilbertTransformDialog = new HilbertTransformDialog(this);
 }
 
 bool MainWindow::checkFileCount(const QList<QFileInfo> &files)
@@ -96,13 +90,11 @@ void MainWindow::openDataFiles(const QList<QFileInfo> &files, bool fromProject)
     if (files.isEmpty() || !checkFileCount(files))
         return;
     const QString first = files.first().absoluteFilePath();
-    QFile f(first);
     RadarHeader header;
-    if (!f.open(QIODevice::ReadOnly) || !header.read(&f)) {
+    if (!readSoundHeader(first, &header)) {
         prompt::information(nullptr, tr("提示"), tr("打开数据文件") + first + tr("失败！- 001"));
         return;
     }
-    f.close();
     const QString name = naming::profileName(files);
 
     if (header.tag() & 1u) {
@@ -110,10 +102,16 @@ void MainWindow::openDataFiles(const QList<QFileInfo> &files, bool fromProject)
         return;
     }
 
-    QList<QFileInfo> copies;
+    // Only files with a sound header are converted: the field-file document
+    // reports any other one, once.
+    QList<QFileInfo> sound, copies;
     bool allComplete = true;
     for (const QFileInfo &fi : files) {
+        RadarHeader h;
+        if (!readSoundHeader(fi.absoluteFilePath(), &h))
+            continue;
         const QString copy = naming::processedCopyPath(fi, fromProject, GRDView::processedFolderName());
+        sound << fi;
         copies << QFileInfo(copy);
         allComplete = allComplete && copyComplete(fi, copy);
     }
@@ -140,9 +138,9 @@ void MainWindow::openDataFiles(const QList<QFileInfo> &files, bool fromProject)
     dialog->setProgressKind(1);
     thread->setJobKind(JobKind::ConvertFieldFiles);
     QList<QProcessParam *> steps;
-    for (int i = 0; i < files.size(); ++i) {
+    for (int i = 0; i < sound.size(); ++i) {
         auto *step = new QProcessParam;
-        step->setFilePath(files.at(i).absoluteFilePath());
+        step->setFilePath(sound.at(i).absoluteFilePath());
         step->setOutFilePath(copies.at(i).absoluteFilePath());
         steps << step;
     }
@@ -154,8 +152,8 @@ void MainWindow::openDataFiles(const QList<QFileInfo> &files, bool fromProject)
     const bool opened = openGrdView(files, name, fromProject);
     // Copies open only when every one of them was written whole.
     bool written = finished;
-    for (int i = 0; written && i < files.size(); ++i)
-        written = copyComplete(files.at(i), copies.at(i).absoluteFilePath());
+    for (int i = 0; written && i < sound.size(); ++i)
+        written = copyComplete(sound.at(i), copies.at(i).absoluteFilePath());
     if (written) {
         pendingFiles = copies;
         pendingProfileName = name + QStringLiteral("-P");
@@ -169,8 +167,8 @@ GRDView *MainWindow::openGrdView(const QList<QFileInfo> &fileList, const QString
 {
     if (fileList.isEmpty())
         return nullptr;
-    addRecentFile(fileList.first().absoluteFilePath());
     if (QMdiSubWindow *open = findSubWindow(profileName)) {
+        addRecentFile(fileList.first().absoluteFilePath());
         m_mdiArea->setActiveSubWindow(open);
         return nullptr;
     }
@@ -202,6 +200,17 @@ GRDView *MainWindow::openGrdView(const QList<QFileInfo> &fileList, const QString
                      SLOT(onAddTarget2Dock(QString,QString,Target*,int)));
 
     view->openFiles(fileList, profileName);
+    // Every channel refused (each has shown its message): no document is left
+    // behind and nothing joins the recent files. Deleting, not closing, writes
+    // no side file.
+    bool anyOpen = false;
+    for (int c = 0; c < GRDView::MaxChannels; ++c)
+        anyOpen = anyOpen || view->isChanOpen(c);
+    if (!anyOpen) {
+        delete view;
+        return nullptr;
+    }
+    addRecentFile(fileList.first().absoluteFilePath());
 
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(view, Qt::WindowFlags());
     sub->setWindowTitle(profileName);
@@ -269,10 +278,8 @@ void MainWindow::openRecentFile(const QString &file)
                                       Q_ARG(QString, file));
         if (opened) {
             addRecentFile(file);
-            if (m_actCloseProject)
-                m_actCloseProject->setEnabled(true);
-            if (m_menuCloseProject)
-                m_menuCloseProject->setEnabled(true);
+            m_projectOpen = true;
+            updateCommandStates();
         }
     }
 }

@@ -73,15 +73,20 @@ public:
     virtual double waveVelocity() const { return 0; }
     // Anomaly type names with their enabled flags, in the main window's order.
     virtual QList<QPair<QString, bool>> excTypes() const { return {}; }
+    // The main window's whole anomaly style (outline, title colour, font).
+    virtual ExceptionStyle anomalyStyle() const { return {}; }
+    // The interface language: 0 Chinese, 1 English.
+    virtual int language() const { return 0; }
+    // Shows the layer-thickness report dialog bound to doc.
+    virtual void showLayerReportDialog(GRDView *doc) {}
     // A trace was clicked in doc: its samples (the channel's samples per
     // trace) for the dialogs that preview on the clicked trace.
     virtual void scanPressed(GRDView *doc, const QVector<qint16> &samples, int chan, int scanIndex) {}
 
     // --- used by the profile document ---
-    // The main window's target-type table and the default styles of new
-    // anomalies and annotations.
+    // The main window's target-type table and the default style of new
+    // annotations.
     virtual QList<TargetType> targetTypes() const { return {}; }
-    virtual ExceptionStyle anomalyStyle() const { return {}; }
     virtual ExplainStyle explainStyle() const { return {}; }
     // Dialogs and jobs of the main window that a document starts for itself.
     // A tool the window does not offer (yet) shows disabled in the document's
@@ -93,13 +98,8 @@ public:
         Amplitude,         // amplitude table
         DesignThick,       // design thickness (modal)
         RefLines,          // reference lines (modal)
-        LayerReport,       // layer-thickness report options
         SaveProfileImage,  // profile image of the cursor window
-        ExportLayerThick,  // thickness export of the selected layer
         LayerThickCalc,    // wave velocity for the selected layer (modal)
-        ExcInfo,           // information of the selected anomaly (modal)
-        ExcStyle,          // style of the selected anomaly (modal)
-        ExplainProp,       // text and style of the selected annotation (modal)
     };
     virtual bool hasDocTool(DocTool tool) const { return false; }
     virtual bool runDocTool(DocTool tool, GRDView *doc) { return false; }

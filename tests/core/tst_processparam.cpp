@@ -145,6 +145,37 @@ private slots:
         QVERIFY(!q.param());
     }
 
+    // A block of another class than the step's type would leave a record that
+    // no reader can get past: the write fails and nothing is written.
+    void mismatchedBlockFailsTheWrite_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("blockOf");
+        QTest::newRow("FIR block on automatic gain") << int(StepType::AutoGain) << int(StepType::FirFilter);
+        QTest::newRow("gain block on FIR") << int(StepType::FirFilter) << int(StepType::AutoGain);
+        QTest::newRow("segments on distance normalisation") << int(StepType::ScansStd) << int(StepType::SegStd);
+        QTest::newRow("window block on segments") << int(StepType::SegStd) << int(StepType::SubBkWindow);
+        QTest::newRow("in-memory block on dewow") << int(StepType::Dewow) << int(StepType::Track);
+    }
+    void mismatchedBlockFailsTheWrite()
+    {
+        QFETCH(int, type);
+        QFETCH(int, blockOf);
+        QProcessParam p;
+        p.setType(type);
+        p.setParam(blockOf == StepType::Track ? new TrackParam : QProcessParam::newStoredBlock(blockOf));
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        QVERIFY(!p.write(&b));
+        QVERIFY(b.data().isEmpty());
+
+        std::unique_ptr<QProcessParam> good(sample(type));
+        QList<QProcessParam *> steps{good.get(), &p};
+        QBuffer list;
+        list.open(QIODevice::WriteOnly);
+        QVERIFY(!QProcessParam::writeList(&list, steps));
+    }
+
     void lists()
     {
         QList<QProcessParam *> steps{sample(2), sample(36), sample(22), sample(5)};

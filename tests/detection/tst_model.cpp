@@ -63,7 +63,8 @@ struct Reference {
 Reference readReference()
 {
     Reference ref;
-    // The source tree as ctest names it; __FILE__ may be relative to the build.
+    // The source folder from the test's environment; __FILE__ may be relative
+    // to the build folder (compiler caches rewrite it).
     const QString src = qEnvironmentVariable("MIRDALE_SOURCE_DIR");
     QFile f(src.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).dir().filePath("model_reference.txt")
                           : src + QStringLiteral("/tests/detection/model_reference.txt"));

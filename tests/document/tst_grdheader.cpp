@@ -1,6 +1,7 @@
 #include "DocTestSupport.h"
 #include "support/TestRegistry.h"
 
+#include "views/OutputView.h"
 #include "views/QWaveView.h"
 
 #include <QDir>
@@ -35,6 +36,9 @@ private slots:
             QCOMPARE(h.dielConst(), 4.f);
             QCOMPARE(h.modifyTime().date(), QDate::currentDate());
             QCOMPARE(doc->waveView(c)->dielConst(), 4.f);
+            // The output pane's depth ruler follows as well.
+            QCOMPARE(doc->outputView(c)->dielConst(), 4.f);
+            QCOMPARE(doc->outputView(c)->maxDepth(), doc->waveView(c)->maxDepth());
             // Everything else stays as the file had it.
             RadarHeader expected = w.header();
             expected.setDielConst(4.f);
@@ -77,6 +81,7 @@ private slots:
         QCOMPARE(h.scanInter(), interval);
         QCOMPARE(doc->scanInter(0), interval);
         QCOMPARE(doc->waveView(0)->scanInter(), interval);
+        QCOMPARE(doc->outputView(0)->scanInter(), interval); // its distance ruler
         QCOMPARE(h.pegRange().endPegAdd, endM);
         QCOMPARE(h.pegRange().showInter, 20);
         QVERIFY(doc->isModified(0));

@@ -164,6 +164,21 @@ private slots:
         QTest::newRow("flat") << QVector<qint16>(64, 0) << 64 << false << 2;
         QTest::newRow("time zero done") << equal << 64 << true << 1;
         QTest::newRow("13 samples") << equal.mid(0, 13) << 13 << false << 2;
+
+        // A converted scan: word 0 holds 0x7fff, the direct wave (3000) lies
+        // at sample 60. The level comes from the data, not the control word.
+        QVector<qint16> converted(128, 0);
+        converted[0] = 0x7fff;
+        converted[58] = 800, converted[59] = 2000, converted[60] = 3000, converted[61] = 2000;
+        converted[62] = -500, converted[63] = -1500, converted[64] = -2000, converted[65] = -1000;
+        QTest::newRow("converted: crest at 60") << converted << 128 << false << 60;
+        QVector<qint16> troughFirst = converted;
+        troughFirst[64] = -3000;
+        QTest::newRow("converted: larger trough") << troughFirst << 128 << false << 64;
+        // A strong data sample before the search starts still sets the level.
+        QVector<qint16> earlyStrong = converted;
+        earlyStrong[5] = 20000;
+        QTest::newRow("strong early sample") << earlyStrong << 128 << false << 2;
     }
     void zeroPosition()
     {

@@ -132,6 +132,21 @@ private slots:
         QCOMPARE(r.progressCodes(), (QVector<int>{1, 11, 11, 12}));
         QVERIFY(QFile::exists(path("f/p/a-P.grd")));
 
+        // A run that writes nothing removes the folder it made for the
+        // copies, never one that was there before.
+        const QString damaged = field("f/d.grd", 20);
+        {
+            QFile f(damaged);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(4));
+            f.write(QByteArray(2, '\0')); // no samples per trace
+        }
+        r = convert({pair(damaged, path("f/new/d-P.grd"))});
+        QCOMPARE(r.log.alarms, QStringList{u8("打开数据文件") + damaged + u8("失败！- 011")});
+        QVERIFY(!QFileInfo::exists(path("f/new")));
+        QVERIFY(QDir().mkpath(path("f/old")));
+        convert({pair(damaged, path("f/old/d-P.grd"))});
+        QVERIFY(QFileInfo(path("f/old")).isDir());
+
         // An output that cannot be created ends the job.
         QVERIFY(QDir().mkpath(path("f/q/a-P.grd")));
         r = convert({pair(a, path("f/q/a-P.grd")), pair(b, path("f/q/b-P.grd"))});

@@ -62,12 +62,16 @@ private slots:
         MainWindow w;
         QAction *fileHead = command(w, "主页", "文件信息", "文件参数");
         QAction *saveImage = command(w, "主页", "图像显示", "保存图像");
-        QVERIFY(!w.editDataPage()->isPageVisible() && !fileHead->isEnabled());
+        QAction *zeroOff = command(w, "数据处理", "常用处理", "零值校正");
+        QVERIFY(!w.editDataPage()->isPageVisible() && !fileHead->isEnabled() && !zeroOff->isEnabled());
 
         QMdiSubWindow *a = addDocument(w, "A");
         QVERIFY(w.editDataPage()->isPageVisible());
         QVERIFY(w.processDataPage()->isPageVisible());
-        QVERIFY(fileHead->isEnabled() && saveImage->isEnabled());
+        // Document commands come on with a document once their target is built.
+        QVERIFY(zeroOff->isEnabled());
+        QCOMPARE(fileHead->isEnabled(), w.isCommandBuilt(fileHead));
+        QCOMPARE(saveImage->isEnabled(), w.isCommandBuilt(saveImage));
         QCOMPARE(w.currentSubWindow, a);
         QCOMPARE(w.activeGrdView(), qobject_cast<GRDView *>(a->widget()));
         QCOMPARE(w.findSubWindow("A"), a);
@@ -89,7 +93,7 @@ private slots:
         QTRY_VERIFY(last.isNull());
         QVERIFY(!w.editDataPage()->isPageVisible());
         QVERIFY(!w.processDataPage()->isPageVisible());
-        QVERIFY(!fileHead->isEnabled() && !saveImage->isEnabled());
+        QVERIFY(!fileHead->isEnabled() && !saveImage->isEnabled() && !zeroOff->isEnabled());
         QCOMPARE(w.activeGrdView(), nullptr);
         QCOMPARE(w.currentSubWindow, nullptr);
     }

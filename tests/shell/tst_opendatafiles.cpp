@@ -7,6 +7,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MdiArea.h"
 
+#include <QDir>
 #include <QDropEvent>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -54,6 +55,52 @@ quint16 tagOf(const QString &path)
 {
     const QByteArray b = readAll(path);
     return b.size() < 2 ? 0 : quint16(quint8(b[0]) | quint8(b[1]) << 8);
+}
+
+// Damaged data files: a header the program cannot read traces with.
+enum class Damage { RandomBytes, NoSamples, LongestScan, NoTimeWindow, CutHeader };
+
+QString writeDamaged(const QString &path, Damage damage, quint16 tag)
+{
+    ProfileWriter w(128, 40);
+    w.noise(2000);
+    w.header().setTag(tag);
+    w.write(path);
+    QByteArray bytes = readAll(path);
+    switch (damage) {
+    case Damage::RandomBytes: {
+        quint32 x = 12345;
+        for (char &b : bytes) {
+            x = x * 1103515245u + 12345u;
+            b = char(x >> 24);
+        }
+        bytes[0] = char((quint8(bytes[0]) & ~1u) | (tag & 1u));
+        break;
+    }
+    case Damage::NoSamples:
+        bytes[4] = bytes[5] = 0;
+        break;
+    case Damage::LongestScan:
+        bytes[4] = bytes[5] = char(0xff);
+        break;
+    case Damage::NoTimeWindow:
+        for (int i = 26; i < 30; ++i)
+            bytes[i] = 0;
+        break;
+    case Damage::CutHeader:
+        bytes.truncate(600);
+        break;
+    }
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+    return path;
+}
+
+QStringList recentFiles()
+{
+    QScopedPointer<QSettings> s(TempSettings::open());
+    return s->value("recentFileList").toStringList();
 }
 
 void drop(MainWindow &w, const QStringList &paths)
@@ -163,6 +210,76 @@ private slots:
         w.openRecentFile(missing);
         QCOMPARE(answers.messages, QStringList{"文件" + missing + "不存在或已被删除！"});
         QVERIFY(tabs(w).isEmpty());
+    }
+
+    // A profile none of whose files can be read leaves nothing behind: one
+    // message, no document, no recent entry, no processed-data folder.
+    void refusedProfileLeavesNothing_data()
+    {
+        QTest::addColumn<int>("damage");
+        QTest::addColumn<int>("tag");
+        const QList<QPair<const char *, Damage>> kinds = {{"random bytes", Damage::RandomBytes},
+                                                          {"0 samples", Damage::NoSamples},
+                                                          {"65535 samples", Damage::LongestScan},
+                                                          {"no time window", Damage::NoTimeWindow},
+                                                          {"cut in the header", Damage::CutHeader}};
+        for (const auto &k : kinds) {
+            QTest::addRow("%s, field file", k.first) << int(k.second) << 0;
+            QTest::addRow("%s, converted", k.first) << int(k.second) << 3;
+        }
+    }
+    void refusedProfileLeavesNothing()
+    {
+        QFETCH(int, damage);
+        QFETCH(int, tag);
+        settings->clear();
+        QTemporaryDir dir;
+        const QString bad = writeDamaged(dir.path() + "/R.grd", Damage(damage), quint16(tag));
+        const QByteArray before = readAll(bad);
+        Answers answers;
+        MainWindow w;
+        w.openDataFiles({QFileInfo(bad)}, false);
+        QTest::qWait(30);
+        QCOMPARE(answers.messages, QStringList{"打开数据文件" + bad + "失败！- 001"});
+        QVERIFY(tabs(w).isEmpty());
+        QVERIFY(recentFiles().isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"R.grd"});
+        QCOMPARE(readAll(bad), before);
+    }
+
+    // The document itself: when no channel opens it is not kept; when some
+    // do, the others are left out of it as before.
+    void documentOfRefusedChannels()
+    {
+        settings->clear();
+        QTemporaryDir dir;
+        const QString a = writeDamaged(dir.path() + "/A1.grd", Damage::NoSamples, 3);
+        const QString b = writeDamaged(dir.path() + "/A2.grd", Damage::RandomBytes, 3);
+        Answers answers;
+        MainWindow w;
+        QVERIFY(!w.openGrdView({QFileInfo(a), QFileInfo(b)}, "A1-A2", false));
+        QCOMPARE(answers.messages,
+                 (QStringList{"打开数据文件" + a + "失败！- 004", "打开数据文件" + b + "失败！- 004"}));
+        QVERIFY(tabs(w).isEmpty());
+        QVERIFY(recentFiles().isEmpty());
+        QTest::qWait(30);
+        QVERIFY(w.mdiArea()->subWindowList().isEmpty());
+
+        // A field profile with one damaged channel: the sound channel is
+        // converted and both documents open; the damaged one is reported once.
+        answers.messages.clear();
+        const QList<QFileInfo> sound = write(dir.path(), {"B1"}, 0);
+        const QString damaged = writeDamaged(dir.path() + "/B2.grd", Damage::NoTimeWindow, 0);
+        w.openDataFiles({sound[0], QFileInfo(damaged)}, false);
+        QTRY_COMPARE(tabs(w), (QStringList{"B1-B2", "B1-B2-P"}));
+        QCOMPARE(answers.messages, QStringList{"打开数据文件" + damaged + "失败！- 004"});
+        QVERIFY(!QFileInfo::exists(dir.path() + "/proc/B2-P.grd"));
+        auto *field = qobject_cast<GRDView *>(w.findSubWindow("B1-B2")->widget());
+        QVERIFY(field->isChanOpen(0));
+        QVERIFY(!field->isChanOpen(1));
+        auto *copies = qobject_cast<GRDView *>(w.findSubWindow("B1-B2-P")->widget());
+        QCOMPARE(copies->chanCount(), 1);
+        QCOMPARE(recentFiles().first(), dir.path() + "/proc/B1-P.grd");
     }
 
     void dropsOpenInNaturalOrder()

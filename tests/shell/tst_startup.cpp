@@ -20,6 +20,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace {
+// What the framework's own OK button reads under the installed language.
+QString standardOkText()
+{
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok);
+    return box.button(QMessageBox::Ok)->text();
+}
+} // namespace
+
 class TestSingleInstance : public QObject {
     Q_OBJECT
     static QString uniqueKey() { return "MirdaleTest-" + QUuid::createUuid().toString(QUuid::WithoutBraces); }
@@ -110,13 +120,16 @@ private slots:
         TempSettings settings;
         QStringList notices;
         prompt::ScopedHandler answer([&](const prompt::Request &r) {
-            notices << r.title + "|" + r.text;
+            notices << r.title + "|" + r.text + "|" + r.okText;
             return prompt::Reply{true, int(QMessageBox::Ok)};
         });
         {
             MainWindow chinese;
+            QCOMPARE(standardOkText(), QString("确定"));
+            // The notice speaks the language chosen, its button included.
             chinese.languageSelector()->setCurrentIndex(1);
-            QCOMPARE(notices, QStringList{"Restart Required|The language change will take effect after restart."});
+            QCOMPARE(notices,
+                     QStringList{"Restart Required|The language change will take effect after restart.|OK"});
             QCOMPARE(chinese.ribbonBar()->page(0)->title(), QString("主页")); // nothing changes during the run
             chinese.close();
         }
@@ -131,6 +144,10 @@ private slots:
             pages << p->title();
         QCOMPARE(pages, (QStringList{"Home", "Edit Data", "Process Data", "System"}));
         QCOMPARE(w.optionMenu()->title(), QString("Options"));
+        QCOMPARE(standardOkText(), QString("OK")); // the framework's own buttons follow
+        notices.clear();
+        w.languageSelector()->setCurrentIndex(0);
+        QCOMPARE(notices, QStringList{"需要重启|语言更改将在重启后生效。|确定"});
         QVERIFY(findRibbonControl(w.ribbonBar(), "Home", "Project/File", "New Project").control);
     }
 };

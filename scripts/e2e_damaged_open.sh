@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# End-to-end check under a private X display: open a file of random bytes
+# named ".grd" and a field file cut inside its header, in the Chinese and in
+# the English interface. Each gives one message and leaves no document tab;
+# screenshots of each message and of the window after it, and of the notice
+# shown when English is chosen, go to build/screenshots/. The clicks are screen positions of the default
+# 1600x1000 screen.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+shots=$root/build/screenshots
+
+if [ "${1:-}" != "--drive" ]; then
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    mkdir -p "$shots"
+    head -c 300000 /dev/urandom > "$work/random.grd"
+    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work" field 0
+    head -c 700 "$work/field1.grd" > "$work/cut.grd"
+    for lan in zh en; do
+        XSHOT_SIZE=1600x1000x24 "$root/../shared/tools/xshot.sh" "$shots/damaged-open-$lan-end.png" 30 \
+            "$0" --drive "$work" "$lan"
+    done
+    # Nothing was made beside the damaged files.
+    ls -A "$work" | grep -v -x -e home -e tmp
+    exit 0
+fi
+
+work=$2 lan=$3
+rm -rf "$work/home" "$work/tmp"
+mkdir -p "$work/home/Vesk" "$work/tmp"
+[ "$lan" = en ] && printf '[General]\nlan=1\n' > "$work/home/Vesk/Mirdale.conf"
+# A private temporary folder keeps the single-instance key apart from any
+# other instance running on this machine.
+TMPDIR=$work/tmp HOME=$work/home XDG_CONFIG_HOME=$work/home "$root/build/bin/mirdale" &
+app=$!
+trap 'kill $app 2>/dev/null' EXIT
+sleep 5
+for name in random cut; do
+    xdotool mousemove 115 92 click 1            # Home page: open file
+    sleep 2
+    xdotool type --delay 20 "$work"; xdotool key Return
+    sleep 1
+    xdotool type --delay 20 "\"$name.grd\""; xdotool key Return
+    sleep 2
+    import -window root "$shots/damaged-open-$lan-$name-message.png"
+    xdotool key Return                          # the one message
+    sleep 2
+    import -window root "$shots/damaged-open-$lan-$name-after.png"
+done
+if [ "$lan" = zh ]; then
+    # Choosing English: the restart notice is English, its button too.
+    xdotool mousemove 153 15 click 1            # the system page
+    sleep 1
+    xdotool mousemove 1036 44 click 1           # language selector
+    sleep 1
+    xdotool key Down Return
+    sleep 2
+    import -window root "$shots/language-notice-en.png"
+    xdotool key Return
+fi
+sleep 5
+wait $app
