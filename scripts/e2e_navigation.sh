@@ -26,7 +26,11 @@ fi
 work=$2
 log=$work/result
 : >"$log"
-HOME=$work/home XDG_CONFIG_HOME=$work/home "$root/build/bin/mirdale" &
+# A private IPC namespace keeps the single-instance guard of another running
+# Mirdale out of the way.
+run=()
+if unshare -i true 2>/dev/null; then run=(unshare -i); fi
+HOME=$work/home XDG_CONFIG_HOME=$work/home "${run[@]}" "$root/build/bin/mirdale" &
 app=$!
 trap 'kill $app 2>/dev/null' EXIT
 for i in $(seq 1 30); do xdotool search --name Mirdale >/dev/null 2>&1 && break; sleep 1; done

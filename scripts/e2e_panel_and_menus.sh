@@ -10,13 +10,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
 
+. "$root/scripts/e2e_common.sh"
 if [ "${1:-}" != "--drive" ]; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    mkdir -p "$shots" "$work/home"
-    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
-    XSHOT_SIZE=1600x1000x24 "$root/../shared/tools/xshot.sh" "$shots/panel-final.png" 75 "$0" --drive "$work"
+    drive_under_xvfb panel-final.png 75 "$0"
     ls -l "$work"/demo-L1.rst
+    # the tracked ground line makes the results file large
+    [ "$(stat -c %s "$work"/demo-L1.rst)" -gt 10000 ]
     exit 0
 fi
 
@@ -29,12 +28,7 @@ open_profile() {
     xdotool type --delay 20 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return
     sleep 5
 }
-HOME=$work/home XDG_CONFIG_HOME=$work/home "$root/build/bin/mirdale" &
-app=$!
-trap 'kill $app 2>/dev/null' EXIT
-for i in $(seq 1 30); do xdotool search --name Mirdale >/dev/null 2>&1 && break; sleep 1; done
-sleep 3
-open_profile
+start_with_demo_profile
 # Panel "标注异常": draw a box in channel 1, pick "空洞" from the type menu.
 xdotool mousemove 31 227 click 1; sleep 0.5
 xdotool mousemove 400 380 mousedown 1 mousemove 450 420 mousemove 500 460 mousemove 550 480 mouseup 1; sleep 1
@@ -49,7 +43,9 @@ xdotool mousemove 950 300 click 1; sleep 0.5
 # Panel "添加说明": a note with its text.
 xdotool mousemove 31 305 click 1; sleep 0.5
 xdotool mousemove 1100 400 click 1; sleep 1.5
-xdotool key ctrl+a; xdotool type --delay 30 "note1"; xdotool key Return; sleep 0.5
+import -window root "$shots/panel-note-dialog.png"
+xdotool mousemove 829 334 click 1; xdotool key ctrl+a; xdotool type --delay 30 "note1"
+xdotool mousemove 840 584 click 1; sleep 0.5                # 确定
 # Panel "地面追踪": right click, "追踪正相".
 xdotool mousemove 31 426 click 1; sleep 0.5
 xdotool mousemove 700 300 click 1; sleep 0.3; xdotool click 3; sleep 1
