@@ -536,6 +536,9 @@ private:
     void buildPanes();
     void createMenus();
     void preparePaneEntries();
+    // Selects obj in chan (a former selection ends) and shows the window
+    // centred on scan.
+    void gotoObject(QObject *obj, int chan, int scan);
     // Connects a channel's views to the navigation slots (once per view).
     void connectChannelViews(int chan);
     // Recreates every open channel's image for channel view v's zoom.

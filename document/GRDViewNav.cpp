@@ -230,35 +230,44 @@ void GRDView::keyPressEvent(QKeyEvent *event)
 
 // --- go to an object -----------------------------------------------------------------
 
-void GRDView::gotoExc(Exception *exc)
+namespace {
+// The last channel whose list holds obj; -1 when none does.
+template <typename T>
+int holder(const QList<T *> *lists, int count, const T *obj)
 {
     int chan = -1;
-    for (int c = 0; c < m_chanCount; ++c)
-        if (m_excs[c].contains(exc))
+    for (int c = 0; c < count; ++c)
+        if (obj && lists[c].contains(const_cast<T *>(obj)))
             chan = c;
-    if (!exc || chan < 0)
-        return;
+    return chan;
+}
+} // namespace
+
+void GRDView::gotoObject(QObject *obj, int chan, int scan)
+{
     if (m_selectedObj[chan])
         unselect(chan);
+    m_selectedObj[chan] = obj;
+    showFromScan(qMax(0, scan - waveView(leadChan())->visibleScanCount() / 2), false);
+}
+
+void GRDView::gotoExc(Exception *exc)
+{
+    const int chan = holder(m_excs, m_chanCount, exc);
+    if (chan < 0)
+        return;
+    gotoObject(exc, chan, exc->centerScan());
     exc->select();
-    m_selectedObj[chan] = exc;
     m_selectedExc[chan] = exc;
-    showFromScan(qMax(0, exc->centerScan() - waveView(leadChan())->visibleScanCount() / 2), false);
 }
 
 void GRDView::gotoTarget(Target *target)
 {
-    int chan = -1;
-    for (int c = 0; c < m_chanCount; ++c)
-        if (m_targets[c].contains(target))
-            chan = c;
-    if (!target || chan < 0)
+    const int chan = holder(m_targets, m_chanCount, target);
+    if (chan < 0)
         return;
-    if (m_selectedObj[chan])
-        unselect(chan);
+    gotoObject(target, chan, int(target->pos().x()));
     target->select();
-    m_selectedObj[chan] = target;
-    showFromScan(qMax(0, int(target->pos().x()) - waveView(leadChan())->visibleScanCount() / 2), false);
 }
 
 // --- docks -------------------------------------------------------------------------

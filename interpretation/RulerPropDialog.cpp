@@ -38,6 +38,8 @@ RulerPropDialog::~RulerPropDialog() { delete ui; }
 QList<int> RulerPropDialog::targetChans() const
 {
     const int n = m_grdView ? m_grdView->chanCount() : 0;
+    if (n < 1)
+        return {};
     if (n < 2)
         return {0};
     const int i = ui->comboBox_chan->currentIndex();
@@ -104,26 +106,14 @@ void RulerPropDialog::on_comboBox_chan_currentIndexChanged(int index)
 
 void RulerPropDialog::writeInterval(float value)
 {
-    if (!m_grdView)
-        return;
-    for (int c : targetChans()) {
-        if (m_rulerSide == 2)
-            m_grdView->setRightLongScaleInter(value, c);
-        else
-            m_grdView->setLeftLongScaleInter(value, c);
-    }
+    for (int c : targetChans())
+        m_rulerSide == 2 ? m_grdView->setRightLongScaleInter(value, c) : m_grdView->setLeftLongScaleInter(value, c);
 }
 
 void RulerPropDialog::writeShorts(int count)
 {
-    if (!m_grdView)
-        return;
-    for (int c : targetChans()) {
-        if (m_rulerSide == 2)
-            m_grdView->setRightShortsInLong(count, c);
-        else
-            m_grdView->setLeftShortsInLong(count, c);
-    }
+    for (int c : targetChans())
+        m_rulerSide == 2 ? m_grdView->setRightShortsInLong(count, c) : m_grdView->setLeftShortsInLong(count, c);
 }
 
 void RulerPropDialog::on_doubleSpinBox_longscaleinter_valueChanged(double value)

@@ -12,12 +12,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
 
+. "$root/scripts/e2e_common.sh"
 if [ "${1:-}" != "--drive" ]; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    mkdir -p "$shots" "$work/home"
-    /usr/bin/python3 "$root/scripts/make_nav_profile.py" "$work/nav.grd" 50000
-    XSHOT_SIZE=1600x1000x24 "$root/../shared/tools/xshot.sh" "$shots/nav-final.png" 90 "$0" --drive "$work"
+    make_profile() { /usr/bin/python3 "$root/scripts/make_nav_profile.py" "$1/nav.grd" 50000; }
+    drive_under_xvfb nav-final.png 90 "$0" make_profile
     cat "$work/result"
     grep -q '^PASS' "$work/result"
     exit 0
@@ -26,21 +24,8 @@ fi
 work=$2
 log=$work/result
 : >"$log"
-# A private IPC namespace keeps the single-instance guard of another running
-# Mirdale out of the way.
-run=()
-if unshare -i true 2>/dev/null; then run=(unshare -i); fi
-HOME=$work/home XDG_CONFIG_HOME=$work/home "${run[@]}" "$root/build/bin/mirdale" &
-app=$!
-trap 'kill $app 2>/dev/null' EXIT
-for i in $(seq 1 30); do xdotool search --name Mirdale >/dev/null 2>&1 && break; sleep 1; done
-sleep 3
-xdotool mousemove 115 92 click 1                # Home page: open file
-sleep 2
-xdotool type --delay 20 "$work"; xdotool key Return
-sleep 1
-xdotool type --delay 20 '"nav.grd"'; xdotool key Return
-sleep 5
+start_mirdale
+open_files '"nav.grd"'
 
 failed=0
 check() {   # name, pointer x: shoot, crop the status strip, read the ruler against the picture
@@ -72,30 +57,26 @@ xdotool mousemove "$tx" 986 mousedown 1
 for i in $(seq 1 10); do xdotool mousemove $((tx + i * 25)) 986; sleep 0.05; done
 xdotool mouseup 1; sleep 1
 check thumb 800
-# Right arrow to the end of the profile.
+# Arrow keys until the picture's first or last trace is the given one.
+page_until() {   # key, "first" or "last", trace
+    local key=$1 which=$2 want=$3 a b
+    for i in $(seq 1 80); do
+        xdotool key "$key"; sleep 0.15
+        if [ $((i % 10)) -eq 0 ]; then
+            import -window root "$work/probe.png"
+            read -r a b < <(first_trace "$work/probe.png") || true
+            [ "$which" = first ] && [ "$a" = "$want" ] && break
+            [ "$which" = last ] && [ "$b" = "$want" ] && break
+        fi
+    done
+    sleep 2.5   # the end-of-profile notice fades
+}
 xdotool mousemove 800 600 click 1
-for i in $(seq 1 80); do
-    xdotool key Right; sleep 0.15
-    if [ $((i % 10)) -eq 0 ]; then
-        import -window root "$work/probe.png"
-        read -r a b < <(first_trace "$work/probe.png") || true
-        [ "$b" = 49999 ] && break
-    fi
-done
-sleep 2.5   # the end-of-profile notice fades
+page_until Right last 49999
 check end 1200
 read -r a b < <(first_trace "$shots/nav-end.png") || true
 [ "$b" = 49999 ] || { echo "the end of the profile was not reached ($b)" >>"$log"; failed=1; }
-# Left arrow back to the start.
-for i in $(seq 1 80); do
-    xdotool key Left; sleep 0.15
-    if [ $((i % 10)) -eq 0 ]; then
-        import -window root "$work/probe.png"
-        read -r a b < <(first_trace "$work/probe.png") || true
-        [ "$a" = 0 ] && break
-    fi
-done
-sleep 2.5
+page_until Left first 0
 check start 300
 read -r a b < <(first_trace "$shots/nav-start.png") || true
 [ "$a" = 0 ] || { echo "the start of the profile was not reached ($a)" >>"$log"; failed=1; }

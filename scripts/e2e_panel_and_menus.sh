@@ -20,14 +20,6 @@ if [ "${1:-}" != "--drive" ]; then
 fi
 
 work=$2
-open_profile() {
-    xdotool mousemove 115 92 click 1            # Home page: open file
-    sleep 2
-    xdotool type --delay 20 "$work"; xdotool key Return
-    sleep 1
-    xdotool type --delay 20 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return
-    sleep 5
-}
 start_with_demo_profile
 # Panel "标注异常": draw a box in channel 1, pick "空洞" from the type menu.
 xdotool mousemove 31 227 click 1; sleep 0.5
@@ -66,6 +58,6 @@ xdotool mousemove 867 583 click 1; sleep 1
 import -window root "$shots/panel-before-close.png"
 # Close the document and open it again.
 xdotool mousemove 1576 144 click 1; sleep 1.5
-open_profile
+open_demo_profile
 import -window root "$shots/panel-reopened.png"
 kill $app
