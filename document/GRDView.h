@@ -29,6 +29,7 @@ struct TrackedBlock;
 struct LayerThickResult;
 class OutputView;
 class ProfileView;
+class MapView;
 class QAction;
 class QContextMenuEvent;
 class QMenu;
@@ -188,6 +189,8 @@ public:
     TraceIndexRecord idxRecord(int scanIndex, int chan) const;
     void showScanOnMap(int scanIndex);
     void updateMapTrack();
+    // The map pane (pane 0 of the main splitter).
+    MapView *mapView() const { return m_mapView; }
 
     // --- marks ---------------------------------------------------------------
     void loadMarks(int chan);
@@ -534,6 +537,7 @@ protected:
 
 private:
     void buildPanes();
+    void buildMapPane();
     void createMenus();
     void preparePaneEntries();
     // Selects obj in chan (a former selection ends) and shows the window
@@ -592,7 +596,7 @@ private:
     RadarHeader m_headers[MaxChannels];
     QString m_profileName;
     ProfileView *m_profileView = nullptr;
-    QWidget *m_mapView = nullptr;
+    MapView *m_mapView = nullptr;
     Qtitan::RibbonSliderPane *m_gainSlider = nullptr;
     float m_showPlus = 1.0f;
     QList<Mark *> m_marks[MaxChannels];
