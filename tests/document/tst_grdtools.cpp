@@ -7,6 +7,7 @@
 #include "core/Target.h"
 #include "engine/FileProcessThread.h"
 #include "interpretation/QToolWidget.h"
+#include "map/MapView.h"
 #include "views/OutputView.h"
 #include "views/QWaveView.h"
 
@@ -304,6 +305,8 @@ private slots:
         QVERIFY(!doc.menuAction(MA::MapPane)->isVisible());
         QVERIFY(!doc.menuAction(MA::ProfilePane)->isVisible());
         QCOMPARE(doc.prepareContextMenu(doc.outputView(0)), doc.contextMenu(CM::Output));
+        QCOMPARE(doc.prepareContextMenu(doc.mapView()), doc.contextMenu(CM::Map));
+        QVERIFY(!doc.prepareContextMenu(this));
 
         v->setToolMode(ToolLayerRange);
         QCOMPARE(doc.prepareContextMenu(v), doc.contextMenu(CM::Track));
