@@ -140,7 +140,7 @@ void GRDView::calcLayerThick()
     const int c = m_curChan;
     auto *layer = validChan(c) ? qobject_cast<Layer *>(m_selectedObj[c]) : nullptr;
     ViewHost *host = ViewHost::instance();
-    if (!layer || !host || !host->runDocTool(ViewHost::DocTool::LayerThickCalc, this))
+    if (!layer || !host || host->execWaveVelocityDialog(this) != QDialog::Accepted)
         return;
     Layer *reference = m_groundLayers[c].isVisible() ? &m_groundLayers[c] : zeroLayer(c);
     auto *step = new QProcessParam;

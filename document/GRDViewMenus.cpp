@@ -15,23 +15,15 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDialog>
 #include <QMenu>
 
 using MA = GRDView::MenuAction;
 using CM = GRDView::ContextMenu;
 
 namespace {
-bool hostHas(ViewHost::DocTool tool)
-{
-    const ViewHost *host = ViewHost::instance();
-    return host && host->hasDocTool(tool);
-}
-
-bool hostRun(ViewHost::DocTool tool, GRDView *doc)
-{
-    ViewHost *host = ViewHost::instance();
-    return host && host->runDocTool(tool, doc);
-}
+// The dialogs of the main window (none without one).
+ViewHost *host() { return ViewHost::instance(); }
 } // namespace
 
 void GRDView::createMenus()
@@ -187,17 +179,15 @@ QMenu *GRDView::prepareContextMenu(QObject *pane)
                     return contextMenu(CM::Ground);
                 menuAction(MA::ThickReport)->setEnabled(layer->hasThick());
                 menuAction(MA::ExportThick)->setEnabled(layer->hasThick());
-                menuAction(MA::LayerThick)->setEnabled(hostHas(ViewHost::DocTool::LayerThickCalc));
+                menuAction(MA::LayerThick)->setEnabled(host());
                 return contextMenu(CM::Layer);
             }
             return nullptr;
         }
         preparePaneEntries();
         const QWaveView *v0 = waveView(0);
-        menuAction(MA::Spectrum)->setEnabled(hostHas(ViewHost::DocTool::Spectrum));
-        menuAction(MA::Amplitude)->setEnabled(hostHas(ViewHost::DocTool::Amplitude));
-        menuAction(MA::SaveProfile)->setEnabled(hostHas(ViewHost::DocTool::SaveProfileImage));
-        menuAction(MA::RefLines)->setEnabled(hostHas(ViewHost::DocTool::RefLines));
+        for (MA a : {MA::Spectrum, MA::Amplitude, MA::RefLines})
+            menuAction(a)->setEnabled(host());
         menuAction(MA::HorPeg)->setEnabled(m_headers[c].pegLength() > 1e-6);
         const int hor = v0->showHorRuler() ? horRulerUnit() : 0;
         menuAction(MA::HorScans)->setChecked(hor == 7);
@@ -229,7 +219,7 @@ QMenu *GRDView::prepareContextMenu(QObject *pane)
         menuAction(MA::TargetDist)->setChecked(mode == OutputDistribution && o->showTargetDist());
         menuAction(MA::OutputHorRuler)->setChecked(o->showHorRuler());
         const bool layerCurve = mode == OutputLayerThick;
-        menuAction(MA::DesignThick)->setEnabled(layerCurve && hostHas(ViewHost::DocTool::DesignThick));
+        menuAction(MA::DesignThick)->setEnabled(layerCurve && host());
         menuAction(MA::LayerFill)->setEnabled(layerCurve);
         menuAction(MA::DesignThick)->setChecked(o->showDesignThick());
         menuAction(MA::LayerFill)->setChecked(o->layerFill());
@@ -296,13 +286,15 @@ void GRDView::onClickedMenu(QAction *action)
         break;
     }
     case MA::Spectrum:
-        hostRun(ViewHost::DocTool::Spectrum, this);
+        if (host())
+            host()->showSpectrumDialog(this);
         break;
     case MA::Amplitude:
-        hostRun(ViewHost::DocTool::Amplitude, this);
+        if (host())
+            host()->showAmplitudeDialog(this);
         break;
     case MA::SaveProfile:
-        hostRun(ViewHost::DocTool::SaveProfileImage, this);
+        saveProfile2Jpg();
         break;
     case MA::DeleteBadScan:
         deleteScan(m_cursorScan);
@@ -336,7 +328,7 @@ void GRDView::onClickedMenu(QAction *action)
         outputs([on](OutputView *o) { o->setShowHorRuler(on); });
         break;
     case MA::DesignThick:
-        if (on && !hostRun(ViewHost::DocTool::DesignThick, this)) {
+        if (on && (!host() || host()->execDesignThickDialog(this) != QDialog::Accepted)) {
             action->setChecked(false);
             break;
         }
@@ -446,7 +438,7 @@ void GRDView::onClickedMenu(QAction *action)
         break;
     }
     case MA::RefLines:
-        if (on && !hostRun(ViewHost::DocTool::RefLines, this)) {
+        if (on && (!host() || host()->execRefLineDialog(this) != QDialog::Accepted)) {
             action->setChecked(false);
             break;
         }

@@ -7,6 +7,7 @@
 #include "core/QProcessParam.h"
 #include "engine/FileProcessThread.h"
 #include "engine/OutputGeometry.h"
+#include "engine/ProfileImageExport.h"
 #include "interpretation/QToolWidget.h"
 #include "platform/Prompt.h"
 #include "shell/MainWindow.h"
@@ -331,9 +332,19 @@ void GRDView::onJobProgress(QProcessParam *step)
     const int c = step->chan();
     if (!validChan(c) || c >= m_chanCount)
         return;
-    // Detection: the channel's unconfirmed anomalies make way for the new results.
-    if (step->type() == StepType::AutoDetect)
+    switch (step->type()) {
+    case StepType::ExportImage:
+        // The display shows what is being exported.
+        if (const auto *p = step->paramAs<ExportImageParam>())
+            showChanFrom(c, qMax(0, p->begScan));
+        break;
+    case StepType::AutoDetect:
+        // The channel's unconfirmed anomalies make way for the new results.
         deleteExcs(c, true);
+        break;
+    default:
+        break;
+    }
 }
 
 void GRDView::showChanFrom(int c, int first)
@@ -427,9 +438,13 @@ void GRDView::onStepDone(QProcessParam *step)
     const int c = step->chan();
     if (c < 0 || c >= m_chanCount)
         return;
-    // An export changed no file of this document: the step is only freed.
-    if (step->type() == StepType::ExportImage || step->type() == StepType::ExportAmplitude)
-        return;
+    switch (step->type()) {
+    case StepType::ExportImage:
+    case StepType::ExportAmplitude:
+        return; // exports leave the user's window where it is
+    default:
+        break;
+    }
     loadMarks(c);
     switch (step->type()) {
     case StepType::Track: {

@@ -37,9 +37,6 @@ void GRDView::createToolWidget()
     m_toolWidget->move(5, 5);
     m_toolWidget->show();
     m_toolWidget->raise();
-    const ViewHost *host = ViewHost::instance();
-    m_toolWidget->velocityCalAction()->setEnabled(host && host->hasDocTool(ViewHost::DocTool::CalibrateVelocity));
-    m_toolWidget->autoDetectAction()->setEnabled(host && host->hasDocTool(ViewHost::DocTool::AutoDetect));
 }
 
 TargetType GRDView::curTargetType() const
@@ -230,7 +227,7 @@ void GRDView::onToolBarActionGroup(QAction *action)
     } else if (action == w->autoDetectAction()) {
         m_autoExcCount = 0;
         if (host)
-            host->runDocTool(ViewHost::DocTool::AutoDetect, this);
+            host->autoDetect(this);
     } else if (action == w->markExcAction()) {
         if (on) {
             w->uncheckOtherActions(action);
@@ -263,7 +260,7 @@ void GRDView::onToolBarActionGroup(QAction *action)
     } else if (action == w->velocityCalAction()) {
         resetTools();
         if (host)
-            host->runDocTool(ViewHost::DocTool::CalibrateVelocity, this);
+            host->calibrateWaveVelocity(this);
     } else if (action == w->traceGroundAction() || action == w->traceLayerAction()) {
         if (on) {
             w->uncheckOtherActions(action);

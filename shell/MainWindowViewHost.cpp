@@ -2,13 +2,13 @@
 #include "MainWindow.h"
 #include "LanguageHelper.h"
 #include "document/GRDView.h"
+#include "interpretation/AmplitudeDialog.h"
+#include "interpretation/SpectrumDialog.h"
 #include "interpretation/MarkEditDialog.h"
 #include "processing/FilterDialog.h"
 #include "processing/PlusDialog.h"
 #include "processing/ZeroPointDialog.h"
 #include "views/ViewHost.h"
-
-#include <QDialog>
 
 namespace {
 class MainWindowHost : public ViewHost {
@@ -51,16 +51,8 @@ public:
     }
     QList<TargetType> targetTypes() const override { return m_window->targetTypes(); }
     ExplainStyle explainStyle() const override { return m_window->explainStyle(); }
-    bool hasDocTool(DocTool tool) const override { return tool == DocTool::RefLines; }
-    bool runDocTool(DocTool tool, GRDView *doc) override
-    {
-        switch (tool) {
-        case DocTool::RefLines:
-            return m_window->execRefLineDialog(doc) == QDialog::Accepted;
-        default:
-            return false;
-        }
-    }
+    int execRefLineDialog(GRDView *doc) override { return m_window->execRefLineDialog(doc); }
+    void autoDetect(GRDView *) override { m_window->autoDetect(); }
     // The dialogs bound to doc that preview on the clicked trace take it.
     void scanPressed(GRDView *doc, const QVector<qint16> &samples, int chan, int scanIndex) override
     {
@@ -71,7 +63,16 @@ public:
             d->setScanData(scan, scanIndex, chan);
         if (FilterDialog *d = m_window->filterDialog(); d && d->grdView() == doc)
             d->setScanData(scan, chan);
+        if (SpectrumDialog *d = m_window->spectrumDialog(); d && d->grdView() == doc)
+            d->setScanData(scan, chan);
+        if (AmplitudeDialog *d = m_window->amplitudeDialog(); d && d->grdView() == doc)
+            d->setScanData(scan, chan);
     }
+    void showSpectrumDialog(GRDView *doc) override { m_window->showSpectrumDialog(doc); }
+    void showAmplitudeDialog(GRDView *doc) override { m_window->showAmplitudeDialog(doc); }
+    int execDesignThickDialog(GRDView *doc) override { return m_window->execDesignThickDialog(doc); }
+    void calibrateWaveVelocity(GRDView *doc) override { m_window->calibrateWaveVelocity(doc); }
+    int execWaveVelocityDialog(GRDView *doc) override { return m_window->execWaveVelocityDialog(doc); }
 
 private:
     MainWindow *m_window;

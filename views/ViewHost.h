@@ -82,25 +82,24 @@ public:
     // A trace was clicked in doc: its samples (the channel's samples per
     // trace) for the dialogs that preview on the clicked trace.
     virtual void scanPressed(GRDView *doc, const QVector<qint16> &samples, int chan, int scanIndex) {}
+    // --- view tools and wave velocity of a document ---
+    // The spectrum and amplitude views bound to doc, shown modeless.
+    virtual void showSpectrumDialog(GRDView *doc) {}
+    virtual void showAmplitudeDialog(GRDView *doc) {}
+    // The design-thickness dialog on doc, run modally; 1 when accepted.
+    virtual int execDesignThickDialog(GRDView *doc) { return 0; }
+    // Calibration from files; an accepted velocity sets doc's permittivity.
+    virtual void calibrateWaveVelocity(GRDView *doc) {}
+    // The wave velocity of doc's selected layer, run modally; 1 when accepted.
+    virtual int execWaveVelocityDialog(GRDView *doc) { return 0; }
 
     // --- used by the profile document ---
     // The main window's target-type table and the default style of new
     // annotations.
     virtual QList<TargetType> targetTypes() const { return {}; }
     virtual ExplainStyle explainStyle() const { return {}; }
-    // Dialogs and jobs of the main window that a document starts for itself.
-    // A tool the window does not offer (yet) shows disabled in the document's
-    // panel and menus; runDocTool returns whether a modal dialog was accepted.
-    enum class DocTool {
-        AutoDetect,        // detection options, then the detection job
-        CalibrateVelocity, // wave-velocity calibration
-        Spectrum,          // spectrum viewer
-        Amplitude,         // amplitude table
-        DesignThick,       // design thickness (modal)
-        RefLines,          // reference lines (modal)
-        SaveProfileImage,  // profile image of the cursor window
-        LayerThickCalc,    // wave velocity for the selected layer (modal)
-    };
-    virtual bool hasDocTool(DocTool tool) const { return false; }
-    virtual bool runDocTool(DocTool tool, GRDView *doc) { return false; }
+    // The reference-line dialog on doc's current channel, run modally; 1 when accepted.
+    virtual int execRefLineDialog(GRDView *doc) { return 0; }
+    // Automatic detection for the active document (the detection dialog, then its job).
+    virtual void autoDetect(GRDView *doc) {}
 };

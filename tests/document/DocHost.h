@@ -18,12 +18,12 @@ public:
     QList<TargetType> targetTypes() const override { return types; }
     ExceptionStyle anomalyStyle() const override { return excStyle; }
     ExplainStyle explainStyle() const override { return noteStyle; }
-    bool hasDocTool(DocTool tool) const override { return offered.contains(tool); }
-    bool runDocTool(DocTool tool, GRDView *) override
+    int execRefLineDialog(GRDView *) override
     {
-        ran << tool;
-        return accept;
+        ++refLineRuns;
+        return accept ? 1 : 0;
     }
+    int execDesignThickDialog(GRDView *) override { return accept ? 1 : 0; }
     void scanPressed(GRDView *, const QVector<qint16> &samples, int chan, int scanIndex) override
     {
         pressedSamples = samples;
@@ -35,8 +35,7 @@ public:
     QList<TargetType> types;
     ExceptionStyle excStyle;
     ExplainStyle noteStyle;
-    QList<DocTool> offered;
-    QList<DocTool> ran;
+    int refLineRuns = 0;
     bool accept = true;
     QVector<qint16> pressedSamples;
     int pressedChan = -1;

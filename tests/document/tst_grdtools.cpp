@@ -341,9 +341,12 @@ private slots:
     {
         Opened o({"a", "b"});
         GRDView &doc = *o.doc;
-        DocHost host;
-        host.offered = {ViewHost::DocTool::RefLines};
         QWaveView *v = doc.waveView(0);
+        // Without a main window its dialogs' entries show disabled.
+        doc.prepareContextMenu(v);
+        QVERIFY(!doc.menuAction(MA::Spectrum)->isEnabled());
+        QVERIFY(!doc.menuAction(MA::RefLines)->isEnabled());
+        DocHost host;
 
         // "参考标线": cancelled stays unticked, confirmed shows the lines.
         doc.prepareContextMenu(v);
@@ -357,7 +360,7 @@ private slots:
         ref->setChecked(true);
         doc.onClickedMenu(ref);
         QVERIFY(v->showRefLines());
-        QCOMPARE(host.ran.size(), 2);
+        QCOMPARE(host.refLineRuns, 2);
 
         // Unticking "道号" hides the horizontal ruler but keeps the stored unit.
         QAction *scans = doc.menuAction(MA::HorScans);
@@ -399,12 +402,13 @@ private slots:
         doc.onClickedMenu(targetDist);
         QCOMPARE(doc.outputView(1)->outputMode(), int(OutputAmplitude));
 
-        // Entries whose dialogs the window does not offer show disabled.
-        doc.setSelectedObj(nullptr, 0);
-        doc.prepareContextMenu(v);
-        QVERIFY(!doc.menuAction(MA::Spectrum)->isEnabled());
-        QVERIFY(!doc.menuAction(MA::SaveProfile)->isEnabled());
-        QVERIFY(doc.menuAction(MA::RefLines)->isEnabled());
+        // "设计厚度": cancelled stays unticked, the line hidden.
+        QAction *design = doc.menuAction(MA::DesignThick);
+        host.accept = false;
+        design->setChecked(true);
+        doc.onClickedMenu(design);
+        QVERIFY(!design->isChecked());
+        QVERIFY(!doc.outputView(0)->showDesignThick());
     }
 
     // A layer deleted while its tracking job runs: the job's samples go to no
