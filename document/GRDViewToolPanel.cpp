@@ -222,62 +222,47 @@ void GRDView::onToolBarActionGroup(QAction *action)
         return;
     const bool on = action->isChecked();
     ViewHost *host = ViewHost::instance();
+
+    // The checkable tools: switched on, the others go off and the tool
+    // starts; switched off, the tool ends.
+    struct Toggle {
+        QAction *(QToolWidget::*action)() const;
+        void (GRDView::*start)();
+        void (GRDView::*end)();
+    };
+    static const Toggle toggles[] = {
+        {&QToolWidget::markExcAction, &GRDView::startMarkExc, &GRDView::endMarkExc},
+        {&QToolWidget::markTargetAction, &GRDView::startMarkTarget, &GRDView::endMarkTarget},
+        {&QToolWidget::addExplainAction, &GRDView::startAddExplain, &GRDView::endAddExplain},
+        {&QToolWidget::delTargetAction, &GRDView::startDelTarget, &GRDView::endDelTarget},
+        {&QToolWidget::traceGroundAction, &GRDView::setGroundTrackTool, &GRDView::endTool},
+        {&QToolWidget::traceLayerAction, &GRDView::setLayerTrackTool, &GRDView::endTool},
+        {&QToolWidget::editLayerAction, &GRDView::setEditLayerTool, &GRDView::endEditLayer},
+    };
+    for (const Toggle &t : toggles) {
+        if (action != (w->*t.action)())
+            continue;
+        if (on) {
+            w->uncheckOtherActions(action);
+            if (action == w->markTargetAction())
+                w->updateTargetTypeBar();
+            (this->*t.start)();
+        } else {
+            (this->*t.end)();
+        }
+        return;
+    }
+
     if (action == w->hideAction()) {
         applyToolMargins(!on);
     } else if (action == w->autoDetectAction()) {
         m_autoExcCount = 0;
         if (host)
             host->autoDetect(this);
-    } else if (action == w->markExcAction()) {
-        if (on) {
-            w->uncheckOtherActions(action);
-            startMarkExc();
-        } else {
-            endMarkExc();
-        }
-    } else if (action == w->markTargetAction()) {
-        if (on) {
-            w->uncheckOtherActions(action);
-            w->updateTargetTypeBar();
-            startMarkTarget();
-        } else {
-            endMarkTarget();
-        }
-    } else if (action == w->addExplainAction()) {
-        if (on) {
-            w->uncheckOtherActions(action);
-            startAddExplain();
-        } else {
-            endAddExplain();
-        }
-    } else if (action == w->delTargetAction()) {
-        if (on) {
-            w->uncheckOtherActions(action);
-            startDelTarget();
-        } else {
-            endDelTarget();
-        }
     } else if (action == w->velocityCalAction()) {
         resetTools();
         if (host)
             host->calibrateWaveVelocity(this);
-    } else if (action == w->traceGroundAction() || action == w->traceLayerAction()) {
-        if (on) {
-            w->uncheckOtherActions(action);
-            if (action == w->traceGroundAction())
-                setGroundTrackTool();
-            else
-                setLayerTrackTool();
-        } else {
-            endTool();
-        }
-    } else if (action == w->editLayerAction()) {
-        if (on) {
-            w->uncheckOtherActions(action);
-            setEditLayerTool();
-        } else {
-            endEditLayer();
-        }
     } else if (action == w->restoreZoomAction()) {
         for (int c = 0; c < m_chanCount; ++c) {
             if (!m_chanOpen[c])
