@@ -151,7 +151,7 @@ void GRDView::saveResult(int c)
         // point; the user hears of it once, not every second.
         if (!m_resultWriteReported[c]) {
             m_resultWriteReported[c] = true;
-            prompt::information(nullptr, tr("提示"), tr("保存结果文件%1失败！- 075").arg(path));
+            prompt::information(nullptr, tr("提示"), tr("保存结果文件%1失败！- 059").arg(path));
         }
         return;
     }

@@ -975,8 +975,8 @@
         <translation>Pipe</translation>
     </message>
     <message>
-        <source>保存结果文件%1失败！- 075</source>
-        <translation>Failed to save result file %1! - 075</translation>
+        <source>保存结果文件%1失败！- 059</source>
+        <translation>Failed to save result file %1! - 059</translation>
     </message>
     <message>
         <source>生成标记%1个超出上限%2，未写入任何标记！- 074</source>

@@ -458,7 +458,7 @@ private slots:
         doc->addExc(new Exception(QRectF(1, 1, 5, 5)), 0);
         doc->saveResults();
         doc->saveResults();
-        QCOMPARE(messages.count("- 075"), 1);
+        QCOMPARE(messages.count("- 059"), 1);
         QVERIFY(doc->isModified(0));
         QVERIFY(QDir(dir.path()).rmdir("a.rst"));
         doc->saveResults();
