@@ -12,7 +12,7 @@
 
 void copyBlock(const dsp::RowBlock &from, dsp::RowBlock &to)
 {
-    to.resize(from.nSamples(), from.nTraces());
+    to.reshape(from.nSamples(), from.nTraces());
     const size_t bytes = sizeof(float) * size_t(from.nTraces());
     for (int j = 0; j < from.nSamples(); ++j)
         std::memcpy(to.row(j), from.row(j), bytes);

@@ -5,6 +5,9 @@
 #include "ExecutorSupport.h"
 #include "core/dsp/Background.h"
 #include "core/dsp/Migration.h"
+#include "core/dsp/ParallelFor.h"
+
+#include <vector>
 
 namespace {
 constexpr qint64 BlockTraces = 1000;
@@ -76,8 +79,7 @@ FileProcessThread::StepResult FileProcessThread::windowFile(QProcessParam *step,
             result = StepResult::Failed;
             break;
         }
-        in.fromSamples(raw.constData(), int(w.count), scanLen, f.rows.first, scanLen - f.rows.end);
-        copyBlock(in, out);
+        in.fromSamples(raw.constData(), int(w.count), scanLen, f.rows.first, scanLen - f.rows.end, &out);
         if (background)
             dsp::removeBackground(out.rows(), in.rows(), scanLen, int(w.count), int(W));
         else
@@ -131,38 +133,83 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
     }
     const int d = p->zeroSample;
     const qint64 blockTraces = qMin(f.traces, 7 * c);
-    QVector<qint16> raw(int(blockTraces * scanLen));
-    dsp::RowBlock in, out;
+    // The hyperbola table is built once for the step. Several consecutive
+    // blocks are read and migrated together so that every core has work;
+    // each block is still migrated, scaled and written exactly as on its own.
+    const dsp::KirchhoffMigrator migrator(scanLen, int(p->timeWnd), d, d + 1, scanLen, int(c), p->velocity,
+                                          p->scanInter / 100.0);
+    const int threads = dsp::defaultThreadCount();
+    const int group = int(qBound<qint64>(1, (threads * 8 * dsp::KirchhoffMigrator::Chunk + blockTraces - 1)
+                                                / qMax<qint64>(1, blockTraces), 16));
+    struct Block {
+        Window w;
+        QVector<qint16> raw;
+        dsp::RowBlock in, out;
+    };
+    std::vector<Block> blocks(size_t(qMin<qint64>(group, (f.traces + 5 * c - 1) / (5 * c) + 1)));
     dsp::MigrationScale scale;
     StepResult result = StepResult::Done;
-    for (qint64 k = 0;; ++k) {
-        if (m_stop.load()) {
-            result = StepResult::Stopped;
-            break;
+    bool finished = false;
+    for (qint64 k = 0; !finished && result == StepResult::Done;) {
+        // Read up to a group of blocks.
+        int n = 0;
+        for (; n < int(blocks.size()); ++n) {
+            if (m_stop.load()) {
+                result = StepResult::Stopped;
+                break;
+            }
+            Block &b = blocks[size_t(n)];
+            b.w = windowOf(k + n, 5 * c, c, blockTraces, f.traces, c + 1);
+            b.raw.resize(int(b.w.count * scanLen));
+            if (!seekInput(f, b.w.start) || !readInput(f, b.raw.data(), b.w.count)) {
+                result = StepResult::Failed;
+                break;
+            }
+            b.in.fromSamples(b.raw.constData(), int(b.w.count), scanLen, f.rows.first, scanLen - f.rows.end, &b.out);
+            if (5 * c * (k + n + 1) >= f.traces) { // no block follows
+                ++n;
+                break;
+            }
         }
-        const Window w = windowOf(k, 5 * c, c, blockTraces, f.traces, c + 1);
-        if (!seekInput(f, w.start) || !readInput(f, raw.data(), w.count)) {
-            result = StepResult::Failed;
+        if (result != StepResult::Done)
             break;
+        // Migrate the ranges of all of them on the pool.
+        std::vector<std::pair<int, int>> starts; // (block, first trace) of each piece
+        for (int b = 0; b < n; ++b)
+            if (migrator.accepts(int(blocks[size_t(b)].w.count)))
+                for (int x = 0; x < blocks[size_t(b)].w.count; x += dsp::KirchhoffMigrator::Chunk)
+                    starts.emplace_back(b, x);
+        dsp::parallelRanges(int(starts.size()), 1, threads, [&](int i0, int i1) {
+            for (int i = i0; i < i1; ++i) {
+                Block &b = blocks[size_t(starts[size_t(i)].first)];
+                const int count = int(b.w.count), x = starts[size_t(i)].second;
+                migrator.migrate(b.out.rows(), b.in.rows(), count, x,
+                                 qMin(count, x + dsp::KirchhoffMigrator::Chunk));
+            }
+        });
+        // Scale and write them in order.
+        for (int i = 0; i < n; ++i, ++k) {
+            Block &b = blocks[size_t(i)];
+            const Window &w = b.w;
+            scale.measure(b.out.rows(), qMax(f.rows.first, d), f.rows.end, int(w.count));
+            scale.apply(b.out.rows(), f.rows.first, f.rows.end, int(w.count), d);
+            b.out.toSamples(b.raw.data(), f.rows.first, scanLen - f.rows.end);
+            if (!seekOutput(f, w.start + w.skip)
+                || !writeOutput(f, b.raw.constData() + w.skip * scanLen, w.count - w.skip)) {
+                result = StepResult::Failed;
+                break;
+            }
+            const qint64 next = 5 * c * (k + 1);
+            if (f.traces < next) {
+                finished = true;
+                break;
+            }
+            stepProgress(step, qMin(next, f.traces));
+            if (next >= f.traces) {
+                finished = true;
+                break;
+            }
         }
-        in.fromSamples(raw.constData(), int(w.count), scanLen, f.rows.first, scanLen - f.rows.end);
-        copyBlock(in, out);
-        dsp::applyKirchhoffMigration(out.rows(), in.rows(), scanLen, int(w.count), int(p->timeWnd), d, d + 1,
-                                     scanLen, int(c), p->velocity, p->scanInter / 100.0);
-        scale.measure(out.rows(), qMax(f.rows.first, d), f.rows.end, int(w.count));
-        scale.apply(out.rows(), f.rows.first, f.rows.end, int(w.count), d);
-        out.toSamples(raw.data(), f.rows.first, scanLen - f.rows.end);
-        if (!seekOutput(f, w.start + w.skip)
-            || !writeOutput(f, raw.constData() + w.skip * scanLen, w.count - w.skip)) {
-            result = StepResult::Failed;
-            break;
-        }
-        const qint64 next = 5 * c * (k + 1);
-        if (f.traces < next)
-            break;
-        stepProgress(step, qMin(next, f.traces));
-        if (next >= f.traces)
-            break;
     }
     return endStep(step, f, result);
 }
