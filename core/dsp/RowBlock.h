@@ -54,12 +54,13 @@ public:
 
     // Fills from a sample block (traces of scanLen int16 samples, one after the
     // other); rows outside [firstSample, scanLen - endMargin) are set to 0.
-    // copy, when given, receives the same values in the same pass.
+    // copy, when given, receives the same values in the same pass. Traces are
+    // spread over threads (0 = the default count).
     void fromSamples(const qint16 *traces, int nTraces, int scanLen, int firstSample = 0, int endMargin = 0,
-                     RowBlock *copy = nullptr);
+                     RowBlock *copy = nullptr, int threads = 0);
     // Writes rows [firstSample, scanLen - endMargin) back with the 16-bit rule;
     // other samples of the traces are left as they are.
-    void toSamples(qint16 *traces, int firstSample = 0, int endMargin = 0) const;
+    void toSamples(qint16 *traces, int firstSample = 0, int endMargin = 0, int threads = 0) const;
 
 private:
     size_t size() const { return size_t(m_samples) * size_t(m_traces); }
@@ -102,69 +103,6 @@ inline qint16 toInt16f(float v)
 inline double samplingFrequency(int nSamples, double timeWindow)
 {
     return double(nSamples) / timeWindow * 1000.0;
-}
-
-namespace rowblock_detail {
-// Tiles of the transposition: TileTraces traces x TileSamples samples, so the
-// rows written and the trace segments read stay in the first-level cache.
-constexpr int TileTraces = 16;
-constexpr int TileSamples = 64;
-} // namespace rowblock_detail
-
-inline void RowBlock::fromSamples(const qint16 *traces, int nTraces, int scanLen, int firstSample, int endMargin,
-                                  RowBlock *copy)
-{
-    using namespace rowblock_detail;
-    reshape(scanLen, nTraces);
-    if (copy)
-        copy->reshape(scanLen, nTraces);
-    const int first = qMax(0, firstSample);
-    const int end = qMax(first, scanLen - endMargin);
-    const size_t rowBytes = sizeof(float) * size_t(nTraces);
-    for (int j = 0; j < scanLen; ++j) {
-        if (j >= first && j < end)
-            continue;
-        std::memset(m_rows[j], 0, rowBytes);
-        if (copy)
-            std::memset(copy->m_rows[j], 0, rowBytes);
-    }
-    float *const *rows = m_rows.constData();
-    float *const *copyRows = copy ? copy->m_rows.constData() : nullptr;
-    for (int i0 = 0; i0 < nTraces; i0 += TileTraces) {
-        const int i1 = qMin(nTraces, i0 + TileTraces);
-        for (int j0 = first; j0 < end; j0 += TileSamples) {
-            const int j1 = qMin(end, j0 + TileSamples);
-            for (int i = i0; i < i1; ++i) {
-                const qint16 *t = traces + qint64(i) * scanLen;
-                if (copyRows) {
-                    for (int j = j0; j < j1; ++j)
-                        rows[j][i] = copyRows[j][i] = float(t[j]);
-                } else {
-                    for (int j = j0; j < j1; ++j)
-                        rows[j][i] = float(t[j]);
-                }
-            }
-        }
-    }
-}
-
-inline void RowBlock::toSamples(qint16 *traces, int firstSample, int endMargin) const
-{
-    using namespace rowblock_detail;
-    const int first = qMax(0, firstSample);
-    const int end = m_samples - endMargin;
-    const float *const *rows = m_rows.constData();
-    for (int i0 = 0; i0 < m_traces; i0 += TileTraces) {
-        const int i1 = qMin(m_traces, i0 + TileTraces);
-        for (int j0 = first; j0 < end; j0 += TileSamples) {
-            const int j1 = qMin(end, j0 + TileSamples);
-            for (int i = i0; i < i1; ++i) {
-                qint16 *t = traces + qint64(i) * m_samples;
-                for (int j = j0; j < j1; ++j)
-                    t[j] = toInt16f(rows[j][i]);
-            }
-        }
-    }
 }
 
 } // namespace dsp

@@ -140,6 +140,12 @@ private slots:
             p->kind = 2;
             return p;
         });
+        QTest::newRow("mean trace") << int(StepType::SubMeanTrace) << B([] {
+            auto *p = new SubBkParam;
+            for (int j = 0; j < ScanLen; ++j)
+                p->mean[j] = j * 3.25 - 100;
+            return p;
+        });
         QTest::newRow("math") << int(StepType::MathOpn) << B([] {
             auto *p = new MathOpnParam;
             p->operation = 3;
