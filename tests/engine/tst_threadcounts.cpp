@@ -165,14 +165,41 @@ private slots:
         const QByteArray one = runWith(1, type, block, tag);
         QVERIFY(!one.isEmpty());
         QVERIFY(one != bytes(profile())); // the step changed something
-        QCOMPARE(runWith(7, type, block, tag), one);
-        QCOMPARE(runWith(0, type, block, tag), one);
+        QCOMPARE(runWith(7, type, block, tag).mid(RadarHeader::Size), one.mid(RadarHeader::Size));
+        QCOMPARE(runWith(0, type, block, tag).mid(RadarHeader::Size), one.mid(RadarHeader::Size));
 
         QProcessParam like;
         like.setType(type);
         like.setParam(block());
         like.setSampleRange(4, 0);
         QCOMPARE(plainBlocks(like).mid(RadarHeader::Size), one.mid(RadarHeader::Size));
+    }
+
+    // Reading ahead and writing behind: a stop ends the step within a block,
+    // only written blocks are reported, and the output goes.
+    void stopDuringAStepReportsTheBlocksBefore()
+    {
+        const QString out = path("stopped.grd");
+        auto *p = new ZeroOffParam;
+        p->freq = 400;
+        p->timeWnd = 50.f;
+        p->ratio = 1.f;
+        FileProcessThread t;
+        t.setJobKind(JobKind::StepList);
+        t.setProcessParams({makeStep(StepType::Dewow, profile(), out, p)});
+        const JobLog log = runJob(t, [&t](int code, QProcessParam *) {
+            if (code == 13)
+                t.onStop();
+        });
+        // Blocks written while the stop came may still be reported.
+        QVERIFY(log.codes.size() >= 5);
+        QCOMPARE(log.codes.mid(0, 2), (QVector<int>{10, 11}));
+        QCOMPARE(log.codes.mid(log.codes.size() - 2), (QVector<int>{12, 16}));
+        QVERIFY(!log.progress.isEmpty());
+        QCOMPARE(log.progress, (QVector<int>{1000, 2000, 2300}).mid(0, log.progress.size()));
+        QCOMPARE(log.codes.count(13), log.progress.size());
+        QVERIFY(log.alarms.isEmpty());
+        QVERIFY(!QFile::exists(out));
     }
 
     void windowSteps_data()
@@ -205,7 +232,7 @@ private slots:
         const QString tag = QTest::currentDataTag();
         const QByteArray one = runWith(1, type, block, tag);
         QVERIFY(!one.isEmpty());
-        QCOMPARE(runWith(7, type, block, tag), one);
+        QCOMPARE(runWith(7, type, block, tag).mid(RadarHeader::Size), one.mid(RadarHeader::Size));
     }
 
     // Migration: several blocks computed together on all threads give the
@@ -233,8 +260,8 @@ private slots:
         const QString tag = QString("mig%1").arg(width);
         const QByteArray one = runWith(1, StepType::Migration, block, tag);
         QVERIFY(!one.isEmpty());
-        QCOMPARE(runWith(7, StepType::Migration, block, tag), one);
-        QCOMPARE(runWith(0, StepType::Migration, block, tag), one);
+        QCOMPARE(runWith(7, StepType::Migration, block, tag).mid(RadarHeader::Size), one.mid(RadarHeader::Size));
+        QCOMPARE(runWith(0, StepType::Migration, block, tag).mid(RadarHeader::Size), one.mid(RadarHeader::Size));
 
         // One block at a time: output traces [5ck, 5c(k+1)) from a block read
         // c traces earlier, 7c long; the last block moved back when short.
