@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QPen>
 #include <array>
+#include <memory>
 
 class Exception;
 class Explain;
@@ -23,8 +24,10 @@ class Mark;
 class FileProcessThread;
 class QProcessParam;
 struct TrackedBlock;
+struct ProfileSnapshot;
 class OutputView;
 class ProfileView;
+class MapView;
 class QAction;
 class QSplitter;
 class QWaveView;
@@ -180,6 +183,8 @@ public:
     TraceIndexRecord idxRecord(int scanIndex, int chan) const;
     void showScanOnMap(int scanIndex);
     void updateMapTrack();
+    // The map pane (pane 0 of the main splitter).
+    MapView *mapView() const { return m_mapView; }
 
     // --- marks ---------------------------------------------------------------
     void loadMarks(int chan);
@@ -375,6 +380,13 @@ public:
     void endManualMark();
     // Ends every tool: arrow on every view, manual marking off.
     void resetTools();
+    // Mode of a processing dialog on one channel, the arrow on the others
+    // (a channel out of range: the arrow everywhere).
+    void setVelocityEstTool(int chan);
+    void setKirchhoffTool(int chan);
+    // The cut range on every view / the arrow on every view.
+    void setCutProfileTool();
+    void endCutProfileTool();
     // Hands the current channel's clicked scan to the dialogs that preview
     // on it (through the view host).
     void handOverPressScan();
@@ -412,6 +424,7 @@ protected:
 
 private:
     void buildPanes();
+    void buildMapPane();
     void buildGainSlider();
     void configureViews(int chan);
     bool openChanFile(int chan);
@@ -453,7 +466,7 @@ private:
     RadarHeader m_headers[MaxChannels];
     QString m_profileName;
     ProfileView *m_profileView = nullptr;
-    QWidget *m_mapView = nullptr;
+    MapView *m_mapView = nullptr;
     Qtitan::RibbonSliderPane *m_gainSlider = nullptr;
     float m_showPlus = 1.0f;
     QList<Mark *> m_marks[MaxChannels];
@@ -563,8 +576,37 @@ public:
     // document. The dialog and the worker are deleted when it ends.
     void runReportJob(const LayerReportOpt &opt, int mode, int kind, QWidget *dialogParent);
 
+    // --- anomaly report ---
+    // The anomaly report of the named channel files as word-processor
+    // documents, one per file, under a modal progress window.
+    void exportExcReport(const QStringList &fileBaseNames);
+
 private:
     // Refreshes the positions of the channel's anomalies; an index file that
     // cannot be read is reported once and gives zero coordinates.
     void refreshExcPositions(int chan);
+
+    // --- pictures of the document ---
+public:
+    // Copy of what the profile-image export draws: display settings, rulers,
+    // palette, channel files and copies of the interpretation objects (with
+    // objects false: settings and files only).
+    std::shared_ptr<ProfileSnapshot> profileSnapshot(bool objects = true) const;
+    // Folder of the screen pictures: beside the data, or the project's image folder.
+    QString imageFolder() const;
+    // The profile pane as one picture of its left ruler, radargram and right ruler.
+    void saveProfileImage();
+    // Up to 512 traces around the cursor of the current channel as a JPG.
+    void saveProfile2Jpg();
+    // The map pane, and the map and profile panes together, as pictures.
+    void saveMapImage();
+    void saveMapProfileImage();
+
+private:
+    // Asks for a name in the image folder (default letter + next number)
+    // and saves the picture there; false when nothing was saved.
+    bool saveScreenPicture(const QImage &picture, QChar letter);
+    // Takes the channel views' tool margins and the tool panel away, and back.
+    void releaseToolMargins();
+    void restoreToolMargins(int toolWidth);
 };

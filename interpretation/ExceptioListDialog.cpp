@@ -28,8 +28,6 @@ ExceptioListDialog::ExceptioListDialog(QWidget *parent) : QDialog(parent), ui(ne
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
     setWindowTitle(tr("异常列表"));
     MIRDALE_STYLE_COMBO(ui->comboBox_chan);
-    // The word-processor report is not part of the program yet.
-    ui->pushButton_report->setEnabled(false);
 }
 
 ExceptioListDialog::~ExceptioListDialog()
@@ -141,8 +139,11 @@ QStringList ExceptioListDialog::exportFileList() const
     return k < n ? QStringList{m_fileBaseNames.at(k)} : QStringList();
 }
 
-// The word-processor report's button stays disabled until it is connected.
-void ExceptioListDialog::on_pushButton_report_clicked() {}
+void ExceptioListDialog::on_pushButton_report_clicked()
+{
+    if (m_grdView)
+        m_grdView->exportExcReport(exportFileList());
+}
 
 void ExceptioListDialog::on_pushButton_reportforms_clicked()
 {

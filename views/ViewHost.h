@@ -3,6 +3,8 @@
 // anomaly style and the two hyperbola dialogs. The shell installs its host
 // when the main window exists; without one the views behave as if there were
 // no main window.
+#include "core/DisplayStyles.h"
+
 #include <QList>
 #include <QPair>
 #include <QRgb>
@@ -58,8 +60,9 @@ public:
     virtual void setVelocityEstimationVelocity(float velocity) {}
     virtual void setMigrationVelocity(float velocity) {}
     virtual void setMigrationWidth(int width) {}
-    // The cut-profile dialog, while shown, takes the picked scan range (0-based).
-    virtual void setCutScanRange(int begScan, int endScan) {}
+    // The cut-profile dialog, while shown and bound to doc, takes the picked
+    // scan range (0-based).
+    virtual void setCutScanRange(GRDView *doc, int begScan, int endScan) {}
     // The mark editor and the segmented-velocity dialog, while shown and
     // bound to doc, read its marks again.
     virtual void marksChanged(GRDView *doc) {}
@@ -69,9 +72,23 @@ public:
     virtual double waveVelocity() const { return 0; }
     // Anomaly type names with their enabled flags, in the main window's order.
     virtual QList<QPair<QString, bool>> excTypes() const { return {}; }
+    // The main window's whole anomaly style (outline, title colour, font).
+    virtual ExceptionStyle anomalyStyle() const { return {}; }
+    // The interface language: 0 Chinese, 1 English.
+    virtual int language() const { return 0; }
     // Shows the layer-thickness report dialog bound to doc.
     virtual void showLayerReportDialog(GRDView *doc) {}
     // A trace was clicked in doc: its samples (the channel's samples per
     // trace) for the dialogs that preview on the clicked trace.
     virtual void scanPressed(GRDView *doc, const QVector<qint16> &samples, int chan, int scanIndex) {}
+    // --- view tools and wave velocity of a document ---
+    // The spectrum and amplitude views bound to doc, shown modeless.
+    virtual void showSpectrumDialog(GRDView *doc) {}
+    virtual void showAmplitudeDialog(GRDView *doc) {}
+    // The design-thickness dialog on doc, run modally; 1 when accepted.
+    virtual int execDesignThickDialog(GRDView *doc) { return 0; }
+    // Calibration from files; an accepted velocity sets doc's permittivity.
+    virtual void calibrateWaveVelocity(GRDView *doc) {}
+    // The wave velocity of doc's selected layer, run modally; 1 when accepted.
+    virtual int execWaveVelocityDialog(GRDView *doc) { return 0; }
 };

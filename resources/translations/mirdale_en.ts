@@ -796,7 +796,7 @@
     </message>
     <message>
         <source>报告报表</source>
-        <translation>Reports</translation>
+        <translation>Report</translation>
     </message>
     <message>
         <source>文件名称</source>
@@ -1038,6 +1038,42 @@
         <source>Excel文件(*%1)</source>
         <translation>Excel Files(*%1)</translation>
     </message>
+    <message>
+        <source>生成标记%1个超出上限%2，未写入任何标记！- 074</source>
+        <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 074</translation>
+    </message>
+    <message>
+        <source>图形图像</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>保存图像</source>
+        <translation>Save image</translation>
+    </message>
+    <message>
+        <source>JPG图像 (*.jpg);;PNG图像 (*.png);;BMP图像 (*.bmp)</source>
+        <translation>JPG image (*.jpg);;PNG image (*.png);;BMP image (*.bmp)</translation>
+    </message>
+    <message>
+        <source>保存图像%1失败！</source>
+        <translation>Failed to save image %1!</translation>
+    </message>
+    <message>
+        <source>保存剖面</source>
+        <translation>Save profile</translation>
+    </message>
+    <message>
+        <source>JPG图像 (*.jpg)</source>
+        <translation>JPG image (*.jpg)</translation>
+    </message>
+    <message>
+        <source>-异常报告</source>
+        <translation>-AnomalyReport</translation>
+    </message>
+    <message>
+        <source>Word 文档(*%1)</source>
+        <translation>Word document(*%1)</translation>
+    </message>
 </context>
 <context>
     <name>FileProcessThread</name>
@@ -1217,6 +1253,22 @@
         <source>滤波参数无效，数据文件%1未处理！- 056</source>
         <translation>Invalid filter settings: data file %1 was not processed! - 056</translation>
     </message>
+    <message>
+        <source>保存图片</source>
+        <translation>Failed to save picture </translation>
+    </message>
+    <message>
+        <source>失败！- 073</source>
+        <translation>! - 073</translation>
+    </message>
+    <message>
+        <source>-导出剖面</source>
+        <translation>-Profile images</translation>
+    </message>
+    <message>
+        <source>创建文件夹</source>
+        <translation>Failed to create folder </translation>
+    </message>
 </context>
 <context>
     <name>DemoRibbonWindow</name>
@@ -1283,6 +1335,10 @@
 </context>
 <context>
     <name>MainWindow</name>
+    <message>
+        <source>标记个数不满足分段规范要求！</source>
+        <translation>The number of marks does not meet the requirement of segment normalization!</translation>
+    </message>
     <message>
         <source>破碎</source>
         <translation>Fragmentation</translation>
@@ -1966,6 +2022,10 @@
     <message>
         <source>保存截图%1失败！</source>
         <translation>Failed to save screenshot %1!</translation>
+    </message>
+    <message>
+        <source>请先选中层位！</source>
+        <translation>Please select a layer first!</translation>
     </message>
 </context>
 <context>
@@ -4074,6 +4134,952 @@
     <message>
         <source>频率(MHz)</source>
         <translation>Frequency(MHz)</translation>
+    </message>
+</context>
+<context>
+    <name>VelocityEstDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>零时位置:</source>
+        <translation>Time Zero Position:</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>距离间隔:</source>
+        <translation>Distance Interval:</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>匹配波速:</source>
+        <translation>Matching Wave Velocity:</translation>
+    </message>
+    <message>
+        <source>波速估计 - </source>
+        <translation>Velocity Estimation - </translation>
+    </message>
+</context>
+<context>
+    <name>KirchhoffMigrationDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>零时位置:</source>
+        <translation>Time Zero Position:</translation>
+    </message>
+    <message>
+        <source>距离间隔:</source>
+        <translation>Distance Interval:</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>曲线宽度:</source>
+        <translation>Curve Width:</translation>
+    </message>
+    <message>
+        <source>传播速度:</source>
+        <translation>Wave Velocity:</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>偏移归位 - </source>
+        <translation>Migration - </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>曲线宽度不小于屏幕上的道数%1，无法预览！- 058</source>
+        <translation>The curve width is not less than the %1 scans on screen; no preview! - 058</translation>
+    </message>
+</context>
+<context>
+    <name>VerResampleDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>原采样点数:</source>
+        <translation>Samples/Scan Before:</translation>
+    </message>
+    <message>
+        <source>新采样点数:</source>
+        <translation>Samples/Scan After:</translation>
+    </message>
+    <message>
+        <source>点/道</source>
+        <translation>  </translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>垂直采样 - </source>
+        <translation>Vertical Resampling - </translation>
+    </message>
+</context>
+<context>
+    <name>HorResampleDialog</name>
+    <message>
+        <source>抽道</source>
+        <translation>Extract Data</translation>
+    </message>
+    <message>
+        <source>插道</source>
+        <translation>Insert Data</translation>
+    </message>
+    <message>
+        <source>道数:</source>
+        <translation>Scans:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>水平采样 - </source>
+        <translation>Horizontal Resampling - </translation>
+    </message>
+</context>
+<context>
+    <name>ScansStdDialog</name>
+    <message>
+        <source>规范类型:</source>
+        <translation>Normalization Type:</translation>
+    </message>
+    <message>
+        <source>规范前道数:</source>
+        <translation>Scans Before Normalization:</translation>
+    </message>
+    <message>
+        <source>道</source>
+        <translation>Scans</translation>
+    </message>
+    <message>
+        <source>规范后道数:</source>
+        <translation>Scans After Normalization</translation>
+    </message>
+    <message>
+        <source>标记间距离:</source>
+        <translation>Distance between Marks:</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation>Meter</translation>
+    </message>
+    <message>
+        <source>标记间道数:</source>
+        <translation>Scans between Marks:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>标记间</source>
+        <translation>Between Marks</translation>
+    </message>
+    <message>
+        <source>总道数</source>
+        <translation>Total Scans</translation>
+    </message>
+    <message>
+        <source>距离规范 - </source>
+        <translation>Distance Normalization - </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>标记个数小于2，不满足规范要求！</source>
+        <translation>Fewer than 2 marks: the normalization requirement is not met!</translation>
+    </message>
+    <message>
+        <source>规范需插入道数过多！</source>
+        <translation>The normalization would insert too many scans!</translation>
+    </message>
+    <message>
+        <source>规范需抽取道数过少！</source>
+        <translation>The normalization would leave too few scans!</translation>
+    </message>
+</context>
+<context>
+    <name>SegStdDialog</name>
+    <message>
+        <source>距离间隔:</source>
+        <translation>Distance Interval:</translation>
+    </message>
+    <message>
+        <source>道/米</source>
+        <translation>Scans/Meter</translation>
+    </message>
+    <message>
+        <source>标记间距:</source>
+        <translation>Mark Interval:</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation>Meter</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>区间</source>
+        <translation>Segment</translation>
+    </message>
+    <message>
+        <source>道数</source>
+        <translation>Scans</translation>
+    </message>
+    <message>
+        <source>长度(m)</source>
+        <translation>Length(m)</translation>
+    </message>
+    <message>
+        <source>回车确认输入</source>
+        <translation>Press Enter to confirm</translation>
+    </message>
+    <message>
+        <source>分段规范 - </source>
+        <translation>Segment Normalization - </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>请输入合法的数字！</source>
+        <translation>Please enter a valid number!</translation>
+    </message>
+    <message>
+        <source>区间长度设置过大！</source>
+        <translation>The segment length is too large!</translation>
+    </message>
+</context>
+<context>
+    <name>CutProfileDialog</name>
+    <message>
+        <source>类型:</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>起始道号:</source>
+        <translation>Start Scan Index:</translation>
+    </message>
+    <message>
+        <source>终止道号:</source>
+        <translation>Stop Scan Index:</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保留选择</source>
+        <translation>Keep Selection</translation>
+    </message>
+    <message>
+        <source>删除选择</source>
+        <translation>Delete Selection</translation>
+    </message>
+    <message>
+        <source>剖面截取 - </source>
+        <translation>Cut Profile - </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>起始道号不能等于终止道号!</source>
+        <translation>The start scan index cannot equal the stop scan index!</translation>
+    </message>
+    <message>
+        <source>终止道号超出通道%1的道数%2！</source>
+        <translation>The stop scan index exceeds the %2 scans of channel %1!</translation>
+    </message>
+    <message>
+        <source>不能删除全部道！</source>
+        <translation>Every scan cannot be deleted!</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileRevDialog</name>
+    <message>
+        <source>剖面翻转</source>
+        <translation>Flip Profile</translation>
+    </message>
+    <message>
+        <source>极性翻转</source>
+        <translation>Polarity Reversal</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>剖面翻转 - </source>
+        <translation>Flip Profile - </translation>
+    </message>
+</context>
+<context>
+    <name>ExportImageDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>输出路径:</source>
+        <translation>Output folder:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>文件名称:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Channels:</translation>
+    </message>
+    <message>
+        <source>通道合并:</source>
+        <translation>Merge channels:</translation>
+    </message>
+    <message>
+        <source>视图选择:</source>
+        <translation>View:</translation>
+    </message>
+    <message>
+        <source>图片格式:</source>
+        <translation>Picture format:</translation>
+    </message>
+    <message>
+        <source>起始道号:</source>
+        <translation>First trace:</translation>
+    </message>
+    <message>
+        <source>终止道号:</source>
+        <translation>Last trace:</translation>
+    </message>
+    <message>
+        <source>导出类型:</source>
+        <translation>Export by:</translation>
+    </message>
+    <message>
+        <source>导出间隔:</source>
+        <translation>Per picture:</translation>
+    </message>
+    <message>
+        <source>道/图</source>
+        <translation>traces/picture</translation>
+    </message>
+    <message>
+        <source>米/图</source>
+        <translation>m/picture</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>剖面视图</source>
+        <translation>Profile view</translation>
+    </message>
+    <message>
+        <source>输出视图</source>
+        <translation>Output view</translation>
+    </message>
+    <message>
+        <source>剖面和输出</source>
+        <translation>Profile and output</translation>
+    </message>
+    <message>
+        <source>按道号</source>
+        <translation>Trace number</translation>
+    </message>
+    <message>
+        <source>按距离</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>按桩号</source>
+        <translation>Chainage</translation>
+    </message>
+    <message>
+        <source>导出图像 - </source>
+        <translation>Export images - </translation>
+    </message>
+    <message>
+        <source>所有通道</source>
+        <translation>All channels</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>图形图像</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>导出范围设置错误！</source>
+        <translation>The export range is wrong!</translation>
+    </message>
+    <message>
+        <source>文件名称不能为空！</source>
+        <translation>The file name must not be empty!</translation>
+    </message>
+    <message>
+        <source>图片过大，每张图片最多%1道！</source>
+        <translation>The pictures are too large: at most %1 traces per picture!</translation>
+    </message>
+    <message>
+        <source>保存路径</source>
+        <translation>Output folder</translation>
+    </message>
+</context>
+<context>
+    <name>ExportAmplitudeDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>输出路径:</source>
+        <translation>Output folder:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>文件名称:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Channels:</translation>
+    </message>
+    <message>
+        <source>导出间隔:</source>
+        <translation>Per file:</translation>
+    </message>
+    <message>
+        <source>道</source>
+        <translation>traces</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>导出振幅 - </source>
+        <translation>Export amplitudes - </translation>
+    </message>
+    <message>
+        <source>所有通道</source>
+        <translation>All channels</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>报告报表</source>
+        <translation>Reports</translation>
+    </message>
+    <message>
+        <source>保存路径</source>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>文件名称不能为空！</source>
+        <translation>The file name must not be empty!</translation>
+    </message>
+</context>
+<context>
+    <name>QWord</name>
+    <message>
+        <source>请确认文件是否已经存在并处于打开状态, 请关闭后重试!</source>
+        <translation>Please make sure the file is not open in another program, close it and try again!</translation>
+    </message>
+    <message>
+        <source>abnormal:the file name is empty!</source>
+        <translation>abnormal:the file name is empty!</translation>
+    </message>
+    <message>
+        <source>abnormal:failed to get the word component,please make sure the word is installed!</source>
+        <translation>abnormal:failed to get the word component,please make sure the word is installed!</translation>
+    </message>
+    <message>
+        <source>abnormal:failed to get the documents!</source>
+        <translation>abnormal:failed to get the documents!</translation>
+    </message>
+    <message>
+        <source>无法写入文件%1, 请确认文件夹存在且可写!</source>
+        <translation>Cannot write the file %1, please make sure the folder exists and is writable!</translation>
+    </message>
+    <message>
+        <source>读取报告模板%1失败!</source>
+        <translation>Failed to read the report template %1!</translation>
+    </message>
+    <message>
+        <source>保存报告%1失败, 请确认文件夹存在且可写!</source>
+        <translation>Failed to save the report %1, please make sure the folder exists and is writable!</translation>
+    </message>
+</context>
+<context>
+    <name>WordHandler</name>
+    <message>
+        <source>一般</source>
+        <translation>Minor</translation>
+    </message>
+    <message>
+        <source>较重</source>
+        <translation>Serious</translation>
+    </message>
+    <message>
+        <source>严重</source>
+        <translation>Severe</translation>
+    </message>
+    <message>
+        <source>创建报告失败, </source>
+        <translation>Failed to create the report, </translation>
+    </message>
+    <message>
+        <source>在%1中没有找到报告模板(*.dotx)!</source>
+        <translation>No report template (*.dotx) found in %1!</translation>
+    </message>
+    <message>
+        <source>异常图像.jpg</source>
+        <translation>AnomalyImage.jpg</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+</context>
+<context>
+    <name>QMapWidget</name>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>图层</source>
+        <translation>Layers</translation>
+    </message>
+    <message>
+        <source>无地图</source>
+        <translation>No map</translation>
+    </message>
+    <message>
+        <source>标准地图</source>
+        <translation>Street map</translation>
+    </message>
+    <message>
+        <source>卫星地图</source>
+        <translation>Satellite map</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation> m</translation>
+    </message>
+    <message>
+        <source>公里</source>
+        <translation> km</translation>
+    </message>
+</context>
+<context>
+    <name>VelocityCalDialog</name>
+    <message>
+        <source>波速标定</source>
+        <translation>Velocity Calibration</translation>
+    </message>
+    <message>
+        <source>标定数据</source>
+        <translation>Calibration Data</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>波速</source>
+        <translation>Velocity</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>选择标定文件</source>
+        <translation>Choose Calibration Files</translation>
+    </message>
+    <message>
+        <source>数据文件(*%1)</source>
+        <translation>Data files (*%1)</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>打开数据文件</source>
+        <translation>Failed to open data file </translation>
+    </message>
+    <message>
+        <source>失败！- 017</source>
+        <translation>! - 017</translation>
+    </message>
+    <message>
+        <source>文件选择:</source>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>地面位置:</source>
+        <translation>Ground position:</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>samples</translation>
+    </message>
+    <message>
+        <source>层位位置:</source>
+        <translation>Layer position:</translation>
+    </message>
+    <message>
+        <source>实际厚度:</source>
+        <translation>Actual thickness:</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>当前波速:</source>
+        <translation>Current velocity:</translation>
+    </message>
+    <message>
+        <source>m/ns</source>
+        <translation>m/ns</translation>
+    </message>
+    <message>
+        <source>标定结果</source>
+        <translation>Calibration Results</translation>
+    </message>
+    <message>
+        <source>平均波速:</source>
+        <translation>Average velocity:</translation>
+    </message>
+    <message>
+        <source>标定文件</source>
+        <translation>Calibration Files</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>WaveVelocityDialog</name>
+    <message>
+        <source>波速设置</source>
+        <translation>Wave Velocity</translation>
+    </message>
+    <message>
+        <source>起始桩号</source>
+        <translation>Start Chainage</translation>
+    </message>
+    <message>
+        <source>终止桩号</source>
+        <translation>End Chainage</translation>
+    </message>
+    <message>
+        <source>分段波速(m/ns)</source>
+        <translation>Segment Velocity(m/ns)</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>插入起始桩号和终止桩号相同，请重新输入！</source>
+        <translation>The start and end chainage are the same, please enter them again!</translation>
+    </message>
+    <message>
+        <source>插入的设计值与总设计值相同，请重新输入！</source>
+        <translation>The segment value equals the whole value, please enter it again!</translation>
+    </message>
+    <message>
+        <source>插入桩号范围在总桩号范围之外，请重新输入！</source>
+        <translation>The chainage range lies outside the total range, please enter it again!</translation>
+    </message>
+    <message>
+        <source>插入桩号范围重叠，请重新输入！</source>
+        <translation>The chainage range overlaps another segment, please enter it again!</translation>
+    </message>
+    <message>
+        <source>分段数量已达上限，请重新输入！</source>
+        <translation>The segment list is full, please enter it again!</translation>
+    </message>
+    <message>
+        <source>请先输入合理的桩号范围！- 006</source>
+        <translation>Please enter a valid chainage range first! - 006</translation>
+    </message>
+    <message>
+        <source>请先输入合理的桩号范围！- 007</source>
+        <translation>Please enter a valid chainage range first! - 007</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>确认删除分段?</source>
+        <translation>Delete the selected segments?</translation>
+    </message>
+    <message>
+        <source>分段波速值与整体波速值相同，请重新输入！</source>
+        <translation> segment velocity equals the whole velocity, please enter it again!</translation>
+    </message>
+    <message>
+        <source>分段波速</source>
+        <translation>Segment Velocity</translation>
+    </message>
+    <message>
+        <source>起始桩号:</source>
+        <translation>Start chainage:</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>+</source>
+        <translation>+</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>终止桩号:</source>
+        <translation>End chainage:</translation>
+    </message>
+    <message>
+        <source>分段波速:</source>
+        <translation>Segment velocity:</translation>
+    </message>
+    <message>
+        <source>m/ns</source>
+        <translation>m/ns</translation>
+    </message>
+    <message>
+        <source>插入</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>整体波速</source>
+        <translation>Whole Velocity</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>整体波速:</source>
+        <translation>Whole velocity:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SpectrumDialog</name>
+    <message>
+        <source>频谱查看 - </source>
+        <translation>Spectrum - </translation>
+    </message>
+    <message>
+        <source>道号:</source>
+        <translation>Trace:</translation>
+    </message>
+    <message>
+        <source>幅度:</source>
+        <translation>Amplitude:</translation>
+    </message>
+    <message>
+        <source>频率:</source>
+        <translation>Frequency:</translation>
+    </message>
+    <message>
+        <source>MHz</source>
+        <translation>MHz</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>还原</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>AmplitudeDialog</name>
+    <message>
+        <source>振幅查看 - </source>
+        <translation>Amplitudes - </translation>
+    </message>
+    <message>
+        <source>点数</source>
+        <translation>Sample</translation>
+    </message>
+    <message>
+        <source>振幅</source>
+        <translation>Amplitude</translation>
+    </message>
+    <message>
+        <source>时间(ns)</source>
+        <translation>Time(ns)</translation>
+    </message>
+    <message>
+        <source>电压(V)</source>
+        <translation>Voltage(V)</translation>
+    </message>
+</context>
+<context>
+    <name>DesignThickDialog</name>
+    <message>
+        <source>设计厚度 - </source>
+        <translation>Design Thickness - </translation>
+    </message>
+    <message>
+        <source>选择颜色</source>
+        <translation>Select Color</translation>
+    </message>
+    <message>
+        <source>设计厚度:</source>
+        <translation>Design thickness:</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>线条颜色:</source>
+        <translation>Line color:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>

@@ -372,7 +372,7 @@ private slots:
         ExceptioListDialog d;
         d.setGrdView(doc.get(), {QStringLiteral("A"), QStringLiteral("B")});
         const auto button = [&d](const char *name) { return d.findChild<QPushButton *>(QLatin1String(name)); };
-        QVERIFY(!button("pushButton_report")->isEnabled());
+        QVERIFY(button("pushButton_report")->isEnabled()); // the word-processor report
         Answers a;
         a.folder = m_dir.filePath(QStringLiteral("list/out"));
         QDir().mkpath(a.folder);

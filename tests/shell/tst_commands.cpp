@@ -5,6 +5,7 @@
 #include "platform/ribbon/RibbonSystemMenu.h"
 #include "interpretation/MarkEditDialog.h"
 #include "processing/ProcessDialog.h"
+#include "processing/SegStdDialog.h"
 #include "reports/ScreenCapture.h"
 #include "views/ColorBarDialog.h"
 #include "views/QWaveView.h"
@@ -33,6 +34,9 @@ enum Effect {
     Program,       // a system program starts
     ModalEditor,   // a modal dialog without parent runs (rejected here)
     ModalOnDocument, // the same, on the document
+    WindowModal,   // one of the window's own dialogs runs modally on the document (rejected here)
+    SavePicture,   // the save dialog of a picture of the document (cancelled here)
+    SegmentDialog, // BoundDialog when the first channel has two marks, else a refusal
 };
 
 struct Row {
@@ -48,8 +52,8 @@ const Row kRows[] = {
     {"menu", "", "&打开项目", Disabled},
     {"menu", "", "&关闭项目", Disabled},
     {"menu", "", "&打开文件", OpenFile},
-    {"menu", "", "&导出剖面", Disabled},
-    {"menu", "", "&导出振幅", Disabled},
+    {"menu", "", "&导出剖面", WindowModal, "ExportImageDialog"},
+    {"menu", "", "&导出振幅", WindowModal, "ExportAmplitudeDialog"},
     {"menu", "", "&切分文件", ModalEditor, "SplitFileDialog"},
     {"menu", "", "&合并文件", ModalEditor, "MergeFileDialog"},
     {"menu", "", "&现场文件", ModalEditor, "ProcessedFileDialog"},
@@ -61,9 +65,9 @@ const Row kRows[] = {
     {"主页", "文件信息", "处理信息", Disabled},
     {"主页", "图像显示", "堆积图像", Wiggle},
     {"主页", "图像显示", "自定义", PaletteEditor},
-    {"主页", "图像显示", "保存图像", Disabled},
-    {"主页", "图像显示", "保存图像/地图", Disabled},
-    {"主页", "图像显示", "保存图像/地图&&剖面", Disabled},
+    {"主页", "图像显示", "保存图像", SavePicture, "P"},
+    {"主页", "图像显示", "保存图像/地图", SavePicture, "M"},
+    {"主页", "图像显示", "保存图像/地图&&剖面", SavePicture, "A"},
     {"主页", "工具", "截取屏幕", Capture},
     {"主页", "工具", "截取屏幕/整个窗口", WindowCapture},
     {"主页", "工具", "画图", Program},
@@ -71,12 +75,12 @@ const Row kRows[] = {
     {"主页", "工具", "计算器", Program},
     {"数据编辑", "编辑标记", "标记信息", BoundDialog},
     {"数据编辑", "编辑标记", "手动打标", Disabled},
-    {"数据编辑", "剖面处理", "剖面截取", Disabled},
-    {"数据编辑", "剖面处理", "剖面反转", Disabled},
-    {"数据编辑", "数据规范", "垂直采样", Disabled},
-    {"数据编辑", "数据规范", "水平采样", Disabled},
-    {"数据编辑", "数据规范", "距离规范", Disabled},
-    {"数据编辑", "数据规范", "分段规范", Disabled},
+    {"数据编辑", "剖面处理", "剖面截取", BoundDialog},
+    {"数据编辑", "剖面处理", "剖面反转", BoundDialog},
+    {"数据编辑", "数据规范", "垂直采样", BoundDialog},
+    {"数据编辑", "数据规范", "水平采样", BoundDialog},
+    {"数据编辑", "数据规范", "距离规范", BoundDialog},
+    {"数据编辑", "数据规范", "分段规范", SegmentDialog},
     {"数据处理", "一键处理", "一键处理", Disabled},
     {"数据处理", "常用处理", "零时校正", BoundDialog},
     {"数据处理", "常用处理", "零值校正", BoundDialog},
@@ -87,8 +91,8 @@ const Row kRows[] = {
     {"数据处理", "高级处理", "数学运算", BoundDialog},
     {"数据处理", "高级处理", "预测卷积", BoundDialog},
     {"数据处理", "高级处理", "瞬时变换", BoundDialog},
-    {"数据处理", "高级处理", "偏移归位", Disabled},
-    {"数据处理", "高级处理", "波速估计", Disabled},
+    {"数据处理", "高级处理", "偏移归位", BoundDialog},
+    {"数据处理", "高级处理", "波速估计", BoundDialog},
     {"系统", "自定义", "异常类型", ModalEditor, "ExceptionTypeDialog"},
     {"系统", "自定义", "异常样式", ModalEditor, "ExceptionPropDialog"},
     {"系统", "自定义", "目标类型", ModalEditor, "TargetTypeDialog"},
@@ -157,7 +161,8 @@ class TestCommands : public QObject {
             QVERIFY2(w.isCommand(a), qPrintable(name + " is no command"));
             if (row.effect == Disabled && w.isCommandBuilt(a))
                 QFAIL(qPrintable(name + " is built now: give its row in kRows its effect"));
-            const bool needsDocument = row.effect == BoundDialog || row.effect == ModalOnDocument;
+            const bool needsDocument = row.effect == BoundDialog || row.effect == ModalOnDocument
+                || row.effect == WindowModal || row.effect == SavePicture || row.effect == SegmentDialog;
             const bool expectEnabled = row.effect != Disabled && (doc || !needsDocument);
             QVERIFY2(a->isEnabled() == expectEnabled, qPrintable(name + " enabled state"));
             if (!a->isEnabled())
@@ -178,6 +183,14 @@ class TestCommands : public QObject {
                             d->reject();
                     }
                 });
+            if (row.effect == WindowModal)
+                QTimer::singleShot(0, &w, [&] {
+                    if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                        modalClass = d->parentWidget() == &w ? QString(d->metaObject()->className())
+                                                              : QString("not the window's");
+                        d->reject();
+                    }
+                });
             if (row.effect == PaletteEditor)
                 QTimer::singleShot(0, &w, [&] {
                     auto *editor = qobject_cast<ColorBarDialog *>(QApplication::activeModalWidget());
@@ -196,6 +209,14 @@ class TestCommands : public QObject {
                 QCOMPARE(log.requests[0].kind, prompt::Kind::OpenFiles);
                 QCOMPARE(log.requests[0].title, QString("选择文件"));
                 break;
+            case SegmentDialog:
+                if (doc->markCount(0) < 2) {
+                    QCOMPARE(log.requests.size(), 1);
+                    QCOMPARE(log.requests[0].text, QString("标记个数不满足分段规范要求！"));
+                    QVERIFY2(!w.segStdDialog()->isVisible(), qPrintable(name));
+                    break;
+                }
+                Q_FALLTHROUGH();
             case BoundDialog: {
                 // One of the window's own dialogs shows, bound to the document.
                 int shown = 0;
@@ -242,6 +263,14 @@ class TestCommands : public QObject {
                 QCOMPARE(log.requests[0].title, QString("截图文件保存"));
                 QCOMPARE(log.requests[0].dir, doc ? doc->fileDir() + "/无标题.jpg" : QString("无标题.jpg"));
                 break;
+            case SavePicture:
+                QCOMPARE(log.requests.size(), 1);
+                QCOMPARE(log.requests[0].kind, prompt::Kind::SaveFile);
+                QCOMPARE(log.requests[0].title, QString("保存图像"));
+                QCOMPARE(log.requests[0].dir, doc->imageFolder() + "/" + doc->profileName() + "-"
+                                                  + QLatin1String(row.dialogClass) + "01.jpg");
+                break;
+            case WindowModal:
             case ModalEditor:
             case ModalOnDocument:
                 QVERIFY2(modalClass == QLatin1String(row.dialogClass), qPrintable(name + ": " + modalClass));
