@@ -14,6 +14,15 @@ constexpr double Pi = 3.14159265358979323846;
 // Traces per piece of work of the row-block filter.
 constexpr int TraceStrip = 128;
 
+// a[i] += hk x[i]: built for AVX2 as well where the processor has it; both
+// give the same bits (no fused multiply-add).
+__attribute__((target_clones("avx2", "default")))
+void accumulateTap(double *__restrict a, const float *__restrict x, double hk, int n)
+{
+    for (int i = 0; i < n; ++i)
+        a[i] += hk * x[i];
+}
+
 using WindowFn = double (*)(int kind, int L, int n, double beta);
 
 double windowPlain(int kind, int L, int n, double)
@@ -182,13 +191,8 @@ bool applyFirFilter(float **out, const float *const *in, int nSamples, int nTrac
             // input row r = c + j - k must lie in 0..nSamples-1
             const int kLo = std::max(0, c + j - (nSamples - 1));
             const int kHi = std::min(order, c + j);
-            for (int k = kLo; k <= kHi; ++k) {
-                const double hk = h[k];
-                const float *x = in[c + j - k] + b;
-                double *a = acc.data();
-                for (int i = 0; i < n; ++i)
-                    a[i] += hk * x[i];
-            }
+            for (int k = kLo; k <= kHi; ++k)
+                accumulateTap(acc.data(), in[c + j - k] + b, h[k], n);
             float *o = out[j] + b;
             for (int i = 0; i < n; ++i)
                 o[i] = float(acc[i]);
