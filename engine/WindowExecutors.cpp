@@ -3,6 +3,7 @@
 // overlapping blocks so that every trace written had its neighbours present.
 #include "BlockRoutines.h"
 #include "ExecutorSupport.h"
+#include "SerialWorker.h"
 #include "core/dsp/Background.h"
 #include "core/dsp/Migration.h"
 #include "core/dsp/ParallelFor.h"
@@ -133,83 +134,137 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
     }
     const int d = p->zeroSample;
     const qint64 blockTraces = qMin(f.traces, 7 * c);
-    // The hyperbola table is built once for the step. Several consecutive
-    // blocks are read and migrated together so that every core has work;
-    // each block is still migrated, scaled and written exactly as on its own.
+    // Block k covers output traces [5ck, 5c(k + 1)); once written it reports
+    // 5c(k + 1) unless that passes the end. The last block is the first that
+    // reaches the end.
+    std::vector<Window> windows;
+    for (qint64 k = 0;; ++k) {
+        windows.push_back(windowOf(k, 5 * c, c, blockTraces, f.traces, c + 1));
+        if (5 * c * (k + 1) >= f.traces)
+            break;
+    }
+    const qint64 blockCount = qint64(windows.size());
+
+    // The hyperbola table is built once for the step. Groups of consecutive
+    // blocks are migrated together so that every core has work, while the
+    // next group is read and the previous one written on threads of their
+    // own; each block is still migrated, scaled and written as on its own.
     const dsp::KirchhoffMigrator migrator(scanLen, int(p->timeWnd), d, d + 1, scanLen, int(c), p->velocity,
                                           p->scanInter / 100.0);
     const int threads = dsp::defaultThreadCount();
     const int group = int(qBound<qint64>(1, (threads * 8 * dsp::KirchhoffMigrator::Chunk + blockTraces - 1)
-                                                / qMax<qint64>(1, blockTraces), 16));
+                                                / qMax<qint64>(1, blockTraces),
+                                         qMin<qint64>(16, blockCount)));
     struct Block {
-        Window w;
         QVector<qint16> raw;
         dsp::RowBlock in, out;
+        int readTicket = -1;
     };
-    std::vector<Block> blocks(size_t(qMin<qint64>(group, (f.traces + 5 * c - 1) / (5 * c) + 1)));
+    std::vector<Block> sets[2] = {std::vector<Block>(size_t(group)), std::vector<Block>(size_t(group))};
+    QVector<int> writeTickets(int(blockCount), -1);
     dsp::MigrationScale scale;
     StepResult result = StepResult::Done;
-    bool finished = false;
-    for (qint64 k = 0; !finished && result == StepResult::Done;) {
-        // Read up to a group of blocks.
-        int n = 0;
-        for (; n < int(blocks.size()); ++n) {
-            if (m_stop.load()) {
-                result = StepResult::Stopped;
-                break;
+    {
+        SerialWorker reader, writer;
+        const auto postReads = [&](qint64 g) {
+            std::vector<Block> &set = sets[g % 2];
+            for (qint64 k = g * group; k < qMin(blockCount, (g + 1) * group); ++k) {
+                Block &b = set[size_t(k - g * group)];
+                const Window w = windows[size_t(k)];
+                b.raw.resize(int(w.count * scanLen));
+                b.readTicket = reader.post([&f, &b, w, scanLen] {
+                    return traceio::seekTrace(f.in, scanLen, w.start)
+                           && traceio::readTraces(f.in, b.raw.data(), scanLen, w.count) == w.count;
+                });
             }
-            Block &b = blocks[size_t(n)];
-            b.w = windowOf(k + n, 5 * c, c, blockTraces, f.traces, c + 1);
-            b.raw.resize(int(b.w.count * scanLen));
-            if (!seekInput(f, b.w.start) || !readInput(f, b.raw.data(), b.w.count)) {
+        };
+        // Confirms the writes of blocks before upto (waiting when wait is
+        // set) and reports their progress; false after a failed write.
+        qint64 confirmed = 0;
+        const auto confirm = [&](qint64 upto, bool wait) {
+            while (confirmed < upto) {
+                bool ok = false;
+                const int ticket = writeTickets[int(confirmed)];
+                if (wait)
+                    ok = writer.wait(ticket);
+                else if (!writer.ran(ticket, ok))
+                    return true;
+                if (!ok) {
+                    emit showProcessAlarm(tr("创建数据文件") + f.out.fileName() + tr("失败！- 001"));
+                    return false;
+                }
+                ++confirmed;
+                if (5 * c * confirmed <= f.traces)
+                    stepProgress(step, 5 * c * confirmed);
+            }
+            return true;
+        };
+
+        postReads(0);
+        for (qint64 g = 0; g * group < blockCount && result == StepResult::Done; ++g) {
+            std::vector<Block> &set = sets[g % 2];
+            const qint64 first = g * group, n = qMin<qint64>(group, blockCount - first);
+            for (qint64 i = 0; i < n; ++i) {
+                if (m_stop.load()) {
+                    result = confirm(first + i, true) ? StepResult::Stopped : StepResult::Failed;
+                    break;
+                }
+                Block &b = set[size_t(i)];
+                if (!reader.wait(b.readTicket)) {
+                    if (confirm(first + i, true))
+                        readFailed(f.in.fileName(), QT_TR_NOOP("失败！- 033"));
+                    result = StepResult::Failed;
+                    break;
+                }
+                b.in.fromSamples(b.raw.constData(), int(windows[size_t(first + i)].count), scanLen, f.rows.first,
+                                 scanLen - f.rows.end, &b.out);
+            }
+            if (result != StepResult::Done)
+                break;
+            // The next group is read into the other set once its writes are out.
+            if ((g + 1) * group < blockCount) {
+                if (!confirm(first, true)) {
+                    result = StepResult::Failed;
+                    break;
+                }
+                postReads(g + 1);
+            }
+            // Migrate the ranges of the whole group on the pool.
+            std::vector<std::pair<int, int>> starts; // (block, first trace) of each piece
+            for (int i = 0; i < n; ++i) {
+                const int count = int(windows[size_t(first + i)].count);
+                if (migrator.accepts(count))
+                    for (int x = 0; x < count; x += dsp::KirchhoffMigrator::Chunk)
+                        starts.emplace_back(i, x);
+            }
+            dsp::parallelRanges(int(starts.size()), 1, threads, [&](int i0, int i1) {
+                for (int i = i0; i < i1; ++i) {
+                    Block &b = set[size_t(starts[size_t(i)].first)];
+                    const int count = int(windows[size_t(first + starts[size_t(i)].first)].count);
+                    const int x = starts[size_t(i)].second;
+                    migrator.migrate(b.out.rows(), b.in.rows(), count, x,
+                                     qMin(count, x + dsp::KirchhoffMigrator::Chunk));
+                }
+            });
+            // Scale them in order and hand them to the writer.
+            for (qint64 i = 0; i < n; ++i) {
+                Block &b = set[size_t(i)];
+                const Window w = windows[size_t(first + i)];
+                scale.measure(b.out.rows(), qMax(f.rows.first, d), f.rows.end, int(w.count));
+                scale.apply(b.out.rows(), f.rows.first, f.rows.end, int(w.count), d);
+                b.out.toSamples(b.raw.data(), f.rows.first, scanLen - f.rows.end);
+                const qint16 *data = b.raw.constData() + w.skip * scanLen;
+                const qint64 outScanLen = f.outScanLen;
+                writeTickets[int(first + i)] = writer.post([&f, w, data, outScanLen] {
+                    return traceio::seekTrace(f.out, int(outScanLen), w.start + w.skip)
+                           && traceio::writeTraces(f.out, data, int(outScanLen), w.count - w.skip);
+                });
+            }
+            if (!confirm(first + n, false))
                 result = StepResult::Failed;
-                break;
-            }
-            b.in.fromSamples(b.raw.constData(), int(b.w.count), scanLen, f.rows.first, scanLen - f.rows.end, &b.out);
-            if (5 * c * (k + n + 1) >= f.traces) { // no block follows
-                ++n;
-                break;
-            }
         }
-        if (result != StepResult::Done)
-            break;
-        // Migrate the ranges of all of them on the pool.
-        std::vector<std::pair<int, int>> starts; // (block, first trace) of each piece
-        for (int b = 0; b < n; ++b)
-            if (migrator.accepts(int(blocks[size_t(b)].w.count)))
-                for (int x = 0; x < blocks[size_t(b)].w.count; x += dsp::KirchhoffMigrator::Chunk)
-                    starts.emplace_back(b, x);
-        dsp::parallelRanges(int(starts.size()), 1, threads, [&](int i0, int i1) {
-            for (int i = i0; i < i1; ++i) {
-                Block &b = blocks[size_t(starts[size_t(i)].first)];
-                const int count = int(b.w.count), x = starts[size_t(i)].second;
-                migrator.migrate(b.out.rows(), b.in.rows(), count, x,
-                                 qMin(count, x + dsp::KirchhoffMigrator::Chunk));
-            }
-        });
-        // Scale and write them in order.
-        for (int i = 0; i < n; ++i, ++k) {
-            Block &b = blocks[size_t(i)];
-            const Window &w = b.w;
-            scale.measure(b.out.rows(), qMax(f.rows.first, d), f.rows.end, int(w.count));
-            scale.apply(b.out.rows(), f.rows.first, f.rows.end, int(w.count), d);
-            b.out.toSamples(b.raw.data(), f.rows.first, scanLen - f.rows.end);
-            if (!seekOutput(f, w.start + w.skip)
-                || !writeOutput(f, b.raw.constData() + w.skip * scanLen, w.count - w.skip)) {
-                result = StepResult::Failed;
-                break;
-            }
-            const qint64 next = 5 * c * (k + 1);
-            if (f.traces < next) {
-                finished = true;
-                break;
-            }
-            stepProgress(step, qMin(next, f.traces));
-            if (next >= f.traces) {
-                finished = true;
-                break;
-            }
-        }
-    }
+        if (result == StepResult::Done && !confirm(blockCount, true))
+            result = StepResult::Failed;
+    } // both threads finish their queued work here, before the files close
     return endStep(step, f, result);
 }

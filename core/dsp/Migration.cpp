@@ -177,13 +177,18 @@ float MigrationScale::scaled(float v) const
     return 0.f;
 }
 
-void MigrationScale::apply(float **rows, int rowBegin, int rowEnd, int nTraces, int timeZero) const
+void MigrationScale::apply(float **rows, int rowBegin, int rowEnd, int nTraces, int timeZero, int threads) const
 {
-    for (int j = std::max(0, rowBegin); j < rowEnd; ++j) {
-        float *r = rows[j];
-        for (int i = 0; i < nTraces; ++i)
-            r[i] = j < timeZero ? 0.f : scaled(r[i]);
-    }
+    const int first = std::max(0, rowBegin);
+    if (first >= rowEnd)
+        return;
+    parallelRanges(rowEnd - first, 8, threads, [&](int b, int e) {
+        for (int j = first + b; j < first + e; ++j) {
+            float *r = rows[j];
+            for (int i = 0; i < nTraces; ++i)
+                r[i] = j < timeZero ? 0.f : scaled(r[i]);
+        }
+    });
 }
 
 } // namespace dsp

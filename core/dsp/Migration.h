@@ -65,8 +65,9 @@ struct MigrationScale {
     void measure(const float *const *rows, int rowBegin, int rowEnd, int nTraces);
     // One value scaled (not yet clipped).
     float scaled(float v) const;
-    // Rows [rowBegin, rowEnd): rows below timeZero become 0, the others are scaled.
-    void apply(float **rows, int rowBegin, int rowEnd, int nTraces, int timeZero) const;
+    // Rows [rowBegin, rowEnd): rows below timeZero become 0, the others are
+    // scaled. Rows are spread over threads (0 = the default count).
+    void apply(float **rows, int rowBegin, int rowEnd, int nTraces, int timeZero, int threads = 0) const;
 };
 
 } // namespace dsp
