@@ -241,25 +241,10 @@ FileProcessThread::StepResult FileProcessThread::transformBlocks(QProcessParam *
             const qint64 n = countOf(b);
             s.readTicket = reader.post([&f, &s, n] { return traceio::readTraces(f.in, s.in.data(), f.scanLen, n) == n; });
         };
-        // Confirms the writes of blocks before upto (waiting for them when
-        // wait is set) and reports their progress; false after a failed write.
         qint64 confirmed = 0;
+        const auto progressOf = [&](qint64 n) { return qMin(f.traces, n * blockTraces); };
         const auto confirm = [&](qint64 upto, bool wait) {
-            while (confirmed < upto) {
-                bool ok = false;
-                const int ticket = writeTickets[int(confirmed)];
-                if (wait)
-                    ok = writer.wait(ticket);
-                else if (!writer.ran(ticket, ok))
-                    return true;
-                if (!ok) {
-                    emit showProcessAlarm(tr("创建数据文件") + f.out.fileName() + tr("失败！- 001"));
-                    return false;
-                }
-                ++confirmed;
-                stepProgress(step, qMin(f.traces, confirmed * blockTraces));
-            }
-            return true;
+            return confirmWrites(writer, writeTickets, confirmed, upto, wait, step, f, progressOf);
         };
 
         if (blocks > 0)
@@ -305,6 +290,29 @@ FileProcessThread::StepResult FileProcessThread::transformBlocks(QProcessParam *
             result = StepResult::Failed;
     } // both threads finish their queued work here, before the files close
     return endStep(step, f, result);
+}
+
+bool FileProcessThread::confirmWrites(SerialWorker &writer, const QVector<int> &tickets, qint64 &confirmed,
+                                      qint64 upto, bool wait, QProcessParam *step, StepFiles &f,
+                                      const std::function<qint64(qint64)> &progressOf)
+{
+    while (confirmed < upto) {
+        bool ok = false;
+        const int ticket = tickets[int(confirmed)];
+        if (wait)
+            ok = writer.wait(ticket);
+        else if (!writer.ran(ticket, ok))
+            return true;
+        if (!ok) {
+            emit showProcessAlarm(tr("创建数据文件") + f.out.fileName() + tr("失败！- 001"));
+            return false;
+        }
+        ++confirmed;
+        const qint64 progress = progressOf(confirmed);
+        if (progress >= 0)
+            stepProgress(step, progress);
+    }
+    return true;
 }
 
 bool FileProcessThread::seekInput(StepFiles &f, qint64 scan)

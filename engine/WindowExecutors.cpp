@@ -178,26 +178,10 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
                 });
             }
         };
-        // Confirms the writes of blocks before upto (waiting when wait is
-        // set) and reports their progress; false after a failed write.
         qint64 confirmed = 0;
+        const auto progressOf = [&](qint64 n) { return 5 * c * n <= f.traces ? 5 * c * n : qint64(-1); };
         const auto confirm = [&](qint64 upto, bool wait) {
-            while (confirmed < upto) {
-                bool ok = false;
-                const int ticket = writeTickets[int(confirmed)];
-                if (wait)
-                    ok = writer.wait(ticket);
-                else if (!writer.ran(ticket, ok))
-                    return true;
-                if (!ok) {
-                    emit showProcessAlarm(tr("创建数据文件") + f.out.fileName() + tr("失败！- 001"));
-                    return false;
-                }
-                ++confirmed;
-                if (5 * c * confirmed <= f.traces)
-                    stepProgress(step, 5 * c * confirmed);
-            }
-            return true;
+            return confirmWrites(writer, writeTickets, confirmed, upto, wait, step, f, progressOf);
         };
 
         postReads(0);
