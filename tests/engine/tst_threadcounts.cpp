@@ -223,6 +223,11 @@ private slots:
             p->window = 5;
             return p;
         });
+        QTest::newRow("normalise to a count") << int(StepType::ScansStd) << B([] {
+            auto *p = new ScansStdParam;
+            p->count = 1700;
+            return p;
+        });
         QTest::newRow("polarity") << int(StepType::ReversePolarity) << B([]() -> ParamBlock * { return nullptr; });
     }
     void windowSteps()
