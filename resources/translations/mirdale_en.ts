@@ -791,12 +791,196 @@
         <translation>Layer %1</translation>
     </message>
     <message>
-        <source>生成标记%1个超出上限%2，未写入任何标记！- 057</source>
-        <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 057</translation>
+        <source>追踪正相</source>
+        <translation>Track positive phase</translation>
     </message>
     <message>
-        <source>报告报表</source>
-        <translation>Report</translation>
+        <source>追踪负相</source>
+        <translation>Track negative phase</translation>
+    </message>
+    <message>
+        <source>取消追踪</source>
+        <translation>Cancel tracking</translation>
+    </message>
+    <message>
+        <source>查看频谱</source>
+        <translation>Spectrum</translation>
+    </message>
+    <message>
+        <source>查看振幅</source>
+        <translation>Amplitude</translation>
+    </message>
+    <message>
+        <source>保存剖面</source>
+        <translation>Save profile</translation>
+    </message>
+    <message>
+        <source>左标尺</source>
+        <translation>Left ruler</translation>
+    </message>
+    <message>
+        <source>右标尺</source>
+        <translation>Right ruler</translation>
+    </message>
+    <message>
+        <source>参考标线</source>
+        <translation>Reference lines</translation>
+    </message>
+    <message>
+        <source>道号</source>
+        <translation>Trace No.</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>桩号</source>
+        <translation>Chainage</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>深度</source>
+        <translation>Depth</translation>
+    </message>
+    <message>
+        <source>采样点数</source>
+        <translation>Samples</translation>
+    </message>
+    <message>
+        <source>属性</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>地图视图</source>
+        <translation>Map view</translation>
+    </message>
+    <message>
+        <source>剖面视图</source>
+        <translation>Profile view</translation>
+    </message>
+    <message>
+        <source>输出视图</source>
+        <translation>Output view</translation>
+    </message>
+    <message>
+        <source>删除废道</source>
+        <translation>Delete bad trace</translation>
+    </message>
+    <message>
+        <source>振幅曲线</source>
+        <translation>Amplitude curve</translation>
+    </message>
+    <message>
+        <source>层位曲线</source>
+        <translation>Layer curve</translation>
+    </message>
+    <message>
+        <source>异常分布</source>
+        <translation>Anomaly distribution</translation>
+    </message>
+    <message>
+        <source>目标分布</source>
+        <translation>Target distribution</translation>
+    </message>
+    <message>
+        <source>水平标尺</source>
+        <translation>Horizontal ruler</translation>
+    </message>
+    <message>
+        <source>设计厚度</source>
+        <translation>Design thickness</translation>
+    </message>
+    <message>
+        <source>层位填充</source>
+        <translation>Layer fill</translation>
+    </message>
+    <message>
+        <source>删除目标</source>
+        <translation>Delete target</translation>
+    </message>
+    <message>
+        <source>删除说明</source>
+        <translation>Delete note</translation>
+    </message>
+    <message>
+        <source>删除异常</source>
+        <translation>Delete anomaly</translation>
+    </message>
+    <message>
+        <source>异常样式</source>
+        <translation>Anomaly style</translation>
+    </message>
+    <message>
+        <source>全部删除</source>
+        <translation>Delete all</translation>
+    </message>
+    <message>
+        <source>部分删除</source>
+        <translation>Delete part</translation>
+    </message>
+    <message>
+        <source>标记分段</source>
+        <translation>Mark segment</translation>
+    </message>
+    <message>
+        <source>删除分段</source>
+        <translation>Delete segment</translation>
+    </message>
+    <message>
+        <source>分段报表</source>
+        <translation>Segment report</translation>
+    </message>
+    <message>
+        <source>层厚计算</source>
+        <translation>Layer thickness</translation>
+    </message>
+    <message>
+        <source>点线转换</source>
+        <translation>Points/line</translation>
+    </message>
+    <message>
+        <source>层厚报表</source>
+        <translation>Thickness report</translation>
+    </message>
+    <message>
+        <source>导出层厚</source>
+        <translation>Export thickness</translation>
+    </message>
+    <message>
+        <source>校平地面</source>
+        <translation>Flatten ground</translation>
+    </message>
+    <message>
+        <source>删除地面</source>
+        <translation>Delete ground</translation>
+    </message>
+    <message>
+        <source>网格标线</source>
+        <translation>Grid lines</translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>确认删除选中层位?</source>
+        <translation>Delete the selected layer?</translation>
+    </message>
+    <message>
+        <source>管线</source>
+        <translation>Pipe</translation>
+    </message>
+    <message>
+        <source>保存结果文件%1失败！- 059</source>
+        <translation>Failed to save result file %1! - 059</translation>
+    </message>
+    <message>
+        <source>生成标记%1个超出上限%2，未写入任何标记！- 074</source>
+        <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 074</translation>
     </message>
     <message>
         <source>文件名称</source>
@@ -805,6 +989,18 @@
     <message>
         <source>文件路径</source>
         <translation>File Path</translation>
+    </message>
+    <message>
+        <source>报告报表</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>-异常报告</source>
+        <translation>-AnomalyReport</translation>
+    </message>
+    <message>
+        <source>Word 文档(*%1)</source>
+        <translation>Word document(*%1)</translation>
     </message>
     <message>
         <source>-异常报表</source>
@@ -963,10 +1159,6 @@
         <translation>Result</translation>
     </message>
     <message>
-        <source>设计厚度</source>
-        <translation>Design Thickness</translation>
-    </message>
-    <message>
         <source>实测厚度</source>
         <translation>Measured Thickness</translation>
     </message>
@@ -1039,8 +1231,8 @@
         <translation>Excel Files(*%1)</translation>
     </message>
     <message>
-        <source>生成标记%1个超出上限%2，未写入任何标记！- 074</source>
-        <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 074</translation>
+        <source>生成标记%1个超出上限%2，未写入任何标记！- 057</source>
+        <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 057</translation>
     </message>
     <message>
         <source>图形图像</source>
@@ -1059,20 +1251,8 @@
         <translation>Failed to save image %1!</translation>
     </message>
     <message>
-        <source>保存剖面</source>
-        <translation>Save profile</translation>
-    </message>
-    <message>
         <source>JPG图像 (*.jpg)</source>
         <translation>JPG image (*.jpg)</translation>
-    </message>
-    <message>
-        <source>-异常报告</source>
-        <translation>-AnomalyReport</translation>
-    </message>
-    <message>
-        <source>Word 文档(*%1)</source>
-        <translation>Word document(*%1)</translation>
     </message>
 </context>
 <context>
@@ -1335,10 +1515,6 @@
 </context>
 <context>
     <name>MainWindow</name>
-    <message>
-        <source>标记个数不满足分段规范要求！</source>
-        <translation>The number of marks does not meet the requirement of segment normalization!</translation>
-    </message>
     <message>
         <source>破碎</source>
         <translation>Fragmentation</translation>
@@ -2027,6 +2203,10 @@
         <source>请先选中层位！</source>
         <translation>Please select a layer first!</translation>
     </message>
+    <message>
+        <source>标记个数不满足分段规范要求！</source>
+        <translation>The number of marks does not meet the requirement of segment normalization!</translation>
+    </message>
 </context>
 <context>
     <name>Qtitan::PopupColorButton</name>
@@ -2288,6 +2468,143 @@
     <message>
         <source>滑动平均 - </source>
         <translation>Running Average - </translation>
+    </message>
+</context>
+<context>
+    <name>QToolWidget</name>
+    <message>
+        <source>隐藏</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>隐藏工具条</source>
+        <translation>Hide the tool bar</translation>
+    </message>
+    <message>
+        <source>自动识别</source>
+        <translation>Automatic detection</translation>
+    </message>
+    <message>
+        <source>标注异常</source>
+        <translation>Mark anomaly</translation>
+    </message>
+    <message>
+        <source>标注目标</source>
+        <translation>Mark target</translation>
+    </message>
+    <message>
+        <source>添加说明</source>
+        <translation>Add note</translation>
+    </message>
+    <message>
+        <source>删除目标</source>
+        <translation>Delete target</translation>
+    </message>
+    <message>
+        <source>波速标定</source>
+        <translation>Velocity calibration</translation>
+    </message>
+    <message>
+        <source>地面追踪</source>
+        <translation>Track ground</translation>
+    </message>
+    <message>
+        <source>层位追踪</source>
+        <translation>Track layer</translation>
+    </message>
+    <message>
+        <source>层位标注</source>
+        <translation>Edit layer</translation>
+    </message>
+    <message>
+        <source>还原剖面</source>
+        <translation>Restore profile</translation>
+    </message>
+    <message>
+        <source>恢复剖面缩放</source>
+        <translation>Restore the profile zoom</translation>
+    </message>
+</context>
+<context>
+    <name>RefLineDialog</name>
+    <message>
+        <source>深度</source>
+        <translation>Depth</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>标线1</source>
+        <translation>Line 1</translation>
+    </message>
+    <message>
+        <source>标线2</source>
+        <translation>Line 2</translation>
+    </message>
+    <message>
+        <source>标线3</source>
+        <translation>Line 3</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>参考标线 - </source>
+        <translation>Reference lines - </translation>
+    </message>
+</context>
+<context>
+    <name>RulerPropDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Channel:</translation>
+    </message>
+    <message>
+        <source>起始刻度:</source>
+        <translation>Start value:</translation>
+    </message>
+    <message>
+        <source>终止刻度:</source>
+        <translation>End value:</translation>
+    </message>
+    <message>
+        <source>大格数值:</source>
+        <translation>Major interval:</translation>
+    </message>
+    <message>
+        <source>小格数量:</source>
+        <translation>Minor divisions:</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>Defaults</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>所有通道</source>
+        <translation>All channels</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>左标尺属性</source>
+        <translation>Left ruler properties</translation>
+    </message>
+    <message>
+        <source>右标尺属性</source>
+        <translation>Right ruler properties</translation>
     </message>
 </context>
 <context>
@@ -2741,6 +3058,68 @@
     <message>
         <source>大小应为1到32767之间的整数！</source>
         <translation>The size must be a whole number from 1 to 32767!</translation>
+    </message>
+</context>
+<context>
+    <name>QWord</name>
+    <message>
+        <source>请确认文件是否已经存在并处于打开状态, 请关闭后重试!</source>
+        <translation>Please make sure the file is not open in another program, close it and try again!</translation>
+    </message>
+    <message>
+        <source>abnormal:the file name is empty!</source>
+        <translation>abnormal:the file name is empty!</translation>
+    </message>
+    <message>
+        <source>abnormal:failed to get the word component,please make sure the word is installed!</source>
+        <translation>abnormal:failed to get the word component,please make sure the word is installed!</translation>
+    </message>
+    <message>
+        <source>abnormal:failed to get the documents!</source>
+        <translation>abnormal:failed to get the documents!</translation>
+    </message>
+    <message>
+        <source>无法写入文件%1, 请确认文件夹存在且可写!</source>
+        <translation>Cannot write the file %1, please make sure the folder exists and is writable!</translation>
+    </message>
+    <message>
+        <source>读取报告模板%1失败!</source>
+        <translation>Failed to read the report template %1!</translation>
+    </message>
+    <message>
+        <source>保存报告%1失败, 请确认文件夹存在且可写!</source>
+        <translation>Failed to save the report %1, please make sure the folder exists and is writable!</translation>
+    </message>
+</context>
+<context>
+    <name>WordHandler</name>
+    <message>
+        <source>一般</source>
+        <translation>Minor</translation>
+    </message>
+    <message>
+        <source>较重</source>
+        <translation>Serious</translation>
+    </message>
+    <message>
+        <source>严重</source>
+        <translation>Severe</translation>
+    </message>
+    <message>
+        <source>创建报告失败, </source>
+        <translation>Failed to create the report, </translation>
+    </message>
+    <message>
+        <source>在%1中没有找到报告模板(*.dotx)!</source>
+        <translation>No report template (*.dotx) found in %1!</translation>
+    </message>
+    <message>
+        <source>异常图像.jpg</source>
+        <translation>AnomalyImage.jpg</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
     </message>
 </context>
 <context>
@@ -4137,606 +4516,6 @@
     </message>
 </context>
 <context>
-    <name>VelocityEstDialog</name>
-    <message>
-        <source>通道选择:</source>
-        <translation>Select Channel:</translation>
-    </message>
-    <message>
-        <source>零时位置:</source>
-        <translation>Time Zero Position:</translation>
-    </message>
-    <message>
-        <source>点</source>
-        <translation> </translation>
-    </message>
-    <message>
-        <source>距离间隔:</source>
-        <translation>Distance Interval:</translation>
-    </message>
-    <message>
-        <source>cm</source>
-        <translation>cm</translation>
-    </message>
-    <message>
-        <source>匹配波速:</source>
-        <translation>Matching Wave Velocity:</translation>
-    </message>
-    <message>
-        <source>波速估计 - </source>
-        <translation>Velocity Estimation - </translation>
-    </message>
-</context>
-<context>
-    <name>KirchhoffMigrationDialog</name>
-    <message>
-        <source>通道选择:</source>
-        <translation>Select Channel:</translation>
-    </message>
-    <message>
-        <source>零时位置:</source>
-        <translation>Time Zero Position:</translation>
-    </message>
-    <message>
-        <source>距离间隔:</source>
-        <translation>Distance Interval:</translation>
-    </message>
-    <message>
-        <source>cm</source>
-        <translation>cm</translation>
-    </message>
-    <message>
-        <source>曲线宽度:</source>
-        <translation>Curve Width:</translation>
-    </message>
-    <message>
-        <source>传播速度:</source>
-        <translation>Wave Velocity:</translation>
-    </message>
-    <message>
-        <source>预览</source>
-        <translation>Preview</translation>
-    </message>
-    <message>
-        <source>确认</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>偏移归位 - </source>
-        <translation>Migration - </translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>曲线宽度不小于屏幕上的道数%1，无法预览！- 058</source>
-        <translation>The curve width is not less than the %1 scans on screen; no preview! - 058</translation>
-    </message>
-</context>
-<context>
-    <name>VerResampleDialog</name>
-    <message>
-        <source>通道选择:</source>
-        <translation>Select Channel:</translation>
-    </message>
-    <message>
-        <source>原采样点数:</source>
-        <translation>Samples/Scan Before:</translation>
-    </message>
-    <message>
-        <source>新采样点数:</source>
-        <translation>Samples/Scan After:</translation>
-    </message>
-    <message>
-        <source>点/道</source>
-        <translation>  </translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>垂直采样 - </source>
-        <translation>Vertical Resampling - </translation>
-    </message>
-</context>
-<context>
-    <name>HorResampleDialog</name>
-    <message>
-        <source>抽道</source>
-        <translation>Extract Data</translation>
-    </message>
-    <message>
-        <source>插道</source>
-        <translation>Insert Data</translation>
-    </message>
-    <message>
-        <source>道数:</source>
-        <translation>Scans:</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>水平采样 - </source>
-        <translation>Horizontal Resampling - </translation>
-    </message>
-</context>
-<context>
-    <name>ScansStdDialog</name>
-    <message>
-        <source>规范类型:</source>
-        <translation>Normalization Type:</translation>
-    </message>
-    <message>
-        <source>规范前道数:</source>
-        <translation>Scans Before Normalization:</translation>
-    </message>
-    <message>
-        <source>道</source>
-        <translation>Scans</translation>
-    </message>
-    <message>
-        <source>规范后道数:</source>
-        <translation>Scans After Normalization</translation>
-    </message>
-    <message>
-        <source>标记间距离:</source>
-        <translation>Distance between Marks:</translation>
-    </message>
-    <message>
-        <source>米</source>
-        <translation>Meter</translation>
-    </message>
-    <message>
-        <source>标记间道数:</source>
-        <translation>Scans between Marks:</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>标记间</source>
-        <translation>Between Marks</translation>
-    </message>
-    <message>
-        <source>总道数</source>
-        <translation>Total Scans</translation>
-    </message>
-    <message>
-        <source>距离规范 - </source>
-        <translation>Distance Normalization - </translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>标记个数小于2，不满足规范要求！</source>
-        <translation>Fewer than 2 marks: the normalization requirement is not met!</translation>
-    </message>
-    <message>
-        <source>规范需插入道数过多！</source>
-        <translation>The normalization would insert too many scans!</translation>
-    </message>
-    <message>
-        <source>规范需抽取道数过少！</source>
-        <translation>The normalization would leave too few scans!</translation>
-    </message>
-</context>
-<context>
-    <name>SegStdDialog</name>
-    <message>
-        <source>距离间隔:</source>
-        <translation>Distance Interval:</translation>
-    </message>
-    <message>
-        <source>道/米</source>
-        <translation>Scans/Meter</translation>
-    </message>
-    <message>
-        <source>标记间距:</source>
-        <translation>Mark Interval:</translation>
-    </message>
-    <message>
-        <source>米</source>
-        <translation>Meter</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>区间</source>
-        <translation>Segment</translation>
-    </message>
-    <message>
-        <source>道数</source>
-        <translation>Scans</translation>
-    </message>
-    <message>
-        <source>长度(m)</source>
-        <translation>Length(m)</translation>
-    </message>
-    <message>
-        <source>回车确认输入</source>
-        <translation>Press Enter to confirm</translation>
-    </message>
-    <message>
-        <source>分段规范 - </source>
-        <translation>Segment Normalization - </translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>请输入合法的数字！</source>
-        <translation>Please enter a valid number!</translation>
-    </message>
-    <message>
-        <source>区间长度设置过大！</source>
-        <translation>The segment length is too large!</translation>
-    </message>
-</context>
-<context>
-    <name>CutProfileDialog</name>
-    <message>
-        <source>类型:</source>
-        <translation>Type:</translation>
-    </message>
-    <message>
-        <source>起始道号:</source>
-        <translation>Start Scan Index:</translation>
-    </message>
-    <message>
-        <source>终止道号:</source>
-        <translation>Stop Scan Index:</translation>
-    </message>
-    <message>
-        <source>确认</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>保留选择</source>
-        <translation>Keep Selection</translation>
-    </message>
-    <message>
-        <source>删除选择</source>
-        <translation>Delete Selection</translation>
-    </message>
-    <message>
-        <source>剖面截取 - </source>
-        <translation>Cut Profile - </translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>起始道号不能等于终止道号!</source>
-        <translation>The start scan index cannot equal the stop scan index!</translation>
-    </message>
-    <message>
-        <source>终止道号超出通道%1的道数%2！</source>
-        <translation>The stop scan index exceeds the %2 scans of channel %1!</translation>
-    </message>
-    <message>
-        <source>不能删除全部道！</source>
-        <translation>Every scan cannot be deleted!</translation>
-    </message>
-</context>
-<context>
-    <name>ProfileRevDialog</name>
-    <message>
-        <source>剖面翻转</source>
-        <translation>Flip Profile</translation>
-    </message>
-    <message>
-        <source>极性翻转</source>
-        <translation>Polarity Reversal</translation>
-    </message>
-    <message>
-        <source>预览</source>
-        <translation>Preview</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>剖面翻转 - </source>
-        <translation>Flip Profile - </translation>
-    </message>
-</context>
-<context>
-    <name>ExportImageDialog</name>
-    <message>
-        <source>Dialog</source>
-        <translation>Dialog</translation>
-    </message>
-    <message>
-        <source>输出路径:</source>
-        <translation>Output folder:</translation>
-    </message>
-    <message>
-        <source>浏览</source>
-        <translation>Browse</translation>
-    </message>
-    <message>
-        <source>文件名称:</source>
-        <translation>File name:</translation>
-    </message>
-    <message>
-        <source>通道选择:</source>
-        <translation>Channels:</translation>
-    </message>
-    <message>
-        <source>通道合并:</source>
-        <translation>Merge channels:</translation>
-    </message>
-    <message>
-        <source>视图选择:</source>
-        <translation>View:</translation>
-    </message>
-    <message>
-        <source>图片格式:</source>
-        <translation>Picture format:</translation>
-    </message>
-    <message>
-        <source>起始道号:</source>
-        <translation>First trace:</translation>
-    </message>
-    <message>
-        <source>终止道号:</source>
-        <translation>Last trace:</translation>
-    </message>
-    <message>
-        <source>导出类型:</source>
-        <translation>Export by:</translation>
-    </message>
-    <message>
-        <source>导出间隔:</source>
-        <translation>Per picture:</translation>
-    </message>
-    <message>
-        <source>道/图</source>
-        <translation>traces/picture</translation>
-    </message>
-    <message>
-        <source>米/图</source>
-        <translation>m/picture</translation>
-    </message>
-    <message>
-        <source>确认</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>剖面视图</source>
-        <translation>Profile view</translation>
-    </message>
-    <message>
-        <source>输出视图</source>
-        <translation>Output view</translation>
-    </message>
-    <message>
-        <source>剖面和输出</source>
-        <translation>Profile and output</translation>
-    </message>
-    <message>
-        <source>按道号</source>
-        <translation>Trace number</translation>
-    </message>
-    <message>
-        <source>按距离</source>
-        <translation>Distance</translation>
-    </message>
-    <message>
-        <source>按桩号</source>
-        <translation>Chainage</translation>
-    </message>
-    <message>
-        <source>导出图像 - </source>
-        <translation>Export images - </translation>
-    </message>
-    <message>
-        <source>所有通道</source>
-        <translation>All channels</translation>
-    </message>
-    <message>
-        <source>通道%1</source>
-        <translation>Channel %1</translation>
-    </message>
-    <message>
-        <source>图形图像</source>
-        <translation>Images</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>导出范围设置错误！</source>
-        <translation>The export range is wrong!</translation>
-    </message>
-    <message>
-        <source>文件名称不能为空！</source>
-        <translation>The file name must not be empty!</translation>
-    </message>
-    <message>
-        <source>图片过大，每张图片最多%1道！</source>
-        <translation>The pictures are too large: at most %1 traces per picture!</translation>
-    </message>
-    <message>
-        <source>保存路径</source>
-        <translation>Output folder</translation>
-    </message>
-</context>
-<context>
-    <name>ExportAmplitudeDialog</name>
-    <message>
-        <source>Dialog</source>
-        <translation>Dialog</translation>
-    </message>
-    <message>
-        <source>输出路径:</source>
-        <translation>Output folder:</translation>
-    </message>
-    <message>
-        <source>浏览</source>
-        <translation>Browse</translation>
-    </message>
-    <message>
-        <source>文件名称:</source>
-        <translation>File name:</translation>
-    </message>
-    <message>
-        <source>通道选择:</source>
-        <translation>Channels:</translation>
-    </message>
-    <message>
-        <source>导出间隔:</source>
-        <translation>Per file:</translation>
-    </message>
-    <message>
-        <source>道</source>
-        <translation>traces</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>导出振幅 - </source>
-        <translation>Export amplitudes - </translation>
-    </message>
-    <message>
-        <source>所有通道</source>
-        <translation>All channels</translation>
-    </message>
-    <message>
-        <source>通道%1</source>
-        <translation>Channel %1</translation>
-    </message>
-    <message>
-        <source>报告报表</source>
-        <translation>Reports</translation>
-    </message>
-    <message>
-        <source>保存路径</source>
-        <translation>Output folder</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>文件名称不能为空！</source>
-        <translation>The file name must not be empty!</translation>
-    </message>
-</context>
-<context>
-    <name>QWord</name>
-    <message>
-        <source>请确认文件是否已经存在并处于打开状态, 请关闭后重试!</source>
-        <translation>Please make sure the file is not open in another program, close it and try again!</translation>
-    </message>
-    <message>
-        <source>abnormal:the file name is empty!</source>
-        <translation>abnormal:the file name is empty!</translation>
-    </message>
-    <message>
-        <source>abnormal:failed to get the word component,please make sure the word is installed!</source>
-        <translation>abnormal:failed to get the word component,please make sure the word is installed!</translation>
-    </message>
-    <message>
-        <source>abnormal:failed to get the documents!</source>
-        <translation>abnormal:failed to get the documents!</translation>
-    </message>
-    <message>
-        <source>无法写入文件%1, 请确认文件夹存在且可写!</source>
-        <translation>Cannot write the file %1, please make sure the folder exists and is writable!</translation>
-    </message>
-    <message>
-        <source>读取报告模板%1失败!</source>
-        <translation>Failed to read the report template %1!</translation>
-    </message>
-    <message>
-        <source>保存报告%1失败, 请确认文件夹存在且可写!</source>
-        <translation>Failed to save the report %1, please make sure the folder exists and is writable!</translation>
-    </message>
-</context>
-<context>
-    <name>WordHandler</name>
-    <message>
-        <source>一般</source>
-        <translation>Minor</translation>
-    </message>
-    <message>
-        <source>较重</source>
-        <translation>Serious</translation>
-    </message>
-    <message>
-        <source>严重</source>
-        <translation>Severe</translation>
-    </message>
-    <message>
-        <source>创建报告失败, </source>
-        <translation>Failed to create the report, </translation>
-    </message>
-    <message>
-        <source>在%1中没有找到报告模板(*.dotx)!</source>
-        <translation>No report template (*.dotx) found in %1!</translation>
-    </message>
-    <message>
-        <source>异常图像.jpg</source>
-        <translation>AnomalyImage.jpg</translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation>None</translation>
-    </message>
-</context>
-<context>
     <name>QMapWidget</name>
     <message>
         <source>放大</source>
@@ -5080,6 +4859,544 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ExportImageDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>输出路径:</source>
+        <translation>Output folder:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>文件名称:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Channels:</translation>
+    </message>
+    <message>
+        <source>通道合并:</source>
+        <translation>Merge channels:</translation>
+    </message>
+    <message>
+        <source>视图选择:</source>
+        <translation>View:</translation>
+    </message>
+    <message>
+        <source>图片格式:</source>
+        <translation>Picture format:</translation>
+    </message>
+    <message>
+        <source>起始道号:</source>
+        <translation>First trace:</translation>
+    </message>
+    <message>
+        <source>终止道号:</source>
+        <translation>Last trace:</translation>
+    </message>
+    <message>
+        <source>导出类型:</source>
+        <translation>Export by:</translation>
+    </message>
+    <message>
+        <source>导出间隔:</source>
+        <translation>Per picture:</translation>
+    </message>
+    <message>
+        <source>道/图</source>
+        <translation>traces/picture</translation>
+    </message>
+    <message>
+        <source>米/图</source>
+        <translation>m/picture</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>剖面视图</source>
+        <translation>Profile view</translation>
+    </message>
+    <message>
+        <source>输出视图</source>
+        <translation>Output view</translation>
+    </message>
+    <message>
+        <source>剖面和输出</source>
+        <translation>Profile and output</translation>
+    </message>
+    <message>
+        <source>按道号</source>
+        <translation>Trace number</translation>
+    </message>
+    <message>
+        <source>按距离</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>按桩号</source>
+        <translation>Chainage</translation>
+    </message>
+    <message>
+        <source>导出图像 - </source>
+        <translation>Export images - </translation>
+    </message>
+    <message>
+        <source>所有通道</source>
+        <translation>All channels</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>图形图像</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>导出范围设置错误！</source>
+        <translation>The export range is wrong!</translation>
+    </message>
+    <message>
+        <source>文件名称不能为空！</source>
+        <translation>The file name must not be empty!</translation>
+    </message>
+    <message>
+        <source>图片过大，每张图片最多%1道！</source>
+        <translation>The pictures are too large: at most %1 traces per picture!</translation>
+    </message>
+    <message>
+        <source>保存路径</source>
+        <translation>Output folder</translation>
+    </message>
+</context>
+<context>
+    <name>ExportAmplitudeDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>输出路径:</source>
+        <translation>Output folder:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>文件名称:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Channels:</translation>
+    </message>
+    <message>
+        <source>导出间隔:</source>
+        <translation>Per file:</translation>
+    </message>
+    <message>
+        <source>道</source>
+        <translation>traces</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>导出振幅 - </source>
+        <translation>Export amplitudes - </translation>
+    </message>
+    <message>
+        <source>所有通道</source>
+        <translation>All channels</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>报告报表</source>
+        <translation>Reports</translation>
+    </message>
+    <message>
+        <source>保存路径</source>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>文件名称不能为空！</source>
+        <translation>The file name must not be empty!</translation>
+    </message>
+</context>
+<context>
+    <name>VelocityEstDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>零时位置:</source>
+        <translation>Time Zero Position:</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>距离间隔:</source>
+        <translation>Distance Interval:</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>匹配波速:</source>
+        <translation>Matching Wave Velocity:</translation>
+    </message>
+    <message>
+        <source>波速估计 - </source>
+        <translation>Velocity Estimation - </translation>
+    </message>
+</context>
+<context>
+    <name>KirchhoffMigrationDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>零时位置:</source>
+        <translation>Time Zero Position:</translation>
+    </message>
+    <message>
+        <source>距离间隔:</source>
+        <translation>Distance Interval:</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>曲线宽度:</source>
+        <translation>Curve Width:</translation>
+    </message>
+    <message>
+        <source>传播速度:</source>
+        <translation>Wave Velocity:</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>偏移归位 - </source>
+        <translation>Migration - </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>曲线宽度不小于屏幕上的道数%1，无法预览！- 058</source>
+        <translation>The curve width is not less than the %1 scans on screen; no preview! - 058</translation>
+    </message>
+</context>
+<context>
+    <name>VerResampleDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>原采样点数:</source>
+        <translation>Samples/Scan Before:</translation>
+    </message>
+    <message>
+        <source>新采样点数:</source>
+        <translation>Samples/Scan After:</translation>
+    </message>
+    <message>
+        <source>点/道</source>
+        <translation>  </translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>垂直采样 - </source>
+        <translation>Vertical Resampling - </translation>
+    </message>
+</context>
+<context>
+    <name>HorResampleDialog</name>
+    <message>
+        <source>抽道</source>
+        <translation>Extract Data</translation>
+    </message>
+    <message>
+        <source>插道</source>
+        <translation>Insert Data</translation>
+    </message>
+    <message>
+        <source>道数:</source>
+        <translation>Scans:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>水平采样 - </source>
+        <translation>Horizontal Resampling - </translation>
+    </message>
+</context>
+<context>
+    <name>ScansStdDialog</name>
+    <message>
+        <source>规范类型:</source>
+        <translation>Normalization Type:</translation>
+    </message>
+    <message>
+        <source>规范前道数:</source>
+        <translation>Scans Before Normalization:</translation>
+    </message>
+    <message>
+        <source>道</source>
+        <translation>Scans</translation>
+    </message>
+    <message>
+        <source>规范后道数:</source>
+        <translation>Scans After Normalization</translation>
+    </message>
+    <message>
+        <source>标记间距离:</source>
+        <translation>Distance between Marks:</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation>Meter</translation>
+    </message>
+    <message>
+        <source>标记间道数:</source>
+        <translation>Scans between Marks:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>标记间</source>
+        <translation>Between Marks</translation>
+    </message>
+    <message>
+        <source>总道数</source>
+        <translation>Total Scans</translation>
+    </message>
+    <message>
+        <source>距离规范 - </source>
+        <translation>Distance Normalization - </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>标记个数小于2，不满足规范要求！</source>
+        <translation>Fewer than 2 marks: the normalization requirement is not met!</translation>
+    </message>
+    <message>
+        <source>规范需插入道数过多！</source>
+        <translation>The normalization would insert too many scans!</translation>
+    </message>
+    <message>
+        <source>规范需抽取道数过少！</source>
+        <translation>The normalization would leave too few scans!</translation>
+    </message>
+</context>
+<context>
+    <name>SegStdDialog</name>
+    <message>
+        <source>距离间隔:</source>
+        <translation>Distance Interval:</translation>
+    </message>
+    <message>
+        <source>道/米</source>
+        <translation>Scans/Meter</translation>
+    </message>
+    <message>
+        <source>标记间距:</source>
+        <translation>Mark Interval:</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation>Meter</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>区间</source>
+        <translation>Segment</translation>
+    </message>
+    <message>
+        <source>道数</source>
+        <translation>Scans</translation>
+    </message>
+    <message>
+        <source>长度(m)</source>
+        <translation>Length(m)</translation>
+    </message>
+    <message>
+        <source>回车确认输入</source>
+        <translation>Press Enter to confirm</translation>
+    </message>
+    <message>
+        <source>分段规范 - </source>
+        <translation>Segment Normalization - </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>请输入合法的数字！</source>
+        <translation>Please enter a valid number!</translation>
+    </message>
+    <message>
+        <source>区间长度设置过大！</source>
+        <translation>The segment length is too large!</translation>
+    </message>
+</context>
+<context>
+    <name>CutProfileDialog</name>
+    <message>
+        <source>类型:</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>起始道号:</source>
+        <translation>Start Scan Index:</translation>
+    </message>
+    <message>
+        <source>终止道号:</source>
+        <translation>Stop Scan Index:</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保留选择</source>
+        <translation>Keep Selection</translation>
+    </message>
+    <message>
+        <source>删除选择</source>
+        <translation>Delete Selection</translation>
+    </message>
+    <message>
+        <source>剖面截取 - </source>
+        <translation>Cut Profile - </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>起始道号不能等于终止道号!</source>
+        <translation>The start scan index cannot equal the stop scan index!</translation>
+    </message>
+    <message>
+        <source>终止道号超出通道%1的道数%2！</source>
+        <translation>The stop scan index exceeds the %2 scans of channel %1!</translation>
+    </message>
+    <message>
+        <source>不能删除全部道！</source>
+        <translation>Every scan cannot be deleted!</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileRevDialog</name>
+    <message>
+        <source>剖面翻转</source>
+        <translation>Flip Profile</translation>
+    </message>
+    <message>
+        <source>极性翻转</source>
+        <translation>Polarity Reversal</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>剖面翻转 - </source>
+        <translation>Flip Profile - </translation>
     </message>
 </context>
 </TS>
