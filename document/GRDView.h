@@ -15,6 +15,7 @@
 #include <QList>
 #include <QMap>
 #include <QPen>
+#include <QPointer>
 #include <array>
 
 class Exception;
@@ -23,6 +24,8 @@ class Mark;
 class FileProcessThread;
 class QProcessParam;
 struct TrackedBlock;
+struct Detection;
+struct DetectedChunk;
 class OutputView;
 class ProfileView;
 class QAction;
@@ -532,6 +535,33 @@ private:
     void showChanFrom(int c, int first);
     // Output files and side-file copies made by createProcessFiles.
     QStringList m_createdOutputs;
+
+    // --- automatic detection (GRDViewDetect.cpp) ---
+public:
+    // One unconfirmed anomaly per detector result on the channel; the last
+    // one is selected. The count of automatically found anomalies grows.
+    void addDetections(const QList<Detection> &detections, int chan);
+    // Removes the channel's anomalies, or only its unconfirmed ones.
+    void deleteExcs(int chan, bool unconfirmedOnly);
+    int autoExcCount() const { return m_autoExcCount; }
+    // Whether a detection job of this document is running.
+    bool isDetecting() const;
+    // Registers a detection job before it starts: its chunks come to
+    // onTargetsDetected, and closing or destroying the document stops it
+    // first. Refused with a message while another one runs.
+    bool attachDetection(FileProcessThread *thread);
+
+public slots:
+    // One finished chunk: its anomalies, and the channel's window moves to
+    // end at the chunk's last trace.
+    void onTargetsDetected(const DetectedChunk &chunk);
+
+private:
+    void updateExcDock();
+    // Stops a running detection job, waits for it and handles what it sent,
+    // so that its anomalies are in the lists before they are written.
+    bool finishDetection();
+    QPointer<FileProcessThread> m_detectJob;
 
     // --- reports and exports ---
 public:

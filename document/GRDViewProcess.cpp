@@ -325,9 +325,11 @@ void GRDView::onProcessProgressChanged(int code, QProcessParam *param)
     }
 }
 
-void GRDView::onJobProgress(QProcessParam *)
+void GRDView::onJobProgress(QProcessParam *step)
 {
-    // The steps of this document's jobs need nothing when they begin.
+    // A detection run replaces the channel's unconfirmed anomalies.
+    if (step->type() == StepType::AutoDetect)
+        deleteExcs(step->chan(), true);
 }
 
 void GRDView::showChanFrom(int c, int first)
@@ -357,6 +359,8 @@ void GRDView::onJobBlockDone(QProcessParam *step)
     case StepType::Flatten:
         applyAlignBlock(step);
         break;
+    case StepType::AutoDetect:
+        break; // the chunk came with onTargetsDetected
     default: {
         int start = p - waveView(0)->visibleScanCount();
         if (start <= 0)

@@ -11,6 +11,7 @@ FileProcessThread::FileProcessThread(QObject *parent) : QThread(parent)
     qRegisterMetaType<QProcessParam *>("QProcessParam*");
     qRegisterMetaType<TrackedBlock>("TrackedBlock");
     qRegisterMetaType<LayerThickResult>("LayerThickResult");
+    qRegisterMetaType<DetectedChunk>("DetectedChunk");
 }
 
 FileProcessThread::~FileProcessThread()
@@ -124,6 +125,9 @@ void FileProcessThread::run()
         break;
     case JobKind::ExportAmplitude:
         exportAmplitudeCsv();
+        break;
+    case JobKind::Detect:
+        detectTargets();
         break;
     default:
         break;

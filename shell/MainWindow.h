@@ -53,6 +53,7 @@ class MoveAveDialog;
 class LayerReportDialog;
 class TargetListOptDialog;
 class RPLOptDialog;
+class AutoDetectDialog;
 class MathOpnDialog;
 class DeconvolutionDialog;
 class HilbertTransformDialog;
@@ -425,6 +426,14 @@ public slots:
     void splitFile();
     void mergeFiles();
     void createProcessedFiles();
+
+    // --- automatic detection (MainWindowDetect.cpp) ---
+public:
+    AutoDetectDialog *autoDetectDialog() const { return m_autoDetectDialog; }
+
+private:
+    void setupDetection();
+    AutoDetectDialog *m_autoDetectDialog = nullptr;
 };
 
 // The running main window, found among the top-level widgets; null when none.
