@@ -1050,6 +1050,14 @@
         <source>生成标记%1个超出上限%2，未写入任何标记！- 057</source>
         <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 057</translation>
     </message>
+    <message>
+        <source>管线</source>
+        <translation>Pipeline</translation>
+    </message>
+    <message>
+        <source>自动识别正在进行，请稍候！</source>
+        <translation>Automatic detection is running, please wait!</translation>
+    </message>
 </context>
 <context>
     <name>FileProcessThread</name>
@@ -1228,6 +1236,14 @@
     <message>
         <source>滤波参数无效，数据文件%1未处理！- 056</source>
         <translation>Invalid filter settings: data file %1 was not processed! - 056</translation>
+    </message>
+    <message>
+        <source>加载模型失败！</source>
+        <translation>Failed to load the detection model!</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 049</source>
+        <translation>Failed to open data file %1! - 049</translation>
     </message>
 </context>
 <context>
@@ -4148,6 +4164,41 @@
     <message>
         <source>频率(MHz)</source>
         <translation>Frequency(MHz)</translation>
+    </message>
+</context>
+<context>
+    <name>AutoDetectDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>交并比阈值:</source>
+        <translation>IoU Threshold:</translation>
+    </message>
+    <message>
+        <source>置信度阈值:</source>
+        <translation>Confidence Threshold:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>自动识别 - </source>
+        <translation>Automatic Detection - </translation>
+    </message>
+    <message>
+        <source>所有通道</source>
+        <translation>All channels</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
     </message>
 </context>
 </TS>
