@@ -546,6 +546,8 @@ public:
     int autoExcCount() const { return m_autoExcCount; }
     // Whether a detection job of this document is running.
     bool isDetecting() const;
+    // False, after telling the user, while a detection job runs here.
+    bool canStartDetection() const;
     // Registers a detection job before it starts: its chunks come to
     // onTargetsDetected, and closing or destroying the document stops it
     // first. Refused with a message while another one runs.

@@ -101,14 +101,18 @@ bool GRDView::isDetecting() const
     return m_detectJob && !m_detectJob->isFinished();
 }
 
+bool GRDView::canStartDetection() const
+{
+    if (!isDetecting())
+        return true;
+    prompt::information(nullptr, tr("提示"), tr("自动识别正在进行，请稍候！"));
+    return false;
+}
+
 bool GRDView::attachDetection(FileProcessThread *thread)
 {
-    if (!thread)
+    if (!thread || !canStartDetection())
         return false;
-    if (isDetecting()) {
-        prompt::information(nullptr, tr("提示"), tr("自动识别正在进行，请稍候！"));
-        return false;
-    }
     m_detectJob = thread;
     m_autoExcCount = 0;
     connect(thread, &FileProcessThread::targetsDetected, this, &GRDView::onTargetsDetected);
