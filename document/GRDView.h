@@ -17,6 +17,7 @@
 #include <QPen>
 #include <QPointer>
 #include <array>
+#include <memory>
 
 class Exception;
 class Explain;
@@ -26,8 +27,10 @@ class QProcessParam;
 struct TrackedBlock;
 struct Detection;
 struct DetectedChunk;
+struct ProfileSnapshot;
 class OutputView;
 class ProfileView;
+class MapView;
 class QAction;
 class QSplitter;
 class QWaveView;
@@ -183,6 +186,8 @@ public:
     TraceIndexRecord idxRecord(int scanIndex, int chan) const;
     void showScanOnMap(int scanIndex);
     void updateMapTrack();
+    // The map pane (pane 0 of the main splitter).
+    MapView *mapView() const { return m_mapView; }
 
     // --- marks ---------------------------------------------------------------
     void loadMarks(int chan);
@@ -415,6 +420,7 @@ protected:
 
 private:
     void buildPanes();
+    void buildMapPane();
     void buildGainSlider();
     void configureViews(int chan);
     bool openChanFile(int chan);
@@ -456,7 +462,7 @@ private:
     RadarHeader m_headers[MaxChannels];
     QString m_profileName;
     ProfileView *m_profileView = nullptr;
-    QWidget *m_mapView = nullptr;
+    MapView *m_mapView = nullptr;
     Qtitan::RibbonSliderPane *m_gainSlider = nullptr;
     float m_showPlus = 1.0f;
     QList<Mark *> m_marks[MaxChannels];
@@ -604,4 +610,28 @@ private:
     // Refreshes the positions of the channel's anomalies; an index file that
     // cannot be read is reported once and gives zero coordinates.
     void refreshExcPositions(int chan);
+
+    // --- pictures of the document ---
+public:
+    // Copy of what the profile-image export draws: display settings, rulers,
+    // palette, channel files and copies of the interpretation objects (with
+    // objects false: settings and files only).
+    std::shared_ptr<ProfileSnapshot> profileSnapshot(bool objects = true) const;
+    // Folder of the screen pictures: beside the data, or the project's image folder.
+    QString imageFolder() const;
+    // The profile pane as one picture of its left ruler, radargram and right ruler.
+    void saveProfileImage();
+    // Up to 512 traces around the cursor of the current channel as a JPG.
+    void saveProfile2Jpg();
+    // The map pane, and the map and profile panes together, as pictures.
+    void saveMapImage();
+    void saveMapProfileImage();
+
+private:
+    // Asks for a name in the image folder (default letter + next number)
+    // and saves the picture there; false when nothing was saved.
+    bool saveScreenPicture(const QImage &picture, QChar letter);
+    // Takes the channel views' tool margins and the tool panel away, and back.
+    void releaseToolMargins();
+    void restoreToolMargins(int toolWidth);
 };

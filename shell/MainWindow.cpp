@@ -130,6 +130,7 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
     setupReports();
     setupDetection();
     m_markEditDialog = new MarkEditDialog(this);
+    createExportDialogs();
     updateCommandStates();
 
     connect(ribbonBar(), SIGNAL(showRibbonContextMenu(QMenu*,QContextMenuEvent*)), this,

@@ -42,6 +42,10 @@ class EasyProcessDialog;
 class FilterDialog;
 class KirchhoffMigrationDialog;
 class MarkEditDialog;
+class ExportImageDialog;
+class ExportAmplitudeDialog;
+class FileProcessThread;
+class QProcessParam;
 class PlusDialog;
 class SegStdDialog;
 class SpectrumDialog;
@@ -426,6 +430,31 @@ public slots:
     void splitFile();
     void mergeFiles();
     void createProcessedFiles();
+
+    // --- export and detection launches ---
+public:
+    ExportImageDialog *exportImageDialog() const { return m_exportImageDialog; }
+    ExportAmplitudeDialog *exportAmplitudeDialog() const { return m_exportAmplitudeDialog; }
+    // Run their dialog on the active document and, when it is confirmed,
+    // start the export job, which reports to the document.
+    void exportImages();
+    void exportAmplitudes();
+    // Automatic detection: the detection dialog on the active document, then
+    // its job (refused while one runs there).
+    void autoDetect();
+    // Starts a job of the given kind over the steps, reporting to the
+    // document; the thread deletes itself when done. Null (the steps freed)
+    // when the document refuses a second detection job.
+    FileProcessThread *startDocumentJob(GRDView *view, int kind, const QList<QProcessParam *> &steps);
+
+public slots:
+    void exportProfile2Image() { exportImages(); }
+    void exportAmplitude2CSV() { exportAmplitudes(); }
+
+private:
+    void createExportDialogs();
+    ExportImageDialog *m_exportImageDialog = nullptr;
+    ExportAmplitudeDialog *m_exportAmplitudeDialog = nullptr;
 
     // --- automatic detection (MainWindowDetect.cpp) ---
 public:
