@@ -37,6 +37,7 @@ class RibbonSliderPane;
 } // namespace Qtitan
 
 class AmplitudeDialog;
+class DesignThickDialog;
 class CutProfileDialog;
 class EasyProcessDialog;
 class FilterDialog;
@@ -430,6 +431,28 @@ public slots:
     void splitFile();
     void mergeFiles();
     void createProcessedFiles();
+
+    // --- interpretation tools (MainWindowInterpTools.cpp) ---
+public:
+    DesignThickDialog *designThickDialog() const { return m_designThickDialog; }
+    // The long-lived spectrum and amplitude views bound to view, shown modeless.
+    void showSpectrumDialog(GRDView *view);
+    void showAmplitudeDialog(GRDView *view);
+    // The design-thickness dialog bound to view, run modally; its result.
+    int execDesignThickDialog(GRDView *view);
+    // Calibration from files, run modally; an accepted velocity becomes the
+    // window's wave velocity and, with a document, its permittivity.
+    void calibrateWaveVelocity(GRDView *view);
+    // The wave velocity of view's selected layer, run modally; its result
+    // (rejected, after a notice, without a selected layer).
+    int execWaveVelocityDialog(GRDView *view);
+    // The start velocity of the wave-velocity dialog: the window's velocity
+    // when it is usable, else the profile's header velocity.
+    double startVelocity(GRDView *view) const;
+
+private:
+    void setupInterpTools();
+    DesignThickDialog *m_designThickDialog = nullptr;
 
     // --- export and detection launches ---
 public:
