@@ -92,7 +92,7 @@ public:
     int language() const override { return LanguageHelper::instance()->language() == 1 ? 1 : 0; }
     void setManualMarkChecked(bool checked) override { m_window->setManualMarkChecked(checked); }
     void showLayerReportDialog(GRDView *doc) override { m_window->showLayerReportDialog(doc); }
-    void autoDetect() override { m_window->autoDetect(); }
+    void autoDetect(GRDView *) override { m_window->autoDetect(); }
     QList<QPair<QString, bool>> excTypes() const override
     {
         QVariantList checks;

@@ -78,8 +78,8 @@ public:
     virtual int language() const { return 0; }
     // Shows the layer-thickness report dialog bound to doc.
     virtual void showLayerReportDialog(GRDView *doc) {}
-    // The detection options on the active document, then the detection job.
-    virtual void autoDetect() {}
+    // Automatic detection for the active document (the detection dialog, then its job).
+    virtual void autoDetect(GRDView *doc) {}
     // A trace was clicked in doc: its samples (the channel's samples per
     // trace) for the dialogs that preview on the clicked trace.
     virtual void scanPressed(GRDView *doc, const QVector<qint16> &samples, int chan, int scanIndex) {}

@@ -53,13 +53,13 @@ private slots:
 
         // Cancelled: nothing starts.
         answerDialog(w, false);
-        ViewHost::instance()->autoDetect();
+        ViewHost::instance()->autoDetect(w.activeGrdView());
         QVERIFY(!doc->isDetecting());
         QCOMPARE(w.autoDetectDialog()->windowTitle(), QStringLiteral("自动识别 - L"));
 
         // "通道2" only.
         answerDialog(w, true, 2);
-        ViewHost::instance()->autoDetect();
+        ViewHost::instance()->autoDetect(w.activeGrdView());
         QVERIFY(doc->isDetecting());
         QVERIFY(QTest::qWaitFor([&] { return !messages.texts.isEmpty(); }, 60000));
         QCOMPARE(doc->excCount(0), 0);
@@ -79,7 +79,7 @@ private slots:
         QVERIFY(doc);
         doctest::Messages messages;
         answerDialog(w, true);
-        ViewHost::instance()->autoDetect();
+        ViewHost::instance()->autoDetect(w.activeGrdView());
         QVERIFY(doc->isDetecting());
 
         // A second start does not open the dialog.
@@ -89,7 +89,7 @@ private slots:
             if (opened)
                 w.autoDetectDialog()->reject();
         });
-        ViewHost::instance()->autoDetect();
+        ViewHost::instance()->autoDetect(w.activeGrdView());
         QCOMPARE(messages.texts, QStringList{QStringLiteral("自动识别正在进行，请稍候！")});
         QCoreApplication::processEvents();
         QVERIFY(!opened);
