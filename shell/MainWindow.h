@@ -19,6 +19,7 @@
 
 class GRDView;
 class MdiArea;
+class RefLineDialog;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -493,6 +494,14 @@ private:
     void createExportDialogs();
     ExportImageDialog *m_exportImageDialog = nullptr;
     ExportAmplitudeDialog *m_exportAmplitudeDialog = nullptr;
+
+    // --- tools of the profile documents (MainWindowDocTools.cpp) ---
+public:
+    // The reference-line dialog (made once) bound to view and run modally.
+    int execRefLineDialog(GRDView *view);
+
+private:
+    RefLineDialog *m_refLineDialog = nullptr;
 
     // --- automatic detection (MainWindowDetect.cpp) ---
 public:

@@ -92,7 +92,6 @@ public:
     int language() const override { return LanguageHelper::instance()->language() == 1 ? 1 : 0; }
     void setManualMarkChecked(bool checked) override { m_window->setManualMarkChecked(checked); }
     void showLayerReportDialog(GRDView *doc) override { m_window->showLayerReportDialog(doc); }
-    void autoDetect(GRDView *) override { m_window->autoDetect(); }
     QList<QPair<QString, bool>> excTypes() const override
     {
         QVariantList checks;
@@ -102,6 +101,10 @@ public:
             out.append({names.at(i), checks.value(i, true).toBool()});
         return out;
     }
+    QList<TargetType> targetTypes() const override { return m_window->targetTypes(); }
+    ExplainStyle explainStyle() const override { return m_window->explainStyle(); }
+    int execRefLineDialog(GRDView *doc) override { return m_window->execRefLineDialog(doc); }
+    void autoDetect(GRDView *) override { m_window->autoDetect(); }
     // The dialogs bound to doc that preview on the clicked trace take it.
     void scanPressed(GRDView *doc, const QVector<qint16> &samples, int chan, int scanIndex) override
     {

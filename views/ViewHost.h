@@ -4,11 +4,13 @@
 // when the main window exists; without one the views behave as if there were
 // no main window.
 #include "core/DisplayStyles.h"
+#include "core/TargetType.h"
 
 #include <QList>
 #include <QPair>
 #include <QRgb>
 #include <QString>
+#include <QVector>
 
 class GRDView;
 
@@ -78,8 +80,6 @@ public:
     virtual int language() const { return 0; }
     // Shows the layer-thickness report dialog bound to doc.
     virtual void showLayerReportDialog(GRDView *doc) {}
-    // Automatic detection for the active document (the detection dialog, then its job).
-    virtual void autoDetect(GRDView *doc) {}
     // A trace was clicked in doc: its samples (the channel's samples per
     // trace) for the dialogs that preview on the clicked trace.
     virtual void scanPressed(GRDView *doc, const QVector<qint16> &samples, int chan, int scanIndex) {}
@@ -93,4 +93,14 @@ public:
     virtual void calibrateWaveVelocity(GRDView *doc) {}
     // The wave velocity of doc's selected layer, run modally; 1 when accepted.
     virtual int execWaveVelocityDialog(GRDView *doc) { return 0; }
+
+    // --- used by the profile document ---
+    // The main window's target-type table and the default style of new
+    // annotations.
+    virtual QList<TargetType> targetTypes() const { return {}; }
+    virtual ExplainStyle explainStyle() const { return {}; }
+    // The reference-line dialog on doc's current channel, run modally; 1 when accepted.
+    virtual int execRefLineDialog(GRDView *doc) { return 0; }
+    // Automatic detection for the active document (the detection dialog, then its job).
+    virtual void autoDetect(GRDView *doc) {}
 };
