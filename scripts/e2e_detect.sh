@@ -1,42 +1,39 @@
 #!/usr/bin/env bash
 # End-to-end check of automatic detection under a private X display: a
-# generated two-channel profile of 30000 traces with hyperbolas opens in the
-# main window; the main window's detection command shows the options dialog
-# ("所有通道", 0.35, 0.5), which is confirmed with a click; blue anomalies
-# appear while the window follows the run, and the count message shows. The
-# profile is closed, its ".rst" files read back by the document's reader and
-# the anomalies listed with their unconfirmed bit. The small driver stands
-# in for the tool panel's "自动识别" entry, which calls the same command.
-# Screenshots go to build/screenshots/.
+# generated two-channel profile of 30000 traces with hyperbolas is opened;
+# "自动识别" on the profile's tool panel shows the options dialog ("所有通道",
+# 0.35, 0.5), which is confirmed; blue anomalies appear while the window
+# follows the run, and the count message shows. The profile is closed, its
+# ".rst" files read back by the document's reader and the anomalies listed
+# with their unconfirmed bit (build/screenshots/detect-rst.txt). Screenshots
+# go to build/screenshots/ (detect-*.png). Positions are screen positions of
+# the default 1600x1000 screen.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
+driver=$root/build/e2e_detect_driver
 
+. "$root/scripts/e2e_common.sh"
 if [ "${1:-}" != "--drive" ]; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    mkdir -p "$shots" "$work/home" "$work/tmp"
-    cat > "$work/driver.cpp" <<'CPP'
+    # Writes the profile and reads the results back.
+    cat > "$driver.cpp" <<'CPP'
 #include "core/Exception.h"
-#include "detection/AutoDetectDialog.h"
 #include "document/GRDView.h"
-#include "shell/MainWindow.h"
-#include "shell/MdiArea.h"
 #include "support/ProfileWriter.h"
 
 #include <QApplication>
-#include <QMdiSubWindow>
-#include <QTimer>
 #include <cstdio>
 
-// argv: folder, "write" | "run" | "read"
+// argv: "write" | "read", folder
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Vesk");
     QApplication::setApplicationName("Mirdale");
-    const QString dir = QString::fromLocal8Bit(argv[1]);
-    const QString mode = QString::fromLocal8Bit(argv[2]);
+    if (argc < 3)
+        return 2;
+    const QString mode = QString::fromLocal8Bit(argv[1]);
+    const QString dir = QString::fromLocal8Bit(argv[2]);
     QList<QFileInfo> files;
     for (int c = 1; c <= 2; ++c)
         files << QFileInfo(QStringLiteral("%1/line-L%2.grd").arg(dir).arg(c));
@@ -68,45 +65,29 @@ int main(int argc, char **argv)
         }
         return 0;
     }
-    MainWindow w;
-    w.openGrdView(files, "line", false);
-    QTimer::singleShot(1500, &w, [&w] { w.autoDetect(); });
-    // Closes the profile when asked through a file, as the user would.
-    auto *poll = new QTimer(&w);
-    QObject::connect(poll, &QTimer::timeout, &w, [&w, dir] {
-        if (QFile::exists(dir + "/close") && w.activeGrdView()) {
-            QFile::remove(dir + "/close");
-            w.mdiArea()->activeSubWindow()->close();
-        }
-    });
-    poll->start(200);
-    return app.exec();
+    return 2;
 }
 CPP
-    g++ -std=c++17 -fPIC -O1 -I"$root" -I"$root/tests" $(pkg-config --cflags Qt5Widgets) "$work/driver.cpp" \
-        -o "$work/driver" -L"$root/build/bin" -lmirdale_gui -lmirdale_engine -lmirdale_core \
+    g++ -std=c++17 -fPIC -O1 -I"$root" -I"$root/tests" $(pkg-config --cflags Qt5Widgets) "$driver.cpp" \
+        -o "$driver" -L"$root/build/bin" -lmirdale_gui -lmirdale_engine -lmirdale_core \
         "$root/build/libmirdale_fixtures.a" -lmirdale_core $(pkg-config --libs Qt5Widgets) -Wl,-rpath,"$root/build/bin"
-    QT_QPA_PLATFORM=offscreen "$work/driver" "$work" write
-    XSHOT_SIZE=1600x1000x24 "$root/../shared/tools/xshot.sh" "$shots/detect-closed.png" 40 "$0" --drive "$work"
-    QT_QPA_PLATFORM=offscreen "$work/driver" "$work" read | tee "$shots/detect-rst.txt"
-    grep -q 'unconfirmed' "$shots/detect-rst.txt"
+    drive_under_xvfb detect-closed.png 45 "$0" env QT_QPA_PLATFORM=offscreen "$driver" write
+    QT_QPA_PLATFORM=offscreen "$driver" read "$work" | tee "$shots/detect-rst.txt"
+    grep -q '12 unconfirmed' "$shots/detect-rst.txt"
     exit 0
 fi
 
 work=$2
-HOME=$work/home XDG_CONFIG_HOME=$work/home TMPDIR=$work/tmp "$work/driver" "$work" run &
-app=$!
-trap 'kill $app 2>/dev/null' EXIT
-sleep 6
+start_mirdale
+open_files '"line-L1.grd" "line-L2.grd"'
+import -window root "$shots/detect-open.png"
+xdotool mousemove 31 583 click 1; sleep 1.5             # panel: 自动识别 (last button)
 import -window root "$shots/detect-dialog.png"
-win=$(xdotool search --name "自动识别 - line" | head -1)
-eval "$(xdotool getwindowgeometry --shell "$win")"
-# The confirm button: left of the button row at the foot of the 360 x 220 form.
-xdotool mousemove $((X + 110)) $((Y + HEIGHT - 30)) click 1
+click_in "自动识别 - line" 110 190                        # 确定: the job starts
 sleep 0.4
 import -window root "$shots/detect-running.png"
 sleep 10
-import -window root "$shots/detect-done.png"        # "自动识别完成，共识别到%1个异常！"
+import -window root "$shots/detect-done.png"            # "自动识别完成，共识别到%1个异常！"
 xdotool key Return; sleep 1
 import -window root "$shots/detect-anomalies.png"
-touch "$work/close"; sleep 3
+xdotool mousemove 1576 144 click 1; sleep 3              # close the profile

@@ -5,6 +5,7 @@
 
 #include "core/Exception.h"
 #include "detection/AutoDetectDialog.h"
+#include "interpretation/QToolWidget.h"
 #include "shell/MainWindow.h"
 #include "shell/MdiArea.h"
 #include "views/ViewHost.h"
@@ -13,6 +14,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace detectprofiles;
@@ -57,9 +60,13 @@ private slots:
         QVERIFY(!doc->isDetecting());
         QCOMPARE(w.autoDetectDialog()->windowTitle(), QStringLiteral("自动识别 - L"));
 
-        // "通道2" only.
+        // "通道2" only, from the profile's tool panel.
+        QToolWidget *panel = doc->toolWidget();
+        QVERIFY(panel);
+        auto *button = qobject_cast<QToolButton *>(panel->toolBar()->widgetForAction(panel->autoDetectAction()));
+        QVERIFY(button && button->isVisible() && button->isEnabled());
         answerDialog(w, true, 2);
-        ViewHost::instance()->autoDetect(w.activeGrdView());
+        button->click();
         QVERIFY(doc->isDetecting());
         QVERIFY(QTest::qWaitFor([&] { return !messages.texts.isEmpty(); }, 60000));
         QCOMPARE(doc->excCount(0), 0);
