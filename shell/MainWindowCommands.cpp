@@ -61,9 +61,9 @@ const QVector<MainWindow::Command> &MainWindow::commands()
     const Needs none = Needs::Nothing, doc = Needs::Document, project = Needs::Project;
     static const QVector<Command> table = {
         // application menu
-        {&W::m_menuNewProject, nullptr, none, false},
-        {&W::m_menuOpenProject, nullptr, none, false},
-        {&W::m_menuCloseProject, nullptr, project, false},
+        {&W::m_menuNewProject, [](W &w, V *) { w.projectNew(); }, none, false},
+        {&W::m_menuOpenProject, [](W &w, V *) { w.projectOpen(); }, none, false},
+        {&W::m_menuCloseProject, [](W &w, V *) { w.projectClose(); }, project, false},
         {&W::m_menuOpenFile, [](W &w, V *) { w.fileOpen(); }, none, false},
         {&W::m_menuExportProfile, nullptr, doc, false},
         {&W::m_menuExportAmp, nullptr, doc, false},
@@ -71,9 +71,9 @@ const QVector<MainWindow::Command> &MainWindow::commands()
         {&W::m_menuMergeFiles, nullptr, none, false},
         {&W::m_menuProcessedFiles, nullptr, none, false},
         // home page
-        {&W::m_actNewProject, nullptr, none, false},
-        {&W::m_actOpenProject, nullptr, none, false},
-        {&W::m_actCloseProject, nullptr, project, false},
+        {&W::m_actNewProject, [](W &w, V *) { w.projectNew(); }, none, false},
+        {&W::m_actOpenProject, [](W &w, V *) { w.projectOpen(); }, none, false},
+        {&W::m_actCloseProject, [](W &w, V *) { w.projectClose(); }, project, false},
         {&W::m_actOpenFile, [](W &w, V *) { w.fileOpen(); }, none, false},
         {&W::m_actFileHead, nullptr, doc, false},
         {&W::m_actProcessMethod, nullptr, doc, false},

@@ -260,14 +260,9 @@ void MainWindow::openRecentFile(const QString &file)
     if (suffix == QLatin1String(".grd") || suffix == QLatin1String(".eic")) {
         openDataFiles({fi}, false);
     } else if (suffix == QLatin1String(".prj")) {
-        bool opened = false;
-        if (metaObject()->indexOfMethod("openProject(QString)") >= 0)
-            QMetaObject::invokeMethod(this, "openProject", Qt::DirectConnection, Q_RETURN_ARG(bool, opened),
-                                      Q_ARG(QString, file));
-        if (opened) {
+        if (openProject(file)) {
             addRecentFile(file);
-            m_projectOpen = true;
-            updateCommandStates();
+            setProjectCommandsEnabled(true);
         }
     }
 }
