@@ -20,6 +20,8 @@
 
 bool MainWindow::openProject(QString prjPath)
 {
+    // One project has one path: "a/x/../P/P.prj" is "a/P/P.prj".
+    prjPath = datatree::cleanPath(prjPath);
     QFile file(prjPath);
     if (!QFileInfo(prjPath).isFile() || !file.open(QIODevice::ReadOnly)) {
         prompt::information(nullptr, tr("提示"), tr("打开项目文件") + prjPath + tr("失败！"));

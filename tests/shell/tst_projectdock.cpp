@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(QContextMenuEvent *)
+
 namespace {
 QList<QAbstractButton *> titleButtons(MyToolBox *box)
 {
