@@ -139,16 +139,15 @@ void GRDView::switchView()
 {
     if (m_idxFiles.isEmpty())
         return;
-    QWidget *map = mapPane(), *profile = profilePane();
-    const bool mapOn = !map->isHidden(), profileOn = !profile->isHidden();
+    const bool mapOn = !mapPane()->isHidden(), profileOn = !profilePane()->isHidden();
     if (mapOn && profileOn) { // both -> profile only
-        map->hide();
+        showMapView(false);
     } else if (profileOn) {   // profile only -> map only
-        map->show();
-        profile->hide();
+        showMapView(true);
+        showProfileView(false);
     } else {                  // map only -> both
-        map->show();
-        profile->show();
+        showMapView(true);
+        showProfileView(true);
     }
 }
 

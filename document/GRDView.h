@@ -29,6 +29,9 @@ class QAction;
 class QSplitter;
 class QWaveView;
 class Target;
+struct LayerReportOpt;
+struct RPLOpt;
+struct TargetListOpt;
 namespace Qtitan {
 class RibbonSliderPane;
 }
@@ -291,6 +294,17 @@ public:
     double depthAtSample(int sample, int chan) const;
     void calcExcPos(Exception *exc, int chan);
     void updateExcPos(Exception *exc, int chan);
+    // A target's time, depth, chainage and distance from its position.
+    void calcTargetPos(Target *target, int chan);
+    // Position of target index: prefix + "km+m.mm" by chainage, else its
+    // distance in m ("%.3f"); empty for an index outside the list.
+    QString targetPosText(int index, bool byPeg, int chan) const;
+    // Spacing in m to the previous target (|chainage difference| by
+    // chainage, signed distance difference otherwise); 0 for the first
+    // target or an index outside the list.
+    double targetSpacing(int index, bool byPeg, int chan) const;
+    // Depth in m of target index; 0 outside the list.
+    double targetDepth(int index, int chan) const;
 
 
     // --- used by the channel views ---
@@ -361,6 +375,9 @@ public:
     void endManualMark();
     // Ends every tool: arrow on every view, manual marking off.
     void resetTools();
+    // Hands the current channel's clicked scan to the dialogs that preview
+    // on it (through the view host).
+    void handOverPressScan();
 
 signals:
     void closeGrdView(QString profileName);
@@ -515,4 +532,44 @@ private:
     void showChanFrom(int c, int first);
     // Output files and side-file copies made by createProcessFiles.
     QStringList m_createdOutputs;
+
+    // --- reports and exports ---
+public:
+    // Channel file base name -> its trace-index file, found when opened.
+    QMap<QString, QFileInfo> idxFileMap() const { return m_idxFiles; }
+    // The folder exports propose: the folder of dataPath, or the project's
+    // report folder for a profile opened from a project.
+    QString reportFolder(const QString &dataPath) const;
+    // Output paths for channel names: one name through a save dialog that
+    // proposes name + suffix, several through a folder dialog (name + suffix
+    // + ext each). Empty when the user cancels. *folder gets the default
+    // folder (one name) or the chosen one (several).
+    QStringList chooseOutputFiles(const QStringList &fileBaseNames, const QString &suffix, const QString &ext,
+                                  const QString &filter, QString *folder = nullptr);
+    // Workbooks of the named channel files: anomalies, targets, rebar check.
+    void exportExcReportForms(const QStringList &fileBaseNames);
+    void exportTargetList(const QStringList &fileBaseNames, TargetListOpt opt);
+    void exportRPLReport(const QStringList &fileBaseNames, RPLOpt opt);
+    // Anomaly centres as CSV (GB18030) and KML 2.1 (UTF-8).
+    void exportExcCoor(const QStringList &fileBaseNames);
+    void exportExcKml(const QStringList &fileBaseNames);
+    // Per-point thickness of the current channel's selected layer.
+    void exportLayerThick();
+    // Opens the layer-thickness report dialog of the main window for this
+    // document (the context menu's thickness report).
+    void showLayerReport();
+    // Runs a thickness workbook job (mode 0 report, 1 per-point thickness)
+    // under a modal progress dialog of the given kind; alarms come to this
+    // document. The dialog and the worker are deleted when it ends.
+    void runReportJob(const LayerReportOpt &opt, int mode, int kind, QWidget *dialogParent);
+
+    // --- anomaly report ---
+    // The anomaly report of the named channel files as word-processor
+    // documents, one per file, under a modal progress window.
+    void exportExcReport(const QStringList &fileBaseNames);
+
+private:
+    // Refreshes the positions of the channel's anomalies; an index file that
+    // cannot be read is reported once and gives zero coordinates.
+    void refreshExcPositions(int chan);
 };

@@ -131,8 +131,9 @@ void GRDView::saveResult(int c)
         && !m_groundLayers[c].isVisible()) {
         // A file that could not be read is the user's only copy of those
         // results: it is not removed for an empty set.
-        if (!m_resultDamaged[c])
-            QFile::remove(path);
+        // Done once: the save timer calls this every second.
+        if (!m_resultDamaged[c] && (QFile::remove(path) || !QFile::exists(path)))
+            m_modified[c] = false;
         return;
     }
     QSaveFile f(path);

@@ -166,7 +166,7 @@ void GRDView::addMarks(bool byDistance, int begScan, int endScan, int scansInter
         }
         if (total > markLimit(c)) {
             prompt::information(nullptr, tr("提示"),
-                                tr("生成标记%1个超出上限%2，未写入任何标记！- 074").arg(total).arg(markLimit(c)));
+                                tr("生成标记%1个超出上限%2，未写入任何标记！- 057").arg(total).arg(markLimit(c)));
             return;
         }
     }

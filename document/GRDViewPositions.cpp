@@ -2,6 +2,7 @@
 #include "GRDView.h"
 
 #include "core/Exception.h"
+#include "core/Target.h"
 #include "views/QWaveView.h"
 
 #include <cmath>
@@ -63,4 +64,44 @@ void GRDView::updateExcPos(Exception *exc, int c)
 {
     if (exc)
         calcExcPos(exc, c);
+}
+
+void GRDView::calcTargetPos(Target *target, int c)
+{
+    if (!target || !validChan(c))
+        return;
+    const int s = roundHalfUp(target->pos().x()), p = roundHalfUp(target->pos().y());
+    const int len = scanLen(c);
+    target->setTime(len > 0 ? timeWnd(c) / float(len) * float(p + 1) : 0.f);
+    target->setDepth(float(depthAtSample(p, c)));
+    target->setPeg(float(pegAtScan(s, c)));
+    target->setDistance(scanInter(c) * float(s) / 100.f);
+}
+
+QString GRDView::targetPosText(int index, bool byPeg, int c) const
+{
+    const Target *t = target(index, c);
+    if (!t)
+        return QString();
+    if (!byPeg)
+        return QString::asprintf("%.3f", double(t->distance()));
+    const double peg = t->peg();
+    const int km = int(peg / 1000);
+    return pegType() + QString::asprintf("%d+%.2f", km, peg - double(km) * 1000);
+}
+
+double GRDView::targetSpacing(int index, bool byPeg, int c) const
+{
+    if (index <= 0 || index >= targetCount(c))
+        return 0;
+    const Target *a = target(index - 1, c), *b = target(index, c);
+    if (byPeg)
+        return std::abs(double(b->peg()) - double(a->peg()));
+    return double(b->distance()) - double(a->distance());
+}
+
+double GRDView::targetDepth(int index, int c) const
+{
+    const Target *t = target(index, c);
+    return t ? double(t->depth()) : 0.0;
 }

@@ -70,6 +70,7 @@ void GRDView::onPressScanViewDib(float chanWidth, long scanIndex, int zPos)
     m_lastPressChan = m_curChan;
     m_pressScanIndex[m_curChan] = int(scanIndex);
     m_pressZPos[m_curChan] = zPos;
+    handOverPressScan();
 }
 
 void GRDView::updateStatusBar()

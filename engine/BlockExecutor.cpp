@@ -16,6 +16,12 @@ FileProcessThread::StepResult FileProcessThread::processFile(QProcessParam *step
     const int scanLen = f.scanLen;
     const ProcessedRows rows = f.rows;
     dsp::RowBlock in, out;
+    // A filter the routines refuse would leave an unfiltered copy that looks
+    // processed: the step fails instead.
+    if (!filterStepAccepted(*step, scanLen)) {
+        emit showProcessAlarm(tr("滤波参数无效，数据文件%1未处理！- 056").arg(f.in.fileName()));
+        return endStep(step, f, StepResult::Failed);
+    }
 
     const bool flatten = step->type() == StepType::Flatten;
     int target = 2;

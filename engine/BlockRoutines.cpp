@@ -101,6 +101,22 @@ bool runBlockRoutine(const QProcessParam &step, dsp::RowBlock &in, dsp::RowBlock
     }
 }
 
+bool filterStepAccepted(const QProcessParam &step, int scanLen)
+{
+    if (step.type() == StepType::FirFilter) {
+        const auto *p = step.paramAs<FirFilterParam>();
+        return p && dsp::isBandKind(p->bandKind) && p->length >= 0 && p->length <= dsp::MaxFirOrder
+               && p->timeWnd > 0;
+    }
+    if (step.type() == StepType::IirFilter) {
+        const auto *p = step.paramAs<IirFilterParam>();
+        double b[2 * dsp::MaxIirSectionOrder + 1], a[2 * dsp::MaxIirSectionOrder + 1];
+        int order = 0;
+        return p && dsp::designIirForTrace(scanLen, p->timeWnd, p->bandKind, p->lowFreq, p->highFreq, b, a, &order);
+    }
+    return true;
+}
+
 void flattenBlock(const dsp::RowBlock &in, dsp::RowBlock &out, const qint32 *ground, int targetSample,
                   const ProcessedRows &rows)
 {

@@ -13,6 +13,10 @@ struct ProcessedRows;
 // input. in may be changed. False for any other type.
 bool runBlockRoutine(const QProcessParam &step, dsp::RowBlock &in, dsp::RowBlock &out, const ProcessedRows &rows);
 
+// Whether the filter routines accept a FIR or IIR step for traces of scanLen
+// samples (true for every other type).
+bool filterStepAccepted(const QProcessParam &step, int scanLen);
+
 // Flatten: moves every trace so that its ground sample lands on target.
 // ground[k] is the ground sample of column k (negative: no shift). Rows
 // outside the processed range are not written; rows with no source become 0.

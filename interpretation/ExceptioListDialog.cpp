@@ -28,9 +28,6 @@ ExceptioListDialog::ExceptioListDialog(QWidget *parent) : QDialog(parent), ui(ne
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
     setWindowTitle(tr("异常列表"));
     MIRDALE_STYLE_COMBO(ui->comboBox_chan);
-    // The exports are not part of the program yet.
-    for (QPushButton *b : {ui->pushButton_report, ui->pushButton_reportforms, ui->pushButton_coor, ui->pushButton_kml})
-        b->setEnabled(false);
 }
 
 ExceptioListDialog::~ExceptioListDialog()
@@ -142,12 +139,29 @@ QStringList ExceptioListDialog::exportFileList() const
     return k < n ? QStringList{m_fileBaseNames.at(k)} : QStringList();
 }
 
-// The four exports belong to the report code; their buttons stay disabled
-// until it is connected here.
-void ExceptioListDialog::on_pushButton_report_clicked() {}
-void ExceptioListDialog::on_pushButton_reportforms_clicked() {}
-void ExceptioListDialog::on_pushButton_coor_clicked() {}
-void ExceptioListDialog::on_pushButton_kml_clicked() {}
+void ExceptioListDialog::on_pushButton_report_clicked()
+{
+    if (m_grdView)
+        m_grdView->exportExcReport(exportFileList());
+}
+
+void ExceptioListDialog::on_pushButton_reportforms_clicked()
+{
+    if (m_grdView)
+        m_grdView->exportExcReportForms(exportFileList());
+}
+
+void ExceptioListDialog::on_pushButton_coor_clicked()
+{
+    if (m_grdView)
+        m_grdView->exportExcCoor(exportFileList());
+}
+
+void ExceptioListDialog::on_pushButton_kml_clicked()
+{
+    if (m_grdView)
+        m_grdView->exportExcKml(exportFileList());
+}
 
 void ExceptioListDialog::on_pushButton_close_clicked()
 {

@@ -4,8 +4,10 @@
 #include "core/QProcessParam.h"
 #include "document/GRDView.h"
 #include "engine/FileProcessThread.h"
+#include "platform/Prompt.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -114,6 +116,8 @@ void ProcessDialog::on_pushButton_apply_clicked()
     std::unique_ptr<Buffer[]> buffers(new Buffer[n > 0 ? n : 1]);
 
     if (!previewing) {
+        if (!checkParams())
+            return;
         QList<QProcessParam *> steps = processParams();
         if (steps.size() != n) { // an estimate failed: nothing to show
             qDeleteAll(steps);
@@ -157,6 +161,8 @@ void ProcessDialog::restore()
 
 void ProcessDialog::on_pushButton_confirm_clicked()
 {
+    if (!checkParams())
+        return;
     restore();
     accept();
     GRDView *view = m_view.data();
@@ -178,4 +184,22 @@ void ProcessDialog::closeEvent(QCloseEvent *event)
 {
     restore();
     QDialog::closeEvent(event);
+}
+
+QString ProcessDialog::writeFlowFile(const QString &dir, int chan, const short *data, int bytes)
+{
+    const QString path = dir + QStringLiteral("/batch.grd");
+    QFile file(path);
+    bool written = false;
+    if (m_view && !dir.isEmpty()) {
+        RadarHeader header = *m_view->header(chan); // write stamps the copy, not the document's header
+        written = file.open(QIODevice::WriteOnly) && header.write(&file)
+                  && (bytes <= 0 || file.write(reinterpret_cast<const char *>(data), bytes) == bytes);
+        file.close();
+    }
+    if (!written) {
+        prompt::information(nullptr, tr("提示"), tr("创建数据文件%1失败！- 001").arg(path));
+        return QString();
+    }
+    return path;
 }

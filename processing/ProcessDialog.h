@@ -39,8 +39,9 @@ public:
     virtual void loadDefaultParams() = 0;
     // Shows channel chan's entries in the widgets.
     virtual void showParams(int chan) = 0;
-    // Takes over the parameter block of a stored step.
-    virtual void setProcessParam(QProcessParam *step) = 0;
+    // Takes over the parameter block of a stored step (dialogs that load no
+    // stored steps keep this).
+    virtual void setProcessParam(QProcessParam *) {}
 
     GRDView *grdView() const { return m_view.data(); }
     bool isPreviewing() const { return previewing; }
@@ -74,8 +75,15 @@ protected:
     QProcessParam *newStep(qint32 type, int chan, ParamBlock *block) const;
     // Hook of the preview: adjusts the step of channel chan before it runs.
     virtual void preparePreviewStep(QProcessParam *step, int chan) {}
+    // Checked before a preview is shown and before confirming; a dialog
+    // whose settings cannot run says why and returns false.
+    virtual bool checkParams() { return true; }
     // Takes back a shown preview: the views re-read their traces.
     void restore();
+    // Writes channel chan's header and bytes of traces as a data file named
+    // "batch.grd" in folder dir (a private temporary folder of the caller);
+    // its path, or empty after the numbered message when it cannot be made.
+    QString writeFlowFile(const QString &dir, int chan, const short *data, int bytes);
 
     bool previewing = false;
     bool updating = false;

@@ -146,19 +146,10 @@ bool SubBkDialog::computeMean(int chan)
     short *data = nullptr;
     const int bytes = m_easyDialog->readDataBeforeSubBk(&data, chan);
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/mirdale-XXXXXX"));
-    const QString path = dir.path() + QStringLiteral("/batch.grd");
-    bool written = false;
-    if (dir.isValid()) {
-        QFile file(path);
-        RadarHeader header = *view->header(chan); // write stamps the copy, not the document's header
-        written = file.open(QIODevice::WriteOnly) && header.write(&file)
-                  && (bytes <= 0 || file.write(reinterpret_cast<const char *>(data), bytes) == bytes);
-        file.close();
-    }
+    const QString path = writeFlowFile(dir.isValid() ? dir.path() : QString(), chan, data, bytes);
     delete[] data;
-    if (!written) {
+    if (path.isEmpty()) {
         m_mean[chan].clear();
-        prompt::information(nullptr, tr("提示"), tr("创建数据文件%1失败！- 001").arg(path));
         return false;
     }
     return estimateMean(chan, path); // the folder goes with dir

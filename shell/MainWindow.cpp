@@ -129,6 +129,7 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
     createDockWindows();
     createTabMenu();
     setupOpening();
+    setupReports();
     m_markEditDialog = new MarkEditDialog(this);
     updateCommandStates();
 
@@ -136,6 +137,7 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
             SLOT(showRibbonContextMenu(QMenu*,QContextMenuEvent*)), Qt::UniqueConnection);
     ribbonBar()->setFrameThemeEnabled(true);
 
+    qApp->installEventFilter(this);
     setWindowTitle(tr("Mirdale"));
     setUnifiedTitleAndToolBarOnMac(true);
 
@@ -178,6 +180,7 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
 
 MainWindow::~MainWindow()
 {
+    qApp->removeEventFilter(this);
     installMainWindowViewHost(nullptr);
     LanguageHelper::releaseInstance();
     if (m_saveTimerId > 0) {
@@ -630,7 +633,8 @@ void MainWindow::refreshPaletteCombo()
     startupFlag = true;
     fillPaletteCombo(false);
     startupFlag = false;
-    m_paletteCombo->setCurrentIndex(clrPltIndex);
+    GRDView *view = activeGrdView();
+    m_paletteCombo->setCurrentIndex(view ? view->colorPaletteIndex() : clrPltIndex);
 }
 
 // --- settings -------------------------------------------------------------------
@@ -646,6 +650,11 @@ void MainWindow::readSettings()
         if (auto *bar = qobject_cast<QTabBar *>(child)) {
             m_tabBar = bar;
             m_tabBar->setContextMenuPolicy(Qt::CustomContextMenu);
+            m_tabBar->setAttribute(Qt::WA_Hover);
+            connect(m_tabBar, SIGNAL(customContextMenuRequested(QPoint)), this, SLOT(showTabBarMenu(QPoint)),
+                    Qt::UniqueConnection);
+            m_tabBar->removeEventFilter(this);
+            m_tabBar->installEventFilter(this);
             break;
         }
 
@@ -809,13 +818,30 @@ void MainWindow::setDataPagesShown(bool shown)
 
 void MainWindow::updateRibbonForView()
 {
+    GRDView *view = activeGrdView();
     setDataPagesShown(true);
+    if (!view)
+        return;
+    m_actSaveImage->setMenu(view->hasIdxFile() ? m_saveImageMenu : nullptr);
+    m_actManualMark->setChecked(view->toolMode() == 16);
+    m_actWiggle->setChecked(view->viewType() == 2);
+    m_actReverseColor->setChecked(view->isColorReverse());
+    m_actAbsColor->setChecked(view->isColorAbs());
+
+    startupFlag = true;
+    m_paletteCombo->setCurrentIndex(view->colorPaletteIndex());
+    m_fillTypeCombo->setCurrentIndex(view->fillType());
+    m_fillRangeSpin->setValue(view->fillRange());
+    m_showInterSpin->setValue(view->showInter());
+    startupFlag = false;
 }
 
 void MainWindow::subWindowActivated(QMdiSubWindow *subWindow)
 {
     if (!subWindow)
         return;
+    if (auto *view = qobject_cast<GRDView *>(subWindow->widget()))
+        view->repaintViews();
     updateRibbonForView();
     currentSubWindow = subWindow;
 }
@@ -836,6 +862,8 @@ void MainWindow::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != m_saveTimerId)
         return;
+    if (GRDView *view = activeGrdView())
+        view->saveResults();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -845,6 +873,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
         m_saveTimerId = 0;
     }
     writeSettings();
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto *view = qobject_cast<GRDView *>(sub->widget())) {
+            view->saveResults();
+            view->saveProcessParams();
+        }
     event->accept();
 }
 
@@ -860,12 +893,6 @@ void MainWindow::showRibbonContextMenu(QMenu *menu, QContextMenuEvent *)
     menu->addAction(minimizeAction);
 }
 
-void MainWindow::menuActionClicked()
-{
-    if (sender() == minimizeAction)
-        ribbonBar()->setMinimized(!ribbonBar()->isMinimized());
-}
-
 QPen *MainWindow::currentLinePen()
 {
     const int i = m_lineTypeCombo->currentIndex();
@@ -878,6 +905,7 @@ void MainWindow::showLineProperties(const QPen &pen)
     m_lineWidthCombo->setCurrentWidth(pen.width());
     m_colorButton->setColor(pen.color());
     const int p = alphaToPercent(pen.color().alpha());
+    const QSignalBlocker blocker(m_alphaSlider);
     m_alphaSlider->setSliderPosition(p);
     m_alphaLabel->setText(QStringLiteral("%1%").arg(p));
 }
@@ -887,10 +915,15 @@ void MainWindow::onComboxCurrentIndexChange(int index)
     if (startupFlag)
         return;
     QObject *s = sender();
+    GRDView *view = activeGrdView();
     if (s == m_paletteCombo) {
         clrPltIndex = index;
+        if (view)
+            view->setColorPalette(index);
     } else if (s == m_fillTypeCombo) {
         m_fillType = index;
+        if (view)
+            view->setFillType(index);
     } else if (s == m_lineStyleCombo) {
         if (QPen *pen = currentLinePen()) {
             m_penStyles[m_lineTypeCombo->currentIndex()] = index + 1;
@@ -921,14 +954,23 @@ void MainWindow::onChangeColor(bool flag)
 {
     if (startupFlag)
         return;
+    GRDView *view = activeGrdView();
     if (sender() == m_actReverseColor) {
         m_colorAbs = false;
         m_colorReverse = flag;
         m_actAbsColor->setChecked(false);
+        if (view) {
+            view->setColorReverse(flag, true);
+            view->setColorAbs(false, true);
+        }
     } else if (sender() == m_actAbsColor) {
         m_colorReverse = false;
         m_colorAbs = flag;
         m_actReverseColor->setChecked(false);
+        if (view) {
+            view->setColorAbs(flag, true);
+            view->setColorReverse(false, true);
+        }
     }
 }
 
@@ -936,10 +978,16 @@ void MainWindow::onSpinBoxValueChanged(int value)
 {
     if (startupFlag)
         return;
-    if (sender() == m_fillRangeSpin)
+    GRDView *view = activeGrdView();
+    if (sender() == m_fillRangeSpin) {
         m_fillRange = value;
-    else if (sender() == m_showInterSpin)
+        if (view)
+            view->setFillRange(value);
+    } else if (sender() == m_showInterSpin) {
         m_showInter = value;
+        if (view)
+            view->setShowInter(value);
+    }
 }
 
 void MainWindow::onSetLineProp(int) {}
@@ -953,6 +1001,9 @@ void MainWindow::newColor(const QColor &color)
         button->setColor(color);
     if (button == m_colorButton) {
         const int p = alphaToPercent(color.alpha());
+        // Moved from code: the slider must not rewrite the alpha through its
+        // rounding (200 shows 22 %, which would give 199).
+        const QSignalBlocker blocker(m_alphaSlider);
         m_alphaSlider->setSliderPosition(p);
         m_alphaLabel->setText(QStringLiteral("%1%").arg(p));
         if (QPen *pen = currentLinePen())
@@ -994,8 +1045,24 @@ void MainWindow::onCheckBoxClicked(bool checked)
         }
 }
 
-void MainWindow::repaintAllViews() {}
+void MainWindow::repaintAllViews()
+{
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto *view = qobject_cast<GRDView *>(sub->widget()))
+            view->repaintViews();
+}
 
-void MainWindow::applyColorPalette() {}
+void MainWindow::applyColorPalette()
+{
+    if (GRDView *view = activeGrdView())
+        view->setColorPalette(clrPltIndex);
+}
 
-void MainWindow::previewLastColorPalette() {}
+void MainWindow::previewLastColorPalette()
+{
+    QList<QFileInfo> files;
+    QColorPalette::paletteFiles(files);
+    GRDView *view = activeGrdView();
+    if (view && !files.isEmpty())
+        view->setColorPalette(files.size() - 1);
+}

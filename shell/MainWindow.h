@@ -11,6 +11,9 @@
 #include <QList>
 #include <QMap>
 #include <QPen>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -56,6 +59,12 @@ class ZeroPointDialog;
 class ZeroOffDialog;
 class SubBkDialog;
 class MoveAveDialog;
+class LayerReportDialog;
+class TargetListOptDialog;
+class RPLOptDialog;
+class MathOpnDialog;
+class DeconvolutionDialog;
+class HilbertTransformDialog;
 class QDragEnterEvent;
 class QDropEvent;
 
@@ -175,8 +184,24 @@ public slots:
     void setColorNew();
     void sliderValueChanged(int value);
     void menuActionClicked();
+    void showTabBarMenu(QPoint pt);
+    void showSubwindowMenu(QPoint pt);
+    void onCompleteCature(QPixmap captureImage);
+    void about() override;
+
+public:
+    // Saves a grab of the whole window under a name the user picks.
+    void captureMainWindow();
+    // Opens a capture window over the screen; its selection is saved by onCompleteCature.
+    void startScreenCapture();
+    // Starts the paint, text-editor or calculator program (0, 1, 2) detached:
+    // the setting of the kind, else the first known program on the PATH.
+    void startProgram(int kind);
+    // The program the kind would start; empty when none is found.
+    static QString programPath(int kind);
 
 protected:
+    bool eventFilter(QObject *obj, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
@@ -195,6 +220,13 @@ private:
     void showLineProperties(const QPen &pen);
     QPen *currentLinePen();
     void setDataPagesShown(bool shown);
+    // Prepares the tab menu's entries for the document and the area.
+    void prepareTabMenu(GRDView *view);
+    // Runs the tab menu for the document of a sub-window.
+    void execTabMenu(QMdiSubWindow *sub, const QPoint &globalPos);
+    // The document the tab menu was opened for, while it runs.
+    QPointer<GRDView> m_tabMenuView;
+    void saveCapture(const QPixmap &image, const QString &defaultName);
 
     // --- command table (MainWindowCommands.cpp)
     enum class Needs { Nothing, Document, Project };
@@ -351,6 +383,9 @@ public:
     ZeroOffDialog *zeroOffDialog() const { return m_zeroOffDialog; }
     SubBkDialog *subBkDialog() const { return m_subBkDialog; }
     MoveAveDialog *moveAveDialog() const { return m_moveAveDialog; }
+    MathOpnDialog *mathOpnDialog() const { return m_mathOpnDialog; }
+    DeconvolutionDialog *deconvolutionDialog() const { return m_deconvolutionDialog; }
+    HilbertTransformDialog *hilbertTransformDialog() const { return m_hilbertTransformDialog; }
 
 public slots:
     void onOpenFileFinished();
@@ -413,6 +448,37 @@ private:
     bool runProjectJob(int jobKind, int progressKind, const QString &prjPath, const QList<QFileInfo> &files,
                        const QString &description = QString());
     void setProjectCommandsEnabled(bool on);
+    MathOpnDialog *m_mathOpnDialog = nullptr;
+    DeconvolutionDialog *m_deconvolutionDialog = nullptr;
+    HilbertTransformDialog *m_hilbertTransformDialog = nullptr;
+
+    // --- reports ---
+public:
+    LayerReportDialog *layerReportDialog() const { return m_layerReportDialog; }
+    TargetListOptDialog *targetListOptDialog() const { return m_targetListOptDialog; }
+    RPLOptDialog *rplOptDialog() const { return m_rplOptDialog; }
+    // The thickness report dialog bound to view, shown modeless.
+    void showLayerReportDialog(GRDView *view);
+    // Option dialog, then the export of the named channel files of view.
+    void exportTargetListReport(GRDView *view, const QStringList &fileBaseNames);
+    void exportRPLReport(GRDView *view, const QStringList &fileBaseNames);
+
+private:
+    void setupReports();
+    LayerReportDialog *m_layerReportDialog = nullptr;
+    TargetListOptDialog *m_targetListOptDialog = nullptr;
+    RPLOptDialog *m_rplOptDialog = nullptr;
+
+    // --- file tools (MainWindowFileTools.cpp) ---
+public:
+    // The file-parameter editor on a document, run modally and destroyed.
+    void execFileHeadDialog(GRDView *view);
+
+public slots:
+    // Split, merge and field-file dialogs, each run modally and destroyed.
+    void splitFile();
+    void mergeFiles();
+    void createProcessedFiles();
 };
 
 // The running main window, found among the top-level widgets; null when none.

@@ -10,7 +10,9 @@
 //               nullptr while the command's target is not built: the action
 //               then stays disabled;
 //   needs       Needs::Nothing, Needs::Document (the handler gets the active
-//               document, never null) or Needs::Project;
+//               document, never null) or Needs::Project (enabled while
+//               m_projectOpen is set; call updateCommandStates() after
+//               changing it);
 //   resetTools  end the document's interpretation tools before the handler.
 //
 // Wiring a command is a change of its row and nothing else: give it a
@@ -20,9 +22,16 @@
 
 #include "document/GRDView.h"
 #include "interpretation/MarkEditDialog.h"
+#include "processing/DeconvolutionDialog.h"
+#include "processing/FilterDialog.h"
+#include "processing/HilbertTransformDialog.h"
+#include "processing/MathOpnDialog.h"
 #include "processing/MoveAveDialog.h"
+#include "processing/PlusDialog.h"
 #include "processing/SubBkDialog.h"
 #include "processing/ZeroOffDialog.h"
+#include "reports/ScreenCapture.h"
+#include "processing/ZeroPointDialog.h"
 #include "views/ColorBarDialog.h"
 
 #include <QAction>
@@ -41,14 +50,19 @@ void bindAndShow(Dialog *dialog, GRDView *view)
     dialog->activateWindow();
 }
 
-// Runs a dialog made for one use, bound to the document when one is given,
-// and destroys it on return.
+// Runs a dialog made for one use without parent and destroys it on return;
+// the second form binds it to the document first.
 template <typename Dialog>
-int execModal(GRDView *view = nullptr)
+int execModal()
 {
     Dialog dialog;
-    if (view)
-        dialog.setGrdView(view);
+    return dialog.exec();
+}
+template <typename Dialog>
+int execModal(GRDView *view)
+{
+    Dialog dialog;
+    dialog.setGrdView(view);
     return dialog.exec();
 }
 
@@ -67,26 +81,26 @@ const QVector<MainWindow::Command> &MainWindow::commands()
         {&W::m_menuOpenFile, [](W &w, V *) { w.fileOpen(); }, none, false},
         {&W::m_menuExportProfile, nullptr, doc, false},
         {&W::m_menuExportAmp, nullptr, doc, false},
-        {&W::m_menuSplitFile, nullptr, none, false},
-        {&W::m_menuMergeFiles, nullptr, none, false},
-        {&W::m_menuProcessedFiles, nullptr, none, false},
+        {&W::m_menuSplitFile, [](W &w, V *) { w.splitFile(); }, none, false},
+        {&W::m_menuMergeFiles, [](W &w, V *) { w.mergeFiles(); }, none, false},
+        {&W::m_menuProcessedFiles, [](W &w, V *) { w.createProcessedFiles(); }, none, false},
         // home page
         {&W::m_actNewProject, [](W &w, V *) { w.projectNew(); }, none, false},
         {&W::m_actOpenProject, [](W &w, V *) { w.projectOpen(); }, none, false},
         {&W::m_actCloseProject, [](W &w, V *) { w.projectClose(); }, project, false},
         {&W::m_actOpenFile, [](W &w, V *) { w.fileOpen(); }, none, false},
-        {&W::m_actFileHead, nullptr, doc, false},
+        {&W::m_actFileHead, [](W &w, V *v) { w.execFileHeadDialog(v); }, doc, false},
         {&W::m_actProcessMethod, nullptr, doc, false},
         {&W::m_actWiggle, [](W &w, V *v) { w.setViewTypeFromRibbon(v); }, none, false},
         {&W::m_actCustomColor, [](W &w, V *) { w.execColorBarDialog(); }, none, false},
         {&W::m_actSaveImage, nullptr, doc, false},
         {&W::m_actSaveMap, nullptr, doc, false},
         {&W::m_actSaveMapProfile, nullptr, doc, false},
-        {&W::m_actCapScreen, nullptr, none, false},
-        {&W::m_actCapWindow, nullptr, none, false},
-        {&W::m_actPaint, nullptr, none, false},
-        {&W::m_actNotepad, nullptr, none, false},
-        {&W::m_actCalc, nullptr, none, false},
+        {&W::m_actCapScreen, [](W &w, V *) { w.startScreenCapture(); }, none, false},
+        {&W::m_actCapWindow, [](W &w, V *) { w.captureMainWindow(); }, none, false},
+        {&W::m_actPaint, [](W &w, V *) { w.startProgram(0); }, none, false},
+        {&W::m_actNotepad, [](W &w, V *) { w.startProgram(1); }, none, false},
+        {&W::m_actCalc, [](W &w, V *) { w.startProgram(2); }, none, false},
         // data editing page
         {&W::m_actMarkInfo, [](W &w, V *v) { bindAndShow(w.m_markEditDialog, v); }, doc, true},
         {&W::m_actManualMark, nullptr, doc, false},
@@ -98,15 +112,15 @@ const QVector<MainWindow::Command> &MainWindow::commands()
         {&W::m_actSegStd, nullptr, doc, true},
         // data processing page
         {&W::m_actEasyProcess, nullptr, doc, true},
-        {&W::m_actZeroPoint, nullptr, doc, true},
+        {&W::m_actZeroPoint, [](W &w, V *v) { bindAndShow(w.m_zeroPointDialog, v); }, doc, true},
         {&W::m_actZeroOff, [](W &w, V *v) { bindAndShow(w.m_zeroOffDialog, v); }, doc, true},
-        {&W::m_actFilter, nullptr, doc, true},
-        {&W::m_actPlus, nullptr, doc, true},
+        {&W::m_actFilter, [](W &w, V *v) { bindAndShow(w.m_filterDialog, v); }, doc, true},
+        {&W::m_actPlus, [](W &w, V *v) { bindAndShow(w.m_plusDialog, v); }, doc, true},
         {&W::m_actMoveAve, [](W &w, V *v) { bindAndShow(w.m_moveAveDialog, v); }, doc, true},
         {&W::m_actSubBk, [](W &w, V *v) { bindAndShow(w.m_subBkDialog, v); }, doc, true},
-        {&W::m_actMathOpn, nullptr, doc, true},
-        {&W::m_actDeconvolution, nullptr, doc, true},
-        {&W::m_actHilbert, nullptr, doc, true},
+        {&W::m_actMathOpn, [](W &w, V *v) { bindAndShow(w.m_mathOpnDialog, v); }, doc, true},
+        {&W::m_actDeconvolution, [](W &w, V *v) { bindAndShow(w.m_deconvolutionDialog, v); }, doc, true},
+        {&W::m_actHilbert, [](W &w, V *v) { bindAndShow(w.m_hilbertTransformDialog, v); }, doc, true},
         {&W::m_actKirchhoff, nullptr, doc, true},
         {&W::m_actVelocityEst, nullptr, doc, true},
         // system page
@@ -179,4 +193,11 @@ void MainWindow::execColorBarDialog()
     delete dialog;
     if (result == QDialog::Accepted)
         refreshPaletteCombo();
+}
+
+void MainWindow::startScreenCapture()
+{
+    auto *capture = new ScreenCapture;
+    connect(capture, &ScreenCapture::completeCature, this, &MainWindow::onCompleteCature);
+    capture->show();
 }

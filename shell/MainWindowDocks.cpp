@@ -88,10 +88,10 @@ const QVector<DockCommand> &anomalyCommands()
          },
          true},
         {4, [](MainWindow &w, const DockTarget &t) { w.execExceptioListDialog(t.view, t.fileKeys); }, false},
-        {6, nullptr, false},  // coordinates
-        {7, nullptr, false},  // workbook
-        {8, nullptr, false},  // report
-        {9, nullptr, false},  // KML
+        {6, [](MainWindow &, const DockTarget &t) { t.view->exportExcCoor(t.fileKeys); }, false},
+        {7, [](MainWindow &, const DockTarget &t) { t.view->exportExcReportForms(t.fileKeys); }, false},
+        {8, [](MainWindow &, const DockTarget &t) { t.view->exportExcReport(t.fileKeys); }, false},
+        {9, [](MainWindow &, const DockTarget &t) { t.view->exportExcKml(t.fileKeys); }, false},
         {10, nullptr, false}, // delete all
     };
     return table;
@@ -102,8 +102,8 @@ const QVector<DockCommand> &targetCommands()
     static const QVector<DockCommand> table = {
         {1, nullptr, false}, // sort
         {2, nullptr, true},  // delete
-        {4, nullptr, false}, // target list
-        {5, nullptr, false}, // rebar report
+        {4, [](MainWindow &w, const DockTarget &t) { w.exportTargetListReport(t.view, t.fileKeys); }, false},
+        {5, [](MainWindow &w, const DockTarget &t) { w.exportRPLReport(t.view, t.fileKeys); }, false},
     };
     return table;
 }

@@ -11,7 +11,13 @@
 #include "engine/ProgressDialog.h"
 #include "platform/Prompt.h"
 #include "platform/ribbon/RibbonSystemMenu.h"
+#include "processing/DeconvolutionDialog.h"
+#include "processing/FilterDialog.h"
+#include "processing/HilbertTransformDialog.h"
+#include "processing/MathOpnDialog.h"
 #include "processing/MoveAveDialog.h"
+#include "processing/PlusDialog.h"
+#include "processing/ZeroPointDialog.h"
 #include "processing/SubBkDialog.h"
 #include "processing/ZeroOffDialog.h"
 
@@ -62,6 +68,12 @@ void MainWindow::setupOpening()
     m_zeroOffDialog = new ZeroOffDialog(this);
     m_subBkDialog = new SubBkDialog(this);
     m_moveAveDialog = new MoveAveDialog(this);
+    m_zeroPointDialog = new ZeroPointDialog(this);
+    m_filterDialog = new FilterDialog(this);
+    m_plusDialog = new PlusDialog(this);
+    m_mathOpnDialog = new MathOpnDialog(this);
+    m_deconvolutionDialog = new DeconvolutionDialog(this);
+    m_hilbertTransformDialog = new HilbertTransformDialog(this);
 }
 
 bool MainWindow::checkFileCount(const QList<QFileInfo> &files)

@@ -1,6 +1,11 @@
 // The main window as the radargram views see it.
 #include "MainWindow.h"
+#include "LanguageHelper.h"
+#include "document/GRDView.h"
 #include "interpretation/MarkEditDialog.h"
+#include "processing/FilterDialog.h"
+#include "processing/PlusDialog.h"
+#include "processing/ZeroPointDialog.h"
 #include "views/ViewHost.h"
 
 namespace {
@@ -29,7 +34,10 @@ public:
         if (marks && marks->isVisible() && doc && marks->grdView() == doc)
             marks->updateMarkTable();
     }
+    ExceptionStyle anomalyStyle() const override { return m_window->exceptionStyle(); }
+    int language() const override { return LanguageHelper::instance()->language() == 1 ? 1 : 0; }
     void setManualMarkChecked(bool checked) override { m_window->setManualMarkChecked(checked); }
+    void showLayerReportDialog(GRDView *doc) override { m_window->showLayerReportDialog(doc); }
     QList<QPair<QString, bool>> excTypes() const override
     {
         QVariantList checks;
@@ -38,6 +46,17 @@ public:
         for (int i = 0; i < names.size(); ++i)
             out.append({names.at(i), checks.value(i, true).toBool()});
         return out;
+    }
+    // The dialogs bound to doc that preview on the clicked trace take it.
+    void scanPressed(GRDView *doc, const QVector<qint16> &samples, int chan, int scanIndex) override
+    {
+        const short *scan = samples.constData();
+        if (ZeroPointDialog *d = m_window->zeroPointDialog(); d && d->grdView() == doc)
+            d->setScanData(scan, chan);
+        if (PlusDialog *d = m_window->plusDialog(); d && d->grdView() == doc)
+            d->setScanData(scan, scanIndex, chan);
+        if (FilterDialog *d = m_window->filterDialog(); d && d->grdView() == doc)
+            d->setScanData(scan, chan);
     }
 
 private:

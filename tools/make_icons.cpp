@@ -517,6 +517,27 @@ int main(int argc, char **argv)
         p.setBrush(Qt::white); p.drawEllipse(QPointF(14, 12), 3.5, 3.5); badge(p, kBlue, arrowGlyph);
     });
 
+    // Zoom buttons of the spectrum views, the tool panel and the map.
+    const auto magnifier = [](QPainter &p) {
+        p.setPen(QPen(kGray.darker(130), 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(20, 20), QPointF(28, 28));
+        p.setPen(QPen(kBlue.darker(110), 2));
+        p.setBrush(QColor(225, 238, 252));
+        p.drawEllipse(QPointF(13, 13), 10, 10);
+        p.setPen(QPen(kBlue.darker(130), 2.4, Qt::SolidLine, Qt::RoundCap));
+    };
+    icon("zoom_in", [&](QPainter &p) { magnifier(p); p.drawLine(QPointF(8, 13), QPointF(18, 13)); p.drawLine(QPointF(13, 8), QPointF(13, 18)); });
+    icon("zoom_out", [&](QPainter &p) { magnifier(p); p.drawLine(QPointF(8, 13), QPointF(18, 13)); });
+    icon("restore_zoom", [&](QPainter &p) {
+        magnifier(p);
+        p.setPen(QPen(kGreen.darker(110), 1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(8.5, 8.5, 9, 9));
+        p.setBrush(kGreen.darker(110));
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygonF({QPointF(5, 5), QPointF(10, 5), QPointF(5, 10)}));
+        p.drawPolygon(QPolygonF({QPointF(21, 21), QPointF(16, 21), QPointF(21, 16)}));
+    });
     save("your_company_logo.png", 120, 32, [](QPainter &p) {
         p.setPen(Qt::NoPen); p.setBrush(QColor(255, 255, 255, 60)); p.drawRoundedRect(QRectF(0, 2, 120, 28), 6, 6);
         hyperbola(p, QPointF(16, 10), 11, 12, QColor(255, 210, 90), 2.4);

@@ -3,7 +3,7 @@
 
 Used as a git merge driver (merge.tsmerge): merge_ts.py BASE OURS THEIRS
 writes the union of OURS and THEIRS into OURS; a message present in both
-keeps OURS. Also usable by hand: merge_ts.py --out OUT A B [C...].
+keeps OURS unless only THEIRS changed its translation since BASE. Also usable by hand: merge_ts.py --out OUT A B [C...].
 """
 import sys
 import xml.etree.ElementTree as ET
@@ -25,7 +25,22 @@ def load(path):
     return root, ctxs
 
 
-def merge(paths):
+def key_of(m):
+    return (m.findtext("source") or "", m.findtext("comment") or "")
+
+
+def translations(path):
+    _root, ctxs = load(path)
+    return {(name,) + key_of(m): ET.tostring(m.find("translation") if m.find("translation") is not None else m)
+            for name, msgs in ctxs for m in msgs}
+
+
+def merge(paths, base=None):
+    base_tr = translations(base) if base else {}
+    theirs_by_key = {}
+    if base and len(paths) == 2:
+        _r, ctxs = load(paths[1])
+        theirs_by_key = {(name,) + key_of(m): m for name, msgs in ctxs for m in msgs}
     root = None
     order, table = [], {}
     for p in paths:
@@ -39,7 +54,13 @@ def merge(paths):
                 order.append(name)
             lst, seen = table[name]
             for m in msgs:
-                key = (m.findtext("source") or "", m.findtext("comment") or "")
+                key = key_of(m)
+                full = (name,) + key
+                if p is paths[0] and full in base_tr and full in theirs_by_key:
+                    t = theirs_by_key[full]
+                    tr_of = lambda x: ET.tostring(x.find("translation") if x.find("translation") is not None else x)
+                    if tr_of(m) == base_tr[full] and tr_of(t) != base_tr[full]:
+                        m = t
                 if key not in seen:
                     seen[key] = m
                     lst.append(m)
@@ -70,12 +91,13 @@ def write(out, root, order, table):
 
 
 def main(argv):
+    base = None
     if argv and argv[0] == "--out":
         out, inputs = argv[1], argv[2:]
     else:
-        _base, ours, theirs = argv[:3]
+        base, ours, theirs = argv[:3]
         out, inputs = ours, [ours, theirs]
-    root, order, table = merge(inputs)
+    root, order, table = merge(inputs, base)
     if root is None:
         return 1
     write(out, root, order, table)

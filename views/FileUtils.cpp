@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QStorageInfo>
 
 void listFilesBySuffix(const QString &folder, QList<QFileInfo> &out, const QStringList &suffixes)
@@ -121,4 +122,10 @@ bool clearDir(const QString &folder, QString *failedPath)
     if (folder.isEmpty() || !fi.exists() || !fi.isDir())
         return false;
     return clearEntries(fi.absoluteFilePath(), failedPath);
+}
+
+bool writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Text) && f.write(bytes) == bytes.size() && f.commit();
 }

@@ -3,6 +3,8 @@
 // anomaly style and the two hyperbola dialogs. The shell installs its host
 // when the main window exists; without one the views behave as if there were
 // no main window.
+#include "core/DisplayStyles.h"
+
 #include <QList>
 #include <QPair>
 #include <QRgb>
@@ -69,4 +71,13 @@ public:
     virtual double waveVelocity() const { return 0; }
     // Anomaly type names with their enabled flags, in the main window's order.
     virtual QList<QPair<QString, bool>> excTypes() const { return {}; }
+    // The main window's whole anomaly style (outline, title colour, font).
+    virtual ExceptionStyle anomalyStyle() const { return {}; }
+    // The interface language: 0 Chinese, 1 English.
+    virtual int language() const { return 0; }
+    // Shows the layer-thickness report dialog bound to doc.
+    virtual void showLayerReportDialog(GRDView *doc) {}
+    // A trace was clicked in doc: its samples (the channel's samples per
+    // trace) for the dialogs that preview on the clicked trace.
+    virtual void scanPressed(GRDView *doc, const QVector<qint16> &samples, int chan, int scanIndex) {}
 };

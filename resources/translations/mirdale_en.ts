@@ -794,6 +794,262 @@
         <source>生成标记%1个超出上限%2，未写入任何标记！- 074</source>
         <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 074</translation>
     </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>文件路径</source>
+        <translation>File Path</translation>
+    </message>
+    <message>
+        <source>报告报表</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>-异常报告</source>
+        <translation>-AnomalyReport</translation>
+    </message>
+    <message>
+        <source>Word 文档(*%1)</source>
+        <translation>Word document(*%1)</translation>
+    </message>
+    <message>
+        <source>-异常报表</source>
+        <translation>-Anomaly Table</translation>
+    </message>
+    <message>
+        <source>Excel 文件(*%1)</source>
+        <translation>Excel Files(*%1)</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>严重程度</source>
+        <translation>Severity</translation>
+    </message>
+    <message>
+        <source>可信程度</source>
+        <translation>Confidence</translation>
+    </message>
+    <message>
+        <source>起始位置</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>终止位置</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>起始深度</source>
+        <translation>Top Depth</translation>
+    </message>
+    <message>
+        <source>终止深度</source>
+        <translation>Bottom Depth</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>经度</source>
+        <translation>Longitude</translation>
+    </message>
+    <message>
+        <source>纬度</source>
+        <translation>Latitude</translation>
+    </message>
+    <message>
+        <source>异常明细表</source>
+        <translation>Anomaly Table</translation>
+    </message>
+    <message>
+        <source>保存报表%1失败！- 071</source>
+        <translation>Failed to save the report %1! - 071</translation>
+    </message>
+    <message>
+        <source>导出异常报表成功！</source>
+        <translation>Anomaly table exported!</translation>
+    </message>
+    <message>
+        <source>-目标列表</source>
+        <translation>-Target List</translation>
+    </message>
+    <message>
+        <source>目标检测明细表</source>
+        <translation>Target Detection Table</translation>
+    </message>
+    <message>
+        <source>目标序号</source>
+        <translation>Target No.</translation>
+    </message>
+    <message>
+        <source>目标类型</source>
+        <translation>Target Type</translation>
+    </message>
+    <message>
+        <source>目标道号</source>
+        <translation>Target Trace</translation>
+    </message>
+    <message>
+        <source>目标位置</source>
+        <translation>Target Position</translation>
+    </message>
+    <message>
+        <source>目标时窗</source>
+        <translation>Target Time</translation>
+    </message>
+    <message>
+        <source>目标深度</source>
+        <translation>Target Depth</translation>
+    </message>
+    <message>
+        <source>-钢筋保护层明细表</source>
+        <translation>-Rebar Cover Table</translation>
+    </message>
+    <message>
+        <source>目标间距及保护层厚度检测明细表</source>
+        <translation>Target Spacing and Cover Thickness Table</translation>
+    </message>
+    <message>
+        <source>工程名称</source>
+        <translation>Project</translation>
+    </message>
+    <message>
+        <source>检测日期</source>
+        <translation>Survey Date</translation>
+    </message>
+    <message>
+        <source>检测方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>结构部位</source>
+        <translation>Structure Part</translation>
+    </message>
+    <message>
+        <source>区段描述</source>
+        <translation>Section</translation>
+    </message>
+    <message>
+        <source>环境类别</source>
+        <translation>Environment</translation>
+    </message>
+    <message>
+        <source>目标信息</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>目标间距</source>
+        <translation>Target Spacing</translation>
+    </message>
+    <message>
+        <source>保护层厚度</source>
+        <translation>Cover Thickness</translation>
+    </message>
+    <message>
+        <source>设计间距</source>
+        <translation>Design Spacing</translation>
+    </message>
+    <message>
+        <source>实测间距</source>
+        <translation>Measured Spacing</translation>
+    </message>
+    <message>
+        <source>间距偏差</source>
+        <translation>Spacing Deviation</translation>
+    </message>
+    <message>
+        <source>是否合格</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>设计厚度</source>
+        <translation>Design Thickness</translation>
+    </message>
+    <message>
+        <source>实测厚度</source>
+        <translation>Measured Thickness</translation>
+    </message>
+    <message>
+        <source>厚度偏差</source>
+        <translation>Thickness Deviation</translation>
+    </message>
+    <message>
+        <source>合格</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>不合格</source>
+        <translation>Fail</translation>
+    </message>
+    <message>
+        <source>合格率</source>
+        <translation>Pass Rate</translation>
+    </message>
+    <message>
+        <source>该文件不包含坐标信息！</source>
+        <translation>The file contains no coordinates!</translation>
+    </message>
+    <message>
+        <source>-位置列表</source>
+        <translation>-Positions</translation>
+    </message>
+    <message>
+        <source>Microsoft Office Excel 逗号分隔值文件(*.csv)</source>
+        <translation>Microsoft Office Excel Comma Separated Values File(*.csv)</translation>
+    </message>
+    <message>
+        <source>创建异常位置文件</source>
+        <translation>Failed to create anomaly position file </translation>
+    </message>
+    <message>
+        <source>导出异常坐标成功！</source>
+        <translation>Anomaly coordinates exported!</translation>
+    </message>
+    <message>
+        <source>-异常</source>
+        <translation>-Anomalies</translation>
+    </message>
+    <message>
+        <source>KML 文件(*.kml)</source>
+        <translation>KML Files(*.kml)</translation>
+    </message>
+    <message>
+        <source>异常%1中心点</source>
+        <translation>Centre of anomaly %1</translation>
+    </message>
+    <message>
+        <source>创建KML文件</source>
+        <translation>Failed to create KML file </translation>
+    </message>
+    <message>
+        <source>导出KML文件成功！</source>
+        <translation>KML file exported!</translation>
+    </message>
+    <message>
+        <source>厚度</source>
+        <translation>Thickness</translation>
+    </message>
+    <message>
+        <source>保存层厚</source>
+        <translation>Save Layer Thickness</translation>
+    </message>
+    <message>
+        <source>Excel文件(*%1)</source>
+        <translation>Excel Files(*%1)</translation>
+    </message>
+    <message>
+        <source>生成标记%1个超出上限%2，未写入任何标记！- 057</source>
+        <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 057</translation>
+    </message>
 </context>
 <context>
     <name>FileProcessThread</name>
@@ -968,6 +1224,10 @@
     <message>
         <source>中有其他文件，已保留！</source>
         <translation> holds other files, which were kept!</translation>
+    </message>
+    <message>
+        <source>滤波参数无效，数据文件%1未处理！- 056</source>
+        <translation>Invalid filter settings: data file %1 was not processed! - 056</translation>
     </message>
 </context>
 <context>
@@ -1699,6 +1959,54 @@
         <source>不支持该文件格式！</source>
         <translation>Unsupported file format!</translation>
     </message>
+    <message>
+        <source>未找到%1程序，请在设置中指定！</source>
+        <translation>No %1 program was found. Please specify one in the settings!</translation>
+    </message>
+    <message>
+        <source>无标题.jpg</source>
+        <translation>Untitled.jpg</translation>
+    </message>
+    <message>
+        <source>截图文件保存</source>
+        <translation>Save Screenshot</translation>
+    </message>
+    <message>
+        <source>JPG图像 (*.jpg);;PNG图像 (*.png);;BMP图像 (*.bmp)</source>
+        <translation>JPG Image (*.jpg);;PNG Image (*.png);;BMP Image (*.bmp)</translation>
+    </message>
+    <message>
+        <source>保存截图%1失败！</source>
+        <translation>Failed to save screenshot %1!</translation>
+    </message>
+    <message>
+        <source>打开项目文件</source>
+        <translation>Failed to open project file </translation>
+    </message>
+    <message>
+        <source>失败！</source>
+        <translation>!</translation>
+    </message>
+    <message>
+        <source>非法的项目文件！</source>
+        <translation>Invalid project file!</translation>
+    </message>
+    <message>
+        <source>该项目已经被打开！</source>
+        <translation>This project is open already!</translation>
+    </message>
+    <message>
+        <source>选择项目</source>
+        <translation>Select Project</translation>
+    </message>
+    <message>
+        <source>项目文件(*.prj)</source>
+        <translation>Project Files(*.prj)</translation>
+    </message>
+    <message>
+        <source>请选择一个要关闭的项目！</source>
+        <translation>Please select a project to close!</translation>
+    </message>
 </context>
 <context>
     <name>Qtitan::PopupColorButton</name>
@@ -1819,6 +2127,14 @@
     <message>
         <source>预览</source>
         <translation>Preview</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>创建数据文件%1失败！- 001</source>
+        <translation>Failed to create data file %1! - 001</translation>
     </message>
 </context>
 <context>
@@ -2405,6 +2721,1736 @@
     <message>
         <source>大小应为1到32767之间的整数！</source>
         <translation>The size must be a whole number from 1 to 32767!</translation>
+    </message>
+</context>
+<context>
+    <name>QWord</name>
+    <message>
+        <source>请确认文件是否已经存在并处于打开状态, 请关闭后重试!</source>
+        <translation>Please make sure the file is not open in another program, close it and try again!</translation>
+    </message>
+    <message>
+        <source>abnormal:the file name is empty!</source>
+        <translation>abnormal:the file name is empty!</translation>
+    </message>
+    <message>
+        <source>abnormal:failed to get the word component,please make sure the word is installed!</source>
+        <translation>abnormal:failed to get the word component,please make sure the word is installed!</translation>
+    </message>
+    <message>
+        <source>abnormal:failed to get the documents!</source>
+        <translation>abnormal:failed to get the documents!</translation>
+    </message>
+    <message>
+        <source>无法写入文件%1, 请确认文件夹存在且可写!</source>
+        <translation>Cannot write the file %1, please make sure the folder exists and is writable!</translation>
+    </message>
+    <message>
+        <source>读取报告模板%1失败!</source>
+        <translation>Failed to read the report template %1!</translation>
+    </message>
+    <message>
+        <source>保存报告%1失败, 请确认文件夹存在且可写!</source>
+        <translation>Failed to save the report %1, please make sure the folder exists and is writable!</translation>
+    </message>
+</context>
+<context>
+    <name>WordHandler</name>
+    <message>
+        <source>一般</source>
+        <translation>Minor</translation>
+    </message>
+    <message>
+        <source>较重</source>
+        <translation>Serious</translation>
+    </message>
+    <message>
+        <source>严重</source>
+        <translation>Severe</translation>
+    </message>
+    <message>
+        <source>创建报告失败, </source>
+        <translation>Failed to create the report, </translation>
+    </message>
+    <message>
+        <source>在%1中没有找到报告模板(*.dotx)!</source>
+        <translation>No report template (*.dotx) found in %1!</translation>
+    </message>
+    <message>
+        <source>异常图像.jpg</source>
+        <translation>AnomalyImage.jpg</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenCapture</name>
+    <message>
+        <source>Ctrl+S保存</source>
+        <translation>Ctrl+S Save</translation>
+    </message>
+    <message>
+        <source>Ctrl+C复制到剪切板</source>
+        <translation>Ctrl+C Copy to Clipboard</translation>
+    </message>
+    <message>
+        <source>Enter重新开始</source>
+        <translation>Enter Restart</translation>
+    </message>
+    <message>
+        <source>ESC退出</source>
+        <translation>ESC Exit</translation>
+    </message>
+</context>
+<context>
+    <name>MyAboutDialog</name>
+    <message>
+        <source>探地雷达数据处理与解释软件（%1）</source>
+        <translation>Ground-Penetrating Radar Processing and Interpretation Software (%1)</translation>
+    </message>
+    <message>
+        <source>版权所有 © Vesk。保留所有权利。</source>
+        <translation>Copyright © Vesk. All rights reserved.</translation>
+    </message>
+    <message>
+        <source>关于%1</source>
+        <translation>About %1</translation>
+    </message>
+</context>
+<context>
+    <name>FileTools</name>
+    <message>
+        <source>打开数据文件</source>
+        <translation>Failed to open data file </translation>
+    </message>
+    <message>
+        <source>失败！- 003</source>
+        <translation>! - 003</translation>
+    </message>
+    <message>
+        <source>失败！- 018</source>
+        <translation>! - 018</translation>
+    </message>
+    <message>
+        <source>失败！- 019</source>
+        <translation>! - 019</translation>
+    </message>
+    <message>
+        <source>失败！- 020</source>
+        <translation>! - 020</translation>
+    </message>
+    <message>
+        <source>失败！- 021</source>
+        <translation>! - 021</translation>
+    </message>
+    <message>
+        <source>失败！- 022</source>
+        <translation>! - 022</translation>
+    </message>
+    <message>
+        <source>失败！- 023</source>
+        <translation>! - 023</translation>
+    </message>
+    <message>
+        <source>失败！- 024</source>
+        <translation>! - 024</translation>
+    </message>
+    <message>
+        <source>失败！- 025</source>
+        <translation>! - 025</translation>
+    </message>
+    <message>
+        <source>失败！- 052</source>
+        <translation>! - 052</translation>
+    </message>
+    <message>
+        <source>创建数据文件</source>
+        <translation>Failed to create data file </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+</context>
+<context>
+    <name>MergeFileDialog</name>
+    <message>
+        <source>合并文件</source>
+        <translation>Merge Files</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>文件大小</source>
+        <translation>File Size</translation>
+    </message>
+    <message>
+        <source>创建时间</source>
+        <translation>Created</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Select Files</translation>
+    </message>
+    <message>
+        <source>输出路径</source>
+        <translation>Output Folder</translation>
+    </message>
+    <message>
+        <source>雷达文件(*%1);;EIC文件(*%2)</source>
+        <translation>Radar files(*%1);;EIC files(*%2)</translation>
+    </message>
+    <message>
+        <source>所选文件不满足合并条件！</source>
+        <translation>The selected files cannot be merged!</translation>
+    </message>
+    <message>
+        <source>请先选中文件！</source>
+        <translation>Please check files first!</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>确认删除文件?</source>
+        <translation>Delete the checked files?</translation>
+    </message>
+    <message>
+        <source>输出路径不能为空！</source>
+        <translation>The output folder must not be empty!</translation>
+    </message>
+    <message>
+        <source>文件名称不能为空！</source>
+        <translation>The file name must not be empty!</translation>
+    </message>
+    <message>
+        <source>文件数量不满足合并要求！</source>
+        <translation>At least two files are needed to merge!</translation>
+    </message>
+    <message>
+        <source>输出文件不能是待合并的文件！</source>
+        <translation>The output file must not be one of the files to merge!</translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>文件已存在，是否覆盖文件?</source>
+        <translation>The file exists. Overwrite it?</translation>
+    </message>
+    <message>
+        <source>文件合并完成！</source>
+        <translation>Files merged!</translation>
+    </message>
+    <message>
+        <source>确认终止合并文件?</source>
+        <translation>Stop merging the files?</translation>
+    </message>
+    <message>
+        <source>输出路径:</source>
+        <translation>Output folder:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>文件名称:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>合并进度:</source>
+        <translation>Progress:</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>合并</source>
+        <translation>Merge</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SplitFileDialog</name>
+    <message>
+        <source>切分文件</source>
+        <translation>Split File</translation>
+    </message>
+    <message>
+        <source>按道数均分</source>
+        <translation>Equal parts</translation>
+    </message>
+    <message>
+        <source>自定义道数</source>
+        <translation>Custom trace counts</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>道数</source>
+        <translation>Traces</translation>
+    </message>
+    <message>
+        <source>文件大小</source>
+        <translation>File Size</translation>
+    </message>
+    <message>
+        <source>终止道号</source>
+        <translation>End Trace</translation>
+    </message>
+    <message>
+        <source>测线长度(m)</source>
+        <translation>Line Length(m)</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Select File</translation>
+    </message>
+    <message>
+        <source>数据文件(*%1);;数据文件(*%2)</source>
+        <translation>Data files(*%1);;Data files(*%2)</translation>
+    </message>
+    <message>
+        <source>-切分</source>
+        <translation>-split</translation>
+    </message>
+    <message>
+        <source>输出路径</source>
+        <translation>Output Folder</translation>
+    </message>
+    <message>
+        <source>切分道数不满足切分要求！</source>
+        <translation>The trace counts do not allow a split!</translation>
+    </message>
+    <message>
+        <source>标记数量不满足切分要求！</source>
+        <translation>Not enough marks to split!</translation>
+    </message>
+    <message>
+        <source>切分文件不能覆盖原文件！</source>
+        <translation>A piece must not overwrite the input file!</translation>
+    </message>
+    <message>
+        <source>创建切分文件夹</source>
+        <translation>Failed to create split folder </translation>
+    </message>
+    <message>
+        <source>失败！</source>
+        <translation>!</translation>
+    </message>
+    <message>
+        <source>文件切分完成！</source>
+        <translation>File split!</translation>
+    </message>
+    <message>
+        <source>创建数据切分文件</source>
+        <translation>Failed to create split file </translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>确认终止切分文件?</source>
+        <translation>Stop splitting the file?</translation>
+    </message>
+    <message>
+        <source>切分文件:</source>
+        <translation>Input file:</translation>
+    </message>
+    <message>
+        <source> 浏览</source>
+        <translation> Browse</translation>
+    </message>
+    <message>
+        <source>文件名称:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>文件大小:</source>
+        <translation>File size:</translation>
+    </message>
+    <message>
+        <source>总道数:</source>
+        <translation>Traces:</translation>
+    </message>
+    <message>
+        <source>输出路径:</source>
+        <translation>Output folder:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>按道数</source>
+        <translation>By traces</translation>
+    </message>
+    <message>
+        <source> 切分方式:</source>
+        <translation> Split mode:</translation>
+    </message>
+    <message>
+        <source>文件数量:</source>
+        <translation>Files:</translation>
+    </message>
+    <message>
+        <source>切分道数:</source>
+        <translation>Piece traces:</translation>
+    </message>
+    <message>
+        <source> 剩余道数:</source>
+        <translation> Remaining:</translation>
+    </message>
+    <message>
+        <source> 增加</source>
+        <translation> Add</translation>
+    </message>
+    <message>
+        <source> 删除</source>
+        <translation> Delete</translation>
+    </message>
+    <message>
+        <source>切分</source>
+        <translation>Split</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>按标记</source>
+        <translation>By marks</translation>
+    </message>
+    <message>
+        <source>标记数量:</source>
+        <translation>Marks:</translation>
+    </message>
+    <message>
+        <source>标记间隔:</source>
+        <translation>Mark interval:</translation>
+    </message>
+    <message>
+        <source> 切分进度:</source>
+        <translation> Progress:</translation>
+    </message>
+</context>
+<context>
+    <name>ProcessedFileDialog</name>
+    <message>
+        <source>现场文件</source>
+        <translation>Field Files</translation>
+    </message>
+    <message>
+        <source>文件%1的现场文件%2与其他文件重名，未处理！</source>
+        <translation>The field copy %2 of %1 has the name of another copy; the file was skipped!</translation>
+    </message>
+    <message>
+        <source>文件路径</source>
+        <translation>File Folder</translation>
+    </message>
+    <message>
+        <source>文件路径不能为空！</source>
+        <translation>The folder must not be empty!</translation>
+    </message>
+    <message>
+        <source>没有需要生成现场文件的数据文件！</source>
+        <translation>No data file in the folder needs a field copy!</translation>
+    </message>
+    <message>
+        <source>现场文件生成完成！</source>
+        <translation>Field files created!</translation>
+    </message>
+    <message>
+        <source>文件路径:</source>
+        <translation>Folder:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>FileHeadDialog</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>输入文件说明，最多可输入100个汉字！</source>
+        <translation>Enter a file note, at most 100 Chinese characters!</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>文件参数 - </source>
+        <translation>File Parameters - </translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>点测</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>测距仪触发</source>
+        <translation>Distance wheel</translation>
+    </message>
+    <message>
+        <source>未知(%1)</source>
+        <translation>Unknown(%1)</translation>
+    </message>
+    <message>
+        <source>桩号类型不能为空！</source>
+        <translation>The chainage type must not be empty!</translation>
+    </message>
+    <message>
+        <source>该桩号类型已存在!</source>
+        <translation>This chainage type exists already!</translation>
+    </message>
+    <message>
+        <source>桩号类型不能超过%1个字节!</source>
+        <translation>A chainage type takes at most %1 bytes!</translation>
+    </message>
+    <message>
+        <source>请选择一个要删除的桩号类型!</source>
+        <translation>Please choose a chainage type to delete!</translation>
+    </message>
+    <message>
+        <source>桩号输入不合理，请重新输入！</source>
+        <translation>The chainage is not reasonable, please enter it again!</translation>
+    </message>
+    <message>
+        <source>文件说明不能超过%1个字节！</source>
+        <translation>The file note takes at most %1 bytes!</translation>
+    </message>
+    <message>
+        <source>文件路径:</source>
+        <translation>Folder:</translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Channel:</translation>
+    </message>
+    <message>
+        <source>文件名称:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>采集时间:</source>
+        <translation>Acquired:</translation>
+    </message>
+    <message>
+        <source>修改时间:</source>
+        <translation>Modified:</translation>
+    </message>
+    <message>
+        <source>天线频率:</source>
+        <translation>Antenna frequency:</translation>
+    </message>
+    <message>
+        <source>采集模式:</source>
+        <translation>Acquisition mode:</translation>
+    </message>
+    <message>
+        <source>扫描速度:</source>
+        <translation>Scan speed:</translation>
+    </message>
+    <message>
+        <source>道/s</source>
+        <translation>traces/s</translation>
+    </message>
+    <message>
+        <source>时窗长度:</source>
+        <translation>Time window:</translation>
+    </message>
+    <message>
+        <source>采样点数:</source>
+        <translation>Samples:</translation>
+    </message>
+    <message>
+        <source>点/道</source>
+        <translation>per trace</translation>
+    </message>
+    <message>
+        <source>距离间隔:</source>
+        <translation>Trace interval:</translation>
+    </message>
+    <message>
+        <source>介电常数:</source>
+        <translation>Permittivity:</translation>
+    </message>
+    <message>
+        <source>传播速度:</source>
+        <translation>Velocity:</translation>
+    </message>
+    <message>
+        <source>数据道数:</source>
+        <translation>Traces:</translation>
+    </message>
+    <message>
+        <source>道</source>
+        <translation>traces</translation>
+    </message>
+    <message>
+        <source>采样位数:</source>
+        <translation>Sample bits:</translation>
+    </message>
+    <message>
+        <source>位</source>
+        <translation>bits</translation>
+    </message>
+    <message>
+        <source>桩号类型:</source>
+        <translation>Chainage type:</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>桩号间隔:</source>
+        <translation>Stake interval:</translation>
+    </message>
+    <message>
+        <source>起始桩号:</source>
+        <translation>Begin chainage:</translation>
+    </message>
+    <message>
+        <source>终止桩号:</source>
+        <translation>End chainage:</translation>
+    </message>
+    <message>
+        <source>文件说明:</source>
+        <translation>File note:</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>BackgroundTask</name>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
+</context>
+<context>
+    <name>TargetOptDialog</name>
+    <message>
+        <source>毫米</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation>m</translation>
+    </message>
+</context>
+<context>
+    <name>TargetListOptDialog</name>
+    <message>
+        <source>评价单位:</source>
+        <translation>Unit:</translation>
+    </message>
+    <message>
+        <source>小数位数:</source>
+        <translation>Decimals:</translation>
+    </message>
+    <message>
+        <source>距离方式</source>
+        <translation>Position Mode</translation>
+    </message>
+    <message>
+        <source>按距离</source>
+        <translation>By distance</translation>
+    </message>
+    <message>
+        <source>道间距离:</source>
+        <translation>Trace spacing:</translation>
+    </message>
+    <message>
+        <source>按桩号</source>
+        <translation>By chainage</translation>
+    </message>
+    <message>
+        <source>起始桩号:</source>
+        <translation>Start chainage:</translation>
+    </message>
+    <message>
+        <source>终止桩号:</source>
+        <translation>End chainage:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>目标列表选项 - </source>
+        <translation>Target List Options - </translation>
+    </message>
+</context>
+<context>
+    <name>RPLOptDialog</name>
+    <message>
+        <source>评价单位:</source>
+        <translation>Unit:</translation>
+    </message>
+    <message>
+        <source>小数位数:</source>
+        <translation>Decimals:</translation>
+    </message>
+    <message>
+        <source>距离方式</source>
+        <translation>Position Mode</translation>
+    </message>
+    <message>
+        <source>按距离</source>
+        <translation>By distance</translation>
+    </message>
+    <message>
+        <source>道间距离:</source>
+        <translation>Trace spacing:</translation>
+    </message>
+    <message>
+        <source>按桩号</source>
+        <translation>By chainage</translation>
+    </message>
+    <message>
+        <source>起始桩号:</source>
+        <translation>Start chainage:</translation>
+    </message>
+    <message>
+        <source>终止桩号:</source>
+        <translation>End chainage:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保护层厚度</source>
+        <translation>Cover Thickness</translation>
+    </message>
+    <message>
+        <source>设计厚度:</source>
+        <translation>Design thickness:</translation>
+    </message>
+    <message>
+        <source>允许误差:</source>
+        <translation>Tolerance:</translation>
+    </message>
+    <message>
+        <source>目标间距</source>
+        <translation>Target Spacing</translation>
+    </message>
+    <message>
+        <source>设计间距:</source>
+        <translation>Design spacing:</translation>
+    </message>
+    <message>
+        <source>钢保报表选项 - </source>
+        <translation>Rebar Report Options - </translation>
+    </message>
+</context>
+<context>
+    <name>LayerReportDialog</name>
+    <message>
+        <source>报表类型</source>
+        <translation>Report Type</translation>
+    </message>
+    <message>
+        <source>公路层厚</source>
+        <translation>Road thickness</translation>
+    </message>
+    <message>
+        <source>隧道层厚</source>
+        <translation>Tunnel thickness</translation>
+    </message>
+    <message>
+        <source>单点层厚</source>
+        <translation>Single-point thickness</translation>
+    </message>
+    <message>
+        <source>参考层位:</source>
+        <translation>Reference layer:</translation>
+    </message>
+    <message>
+        <source>厚度单位:</source>
+        <translation>Thickness unit:</translation>
+    </message>
+    <message>
+        <source>小数位数:</source>
+        <translation>Decimals:</translation>
+    </message>
+    <message>
+        <source>公路层厚类型</source>
+        <translation>Road Thickness Type</translation>
+    </message>
+    <message>
+        <source>高速公路、一级公路、其他公路面层</source>
+        <translation>Expressway, first-class and other road surface courses</translation>
+    </message>
+    <message>
+        <source>高速公路、一级公路基层</source>
+        <translation>Expressway and first-class road base courses</translation>
+    </message>
+    <message>
+        <source>其他公路基层</source>
+        <translation>Other road base courses</translation>
+    </message>
+    <message>
+        <source>允许误差:</source>
+        <translation>Tolerance:</translation>
+    </message>
+    <message>
+        <source>起始桩号:</source>
+        <translation>Start chainage:</translation>
+    </message>
+    <message>
+        <source>终止桩号:</source>
+        <translation>End chainage:</translation>
+    </message>
+    <message>
+        <source>设计厚度:</source>
+        <translation>Design thickness:</translation>
+    </message>
+    <message>
+        <source>设置桩号</source>
+        <translation>Set Chainage</translation>
+    </message>
+    <message>
+        <source>评价长度:</source>
+        <translation>Evaluation length:</translation>
+    </message>
+    <message>
+        <source>分段设计</source>
+        <translation>Segment Design</translation>
+    </message>
+    <message>
+        <source>生成报表</source>
+        <translation>Create Report</translation>
+    </message>
+    <message>
+        <source>生成分段报表</source>
+        <translation>Create Segment Report</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>插入</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>毫米</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation>m</translation>
+    </message>
+    <message>
+        <source>起始桩号</source>
+        <translation>Start Chainage</translation>
+    </message>
+    <message>
+        <source>终止桩号</source>
+        <translation>End Chainage</translation>
+    </message>
+    <message>
+        <source>允许误差-(mm)</source>
+        <translation>Tolerance -(mm)</translation>
+    </message>
+    <message>
+        <source>设计厚度(mm)</source>
+        <translation>Design Thickness(mm)</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>层厚报表 - </source>
+        <translation>Thickness Report - </translation>
+    </message>
+    <message>
+        <source>地面</source>
+        <translation>Ground</translation>
+    </message>
+    <message>
+        <source>零点</source>
+        <translation>Zero Point</translation>
+    </message>
+    <message>
+        <source>第%1层</source>
+        <translation>Layer %1</translation>
+    </message>
+    <message>
+        <source>请先输入合理的桩号范围！- 001</source>
+        <translation>Please enter a valid chainage range first! - 001</translation>
+    </message>
+    <message>
+        <source>请先输入合理的桩号范围！- 002</source>
+        <translation>Please enter a valid chainage range first! - 002</translation>
+    </message>
+    <message>
+        <source>请先输入合理的桩号范围！- 003</source>
+        <translation>Please enter a valid chainage range first! - 003</translation>
+    </message>
+    <message>
+        <source>请先输入合理的桩号范围！- 004</source>
+        <translation>Please enter a valid chainage range first! - 004</translation>
+    </message>
+    <message>
+        <source>请先输入合理的桩号范围！- 005</source>
+        <translation>Please enter a valid chainage range first! - 005</translation>
+    </message>
+    <message>
+        <source>请至少选择一个分段！</source>
+        <translation>Please select at least one segment!</translation>
+    </message>
+    <message>
+        <source>当前层位厚度值不存在，请先计算！</source>
+        <translation>The current layer has no thickness values, please calculate them first!</translation>
+    </message>
+    <message>
+        <source>Excel文件(*%1)</source>
+        <translation>Excel Files(*%1)</translation>
+    </message>
+    <message>
+        <source>-分段</source>
+        <translation>-Segments</translation>
+    </message>
+    <message>
+        <source>层厚报表</source>
+        <translation>Thickness Report</translation>
+    </message>
+    <message>
+        <source>评价长度大于总长度，请重新输入！</source>
+        <translation>The evaluation length exceeds the total length, please enter it again!</translation>
+    </message>
+    <message>
+        <source>参考层位厚度值不存在，请先计算！</source>
+        <translation>The reference layer has no thickness values, please calculate them first!</translation>
+    </message>
+    <message>
+        <source>参考层位与当前层位相同，请重新选择！</source>
+        <translation>The reference layer is the current layer, please choose another!</translation>
+    </message>
+    <message>
+        <source>插入起始桩号和终止桩号相同，请重新输入！</source>
+        <translation>The start and end chainage are the same, please enter them again!</translation>
+    </message>
+    <message>
+        <source>插入桩号范围在总桩号范围之外，请重新输入！</source>
+        <translation>The chainage range lies outside the total range, please enter it again!</translation>
+    </message>
+    <message>
+        <source>插入桩号范围重叠，请重新输入！</source>
+        <translation>The chainage range overlaps another segment, please enter it again!</translation>
+    </message>
+    <message>
+        <source>分段数目已达上限%1，请先删除分段！</source>
+        <translation>The number of segments has reached its limit of %1, please delete segments first!</translation>
+    </message>
+    <message>
+        <source>确认删除分段?</source>
+        <translation>Delete the selected segments?</translation>
+    </message>
+    <message>
+        <source>请先插入分段设计值！</source>
+        <translation>Please insert segment design values first!</translation>
+    </message>
+    <message>
+        <source>文本文件(*%1);;CSV文件(*%2)</source>
+        <translation>Text Files(*%1);;CSV Files(*%2)</translation>
+    </message>
+    <message>
+        <source>保存分段设计值</source>
+        <translation>Save Segment Design Values</translation>
+    </message>
+    <message>
+        <source>导出分段设计值文件</source>
+        <translation>Failed to export segment design file </translation>
+    </message>
+    <message>
+        <source>失败！</source>
+        <translation>!</translation>
+    </message>
+    <message>
+        <source>导出分段设计值成功！</source>
+        <translation>Segment design values exported!</translation>
+    </message>
+    <message>
+        <source>分段设计值文件格式错误！</source>
+        <translation>Invalid segment design file format!</translation>
+    </message>
+    <message>
+        <source>分段设计值文件设计值格式错误！</source>
+        <translation>Invalid design value in the segment design file!</translation>
+    </message>
+    <message>
+        <source>分段设计值文件开始桩号格式错误！</source>
+        <translation>Invalid start point in the segment design file!</translation>
+    </message>
+    <message>
+        <source>分段设计值文件结束桩号格式错误！</source>
+        <translation>Invalid end point in the segment design file!</translation>
+    </message>
+    <message>
+        <source>分段设计值文件允许误差格式错误！- 001</source>
+        <translation>Invalid tolerance in the segment design file! - 001</translation>
+    </message>
+    <message>
+        <source>分段设计值文件允许误差格式错误！- 002</source>
+        <translation>Invalid tolerance in the segment design file! - 002</translation>
+    </message>
+    <message>
+        <source>打开分段设计值文件</source>
+        <translation>Failed to open segment design file </translation>
+    </message>
+</context>
+<context>
+    <name>ZeroPointDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>零时位置:</source>
+        <translation>Time Zero Position:</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>零时时间:</source>
+        <translation>Time Zero Time:</translation>
+    </message>
+    <message>
+        <source>ns</source>
+        <translation>ns</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>零时校正 - </source>
+        <translation>Time-Zero Correction - </translation>
+    </message>
+</context>
+<context>
+    <name>PlusDialog</name>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation>2</translation>
+    </message>
+    <message>
+        <source>3</source>
+        <translation>3</translation>
+    </message>
+    <message>
+        <source>4</source>
+        <translation>4</translation>
+    </message>
+    <message>
+        <source>5</source>
+        <translation>5</translation>
+    </message>
+    <message>
+        <source>6</source>
+        <translation>6</translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>当前道号:</source>
+        <translation>Current Trace:</translation>
+    </message>
+    <message>
+        <source>当前点数:</source>
+        <translation>Current Sample:</translation>
+    </message>
+    <message>
+        <source>当前增益:</source>
+        <translation>Current Gain:</translation>
+    </message>
+    <message>
+        <source>增益参数</source>
+        <translation>Gain Parameters</translation>
+    </message>
+    <message>
+        <source>增益类型:</source>
+        <translation>Gain Type:</translation>
+    </message>
+    <message>
+        <source>指数增益:</source>
+        <translation>Exponent:</translation>
+    </message>
+    <message>
+        <source>增益点数:</source>
+        <translation>Gain Points:</translation>
+    </message>
+    <message>
+        <source>重置增益</source>
+        <translation>Reset Gain</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>手动</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>自适应</source>
+        <translation>Adaptive</translation>
+    </message>
+    <message>
+        <source>补偿</source>
+        <translation>Compensation</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>指数</source>
+        <translation>Exponential</translation>
+    </message>
+    <message>
+        <source>增益调节 - </source>
+        <translation>Gain Adjustment - </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>打开数据文件</source>
+        <translation>Failed to open data file </translation>
+    </message>
+    <message>
+        <source>失败！- 033</source>
+        <translation>! - 033</translation>
+    </message>
+</context>
+<context>
+    <name>FilterDialog</name>
+    <message>
+        <source>(处理前)</source>
+        <translation>(Before Processing)</translation>
+    </message>
+    <message>
+        <source>(处理后)</source>
+        <translation>(After Processing)</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>还原</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>还原缩放</source>
+        <translation>Restore Zoom</translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>FIR滤波</source>
+        <translation>BP_FIR</translation>
+    </message>
+    <message>
+        <source>IIR滤波</source>
+        <translation>BP_IIR</translation>
+    </message>
+    <message>
+        <source>低通</source>
+        <translation>Low Pass</translation>
+    </message>
+    <message>
+        <source>高通</source>
+        <translation>High Pass</translation>
+    </message>
+    <message>
+        <source>带通</source>
+        <translation>Band Pass</translation>
+    </message>
+    <message>
+        <source>带阻</source>
+        <translation>Band Stop</translation>
+    </message>
+    <message>
+        <source>低截止:</source>
+        <translation>Low Cutoff:</translation>
+    </message>
+    <message>
+        <source>高截止:</source>
+        <translation>High Cutoff:</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>数字滤波 - </source>
+        <translation>Digital Filter - </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>低频应小于高频，请重新设置！</source>
+        <translation>The low frequency must be below the high frequency. Please set it again!</translation>
+    </message>
+    <message>
+        <source>通道%1低频应小于高频，请重新设置！</source>
+        <translation>Channel %1: the low frequency must be below the high frequency. Please set it again!</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>时窗应不小于1ns，请重新设置！</source>
+        <translation>The time window must be at least 1 ns. Please set it again!</translation>
+    </message>
+    <message>
+        <source>截止频率应大于0且小于采样频率的一半，请重新设置！</source>
+        <translation>The cut-off frequency must lie above 0 and below half the sampling frequency. Please set it again!</translation>
+    </message>
+</context>
+<context>
+    <name>MathOpnDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel</translation>
+    </message>
+    <message>
+        <source>运算类型:</source>
+        <translation>Operation Type:</translation>
+    </message>
+    <message>
+        <source>归一化:</source>
+        <translation>Normalization</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>差分</source>
+        <translation>Difference</translation>
+    </message>
+    <message>
+        <source>积分</source>
+        <translation>Integral</translation>
+    </message>
+    <message>
+        <source>平方</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>开方</source>
+        <translation>Square Root</translation>
+    </message>
+    <message>
+        <source>对数</source>
+        <translation>Logarithm</translation>
+    </message>
+    <message>
+        <source>指数</source>
+        <translation>Exponent</translation>
+    </message>
+    <message>
+        <source>数学运算 - </source>
+        <translation>Math Operation - </translation>
+    </message>
+</context>
+<context>
+    <name>DeconvolutionDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>滤波器长度:</source>
+        <translation>Filter Length:</translation>
+    </message>
+    <message>
+        <source>预测步长:</source>
+        <translation>Prediction Step:</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>预测卷积 - </source>
+        <translation>Predictive Deconvolution - </translation>
+    </message>
+</context>
+<context>
+    <name>HilbertTransformDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Selece Channel:</translation>
+    </message>
+    <message>
+        <source>变换类型:</source>
+        <translation>Xform Type:</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>瞬时振幅</source>
+        <translation>Instantaneous Amplitude</translation>
+    </message>
+    <message>
+        <source>瞬时频率</source>
+        <translation>Instantaneous Frequency</translation>
+    </message>
+    <message>
+        <source>瞬时相位</source>
+        <translation>Instantaneous Phase</translation>
+    </message>
+    <message>
+        <source>瞬时变换 - </source>
+        <translation>Instantaneous Attributes - </translation>
+    </message>
+</context>
+<context>
+    <name>SpecWidget</name>
+    <message>
+        <source>幅度(dB)</source>
+        <translation>Amplitude(dB)</translation>
+    </message>
+    <message>
+        <source>频率(MHz)</source>
+        <translation>Frequency(MHz)</translation>
+    </message>
+</context>
+<context>
+    <name>FileExplorerDock</name>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>打开雷达数据文件</source>
+        <translation>Open radar data files</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectDock</name>
+    <message>
+        <source>关闭项目</source>
+        <translation>Close Project</translation>
+    </message>
+    <message>
+        <source>关闭当前项目</source>
+        <translation>Close the current project</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导入雷达数据文件</source>
+        <translation>Import radar data files</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>打开雷达数据文件</source>
+        <translation>Open radar data files</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>按文件名称排序</source>
+        <translation>Sort by file name</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>按文件大小排序</source>
+        <translation>Sort by file size</translation>
+    </message>
+    <message>
+        <source>修改时间</source>
+        <translation>Date Modified</translation>
+    </message>
+    <message>
+        <source>按文件修改时间排序</source>
+        <translation>Sort by date modified</translation>
+    </message>
+    <message>
+        <source>雷达数据</source>
+        <translation>Radar Data</translation>
+    </message>
+    <message>
+        <source>排序方式</source>
+        <translation>Sort By</translation>
+    </message>
+</context>
+<context>
+    <name>NewProjectDialog</name>
+    <message>
+        <source>项目路径:</source>
+        <translation>Project folder:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>项目名称:</source>
+        <translation>Project name:</translation>
+    </message>
+    <message>
+        <source>项目说明:</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>添加文件夹</source>
+        <translation>Add Folder</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add Files</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>新建项目</source>
+        <translation>New Project</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>文件大小</source>
+        <translation>File Size</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Select Files</translation>
+    </message>
+    <message>
+        <source>项目路径</source>
+        <translation>Project Folder</translation>
+    </message>
+    <message>
+        <source>文件路径</source>
+        <translation>Data Folder</translation>
+    </message>
+    <message>
+        <source>雷达文件(*%1);;EIC文件(*%2)</source>
+        <translation>Radar Files(*%1);;EIC Files(*%2)</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>请先选中文件！</source>
+        <translation>Please check the files first!</translation>
+    </message>
+    <message>
+        <source>确认删除文件?</source>
+        <translation>Delete the checked files?</translation>
+    </message>
+    <message>
+        <source>项目路径不能为空！</source>
+        <translation>The project folder must not be empty!</translation>
+    </message>
+    <message>
+        <source>项目名称不能为空！</source>
+        <translation>The project name must not be empty!</translation>
+    </message>
+    <message>
+        <source>请先添加文件！</source>
+        <translation>Please add files first!</translation>
+    </message>
+    <message>
+        <source>项目%1已存在！</source>
+        <translation>Project %1 already exists!</translation>
+    </message>
+</context>
+<context>
+    <name>ExceptionDock</name>
+    <message>
+        <source>异常排序</source>
+        <translation>Sort Anomalies</translation>
+    </message>
+    <message>
+        <source>对异常进行排序</source>
+        <translation>Sort the anomalies</translation>
+    </message>
+    <message>
+        <source>删除所有</source>
+        <translation>Delete All</translation>
+    </message>
+    <message>
+        <source>删除所有异常</source>
+        <translation>Delete all anomalies</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>删除异常</source>
+        <translation>Delete the anomaly</translation>
+    </message>
+    <message>
+        <source>属性</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>异常详细信息</source>
+        <translation>Anomaly details</translation>
+    </message>
+    <message>
+        <source>查看列表</source>
+        <translation>View List</translation>
+    </message>
+    <message>
+        <source>查看异常列表</source>
+        <translation>View the anomaly list</translation>
+    </message>
+    <message>
+        <source>导出坐标</source>
+        <translation>Export Coordinates</translation>
+    </message>
+    <message>
+        <source>导出异常的坐标信息</source>
+        <translation>Export the anomalies' coordinates</translation>
+    </message>
+    <message>
+        <source>导出报表</source>
+        <translation>Export Workbook</translation>
+    </message>
+    <message>
+        <source>导出异常信息明细表</source>
+        <translation>Export the anomaly details workbook</translation>
+    </message>
+    <message>
+        <source>导出报告</source>
+        <translation>Export Report</translation>
+    </message>
+    <message>
+        <source>导出异常详细报告</source>
+        <translation>Export the detailed anomaly report</translation>
+    </message>
+    <message>
+        <source>导出KML</source>
+        <translation>Export KML</translation>
+    </message>
+    <message>
+        <source>导出异常坐标至KML文件</source>
+        <translation>Export the anomaly coordinates to a KML file</translation>
+    </message>
+</context>
+<context>
+    <name>TargetDock</name>
+    <message>
+        <source>目标排序</source>
+        <translation>Sort Targets</translation>
+    </message>
+    <message>
+        <source>对目标进行排序</source>
+        <translation>Sort the targets</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>删除目标</source>
+        <translation>Delete the target</translation>
+    </message>
+    <message>
+        <source>导出列表</source>
+        <translation>Export List</translation>
+    </message>
+    <message>
+        <source>导出目标明细表</source>
+        <translation>Export the target details workbook</translation>
+    </message>
+    <message>
+        <source>钢保报表</source>
+        <translation>Rebar Report</translation>
+    </message>
+    <message>
+        <source>导出目标间距及保护层厚度明细表</source>
+        <translation>Export the target spacing and cover thickness workbook</translation>
     </message>
 </context>
 </TS>

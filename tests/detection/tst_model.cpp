@@ -63,7 +63,11 @@ struct Reference {
 Reference readReference()
 {
     Reference ref;
-    QFile f(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("model_reference.txt"));
+    // The source folder from the test's environment; __FILE__ may be relative
+    // to the build folder (compiler caches rewrite it).
+    const QString src = qEnvironmentVariable("MIRDALE_SOURCE_DIR");
+    QFile f(src.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).dir().filePath("model_reference.txt")
+                          : src + QStringLiteral("/tests/detection/model_reference.txt"));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return ref;
     while (!f.atEnd()) {

@@ -135,6 +135,66 @@ private slots:
         QCOMPARE(traces(out), all);
     }
 
+    // A filter the routines refuse fails its step: an alarm, and no output
+    // that looks processed.
+    void refusedFilterFailsTheStep_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("timeWnd");
+        QTest::addColumn<int>("band");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("FIR, time window 0") << int(StepType::FirFilter) << 0 << 3 << 100.0 << 800.0 << true;
+        QTest::newRow("FIR, band kind 7") << int(StepType::FirFilter) << 20 << 7 << 100.0 << 800.0 << true;
+        QTest::newRow("IIR high-pass at 0 MHz") << int(StepType::IirFilter) << 20 << 2 << 0.0 << 800.0 << true;
+        QTest::newRow("IIR low-pass at 0 MHz") << int(StepType::IirFilter) << 20 << 1 << 100.0 << 0.0 << true;
+        QTest::newRow("IIR band-pass from 0 MHz") << int(StepType::IirFilter) << 20 << 3 << 0.0 << 800.0 << false;
+        QTest::newRow("FIR band-pass") << int(StepType::FirFilter) << 20 << 3 << 100.0 << 800.0 << false;
+    }
+    void refusedFilterFailsTheStep()
+    {
+        QFETCH(int, type);
+        QFETCH(int, timeWnd);
+        QFETCH(int, band);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(bool, refused);
+        ProfileWriter w(128, 40);
+        w.noise(3000);
+        const QString in = path("flt.grd"), out = path("flt-P01.grd");
+        QVERIFY(w.write(in));
+        ParamBlock *block;
+        if (type == StepType::FirFilter) {
+            auto *b = new FirFilterParam;
+            b->timeWnd = timeWnd;
+            b->bandKind = band;
+            b->lowFreq = low;
+            b->highFreq = high;
+            block = b;
+        } else {
+            auto *b = new IirFilterParam;
+            b->timeWnd = timeWnd;
+            b->bandKind = band;
+            b->lowFreq = low;
+            b->highFreq = high;
+            block = b;
+        }
+        const JobLog log = runSteps({makeStep(type, in, out, block)});
+        if (refused) {
+            QCOMPARE(log.alarms.size(), 1);
+            QVERIFY(log.alarms.first().endsWith("- 056"));
+            QVERIFY(log.alarms.first().contains("flt.grd"));
+            QCOMPARE(log.codes.last(), 16);
+            QVERIFY(!QFileInfo::exists(out));
+        } else {
+            QVERIFY(log.alarms.isEmpty());
+            QCOMPARE(log.codes.last(), 14);
+            QVERIFY(traces(out) != traces(in));
+        }
+        QFile::remove(out);
+    }
+
     void inputIsNeverWritten()
     {
         ProfileWriter w(64, 50);

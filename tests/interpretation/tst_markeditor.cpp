@@ -191,7 +191,7 @@ private slots:
         Answers answers;
         e.click("pushButton_createmark");
         QCOMPARE(answers.texts.size(), 1);
-        QVERIFY(answers.texts.first().endsWith(QStringLiteral("- 074")));
+        QVERIFY(answers.texts.first().endsWith(QStringLiteral("- 057")));
         QCOMPARE(e.rows(), QList<int>{8});
         QCOMPARE(p.marked(1, 3000), QList<int>{7});
 

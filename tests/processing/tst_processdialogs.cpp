@@ -1,6 +1,6 @@
 #include "support/TestRegistry.h"
 
-#include "document/DocTestSupport.h"
+#include "DialogTestSupport.h"
 
 #include "core/QProcessParam.h"
 #include "processing/AltSpinBox.h"
@@ -21,86 +21,6 @@
 
 using namespace doctest;
 
-namespace {
-// The stored form of a step (int32 type, then its block).
-QByteArray stored(const QProcessParam *step)
-{
-    QBuffer b;
-    b.open(QIODevice::WriteOnly);
-    step->write(&b);
-    return b.data();
-}
-
-struct Le {
-    QByteArray bytes;
-    QDataStream s{&bytes, QIODevice::WriteOnly};
-    Le()
-    {
-        s.setByteOrder(QDataStream::LittleEndian);
-        s.setFloatingPointPrecision(QDataStream::SinglePrecision);
-    }
-    Le &i32(qint32 v) { s << v; return *this; }
-    Le &f32(float v) { s << v; return *this; }
-    Le &f64(double v)
-    {
-        s.setFloatingPointPrecision(QDataStream::DoublePrecision);
-        s << v;
-        s.setFloatingPointPrecision(QDataStream::SinglePrecision);
-        return *this;
-    }
-};
-
-// Two channels with their own time window and antenna frequency.
-struct TwoChannels {
-    QTemporaryDir dir;
-    QList<QFileInfo> files;
-    std::unique_ptr<GRDView> doc;
-    explicit TwoChannels(int traces = 300, int scanLen = 256)
-    {
-        ProfileWriter w(scanLen, traces);
-        w.noise(300).reflector({60, 0, 6000}).reflector({150, 0.05, -4000});
-        w.header().setTimeWnd(20.f);
-        w.header().setFreq(900);
-        files = writeProfile(dir.path(), {"L1"}, w);
-        w.header().setTimeWnd(15.5f);
-        w.header().setFreq(1500);
-        files += writeProfile(dir.path(), {"L2"}, w);
-        doc = openDoc(files, "L1-L2");
-    }
-};
-
-// The form's widgets by object name.
-struct Form {
-    QDialog *d;
-    template <typename T = QWidget> T *get(const char *name) const
-    {
-        T *w = d->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no widget %s", name);
-        return w;
-    }
-    QComboBox *combo(const char *n) const { return get<QComboBox>(n); }
-    QLineEdit *edit(const char *n) const { return get<QLineEdit>(n); }
-    AltSpinBox *spin(const char *n) const { return get<AltSpinBox>(n); }
-    QPushButton *button(const char *n) const { return get<QPushButton>(n); }
-};
-
-QImage shown(GRDView *doc, int chan)
-{
-    return doc->waveView(chan)->image().copy();
-}
-
-struct FlowSource : EasyProcessSource {
-    QVector<qint16> traces;
-    int readDataBeforeSubBk(short **data, int) override
-    {
-        *data = new short[traces.size()];
-        std::copy(traces.constBegin(), traces.constEnd(), *data);
-        return traces.size() * 2;
-    }
-    int readDataBeforePlus(short **data, int chan) override { return readDataBeforeSubBk(data, chan); }
-};
-} // namespace
 
 class TestProcessDialogs : public QObject {
     Q_OBJECT
@@ -110,13 +30,7 @@ private slots:
         ZeroOffDialog zero;
         SubBkDialog subBk;
         MoveAveDialog moveAve;
-        struct Expect {
-            QDialog *dialog;
-            const char *name;
-            const char *cls;
-            const char *text;
-        };
-        const Expect rows[] = {
+        checkWidgets({
             {&zero, "label_chan", "QLabel", "通道选择:"},    {&zero, "label", "QLabel", "校正程度:"},
             {&zero, "label_2", "QLabel", "时窗长度:"},       {&zero, "label_4", "QLabel", "ns"},
             {&zero, "label_3", "QLabel", "天线频率:"},       {&zero, "label_5", "QLabel", "MHz"},
@@ -127,14 +41,9 @@ private slots:
             {&subBk, "spinBox_startpoint", "AltSpinBox", ""}, {&subBk, "spinBox_endpoint", "AltSpinBox", ""},
             {&moveAve, "label_2", "QLabel", "处理方法:"},    {&moveAve, "label", "QLabel", "滑动窗口:"},
             {&moveAve, "spinBox_movewindow", "AltSpinBox", ""},
-        };
-        for (const Expect &e : rows) {
-            QWidget *w = e.dialog->findChild<QWidget *>(e.name);
-            QVERIFY2(w, e.name);
-            QCOMPARE(w->metaObject()->className(), e.cls);
-            if (auto *l = qobject_cast<QLabel *>(w))
-                QCOMPARE(l->text(), QString::fromUtf8(e.text));
-        }
+        });
+        if (QTest::currentTestFailed())
+            return;
         for (QDialog *d : {static_cast<QDialog *>(&zero), static_cast<QDialog *>(&subBk), static_cast<QDialog *>(&moveAve)}) {
             QCOMPARE(d->findChild<QPushButton *>("pushButton_apply")->text(), QString("预览"));
             QCOMPARE(d->findChild<QPushButton *>("pushButton_confirm")->text(), QString("确定"));

@@ -437,21 +437,12 @@ private slots:
     // Last: every workbook written above opens in LibreOffice.
     void opensInLibreOffice()
     {
-        const QString soffice = QStandardPaths::findExecutable("soffice");
-        if (soffice.isEmpty())
-            QSKIP("LibreOffice is not installed");
         QVERIFY(!m_workbooks.isEmpty());
-        QTemporaryDir out;
-        QTemporaryDir profile;
-        for (const QString &wb : m_workbooks) {
-            QProcess p;
-            p.start(soffice, {"-env:UserInstallation=" + QUrl::fromLocalFile(profile.path()).toString(),
-                              "--headless", "--convert-to", "pdf", "--outdir", out.path(), wb});
-            QVERIFY(p.waitForFinished(180000));
-            QCOMPARE(p.exitCode(), 0);
-            const QString pdf = out.filePath(QFileInfo(wb).completeBaseName() + ".pdf");
-            QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(wb));
-        }
+        bool available = false;
+        QString failed;
+        QVERIFY2(convertsToPdf(m_workbooks, &available, &failed), qPrintable(failed));
+        if (!available)
+            QSKIP("LibreOffice with its spreadsheet component is not installed");
     }
 };
 

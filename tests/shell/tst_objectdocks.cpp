@@ -227,8 +227,10 @@ private slots:
         QCOMPARE(runMenu(excs, itemPoint(excs, profile->child(0)->child(0))), (QStringList{"属性", "删除"}));
         QCOMPARE(runMenu(excs, QPoint(5, excs->height() - 5)), QStringList());
         // Entries whose effect is built are on.
-        QVERIFY(excs->listAction->isEnabled());
-        QVERIFY(excs->propertyAction->isEnabled());
+        for (QAction *a : {excs->listAction, excs->propertyAction, excs->exportCoorAction, excs->exportFormsAction,
+                           excs->exportReportAction, excs->exportKmlAction, targets->exportListAction,
+                           targets->rplReportAction})
+            QVERIFY2(a->isEnabled(), qPrintable(a->text()));
 
         w.dockFrame(3)->raise();
         QApplication::processEvents();

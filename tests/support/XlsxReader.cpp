@@ -1,7 +1,12 @@
 #include "support/XlsxReader.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 namespace {
@@ -151,6 +156,9 @@ bool XlsxReader::load(const QString &path)
                 cell->raw = x.readElementText();
             } else if (x.name() == QLatin1String("t") && cell) { // inline string
                 cell->raw += x.readElementText();
+            } else if (x.name() == QLatin1String("col")) {
+                for (int c = a.value("min").toInt(); c > 0 && c <= a.value("max").toInt(); ++c)
+                    m_widths.insert(c, a.value("width").toDouble());
             } else if (x.name() == QLatin1String("mergeCell")) {
                 m_merges << a.value("ref").toString();
             }
@@ -197,6 +205,11 @@ QString XlsxReader::horizontalAlignment(int row, int column) const { return styl
 QString XlsxReader::verticalAlignment(int row, int column) const { return styleOf(row, column).vAlign; }
 bool XlsxReader::textWrap(int row, int column) const { return styleOf(row, column).wrap; }
 
+double XlsxReader::columnWidth(int column) const
+{
+    return m_widths.value(column, -1);
+}
+
 double XlsxReader::rowHeight(int row) const
 {
     return m_heights.value(row, 15.0);
@@ -217,4 +230,28 @@ QString XlsxReader::cellName(int row, int column)
     for (int c = column; c > 0; c = (c - 1) / 26)
         letters.prepend(QChar('A' + (c - 1) % 26));
     return letters + QString::number(row);
+}
+
+bool convertsToPdf(const QStringList &workbooks, bool *available, QString *failed)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    // The writer-only packages bring soffice without the spreadsheet component.
+    *available = !soffice.isEmpty()
+        && QFileInfo::exists(QFileInfo(QFileInfo(soffice).canonicalFilePath()).dir().filePath(QStringLiteral("libsclo.so")));
+    if (!*available)
+        return true;
+    QTemporaryDir out;
+    QTemporaryDir profile;
+    for (const QString &wb : workbooks) {
+        QProcess p;
+        p.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+                          QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                          QStringLiteral("--outdir"), out.path(), wb});
+        const QString pdf = out.filePath(QFileInfo(wb).completeBaseName() + QStringLiteral(".pdf"));
+        if (!p.waitForFinished(180000) || p.exitCode() != 0 || QFileInfo(pdf).size() <= 0) {
+            *failed = wb;
+            return false;
+        }
+    }
+    return true;
 }

@@ -9,6 +9,11 @@
 #include <QVariant>
 #include <QVector>
 
+// Converts each workbook to PDF with LibreOffice's "soffice"; false with the
+// failing path in *failed when one does not convert. *available is false (and
+// nothing runs) when LibreOffice or its spreadsheet component is not installed.
+bool convertsToPdf(const QStringList &workbooks, bool *available, QString *failed);
+
 class XlsxReader {
 public:
     bool load(const QString &path);
@@ -31,6 +36,8 @@ public:
 
     QStringList mergedRanges() const { return m_merges; } // e.g. "A1:J1", in file order
     double rowHeight(int row) const; // 15 unless set
+    // Stored column width (the writer adds its padding); -1 unless set.
+    double columnWidth(int column) const;
     int lastRow() const { return m_lastRow; }
     int lastColumn(int row) const;
 
@@ -56,6 +63,7 @@ private:
     QVector<Style> m_styles;
     QHash<quint64, Cell> m_cells;
     QHash<int, double> m_heights;
+    QHash<int, double> m_widths;
     QStringList m_merges;
     int m_lastRow = 0;
 };

@@ -1,0 +1,116 @@
+#include "ProcessedFileDialog.h"
+#include "ui_ProcessedFileDialog.h"
+
+#include "FileToolMessages.h"
+#include "core/QProcessParam.h"
+#include "core/RadarHeader.h"
+#include "engine/FileProcessThread.h"
+#include "engine/ProgressDialog.h"
+#include "platform/Prompt.h"
+#include "views/FileUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+using filetoolmsg::notice;
+
+ProcessedFileDialog::ProcessedFileDialog(QWidget *parent) : QDialog(parent), ui(new Ui::ProcessedFileDialog)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(tr("现场文件"));
+}
+
+ProcessedFileDialog::~ProcessedFileDialog()
+{
+    delete ui;
+}
+
+QString ProcessedFileDialog::outputPath(const QFileInfo &file)
+{
+    return QStringLiteral("%1/%2%3.%4")
+        .arg(file.path() + QStringLiteral("/proc"), file.fileName().section(QLatin1Char('.'), 0, 0),
+             QStringLiteral("-P"), file.suffix());
+}
+
+QList<QProcessParam *> ProcessedFileDialog::buildSteps(const QString &folder)
+{
+    QList<QFileInfo> files;
+    listFilesBySuffix(folder, files, {QStringLiteral(".grd"), QStringLiteral(".eic")});
+    QList<QProcessParam *> steps;
+    QSet<QString> outputs;
+    for (const QFileInfo &fi : qAsConst(files)) {
+        QFile f(fi.filePath());
+        RadarHeader h;
+        if (!f.open(QIODevice::ReadOnly) || !h.read(&f) || !h.isValid(f.size())) {
+            notice(filetoolmsg::openFailed(fi.filePath(), QT_TRANSLATE_NOOP("FileTools", "失败！- 052")));
+            continue;
+        }
+        if (h.tag() & 1u)
+            continue;
+        const QString out = outputPath(fi);
+        // Two field files can name one copy (x.1.grd and x.2.grd); the first keeps it.
+        if (outputs.contains(out.toLower())) {
+            notice(tr("文件%1的现场文件%2与其他文件重名，未处理！").arg(fi.filePath(), out));
+            continue;
+        }
+        outputs.insert(out.toLower());
+        auto *step = new QProcessParam;
+        step->setFilePath(fi.filePath());
+        step->setOutFilePath(out);
+        steps << step;
+    }
+    return steps;
+}
+
+void ProcessedFileDialog::on_pushButton_browsein_clicked()
+{
+    const QString dir = prompt::getExistingDirectory(nullptr, tr("文件路径"), QDir::currentPath());
+    if (!dir.isEmpty())
+        ui->lineEdit_filepathin->setText(dir);
+}
+
+void ProcessedFileDialog::on_pushButton_confirm_clicked()
+{
+    const QString folder = ui->lineEdit_filepathin->text();
+    if (folder.isEmpty()) {
+        notice(tr("文件路径不能为空！"));
+        return;
+    }
+    accept();
+
+    const QList<QProcessParam *> steps = buildSteps(folder);
+    if (steps.isEmpty()) {
+        notice(tr("没有需要生成现场文件的数据文件！"));
+        return;
+    }
+    ProgressDialog progress(this);
+    FileProcessThread worker;
+    connect(&worker, SIGNAL(processProgressChanged(int, int, int, QVariant)), &progress,
+            SLOT(onProcessStepChanged(int, int, int, QVariant)));
+    connect(&worker, SIGNAL(finished()), &progress, SLOT(onFinished()));
+    connect(&worker, SIGNAL(showProcessAlarm(QString)), this, SLOT(onShowProcessAlarm(QString)));
+    progress.setThread(&worker);
+    progress.setPath(folder);
+    progress.setProgressKind(1);
+    worker.setJobKind(JobKind::ConvertFieldFiles);
+    worker.setProcessParams(steps);
+    m_alarms = 0;
+    worker.start();
+    const int result = progress.exec();
+    worker.wait();
+    if (result == QDialog::Accepted && m_alarms == 0)
+        notice(tr("现场文件生成完成！"));
+}
+
+void ProcessedFileDialog::onShowProcessAlarm(QString msg)
+{
+    ++m_alarms;
+    notice(msg);
+}
+
+void ProcessedFileDialog::on_pushButton_cancel_clicked()
+{
+    reject();
+}

@@ -1,0 +1,311 @@
+#include "FileTools.h"
+
+#include "JobFiles.h"
+#include "TraceIO.h"
+#include "core/Mark.h"
+#include "core/RadarHeader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QRandomGenerator>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace filetools {
+
+namespace {
+
+constexpr qint64 CopyChunk = 1 << 20;
+
+// Opens path read-only and reads a valid header; the whole-trace count goes to traces.
+bool openData(QFile &file, RadarHeader &header, qint64 &traces)
+{
+    if (!file.open(QIODevice::ReadOnly) || !header.read(&file) || !header.isValid(file.size()))
+        return false;
+    traces = header.scanCount(file.size());
+    return true;
+}
+
+// Copies bytes from the current position of in to out in chunks.
+// False on a short read or a failed write; stopped tells a stop.
+bool copyBytes(QIODevice &in, QIODevice &out, qint64 bytes, QByteArray &buf, const std::atomic_bool &stop,
+               bool &stopped, const std::function<void(qint64)> &advanced)
+{
+    while (bytes > 0) {
+        if (stop.load()) {
+            stopped = true;
+            return false;
+        }
+        const qint64 want = qMin<qint64>(bytes, buf.size());
+        qint64 got = 0;
+        while (got < want) {
+            const qint64 r = in.read(buf.data() + got, want - got);
+            if (r <= 0)
+                return false;
+            got += r;
+        }
+        if (out.write(buf.constData(), got) != got)
+            return false;
+        bytes -= got;
+        advanced(got);
+    }
+    return true;
+}
+
+// A piece written under a temporary name beside its target, removed unless
+// it was put in place. Created like any new file (not owner-only).
+class PendingFile {
+public:
+    explicit PendingFile(const QString &target) : m_target(target) {}
+    ~PendingFile()
+    {
+        if (m_file.isOpen())
+            m_file.close();
+        if (!m_placed && !m_file.fileName().isEmpty())
+            QFile::remove(m_file.fileName());
+    }
+    bool open()
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_file.setFileName(QStringLiteral("%1.%2.part")
+                                   .arg(m_target)
+                                   .arg(QRandomGenerator::global()->generate() % 1000000, 6, 10, QLatin1Char('0')));
+            if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                return true;
+            if (!m_file.exists())
+                break; // the folder refuses it
+        }
+        m_file.setFileName(QString());
+        return false;
+    }
+    QFile &file() { return m_file; }
+    const QString &target() const { return m_target; }
+    // Closes the file; false when a write failed.
+    bool finish()
+    {
+        m_file.close();
+        return m_file.error() == QFileDevice::NoError;
+    }
+    bool place()
+    {
+        m_placed = !QFileInfo(m_target).isDir() && jobfiles::replaceFile(m_file.fileName(), m_target);
+        return m_placed;
+    }
+
+private:
+    QString m_target;
+    QFile m_file;
+    bool m_placed = false;
+};
+
+bool sameHeaderKind(const RadarHeader &a, const RadarHeader &b)
+{
+    return qint16(a.freq()) == qint16(b.freq()) && a.scanLen() == b.scanLen()
+        && std::fabs(double(a.timeWnd()) - double(b.timeWnd())) < 1e-6;
+}
+
+} // namespace
+
+bool sameTarget(const QString &a, const QString &b)
+{
+    return jobfiles::sameFile(a, b) || QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const std::atomic_bool &stop,
+                       const Progress &progress)
+{
+    MergeResult res;
+    auto fail = [&res](MergeError e, const QString &path) {
+        res.status = Status::Failed;
+        res.error = e;
+        res.path = path;
+        return res;
+    };
+
+    // Check every input before writing anything.
+    RadarHeader first;
+    QByteArray firstHeaderBytes;
+    QList<qint64> bytes;
+    qint64 total = 0;
+    for (int i = 0; i < inputs.size(); ++i) {
+        const QString &path = inputs.at(i);
+        if (sameTarget(path, outPath))
+            return fail(MergeError::OutputIsInput, path);
+        QFile f(path);
+        RadarHeader h;
+        qint64 traces = 0;
+        if (!openData(f, h, traces))
+            return fail(MergeError::OpenInput, path);
+        if (i == 0) {
+            first = h;
+            firstHeaderBytes = QByteArray(h.data(), RadarHeader::Size);
+        } else if (!sameHeaderKind(first, h)) {
+            return fail(MergeError::Mismatch, path);
+        }
+        bytes << traces * h.traceBytes();
+        total += bytes.last();
+    }
+    if (inputs.isEmpty())
+        return fail(MergeError::OpenInput, QString());
+    if (QFileInfo(outPath).isDir())
+        return fail(MergeError::WriteOutput, outPath);
+
+    QSaveFile out(outPath);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(MergeError::CreateOutput, outPath);
+    if (out.write(firstHeaderBytes) != firstHeaderBytes.size()) {
+        out.cancelWriting();
+        return fail(MergeError::WriteOutput, outPath);
+    }
+
+    QByteArray buf(int(CopyChunk), Qt::Uninitialized);
+    qint64 done = 0;
+    if (progress)
+        progress(0, total);
+    for (int i = 0; i < inputs.size(); ++i) {
+        QFile in(inputs.at(i));
+        if (!in.open(QIODevice::ReadOnly) || !in.seek(RadarHeader::Size)) {
+            out.cancelWriting();
+            return fail(MergeError::OpenInput, inputs.at(i));
+        }
+        bool stopped = false;
+        const bool ok = copyBytes(in, out, bytes.at(i), buf, stop, stopped, [&](qint64 n) {
+            done += n;
+            if (progress)
+                progress(done, total);
+        });
+        if (stopped) {
+            out.cancelWriting();
+            res.status = Status::Stopped;
+            return res;
+        }
+        if (!ok) {
+            out.cancelWriting();
+            // A short read means the input changed under us; a failed write is the output's.
+            const bool readFailed = in.error() != QFileDevice::NoError || in.atEnd();
+            return fail(readFailed ? MergeError::OpenInput : MergeError::WriteOutput,
+                        readFailed ? inputs.at(i) : outPath);
+        }
+    }
+    if (!out.commit())
+        return fail(MergeError::WriteOutput, outPath);
+    res.status = Status::Done;
+    return res;
+}
+
+SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, const std::atomic_bool &stop,
+                      const Progress &progress)
+{
+    SplitResult res;
+    QFile in(input);
+    RadarHeader header;
+    qint64 traces = 0;
+    if (!openData(in, header, traces)) {
+        res.error = SplitError::OpenInput;
+        res.path = input;
+        return res;
+    }
+    qint64 total = 0;
+    for (const SplitPiece &p : pieces) {
+        if (sameTarget(p.path, input)) {
+            res.error = SplitError::InputIsPiece;
+            res.path = p.path;
+            return res;
+        }
+        if (p.count < 1 || p.first < 0 || p.first + p.count > traces) {
+            res.error = SplitError::BadRange;
+            res.path = p.path;
+            return res;
+        }
+        total += p.count;
+    }
+
+    const int scanLen = header.scanLen();
+    const qint64 traceBytes = header.traceBytes();
+    QByteArray buf(int(qMin<qint64>(1000, qMax<qint64>(1, traces)) * traceBytes), Qt::Uninitialized);
+    // Finished pieces wait under their temporary names until the run ends.
+    std::vector<std::unique_ptr<PendingFile>> written;
+    qint64 done = 0;
+    if (progress)
+        progress(0, total);
+
+    for (const SplitPiece &p : pieces) {
+        auto tmp = std::make_unique<PendingFile>(p.path);
+        bool ok = tmp->open();
+        if (ok) {
+            RadarHeader h = header;
+            ok = h.write(&tmp->file());
+        }
+        // Each piece reads from its own first trace, whatever happened before.
+        ok = ok && traceio::seekTrace(in, scanLen, p.first);
+        qint64 left = p.count;
+        while (ok && left > 0) {
+            if (stop.load()) {
+                res.status = Status::Stopped;
+                return res; // the temporary files go with `written` and `tmp`
+            }
+            const qint64 n = qMin<qint64>(left, buf.size() / traceBytes);
+            auto *traceBuf = reinterpret_cast<qint16 *>(buf.data());
+            ok = traceio::readTraces(in, traceBuf, scanLen, n) == n && traceio::writeTraces(tmp->file(), traceBuf, scanLen, n);
+            left -= n;
+            done += n;
+            if (progress)
+                progress(done, total);
+        }
+        ok = tmp->finish() && ok;
+        if (!ok) {
+            done += left;
+            res.failedPieces << p.path;
+            continue;
+        }
+        written.push_back(std::move(tmp));
+    }
+    if (stop.load()) {
+        res.status = Status::Stopped;
+        return res;
+    }
+    for (auto &w : written)
+        if (!w->place())
+            res.failedPieces << w->target();
+    if (!res.failedPieces.isEmpty()) {
+        res.error = SplitError::CreatePiece;
+        return res;
+    }
+    res.status = Status::Done;
+    return res;
+}
+
+Status findMarks(const QString &path, QList<int> &marks, const std::atomic_bool &stop, const Progress &progress)
+{
+    marks.clear();
+    QFile in(path);
+    RadarHeader header;
+    qint64 traces = 0;
+    if (!openData(in, header, traces))
+        return Status::Failed;
+    const int scanLen = header.scanLen();
+    constexpr qint64 Block = 200;
+    QVector<qint16> buf(int(Block * scanLen));
+    qint64 index = 0;
+    in.seek(RadarHeader::Size);
+    while (true) {
+        if (stop.load())
+            return Status::Stopped;
+        const qint64 n = traceio::readTraces(in, buf.data(), scanLen, Block);
+        if (n < 0)
+            return Status::Failed;
+        if (n == 0)
+            break;
+        for (qint64 k = 0; k < n; ++k, ++index)
+            if (Mark::isMarked(buf.constData() + k * scanLen))
+                marks << int(index);
+        if (progress)
+            progress(index, traces);
+    }
+    return Status::Done;
+}
+
+} // namespace filetools

@@ -1,0 +1,77 @@
+#pragma once
+// Whole-file tools over data files: merging several files into one, cutting
+// one file into pieces, and finding the marked traces. They run on any thread:
+// the caller passes a stop flag, tested between blocks, and a progress
+// callback (done, total), called from the running thread after each block.
+// Outputs are written under a temporary name beside their target and renamed
+// when complete, so a failed or stopped run leaves nothing at the target and
+// an existing file is replaced only by a complete one. Inputs are only read.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+
+namespace filetools {
+
+// True when both paths name one file (the same existing file, or one path).
+bool sameTarget(const QString &a, const QString &b);
+
+using Progress = std::function<void(qint64 done, qint64 total)>;
+
+enum class Status { Done, Stopped, Failed };
+
+enum class MergeError {
+    None,
+    Mismatch,     // a file differs from the first in frequency, samples per trace or time window
+    OpenInput,    // an input cannot be read or has no valid header (path)
+    OutputIsInput,// the output names one of the inputs (path)
+    CreateOutput, // the output cannot be created (path)
+    WriteOutput,  // the output cannot be written or put in place (path)
+};
+
+struct MergeResult {
+    Status status = Status::Failed;
+    MergeError error = MergeError::None;
+    QString path; // the file the error is about
+};
+
+// Writes outPath: the first input's 1024 header bytes unchanged, then the
+// whole traces of every input in order (a partial trailing trace is left out).
+// Every input is checked against the first before anything is written.
+MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const std::atomic_bool &stop,
+                       const Progress &progress = {});
+
+struct SplitPiece {
+    QString path;
+    qint64 first = 0; // first trace, from 0
+    qint64 count = 0;
+};
+
+enum class SplitError {
+    None,
+    OpenInput,   // the input cannot be read or has no valid header
+    InputIsPiece,// a piece names the input; nothing is written (path)
+    BadRange,    // a piece is empty or reaches beyond the input; nothing is written
+    CreatePiece, // some pieces could not be written (failedPieces)
+};
+
+struct SplitResult {
+    Status status = Status::Failed;
+    SplitError error = SplitError::None;
+    QString path;
+    QStringList failedPieces;
+};
+
+// Writes each piece: the input's header (modification time stamped now), then
+// its traces. A piece that fails is reported and the others are still
+// written; a stop removes every piece of the run.
+SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, const std::atomic_bool &stop,
+                      const Progress &progress = {});
+
+// Indices (from 0) of the traces whose mark bit is set, read in blocks of 200
+// traces. Failed when the file cannot be read or has no valid header.
+Status findMarks(const QString &path, QList<int> &marks, const std::atomic_bool &stop,
+                 const Progress &progress = {});
+
+} // namespace filetools

@@ -1,0 +1,279 @@
+#include "PlusDialog.h"
+#include "ui_PlusDialog.h"
+
+#include "EasyProcessSource.h"
+#include "QSingleWaveView.h"
+#include "core/QProcessParam.h"
+#include "core/RadarHeader.h"
+#include "document/GRDView.h"
+#include "engine/FileProcessThread.h"
+#include "platform/Prompt.h"
+
+#include <QFile>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+
+qint32 PlusDialog::stepTypeOf(int gainType)
+{
+    static const qint32 types[TypeCount] = {StepType::ManualGain,       StepType::TimeGain, StepType::AdaptiveGain,
+                                            StepType::CompensationGain, StepType::AutoGain, StepType::ExpGain};
+    return types[qBound(0, gainType, TypeCount - 1)];
+}
+
+PlusDialog::PlusDialog(QWidget *parent) : ProcessDialog(parent), ui(new Ui::PlusDialog)
+{
+    ui->setupUi(this);
+    ui->tabWidget->tabBar()->hide();
+    QSingleWaveView *views[MaxChannels] = {ui->widget_singlewaveview1, ui->widget_singlewaveview2,
+                                           ui->widget_singlewaveview3, ui->widget_singlewaveview4,
+                                           ui->widget_singlewaveview5, ui->widget_singlewaveview6};
+    std::copy(views, views + MaxChannels, m_views);
+    updating = true;
+    setCommonWidgets(ui->label_chan, ui->comboBox_chan, ui->pushButton_apply, ui->pushButton_confirm,
+                     ui->pushButton_cancel);
+    styleCombo(ui->comboBox_plustype);
+    for (const char *text : {QT_TR_NOOP("手动"), QT_TR_NOOP("时间"), QT_TR_NOOP("自适应"), QT_TR_NOOP("补偿"),
+                             QT_TR_NOOP("自动"), QT_TR_NOOP("指数")})
+        ui->comboBox_plustype->addItem(tr(text));
+    ui->spinBox_expvalue->setRange(0, 100);
+    ui->spinBox_pluspointnum->setRange(3, 9);
+    for (QSingleWaveView *v : m_views) {
+        v->setMode(QSingleWaveView::GainMode);
+        connect(v, &QSingleWaveView::mouseMoved, this, &PlusDialog::onMouseMoved);
+    }
+    ui->label_exp->hide();
+    ui->spinBox_expvalue->hide();
+    loadDefaultParams();
+    updating = false;
+}
+
+PlusDialog::~PlusDialog()
+{
+    delete ui;
+}
+
+void PlusDialog::dropCaches()
+{
+    for (auto &perType : m_cache)
+        for (QVector<double> &c : perType)
+            c.clear();
+}
+
+void PlusDialog::setGrdView(GRDView *view)
+{
+    if (bindGrdView(view, tr("增益调节 - ")) && view) {
+        loadDefaultParams();
+        if (easyMode)
+            showParams(0);
+    }
+    updating = false;
+}
+
+void PlusDialog::loadDefaultParams()
+{
+    dropCaches();
+    GRDView *view = grdView();
+    for (int c = 0; c < MaxChannels; ++c) {
+        m_type[c] = Manual;
+        m_exponent[c] = 0;
+        m_pointCount[c] = 9;
+        m_scanIndex[c] = 1;
+        m_samplePos[c] = 0;
+        m_views[c]->setPointCount(9);
+        m_views[c]->setScanLen(view && c < chanCount() ? view->scanLen(c) : 0);
+        const QVector<double> ones(QSingleWaveView::MaxScanLen, 1.0);
+        m_views[c]->setTypeCurve(ones.constData());
+    }
+}
+
+void PlusDialog::showEvent(QShowEvent *event)
+{
+    ProcessDialog::showEvent(event);
+    if (GRDView *view = grdView())
+        for (int c = 0; c < chanCount(); ++c)
+            m_scanIndex[c] = view->pressScanIndex(c);
+    showParams(easyMode ? chanIndex : qMax(0, ui->comboBox_chan->currentIndex()));
+}
+
+void PlusDialog::showParams(int chan)
+{
+    chan = qBound(0, chan, MaxChannels - 1);
+    GRDView *view = grdView();
+    const bool was = updating;
+    updating = true;
+    const int n = view && chan < chanCount() ? view->scanLen(chan) : 0;
+    QVector<qint16> trace(qMax(n, 1), 0);
+    if (n > 0)
+        view->readPressScan(reinterpret_cast<char *>(trace.data()), chan);
+    m_views[chan]->setScanData(trace.constData());
+    updatePlusCurve(m_type[chan], chan);
+    ui->lineEdit_scanindex->setText(QStringLiteral("%1").arg(m_scanIndex[chan] + 1));
+    ui->lineEdit_scanlenpos->setText(QStringLiteral("%1").arg(m_samplePos[chan] + 1));
+    ui->lineEdit_plus->setText(QString::asprintf("%.1f", m_views[chan]->gainAt(m_samplePos[chan])));
+    ui->spinBox_expvalue->setValue(m_exponent[chan]);
+    ui->spinBox_pluspointnum->setValue(m_pointCount[chan]);
+    ui->comboBox_plustype->setCurrentIndex(m_type[chan]);
+    ui->tabWidget->setCurrentIndex(chan);
+    updating = was;
+}
+
+void PlusDialog::fillExponential(int chan)
+{
+    GRDView *view = grdView();
+    const int n = view ? view->scanLen(chan) : 0;
+    const double tw = view ? double(view->timeWnd(chan)) : 0.0;
+    QVector<double> &curve = m_cache[Exponential][chan];
+    curve.fill(1.0, qMax(n, int(QSingleWaveView::MaxScanLen)));
+    for (int i = 0; i < n; ++i)
+        curve[i] = std::exp(0.005 * m_exponent[chan] * i * tw / n);
+}
+
+bool PlusDialog::estimate(int type, int chan, const QString &path)
+{
+    QVector<double> curve(QSingleWaveView::MaxScanLen, 1.0);
+    FileProcessThread estimator(nullptr);
+    QString failure;
+    connect(&estimator, &FileProcessThread::showProcessAlarm, this, [&failure](const QString &msg) { failure = msg; });
+    bool ok = false;
+    switch (type) {
+    case Time:
+        ok = estimator.calcTimeGain(path, curve.data());
+        break;
+    case Adaptive:
+        ok = estimator.calcAdaptiveGain(path, curve.data());
+        break;
+    case Compensation:
+        ok = estimator.calcCompensationGain(path, curve.data());
+        break;
+    case Automatic:
+        ok = estimator.calcAutoGain(path, curve.data());
+        break;
+    default:
+        break;
+    }
+    ++m_estimates;
+    if (!ok) {
+        m_cache[type][chan].clear();
+        prompt::information(nullptr, tr("提示"), failure.isEmpty() ? tr("打开数据文件") + path + tr("失败！- 033") : failure);
+        return false;
+    }
+    m_cache[type][chan] = curve;
+    return true;
+}
+
+void PlusDialog::updatePlusCurve(int plusType, int chan)
+{
+    plusType = qBound(0, plusType, TypeCount - 1);
+    chan = qBound(0, chan, MaxChannels - 1);
+    GRDView *view = grdView();
+    m_type[chan] = plusType;
+    const int n = view && chan < chanCount() ? view->scanLen(chan) : 0;
+    QVector<double> curve(qMax(n, int(QSingleWaveView::MaxScanLen)), 1.0);
+
+    if (view && plusType >= Time && plusType <= Automatic) {
+        const bool fromFlow = easyMode && m_easyDialog;
+        if (fromFlow) {
+            // The flow's traces go through a data file in a private temporary
+            // folder, never beside the user's files; the folder goes with dir.
+            QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/mirdale-XXXXXX"));
+            short *data = nullptr;
+            const int bytes = m_easyDialog->readDataBeforePlus(&data, chan);
+            const QString path = writeFlowFile(dir.isValid() ? dir.path() : QString(), chan, data, bytes);
+            delete[] data;
+            if (!path.isEmpty())
+                estimate(plusType, chan, path);
+        } else if (m_cache[plusType][chan].isEmpty()) {
+            estimate(plusType, chan, view->filePath(chan));
+        }
+        const QVector<double> &cache = m_cache[plusType][chan];
+        if (!cache.isEmpty())
+            std::copy(cache.constBegin(), cache.constBegin() + qMin(cache.size(), curve.size()), curve.begin());
+    } else if (plusType == Exponential) {
+        if (m_cache[Exponential][chan].isEmpty())
+            fillExponential(chan);
+        curve = m_cache[Exponential][chan];
+    }
+    m_views[chan]->setTypeCurve(curve.constData());
+    ui->label_exp->setVisible(plusType == Exponential);
+    ui->spinBox_expvalue->setVisible(plusType == Exponential);
+}
+
+void PlusDialog::on_comboBox_plustype_currentIndexChanged(int index)
+{
+    if (updating || index < 0)
+        return;
+    updatePlusCurve(index, editedChan());
+}
+
+void PlusDialog::on_spinBox_expvalue_valueChanged(int value)
+{
+    if (updating)
+        return;
+    const int chan = editedChan();
+    m_exponent[chan] = value;
+    fillExponential(chan);
+    m_views[chan]->setTypeCurve(m_cache[Exponential][chan].constData());
+}
+
+void PlusDialog::on_spinBox_pluspointnum_valueChanged(int value)
+{
+    if (updating)
+        return;
+    const int chan = editedChan();
+    m_pointCount[chan] = value;
+    m_views[chan]->setPointCount(value);
+}
+
+void PlusDialog::on_pushButton_resetplus_clicked()
+{
+    for (int c = 0; c < chanCount(); ++c)
+        m_views[c]->resetPlus();
+}
+
+void PlusDialog::onMouseMoved(int pos)
+{
+    const int chan = editedChan();
+    m_samplePos[chan] = pos;
+    ui->lineEdit_scanlenpos->setText(QStringLiteral("%1").arg(pos + 1));
+    ui->lineEdit_plus->setText(QString::asprintf("%.1f", m_views[chan]->gainAt(pos)));
+}
+
+void PlusDialog::setScanData(const short *scanData, long scanIndex, int chan)
+{
+    if (!scanData || chan < 0 || chan >= MaxChannels)
+        return;
+    if (!easyMode && chan != qMax(0, ui->comboBox_chan->currentIndex()))
+        return;
+    m_views[chan]->setScanData(scanData);
+    m_scanIndex[chan] = qint32(scanIndex);
+    if (chan == editedChan())
+        ui->lineEdit_scanindex->setText(QStringLiteral("%1").arg(scanIndex + 1));
+}
+
+void PlusDialog::setProcessParam(QProcessParam *step)
+{
+    const auto *p = step ? step->paramAs<PlusParam>() : nullptr;
+    if (!p)
+        return;
+    loadDefaultParams();
+    for (QSingleWaveView *v : m_views)
+        v->setBaseCurve(p->factors.constData());
+    showParams(chanIndex);
+}
+
+QList<QProcessParam *> PlusDialog::processParams()
+{
+    QList<QProcessParam *> steps;
+    GRDView *view = grdView();
+    if (!view)
+        return steps;
+    for (int c = 0; c < chanCount(); ++c) {
+        auto *block = new PlusParam;
+        block->scanLen = view->scanLen(c);
+        m_views[c]->plusCurve(block->factors.data());
+        steps.append(newStep(stepTypeOf(m_type[c]), c, block));
+    }
+    return steps;
+}

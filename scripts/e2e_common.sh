@@ -1,0 +1,33 @@
+# Shared steps of the end-to-end scripts (sourced; needs $root and $shots).
+# The clicks are screen positions of the default 1600x1000 screen.
+
+# Makes a work folder ($work, removed at exit) with the demo profile and runs
+# the calling script again with "--drive $work" under a private X display,
+# saving the screen after the given seconds as $shots/SHOT.
+drive_under_xvfb() {
+    local shot=$1 seconds=$2 script=$3
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    mkdir -p "$shots" "$work/home"
+    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
+    XSHOT_SIZE=1600x1000x24 "$root/../shared/tools/xshot.sh" "$shots/$shot" "$seconds" "$script" --drive "$work"
+}
+
+# Starts Mirdale with its settings under $work/home and opens the generated
+# demo profile through the open-file dialog; $app is the program's process.
+start_with_demo_profile() {
+    # A private IPC namespace keeps the single-instance guard of another
+    # running Mirdale out of the way.
+    local run=()
+    if unshare -i true 2>/dev/null; then run=(unshare -i); fi
+    HOME=$work/home XDG_CONFIG_HOME=$work/home "${run[@]}" "$root/build/bin/mirdale" &
+    app=$!
+    trap 'kill $app 2>/dev/null' EXIT
+    sleep 5
+    xdotool mousemove 115 92 click 1                # Home page: open file
+    sleep 2
+    xdotool type --delay 20 "$work"; xdotool key Return
+    sleep 1
+    xdotool type --delay 20 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return
+    sleep 5
+}

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# End-to-end check under a private X display: open the generated demo profile,
+# click a trace, preview and confirm an exponential gain, then filter the
+# result band-pass with both spectra shown and confirm. Screenshots go to
+# build/screenshots/. Ribbon clicks are positions on the default 1600x1000
+# screen; dialog clicks are relative to the dialog's window.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+shots=$root/build/screenshots
+
+if [ "${1:-}" != "--drive" ]; then
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    mkdir -p "$shots" "$work/home"
+    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
+    XSHOT_SIZE=1600x1000x24 "$root/../shared/tools/xshot.sh" "$shots/e2e-filter-result.png" 60 "$0" --drive "$work"
+    ls "$work"/demo-L1-P00.grd "$work"/demo-L2-P00.grd "$work"/demo-L1-P01.grd "$work"/demo-L2-P01.grd
+    exit 0
+fi
+
+work=$2
+# A private IPC namespace where possible, so that another running instance
+# does not stop this one at the single-instance check.
+private=""
+if unshare -i true 2>/dev/null; then private="unshare -i"; fi
+$private env HOME="$work/home" XDG_CONFIG_HOME="$work/home" "$root/build/bin/mirdale" &
+app=$!
+trap 'kill $app 2>/dev/null' EXIT
+# Clicks at (x, y) inside the first window whose title contains $1.
+click_in() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW geometry=""
+    for _ in $(seq 20); do
+        geometry=$(xdotool search --onlyvisible --name "$1" getwindowgeometry --shell %1 2>/dev/null || true)
+        [ -n "$geometry" ] && break
+        sleep 0.5
+    done
+    [ -n "$geometry" ] || { echo "no window $1" >&2; exit 1; }
+    eval "$geometry"
+    # shellcheck disable=SC2086
+    xdotool mousemove $((X + $2)) $((Y + $3)) click ${4:-1}
+}
+sleep 5
+xdotool mousemove 115 92 click 1                # Home page: open file
+sleep 2
+xdotool type --delay 20 "$work"; xdotool key Return
+sleep 1
+xdotool type --delay 20 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return
+sleep 5
+import -window root "$shots/e2e-profile.png"
+xdotool mousemove 691 346 click 1               # a trace of channel 1
+sleep 1
+xdotool mousemove 248 15 click 1                # the data processing page
+sleep 1
+xdotool mousemove 330 67 click 1                # gain
+sleep 2
+click_in "增益调节" 427 238                      # gain type
+sleep 1
+xdotool key End Return                          # exponential
+sleep 1
+click_in "增益调节" 420 277 "--repeat 3 1"       # exponent
+xdotool type 12; xdotool key Tab
+sleep 1
+click_in "增益调节" 372 515                      # preview
+sleep 2
+import -window root "$shots/e2e-gain-preview.png"
+click_in "增益调节" 372 554                      # confirm
+sleep 5
+import -window root "$shots/e2e-gain-result.png"
+xdotool mousemove 691 346 click 1               # a trace of the gained profile
+sleep 1
+xdotool mousemove 260 67 click 1                # filter
+sleep 2
+click_in "数字滤波" 783 544                      # preview
+sleep 2
+import -window root "$shots/e2e-filter-preview.png"
+click_in "数字滤波" 783 579                      # confirm
+wait $app

@@ -1,0 +1,127 @@
+// The home page's tools: screen and window captures saved as pictures, the
+// system programs, and the about box.
+#include "MainWindow.h"
+#include "MyAboutDialog.h"
+
+#include "document/GRDView.h"
+#include "platform/Prompt.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+struct Program {
+    const char *key;
+    const char *name; // the command's caption
+    const char *candidates[5];
+};
+const Program kPrograms[3] = {
+    {"paintProgram", QT_TRANSLATE_NOOP("MainWindow", "画图"), {"kolourpaint", "pinta"}},
+    {"notepadProgram", QT_TRANSLATE_NOOP("MainWindow", "记事本"), {"gnome-text-editor", "gedit", "mousepad", "kate"}},
+    {"calcProgram",
+     QT_TRANSLATE_NOOP("MainWindow", "计算器"),
+     {"gnome-calculator", "kcalc", "galculator", "xcalc"}},
+};
+
+// An executable file, given as a path or as a name looked up on the PATH.
+QString findProgram(const QString &program)
+{
+    if (program.isEmpty())
+        return QString();
+    if (program.contains(QLatin1Char('/'))) {
+        const QFileInfo fi(program);
+        return fi.isFile() && fi.isExecutable() ? fi.absoluteFilePath() : QString();
+    }
+    return QStandardPaths::findExecutable(program);
+}
+
+} // namespace
+
+QString MainWindow::programPath(int kind)
+{
+    if (kind < 0 || kind > 2)
+        return QString();
+    const Program &p = kPrograms[kind];
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                QCoreApplication::applicationName());
+    s.setIniCodec("UTF-8");
+    const QString chosen = s.value(QLatin1String(p.key)).toString().trimmed();
+    if (!chosen.isEmpty())
+        return findProgram(chosen);
+    for (const char *name : p.candidates) {
+        if (!name)
+            break;
+        const QString path = findProgram(QLatin1String(name));
+        if (!path.isEmpty())
+            return path;
+    }
+    return QString();
+}
+
+void MainWindow::startProgram(int kind)
+{
+    if (kind < 0 || kind > 2)
+        return;
+    // Detached: the program outlives Mirdale.
+    const QString path = programPath(kind);
+    if (path.isEmpty() || !QProcess::startDetached(path, QStringList()))
+        prompt::information(nullptr, tr("提示"), tr("未找到%1程序，请在设置中指定！").arg(tr(kPrograms[kind].name)));
+}
+
+void MainWindow::onCompleteCature(QPixmap captureImage)
+{
+    GRDView *view = activeGrdView();
+    const QString name = tr("无标题.jpg");
+    saveCapture(captureImage, view ? view->fileDir() + QLatin1Char('/') + name : name);
+}
+
+void MainWindow::captureMainWindow()
+{
+    const QPixmap image = grab(rect());
+    GRDView *view = activeGrdView();
+    QString folder;
+    if (view) {
+        folder = view->fileDir();
+        if (view->isFromProject()) {
+            // The project's image folder beside its data folder, as the
+            // project was created; the data folder when it is gone.
+            const QString images = QDir::cleanPath(
+                folder + QStringLiteral("/../") + QCoreApplication::translate("FileProcessThread", "图形图像"));
+            if (QFileInfo(images).isDir())
+                folder = images;
+        }
+    }
+    const QString name = tr("无标题.jpg");
+    saveCapture(image, folder.isEmpty() ? name : folder + QLatin1Char('/') + name);
+}
+
+void MainWindow::saveCapture(const QPixmap &image, const QString &defaultName)
+{
+    const QString path = prompt::getSaveFileName(this, tr("截图文件保存"), defaultName,
+                                                 tr("JPG图像 (*.jpg);;PNG图像 (*.png);;BMP图像 (*.bmp)"));
+    if (path.isEmpty())
+        return;
+    // Written whole or not at all: an earlier picture of that name stays
+    // until the new one is complete.
+    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    QSaveFile file(path);
+    bool ok = !image.isNull() && !format.isEmpty() && file.open(QIODevice::WriteOnly) &&
+              image.save(&file, format.constData());
+    ok = ok && file.commit();
+    if (!ok) {
+        file.cancelWriting();
+        prompt::information(nullptr, tr("提示"), tr("保存截图%1失败！").arg(path));
+    }
+}
+
+void MainWindow::about()
+{
+    MyAboutDialog dialog(nullptr);
+    dialog.exec();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Helpers of the report tests: a layer with thicknesses in an open profile
+// and small files written whole.
+#include "core/Layer.h"
+#include "document/GRDView.h"
+#include "platform/Desktop.h"
+
+#include <QFile>
+#include <QStringList>
+#include <functional>
+
+namespace reporttest {
+
+// Appends a picked layer to channel 0 with one line point per trace at
+// sample(trace), its times, 0.1 m/ns and thicknesses against the zero layer,
+// and selects it.
+inline Layer *addThickLayer(GRDView *doc, const QString &name, int points, const std::function<int(int)> &sample)
+{
+    auto *layer = new Layer;
+    layer->setName(name);
+    layer->setVisible(true);
+    for (int i = 0; i < points; ++i)
+        layer->appendCurvePoint(i, sample(i));
+    doc->appendLayer(layer, 0);
+    Layer *zero = doc->zeroLayer(0);
+    zero->calcTimes(0, points - 1, doc->timeWnd(0), doc->scanLen(0));
+    layer->calcTimes(0, points - 1, doc->timeWnd(0), doc->scanLen(0));
+    layer->setVelocity(0.1);
+    layer->calcThick(zero);
+    doc->setSelectedObj(layer, 0);
+    return layer;
+}
+
+// Records the files handed to the desktop instead of opening them, for its
+// lifetime.
+struct OpenedFiles {
+    QStringList paths;
+    OpenedFiles() { desktop::setOpener([this](const QString &p) { paths << p; }); }
+    ~OpenedFiles() { desktop::setOpener(nullptr); }
+    void clear() { paths.clear(); }
+};
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+} // namespace reporttest

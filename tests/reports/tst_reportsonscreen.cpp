@@ -1,0 +1,212 @@
+// End-to-end run of the reports in the main window on a real display, with
+// screenshots. Runs only when MIRDALE_E2E_SHOTS names the screenshot folder
+// (scripts/e2e_reports.sh starts it under Xvfb); file dialogs are answered,
+// the report dialogs are shown and driven through their widgets.
+#include "support/TestRegistry.h"
+#include "support/XlsxReader.h"
+
+#include "document/DocTestSupport.h"
+#include "reports/ReportTestSupport.h"
+
+#include "core/Exception.h"
+#include "core/Target.h"
+#include "document/ChannelFileKeys.h"
+#include "interpretation/ExceptioListDialog.h"
+#include "platform/Desktop.h"
+#include "reports/LayerReportDialog.h"
+#include "reports/RPLOptDialog.h"
+#include "reports/TargetListOptDialog.h"
+#include "shell/MainWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+class TestReportsOnScreen : public QObject {
+    Q_OBJECT
+
+    QString m_shots;
+    QTemporaryDir m_dir;
+    QStringList m_messages;
+    QStringList m_opened;
+
+    void shot(const QString &name)
+    {
+        QTest::qWait(400);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(m_shots + QLatin1Char('/') + name);
+    }
+
+    template <typename T> static T *child(QWidget *d, const char *name)
+    {
+        T *c = d->findChild<T *>(QLatin1String(name));
+        if (!c)
+            qFatal("no widget %s", name);
+        return c;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_shots = qEnvironmentVariable("MIRDALE_E2E_SHOTS");
+        if (m_shots.isEmpty())
+            QSKIP("set MIRDALE_E2E_SHOTS to run on a display");
+        QDir().mkpath(m_shots);
+        QVERIFY(m_dir.isValid());
+    }
+
+    void reportsFromTheWindow()
+    {
+        desktop::setOpener([this](const QString &p) { m_opened << p; });
+        QString answer;
+        prompt::ScopedHandler h([&](const prompt::Request &r) {
+            switch (r.kind) {
+            case prompt::Kind::SaveFile:
+            case prompt::Kind::OpenFile:
+            case prompt::Kind::Directory: return prompt::Reply{true, answer};
+            case prompt::Kind::Question: return prompt::Reply{true, int(QMessageBox::Yes)};
+            default: m_messages << r.text; return prompt::Reply{true, int(QMessageBox::Ok)};
+            }
+        });
+
+        // A two-channel profile with an interface, rebar hyperbolas and a track.
+        ProfileWriter w(512, 1000);
+        w.noise(300).reflector({150, 0.02, 9000});
+        for (int t = 100; t < 1000; t += 100)
+            w.diffractor({double(t), 80, 12000});
+        w.header().setPegRange(1, 0.f, 1, 100.f, 10);
+        const QString dir = m_dir.path();
+        const auto files = doctest::writeProfile(dir, {QStringLiteral("demo-1"), QStringLiteral("demo-2")}, w);
+        for (const QString &n : {QStringLiteral("demo-1"), QStringLiteral("demo-2")})
+            writeIdxFile(dir + QLatin1Char('/') + n + QStringLiteral(".idx"), straightTrack(1000));
+
+        MainWindow mw;
+        mw.show();
+        GRDView *doc = mw.openGrdView(files, QStringLiteral("demo"), false);
+        QVERIFY(doc);
+        QTest::qWait(1500);
+
+        // The interface as a picked layer with thicknesses; anomalies; targets.
+        Layer *layer = reporttest::addThickLayer(doc, tr("第1层"), 1000, [](int i) { return int(150 + 0.02 * i); });
+        doc->setPegRange(1, 0.f, 1, 100.f, 10);
+        layer->select();
+        for (int i = 0; i < 3; ++i) {
+            auto *e = new Exception(QRectF(200 + 250 * i, 60, 80, 120));
+            e->setTypeName(i == 1 ? QStringLiteral("管线") : QStringLiteral("脱空"));
+            doc->appendExc(e, 0);
+            doc->calcExcPos(e, 0);
+        }
+        for (int t = 100; t < 1000; t += 100) {
+            auto *target = new Target;
+            target->setPos(t, 80);
+            target->setTypeName(QStringLiteral("钢筋"));
+            doc->appendTarget(target, 0);
+            doc->calcTargetPos(target, 0);
+        }
+        doc->repaintViews();
+
+        // Thickness report dialog with two design segments typed in the panel.
+        doc->showLayerReport();
+        LayerReportDialog *d = mw.layerReportDialog();
+        QVERIFY(d->isVisible());
+        QVERIFY(!d->isSegPanelVisible());
+        shot(QStringLiteral("reports-1a-thickness-dialog-closed.png"));
+        child<QPushButton>(d, "pushButton_segdesignthick")->click();
+        const struct {
+            double begin, end;
+            int design;
+        } segs[2] = {{10, 30, 320}, {50, 80, 280}};
+        for (const auto &s : segs) {
+            child<QSpinBox>(d, "spinBox_beginpeg2")->setValue(1);
+            child<QDoubleSpinBox>(d, "doubleSpinBox_beginpegadd2")->setValue(s.begin);
+            child<QSpinBox>(d, "spinBox_endpeg2")->setValue(1);
+            child<QDoubleSpinBox>(d, "doubleSpinBox_endpegadd2")->setValue(s.end);
+            child<QSpinBox>(d, "spinBox_designthick2")->setValue(s.design);
+            child<QPushButton>(d, "pushButton_insert")->click();
+        }
+        auto *table = child<QTableWidget>(d, "tableWidget_segdesignthick");
+        QCOMPARE(table->rowCount(), 5);
+        shot(QStringLiteral("reports-1-thickness-dialog.png"));
+
+        // Segment file out and back in.
+        answer = dir + QStringLiteral("/segments.txt");
+        child<QPushButton>(d, "pushButton_export")->click();
+        QCOMPARE(readAll(answer).count('\n'), 2);
+        d->clearSegments();
+        child<QPushButton>(d, "pushButton_import")->click();
+        QCOMPARE(d->designSegments().size(), 2);
+        QCOMPARE(table->rowCount(), 5);
+
+        // Segment report of the two design segments.
+        table->cellWidget(1, 4)->findChild<QCheckBox *>()->setChecked(true);
+        table->cellWidget(3, 4)->findChild<QCheckBox *>()->setChecked(true);
+        child<QSpinBox>(d, "spinBox_evallength")->setValue(10);
+        answer = dir + QStringLiteral("/demo-第1层-分段.xlsx");
+        child<QPushButton>(d, "pushButton_segreport")->click();
+        QCOMPARE(m_opened.value(0), answer);
+        XlsxReader x;
+        QVERIFY(x.load(answer));
+        shot(QStringLiteral("reports-2-after-segment-report.png"));
+
+        // Target list and rebar check through their option dialogs.
+        const auto confirmLater = [this](QDialog *dialog, const QString &name) {
+            QTimer::singleShot(300, dialog, [this, dialog, name] {
+                shot(name);
+                child<QPushButton>(dialog, "pushButton_confirm")->click();
+            });
+        };
+        answer = dir + QStringLiteral("/targets.xlsx");
+        confirmLater(mw.targetListOptDialog(), QStringLiteral("reports-3-target-options.png"));
+        mw.exportTargetListReport(doc, {QStringLiteral("demo-1")});
+        QVERIFY(x.load(answer));
+        QCOMPARE(x.lastRow(), 11);
+        answer = dir + QStringLiteral("/rebar.xlsx");
+        confirmLater(mw.rplOptDialog(), QStringLiteral("reports-4-rebar-options.png"));
+        mw.exportRPLReport(doc, {QStringLiteral("demo-1")});
+        QVERIFY(x.load(answer));
+        QCOMPARE(x.text(15, 1), QStringLiteral("合格率"));
+
+        // Anomaly table, CSV and KML of both files; per-point thickness.
+        answer = dir + QStringLiteral("/out");
+        QDir().mkpath(answer);
+        // From the anomaly list, all channels.
+        ExceptioListDialog list(&mw);
+        list.setGrdView(doc, channelFileKeys(doc->fileList()));
+        list.show();
+        child<QComboBox>(&list, "comboBox_chan")->setCurrentIndex(2);
+        shot(QStringLiteral("reports-5-anomaly-list.png"));
+        for (const char *b : {"pushButton_reportforms", "pushButton_coor", "pushButton_kml"})
+            child<QPushButton>(&list, b)->click();
+        list.hide();
+        for (const QString &f : {QStringLiteral("demo-1-异常报表.xlsx"), QStringLiteral("demo-2-异常报表.xlsx"),
+                                 QStringLiteral("demo-1-位置列表.csv"), QStringLiteral("demo-1-异常.kml")})
+            QVERIFY2(QFile::exists(answer + QLatin1Char('/') + f), qPrintable(f));
+        QVERIFY(x.load(answer + QStringLiteral("/demo-1-异常报表.xlsx")));
+        QCOMPARE(x.lastColumn(2), 11);
+        answer = dir + QStringLiteral("/thick.xlsx");
+        doc->exportLayerThick();
+        QVERIFY(x.load(answer));
+        QCOMPARE(m_messages, (QStringList{QStringLiteral("导出分段设计值成功！"), QStringLiteral("导出异常报表成功！"),
+                                          QStringLiteral("导出异常坐标成功！"), QStringLiteral("导出KML文件成功！")}));
+        shot(QStringLiteral("reports-6-window-after-exports.png"));
+        // The workbooks beside the screenshots, to be looked at.
+        const QString books = m_shots + QStringLiteral("/workbooks");
+        QDir(books).removeRecursively();
+        QDir().mkpath(books);
+        const QStringList written{dir + QStringLiteral("/demo-第1层-分段.xlsx"), dir + QStringLiteral("/targets.xlsx"),
+                                  dir + QStringLiteral("/rebar.xlsx"), dir + QStringLiteral("/out/demo-1-异常报表.xlsx"),
+                                  dir + QStringLiteral("/out/demo-1-异常.kml"), dir + QStringLiteral("/out/demo-1-位置列表.csv")};
+        for (const QString &f : written)
+            QVERIFY(QFile::copy(f, books + QLatin1Char('/') + QFileInfo(f).fileName()));
+        desktop::setOpener(nullptr);
+    }
+};
+
+MIRDALE_TEST(TestReportsOnScreen)
+#include "tst_reportsonscreen.moc"
