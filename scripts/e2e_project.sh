@@ -12,14 +12,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
 
 if [ "${1:-}" != "--drive" ]; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    mkdir -p "$shots" "$work/home" "$work/field" "$work/more" "$work/projects"
-    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work/field"
-    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work/more" extra-L
-    g++ -std=c++17 -fPIC -O1 "$root/scripts/make_demo_results.cpp" -I"$root" -o "$work/make_demo_results" \
-        $(pkg-config --cflags --libs Qt5Core Qt5Gui) -L"$root/build/bin" -lmirdale_core -Wl,-rpath,"$root/build/bin"
-    XSHOT_SIZE=1600x1000x24 "$root/../shared/tools/xshot.sh" "$shots/project-end.png" 48 "$0" --drive "$work"
+    . "$root/scripts/e2e_common.sh"
+    drive_under_xvfb project-end.png 55 "$0"
     data=$work/projects/DemoProj/雷达数据
     for f in demo-L1.grd demo-L2.grd extra-L1.grd; do test -f "$data/$f"; done
     test "$(stat -c %s "$work/projects/DemoProj/DemoProj.prj")" -eq $((1028 + 10))
@@ -29,6 +23,10 @@ fi
 
 work=$2
 data=$work/projects/DemoProj/雷达数据
+mkdir -p "$work/more" "$work/projects"
+/usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work/more" extra-L
+g++ -std=c++17 -fPIC -O1 "$root/scripts/make_demo_results.cpp" -I"$root" -o "$work/make_demo_results" \
+    $(pkg-config --cflags --libs Qt5Core Qt5Gui) -L"$root/build/bin" -lmirdale_core -Wl,-rpath,"$root/build/bin"
 run=()
 if unshare -i true 2>/dev/null; then run=(unshare -i); fi
 HOME=$work/home XDG_CONFIG_HOME=$work/home "${run[@]}" "$root/build/bin/mirdale" &
@@ -42,7 +40,7 @@ click 39 69 2                                    # 新建项目
 click 783 134 0.3; xdotool key ctrl+a; xdotool type --delay 10 "$work/projects"
 click 789 708 0.3; xdotool type --delay 10 "Tunnel K1"
 click 680 786 2                                  # 添加文件
-xdotool type --delay 10 "$work/field"; xdotool key Return; sleep 1
+xdotool type --delay 10 "$work"; xdotool key Return; sleep 1
 xdotool type --delay 10 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return; sleep 1
 click 783 173 0.3; xdotool key ctrl+a; xdotool type --delay 10 "DemoProj"
 shot new-dialog

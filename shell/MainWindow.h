@@ -25,6 +25,8 @@ class QCheckBox;
 class QComboBox;
 class QDockWidget;
 class QMyDockWidget;
+class ProgressDialog;
+class FileProcessThread;
 class FileExplorerDock;
 class ProjectDock;
 class ExceptionDock;
@@ -402,6 +404,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // A progress window (parent: this window) for a job about to start: the
+    // job's progress, end and alarms reach it, and the job is freed when done.
+    ProgressDialog *newJobProgress(FileProcessThread *thread, int progressKind, const QString &path);
     // Connects the recent-file page and builds the processing dialogs.
     void setupOpening();
     ZeroOffDialog *m_zeroOffDialog = nullptr;

@@ -126,16 +126,8 @@ void MainWindow::openDataFiles(const QList<QFileInfo> &files, bool fromProject)
         return;
     }
 
-    auto *dialog = new ProgressDialog(this);
     auto *thread = new FileProcessThread(nullptr);
-    connect(thread, qOverload<int, int, int, const QVariant &>(&FileProcessThread::processProgressChanged), dialog,
-            qOverload<int, int, int, QVariant>(&ProgressDialog::onProcessStepChanged));
-    connect(thread, &QThread::finished, dialog, &ProgressDialog::onFinished);
-    connect(thread, &FileProcessThread::showProcessAlarm, this, &MainWindow::onShowProcessAlarm);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    dialog->setThread(thread);
-    dialog->setPath(files.first().absolutePath());
-    dialog->setProgressKind(1);
+    ProgressDialog *dialog = newJobProgress(thread, 1, files.first().absolutePath());
     thread->setJobKind(JobKind::ConvertFieldFiles);
     QList<QProcessParam *> steps;
     for (int i = 0; i < sound.size(); ++i) {
@@ -161,6 +153,20 @@ void MainWindow::openDataFiles(const QList<QFileInfo> &files, bool fromProject)
         if (!opened)
             QTimer::singleShot(5, this, &MainWindow::openGrdViewDelay);
     }
+}
+
+ProgressDialog *MainWindow::newJobProgress(FileProcessThread *thread, int progressKind, const QString &path)
+{
+    auto *dialog = new ProgressDialog(this);
+    connect(thread, qOverload<int, int, int, const QVariant &>(&FileProcessThread::processProgressChanged), dialog,
+            qOverload<int, int, int, QVariant>(&ProgressDialog::onProcessStepChanged));
+    connect(thread, &QThread::finished, dialog, &ProgressDialog::onFinished);
+    connect(thread, &FileProcessThread::showProcessAlarm, this, &MainWindow::onShowProcessAlarm);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    dialog->setThread(thread);
+    dialog->setPath(path);
+    dialog->setProgressKind(progressKind);
+    return dialog;
 }
 
 GRDView *MainWindow::openGrdView(const QList<QFileInfo> &fileList, const QString &profileName, bool fromProject)

@@ -70,17 +70,9 @@ void MainWindow::projectOpen()
 bool MainWindow::runProjectJob(int jobKind, int progressKind, const QString &prjPath, const QList<QFileInfo> &files,
                                const QString &description)
 {
-    auto *dialog = new ProgressDialog(this);
     auto *thread = new FileProcessThread(nullptr);
+    ProgressDialog *dialog = newJobProgress(thread, progressKind, prjPath);
     connect(thread, &FileProcessThread::fileNameChanged, dialog, &ProgressDialog::onFileNameChanged);
-    connect(thread, qOverload<int, int, int, const QVariant &>(&FileProcessThread::processProgressChanged), dialog,
-            qOverload<int, int, int, QVariant>(&ProgressDialog::onProcessStepChanged));
-    connect(thread, &QThread::finished, dialog, &ProgressDialog::onFinished);
-    connect(thread, &FileProcessThread::showProcessAlarm, this, &MainWindow::onShowProcessAlarm);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    dialog->setThread(thread);
-    dialog->setProgressKind(progressKind);
-    dialog->setPath(prjPath);
     thread->setJobKind(jobKind);
     thread->setProjectPath(prjPath);
     thread->setFileInfos(files);
