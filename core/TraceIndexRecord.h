@@ -25,6 +25,14 @@ public:
     // Reads the record of trace i; a trace beyond the last whole record, or
     // a failed read, gives an all-zero record (no fix) and false.
     bool read(QIODevice *dev, qint64 trace);
+    // A record from Size bytes already in memory.
+    static TraceIndexRecord fromBytes(const char *bytes)
+    {
+        TraceIndexRecord r;
+        for (int i = 0; i < Size; ++i)
+            r.m_bytes[i] = bytes[i];
+        return r;
+    }
 
     // Whole records in a file of this size.
     static qint64 count(qint64 fileSize);

@@ -7,6 +7,7 @@
 #include "core/Mark.h"
 #include "core/QProcessParam.h"
 #include "core/Target.h"
+#include "map/MapView.h"
 #include "platform/Prompt.h"
 #include "platform/ribbon/RibbonControls.h"
 #include "views/OutputView.h"
@@ -76,9 +77,7 @@ GRDView::~GRDView()
 
 void GRDView::buildPanes()
 {
-    // Map pane: stands empty until a track map is attached.
-    m_mapView = new QWidget(this);
-    m_mapView->setObjectName(QStringLiteral("mapView"));
+    buildMapPane();
     m_profileView = new ProfileView(this);
     connect(m_profileView, &ProfileView::dockView, this, &GRDView::onDockView);
     connect(m_profileView, &ProfileView::viewResize, this, &GRDView::updateStatusBar);

@@ -25,6 +25,7 @@ class QProcessParam;
 struct TrackedBlock;
 class OutputView;
 class ProfileView;
+class MapView;
 class QAction;
 class QSplitter;
 class QWaveView;
@@ -180,6 +181,8 @@ public:
     TraceIndexRecord idxRecord(int scanIndex, int chan) const;
     void showScanOnMap(int scanIndex);
     void updateMapTrack();
+    // The map pane (pane 0 of the main splitter).
+    MapView *mapView() const { return m_mapView; }
 
     // --- marks ---------------------------------------------------------------
     void loadMarks(int chan);
@@ -412,6 +415,7 @@ protected:
 
 private:
     void buildPanes();
+    void buildMapPane();
     void buildGainSlider();
     void configureViews(int chan);
     bool openChanFile(int chan);
@@ -453,7 +457,7 @@ private:
     RadarHeader m_headers[MaxChannels];
     QString m_profileName;
     ProfileView *m_profileView = nullptr;
-    QWidget *m_mapView = nullptr;
+    MapView *m_mapView = nullptr;
     Qtitan::RibbonSliderPane *m_gainSlider = nullptr;
     float m_showPlus = 1.0f;
     QList<Mark *> m_marks[MaxChannels];

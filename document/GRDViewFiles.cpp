@@ -193,22 +193,6 @@ TraceIndexRecord GRDView::idxRecord(int scanIndex, int c) const
     return rec;
 }
 
-void GRDView::showScanOnMap(int scanIndex)
-{
-    const int c = m_curChan;
-    if (scanIndex < 0 || scanIndex >= m_scanCount[c] || m_idxFiles.isEmpty() || !mapPane()->isVisible())
-        return;
-    if (!idxRecord(scanIndex, c).hasFix())
-        return;
-    // The marker moves once the map pane holds a track map.
-}
-
-void GRDView::updateMapTrack()
-{
-    // The track (the first ".idx" file by base name) is loaded once the map
-    // pane holds a track map.
-}
-
 // Removes the record of a deleted scan so that the later records stay with
 // their scans.
 bool GRDView::deleteIdxRecord(const QString &idxPath, int scan)

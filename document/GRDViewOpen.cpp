@@ -4,6 +4,7 @@
 
 #include "core/Exception.h"
 #include "core/Target.h"
+#include "map/MapView.h"
 #include "platform/Prompt.h"
 #include "views/OutputView.h"
 #include "views/ProfileView.h"

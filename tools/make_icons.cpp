@@ -592,6 +592,43 @@ int main(int argc, char **argv)
         for (int i = 0; i < 20; ++i) { p.setBrush(cs[i % 3]); p.save(); p.translate(w - 14 - i * 21, 14 + (i * 7) % (h - 20)); p.rotate(i * 37); p.drawEllipse(QRectF(-7, -4, 14, 8)); p.restore(); }
     });
 
+
+    // --- map pane: layer menu, marker and the placeholder tile (zoom_in and zoom_out above) ---
+    icon("map_menu", [](QPainter &p) {
+        const QColor fills[3] = {kTeal, kGreen, kBlue};
+        for (int i = 2; i >= 0; --i) {
+            const qreal y = 8 + i * 6;
+            QPolygonF sheet({QPointF(16, y - 6), QPointF(29, y), QPointF(16, y + 6), QPointF(3, y)});
+            p.setPen(QPen(fills[i].darker(140), 1.2));
+            p.setBrush(fills[i].lighter(120));
+            p.drawPolygon(sheet);
+        }
+    });
+    save("location.png", 24, 32, [](QPainter &p) {
+        QPainterPath pin;
+        pin.moveTo(12, 31);
+        pin.cubicTo(10, 24, 2, 18, 2, 11);
+        pin.arcTo(QRectF(2, 1, 20, 20), 180, -180);
+        pin.cubicTo(22, 18, 14, 24, 12, 31);
+        p.setPen(QPen(kRed.darker(130), 1.2));
+        p.setBrush(kRed);
+        p.drawPath(pin);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(12, 11), 4, 4);
+    }, 1);
+    save("map_tile.png", 256, 256, [](QPainter &p) {
+        p.fillRect(QRectF(0, 0, 256, 256), QColor(238, 236, 230));
+        p.setPen(QPen(QColor(214, 211, 204), 1));
+        for (int i = 32; i < 256; i += 32) {
+            p.drawLine(QPointF(i + 0.5, 0), QPointF(i + 0.5, 256));
+            p.drawLine(QPointF(0, i + 0.5), QPointF(256, i + 0.5));
+        }
+        p.setPen(QPen(QColor(200, 197, 190), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(0.5, 0.5, 255, 255));
+    }, 1);
+
     g_out = root + "/shared/res";
     save("about.png", 16, 16, [](QPainter &p) { p.setPen(QPen(kBlue, 2)); p.setBrush(Qt::white); p.drawEllipse(QRectF(2, 2, 28, 28)); text(p, QRectF(2, 2, 28, 28), "i", kBlue, 22); });
     save("ribbonMinimize.png", 16, 16, [&](QPainter &p) { chevron(p, true); });
