@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QPen>
 #include <array>
+#include <memory>
 
 class Exception;
 class Explain;
@@ -23,6 +24,7 @@ class Mark;
 class FileProcessThread;
 class QProcessParam;
 struct TrackedBlock;
+struct ProfileSnapshot;
 class OutputView;
 class ProfileView;
 class MapView;
@@ -576,4 +578,28 @@ private:
     // Refreshes the positions of the channel's anomalies; an index file that
     // cannot be read is reported once and gives zero coordinates.
     void refreshExcPositions(int chan);
+
+    // --- pictures of the document ---
+public:
+    // Copy of what the profile-image export draws: display settings, rulers,
+    // palette, channel files and copies of the interpretation objects (with
+    // objects false: settings and files only).
+    std::shared_ptr<ProfileSnapshot> profileSnapshot(bool objects = true) const;
+    // Folder of the screen pictures: beside the data, or the project's image folder.
+    QString imageFolder() const;
+    // The profile pane as one picture of its left ruler, radargram and right ruler.
+    void saveProfileImage();
+    // Up to 512 traces around the cursor of the current channel as a JPG.
+    void saveProfile2Jpg();
+    // The map pane, and the map and profile panes together, as pictures.
+    void saveMapImage();
+    void saveMapProfileImage();
+
+private:
+    // Asks for a name in the image folder (default letter + next number)
+    // and saves the picture there; false when nothing was saved.
+    bool saveScreenPicture(const QImage &picture, QChar letter);
+    // Takes the channel views' tool margins and the tool panel away, and back.
+    void releaseToolMargins();
+    void restoreToolMargins(int toolWidth);
 };

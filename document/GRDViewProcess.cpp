@@ -416,6 +416,13 @@ void GRDView::onStepDone(QProcessParam *step)
     const int c = step->chan();
     if (c < 0 || c >= m_chanCount)
         return;
+    switch (step->type()) {
+    case StepType::ExportImage:
+    case StepType::ExportAmplitude:
+        return; // exports leave the user's window where it is
+    default:
+        break;
+    }
     loadMarks(c);
     switch (step->type()) {
     case StepType::Track: {

@@ -123,24 +123,6 @@ bool writeAmplitudeCsv(QIODevice &dev, const qint16 *samples, qint64 traces, int
     return flush();
 }
 
-namespace {
-// Removes the parts of an earlier export from folder. Returns false when the
-// folder holds anything else (which is left alone).
-bool removeEarlierParts(const QString &folder, const QString &name)
-{
-    const QRegularExpression own(QStringLiteral("^%1(-\\d+){1,2}\\.csv$").arg(QRegularExpression::escape(name)));
-    bool onlyOwn = true;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &e : entries) {
-        if (e.isFile() && !e.isSymLink() && own.match(e.fileName()).hasMatch())
-            QFile::remove(e.filePath());
-        else
-            onlyOwn = false;
-    }
-    return onlyOwn;
-}
-} // namespace
 
 void FileProcessThread::exportAmplitudeCsv()
 {
@@ -166,10 +148,8 @@ void FileProcessThread::exportAmplitudeCsv()
 
         // An earlier export of this name is replaced; anything else in its
         // folder stays and the user is told.
-        if (QFileInfo(folder).isDir()) {
-            if (!removeEarlierParts(folder, p->name))
-                emit showProcessAlarm(tr("导出文件夹") + folder + tr("中有其他文件，已保留！"));
-        }
+        clearEarlierExport(folder, QRegularExpression(QStringLiteral("^%1(-\\d+){1,2}\\.csv$")
+                                                          .arg(QRegularExpression::escape(p->name))));
         if (!QDir().mkpath(folder)) {
             emit showProcessAlarm(tr("创建CSV文件") + folder + tr("失败！"));
             failed = true;
@@ -179,8 +159,7 @@ void FileProcessThread::exportAmplitudeCsv()
 
         QFile in(step->filePath());
         RadarHeader h;
-        if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.isValid(in.size())) {
-            emit showProcessAlarm(tr("打开数据文件") + step->filePath() + tr("失败！- 013"));
+        if (!openExportInput(in, h, "失败！- 013")) {
             failed = true;
             continue;
         }

@@ -1,4 +1,5 @@
 #include "ExecutorSupport.h"
+#include "JobFiles.h"
 #include "RadarFile.h"
 #include "core/Layer.h"
 
@@ -34,6 +35,22 @@ bool FileProcessThread::isDigits(const QString &text)
 void FileProcessThread::readFailed(const QString &path, const char *ending)
 {
     emit showProcessAlarm(tr("打开数据文件") + path + tr(ending));
+}
+
+bool FileProcessThread::openExportInput(QFile &in, RadarHeader &header, const char *ending)
+{
+    if (in.open(QIODevice::ReadOnly) && header.read(&in) && header.isValid(in.size()))
+        return true;
+    in.close();
+    readFailed(in.fileName(), ending);
+    return false;
+}
+
+void FileProcessThread::clearEarlierExport(const QString &folder, const QRegularExpression &own,
+                                           const QStringList &ownDirs)
+{
+    if (QFileInfo(folder).isDir() && !jobfiles::removeEarlierOutputs(folder, own, ownDirs))
+        emit showProcessAlarm(tr("导出文件夹") + folder + tr("中有其他文件，已保留！"));
 }
 
 bool FileProcessThread::openFiles(QFile &in, QFile &out, RadarHeader &header)
@@ -124,6 +141,9 @@ void FileProcessThread::run()
         break;
     case JobKind::ExportAmplitude:
         exportAmplitudeCsv();
+        break;
+    case JobKind::ExportImage:
+        exportProfileImages();
         break;
     default:
         break;

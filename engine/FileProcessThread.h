@@ -25,6 +25,7 @@
 #include <memory>
 
 class QFile;
+class QRegularExpression;
 class Layer;
 
 namespace JobKind {
@@ -169,6 +170,7 @@ private:
     bool prepareBatchOutput(QProcessParam *step);
     void processRealtimeFiles();
     void exportAmplitudeCsv();
+    void exportProfileImages();
 
     // Job 18 and its executors.
     enum class StepResult { Done, Stopped, Failed };
@@ -217,6 +219,12 @@ private:
     void stepBegins(QProcessParam *step) { emit processStepChanged(StepCode::StepBegins, step); }
     // "打开数据文件" + path + ending (a translated "失败！- 0nn").
     void readFailed(const QString &path, const char *ending);
+    // Export jobs: opens a data file and reads its header; a file that cannot
+    // be read is reported with ending (readFailed) and false is returned.
+    bool openExportInput(QFile &in, RadarHeader &header, const char *ending);
+    // Removes an earlier export's own files from folder (see
+    // jobfiles::removeEarlierOutputs); anything else stays and the user is told.
+    void clearEarlierExport(const QString &folder, const QRegularExpression &own, const QStringList &ownDirs = {});
 
     // Data a step needs from the document, copied at set-up.
     struct StepData {

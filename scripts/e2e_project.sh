@@ -25,8 +25,9 @@ work=$2
 data=$work/projects/DemoProj/雷达数据
 mkdir -p "$work/more" "$work/projects"
 /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work/more" extra-L
-g++ -std=c++17 -fPIC -O1 "$root/scripts/make_demo_results.cpp" -I"$root" -o "$work/make_demo_results" \
-    $(pkg-config --cflags --libs Qt5Core Qt5Gui) -L"$root/build/bin" -lmirdale_core -Wl,-rpath,"$root/build/bin"
+g++ -std=c++17 -fPIC -O1 -I"$root" $(pkg-config --cflags Qt5Gui) "$root/tools/make_demo_results.cpp" \
+    -o "$work/make_demo_results" -L"$root/build/bin" -lmirdale_core $(pkg-config --libs Qt5Gui) \
+    -Wl,-rpath,"$root/build/bin"
 run=()
 if unshare -i true 2>/dev/null; then run=(unshare -i); fi
 HOME=$work/home XDG_CONFIG_HOME=$work/home "${run[@]}" "$root/build/bin/mirdale" &
@@ -45,7 +46,7 @@ xdotool type --delay 10 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return; sleep
 click 783 173 0.3; xdotool key ctrl+a; xdotool type --delay 10 "DemoProj"
 shot new-dialog
 click 899 786 4                                  # 确认: the project is created and opened
-"$work/make_demo_results" "$data/demo-L1.grd" "$data/demo-L2.grd"
+QT_QPA_PLATFORM=offscreen "$work/make_demo_results" "$data"
 shot created
 
 xdotool mousemove 71 259 click 3; sleep 1         # right click "雷达数据"

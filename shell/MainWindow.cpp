@@ -130,7 +130,9 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
     createTabMenu();
     setupOpening();
     setupReports();
+    setupInterpTools();
     m_markEditDialog = new MarkEditDialog(this);
+    createExportDialogs();
     updateCommandStates();
 
     connect(ribbonBar(), SIGNAL(showRibbonContextMenu(QMenu*,QContextMenuEvent*)), this,

@@ -48,11 +48,16 @@ class RibbonSliderPane;
 } // namespace Qtitan
 
 class AmplitudeDialog;
+class DesignThickDialog;
 class CutProfileDialog;
 class EasyProcessDialog;
 class FilterDialog;
 class KirchhoffMigrationDialog;
 class MarkEditDialog;
+class ExportImageDialog;
+class ExportAmplitudeDialog;
+class FileProcessThread;
+class QProcessParam;
 class PlusDialog;
 class SegStdDialog;
 class SpectrumDialog;
@@ -484,6 +489,52 @@ public slots:
     void splitFile();
     void mergeFiles();
     void createProcessedFiles();
+
+    // --- interpretation tools (MainWindowInterpTools.cpp) ---
+public:
+    DesignThickDialog *designThickDialog() const { return m_designThickDialog; }
+    // The long-lived spectrum and amplitude views bound to view, shown modeless.
+    void showSpectrumDialog(GRDView *view);
+    void showAmplitudeDialog(GRDView *view);
+    // The design-thickness dialog bound to view, run modally; its result.
+    int execDesignThickDialog(GRDView *view);
+    // Calibration from files, run modally; an accepted velocity becomes the
+    // window's wave velocity and, with a document, its permittivity.
+    void calibrateWaveVelocity(GRDView *view);
+    // The wave velocity of view's selected layer, run modally; its result
+    // (rejected, after a notice, without a selected layer).
+    int execWaveVelocityDialog(GRDView *view);
+    // The start velocity of the wave-velocity dialog: the window's velocity
+    // when it is usable, else the profile's header velocity.
+    double startVelocity(GRDView *view) const;
+
+private:
+    void setupInterpTools();
+    DesignThickDialog *m_designThickDialog = nullptr;
+
+    // --- export and detection launches ---
+public:
+    ExportImageDialog *exportImageDialog() const { return m_exportImageDialog; }
+    ExportAmplitudeDialog *exportAmplitudeDialog() const { return m_exportAmplitudeDialog; }
+    // Run their dialog on the active document and, when it is confirmed,
+    // start the export job, which reports to the document.
+    void exportImages();
+    void exportAmplitudes();
+    // Automatic detection: the detection dialog on the active document, then
+    // its job. Does nothing until the detection dialog exists.
+    void autoDetect();
+    // Starts a job of the given kind over the steps, reporting to the
+    // document; the thread deletes itself when done.
+    FileProcessThread *startDocumentJob(GRDView *view, int kind, const QList<QProcessParam *> &steps);
+
+public slots:
+    void exportProfile2Image() { exportImages(); }
+    void exportAmplitude2CSV() { exportAmplitudes(); }
+
+private:
+    void createExportDialogs();
+    ExportImageDialog *m_exportImageDialog = nullptr;
+    ExportAmplitudeDialog *m_exportAmplitudeDialog = nullptr;
 };
 
 // The running main window, found among the top-level widgets; null when none.

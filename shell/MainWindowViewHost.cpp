@@ -2,6 +2,8 @@
 #include "MainWindow.h"
 #include "LanguageHelper.h"
 #include "document/GRDView.h"
+#include "interpretation/AmplitudeDialog.h"
+#include "interpretation/SpectrumDialog.h"
 #include "interpretation/MarkEditDialog.h"
 #include "processing/FilterDialog.h"
 #include "processing/PlusDialog.h"
@@ -57,7 +59,16 @@ public:
             d->setScanData(scan, scanIndex, chan);
         if (FilterDialog *d = m_window->filterDialog(); d && d->grdView() == doc)
             d->setScanData(scan, chan);
+        if (SpectrumDialog *d = m_window->spectrumDialog(); d && d->grdView() == doc)
+            d->setScanData(scan, chan);
+        if (AmplitudeDialog *d = m_window->amplitudeDialog(); d && d->grdView() == doc)
+            d->setScanData(scan, chan);
     }
+    void showSpectrumDialog(GRDView *doc) override { m_window->showSpectrumDialog(doc); }
+    void showAmplitudeDialog(GRDView *doc) override { m_window->showAmplitudeDialog(doc); }
+    int execDesignThickDialog(GRDView *doc) override { return m_window->execDesignThickDialog(doc); }
+    void calibrateWaveVelocity(GRDView *doc) override { m_window->calibrateWaveVelocity(doc); }
+    int execWaveVelocityDialog(GRDView *doc) override { return m_window->execWaveVelocityDialog(doc); }
 
 private:
     MainWindow *m_window;

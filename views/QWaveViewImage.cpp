@@ -2,6 +2,7 @@
 #include "QWaveView.h"
 #include "QColorPalette.h"
 #include "core/Mark.h"
+#include "core/TraceDrawing.h"
 #include "document/GRDView.h"
 
 #include <QPainter>
@@ -10,8 +11,7 @@
 #include <new>
 
 namespace {
-constexpr quint16 MarkBit = 0x4000;
-constexpr double Eps = 1e-6;
+constexpr quint16 MarkBit = tracedraw::MarkBit;
 } // namespace
 
 void QWaveView::createImage(int width, int height)
@@ -88,24 +88,7 @@ void QWaveView::updateIndexTable()
     const int flags = (m_palette->isInverted() ? 1 : 0) | (m_palette->isAbsolute() ? 2 : 0);
     if (m_indexTable.size() == 65536 && flags == m_indexTableFlags && m_showPlus == m_indexTableGain)
         return;
-    m_indexTable.resize(65536);
-    const double f = float(65534) / 256; // 255.9921875
-    for (int s = -32768; s <= 32767; ++s) {
-        float x = float(s);
-        if (flags & 1)
-            x = -x;
-        else if ((flags & 2) && x < 0)
-            x = -x;
-        double v = double(x) * double(m_showPlus);
-        if (!std::isfinite(v))
-            v = 0;
-        v = qBound(-32767.0, v, 32767.0);
-        // Index k holds the samples with u in (k f, (k + 1) f]: a quotient that
-        // falls exactly on a boundary goes to the lower index, so that a zero
-        // sample is 127 and +1 is 128 (the two middle colours).
-        const double idx = std::ceil((v + 32767) / f) - 1;
-        m_indexTable[s + 32768] = uchar(qBound(0.0, idx, 255.0));
-    }
+    tracedraw::buildIndexTable(m_indexTable, m_showPlus, flags & 1, flags & 2);
     m_indexTableFlags = flags;
     m_indexTableGain = m_showPlus;
 }
@@ -257,31 +240,9 @@ void QWaveView::drawImage(QPainter *painter)
     }
 }
 
-int QWaveView::positiveLobePeak(const short *s, int i)
-{
-    int r = s[i];
-    if (i <= 0)
-        return r;
-    for (int p = i; p > 0; --p) {
-        if (s[p] >= 0 && s[p - 1] <= 0)
-            break;
-        r = qMax(r, int(s[p - 1]));
-    }
-    return r;
-}
+int QWaveView::positiveLobePeak(const short *s, int i) { return tracedraw::lobeMax(s, i); }
 
-int QWaveView::negativeLobePeak(const short *s, int i)
-{
-    int r = s[i];
-    if (i <= 0)
-        return r;
-    for (int p = i; p > 0; --p) {
-        if (s[p] <= 0 && s[p - 1] >= 0)
-            break;
-        r = qMin(r, int(s[p - 1]));
-    }
-    return r;
-}
+int QWaveView::negativeLobePeak(const short *s, int i) { return tracedraw::lobeMin(s, i); }
 
 void QWaveView::drawWiggle(QPainter *painter, int firstSample, int lastSample)
 {
@@ -295,12 +256,6 @@ void QWaveView::drawWiggle(QPainter *painter, int firstSample, int lastSample)
     const int scans = qMin(m_endScan - m_begScan + 1, int(m_wiggleBuffer.size() / size_t(n)));
     const int inter = qMax(1, m_wiggleInter);
     const double sw = scanWidth();
-    const float k = float(m_fillRange) / 65534.f;
-    const double dy = m_plotDrawn.height() / n;
-    const double left = m_imageArea.x(), right = m_imageArea.x() + m_imageArea.width();
-    const double top = m_imageArea.y(), bottom = m_imageArea.y() + m_imageArea.height();
-    const bool fillPos = m_fillMode == FillPositive || m_fillMode == FillBoth || m_fillMode == FillColor;
-    const bool fillNeg = m_fillMode == FillNegative || m_fillMode == FillBoth || m_fillMode == FillColor;
 
     QVector<QBrush> brushes;
     if (m_fillMode == FillColor) {
@@ -308,16 +263,17 @@ void QWaveView::drawWiggle(QPainter *painter, int firstSample, int lastSample)
         for (int c = 0; c < QColorPalette::ColorCount; ++c)
             brushes.append(QBrush(QColor::fromRgb(m_palette->color(c))));
     }
-    const QBrush black(Qt::black);
-    auto lobeBrush = [&](const short *s, int i, bool positive) -> const QBrush & {
-        if (m_fillMode != FillColor)
-            return black;
-        int e = 0;
-        if (i > 0 && i < n)
-            e = positive ? positiveLobePeak(s, i) : negativeLobePeak(s, i);
-        const double u = e < -32767 ? 0.0 : double(e) + 32767;
-        return brushes.at(qBound(0, int(u * 255 / 65534), 255));
-    };
+    tracedraw::WiggleStyle style;
+    style.left = m_imageArea.x();
+    style.right = m_imageArea.x() + m_imageArea.width();
+    style.top = m_imageArea.y();
+    style.bottom = m_imageArea.y() + m_imageArea.height();
+    style.sampleHeight = m_plotDrawn.height() / n;
+    style.gain = m_showPlus;
+    style.amplitudeScale = float(m_fillRange) / 65534.f;
+    style.fillMode = m_fillMode;
+    style.colors = &brushes;
+    style.pen = m_wigglePen;
 
     QPolygonF trace, pos, neg, selected;
     try {
@@ -331,64 +287,10 @@ void QWaveView::drawWiggle(QPainter *painter, int firstSample, int lastSample)
     const bool showSelected = m_selectedScan >= 0 && m_begScan <= m_selectedScan && m_selectedScan <= m_endScan
         && selectedIndex % inter == 0;
 
-    auto fill = [&](QPolygonF &lobe, const QBrush &brush) {
-        if (lobe.size() > 2) {
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(brush);
-            painter->drawPolygon(lobe);
-        }
-        lobe.clear();
-    };
-
     for (int j = 0; j < scans; j += inter) {
         const short *s = m_wiggleBuffer.data() + size_t(j) * size_t(n);
-        const double xc = left + j * sw + sw / 2;
-        trace.clear();
-        pos.clear();
-        neg.clear();
-        trace.append(QPointF(xc, top));
-        for (int i = start; i <= last; ++i) {
-            const int r = i - start;
-            const double a = qBound(-32767.0, double(s[i]) * m_showPlus, 32767.0);
-            const double x = qBound(left, xc + k * a, right);
-            const double y = r * dy + top;
-            trace.append(QPointF(x, y));
-            const double ap = double(m_showPlus) * s[i - 1];
-            const double xp = xc + k * ap;
-            const double yp = (r - 1) * dy + top;
-            const QPointF C = x != xp ? QPointF(xc, yp + (y - yp) * (xc - xp) / (x - xp)) : QPointF(xc, y);
-            const QPointF close = i == last ? QPointF(xc, bottom) : C;
-            if (fillPos) {
-                if (a > -Eps && ap < -Eps)
-                    pos = QPolygonF() << C;
-                if (a > Eps)
-                    pos.append(QPointF(x, y));
-                if ((ap > -Eps && a < -Eps) || i == last) {
-                    if (!pos.isEmpty()) {
-                        pos.append(close);
-                        fill(pos, lobeBrush(s, i, true));
-                    }
-                    pos.clear();
-                }
-            }
-            if (fillNeg) {
-                if (a < Eps) {
-                    if (ap > Eps)
-                        neg = QPolygonF() << C;
-                    neg.append(QPointF(x, y));
-                }
-                if ((ap < Eps && a > Eps) || i == last) {
-                    if (!neg.isEmpty()) {
-                        neg.append(close);
-                        fill(neg, lobeBrush(s, i, false));
-                    }
-                    neg.clear();
-                }
-            }
-        }
-        painter->setPen(m_wigglePen);
-        painter->setBrush(Qt::NoBrush);
-        painter->drawPolyline(trace);
+        const double xc = style.left + j * sw + sw / 2;
+        tracedraw::paintWiggleTrace(painter, s, n, start, last, xc, style, trace, pos, neg);
         if (showSelected && j == selectedIndex)
             selected = trace;
     }

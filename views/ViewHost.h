@@ -80,4 +80,14 @@ public:
     // A trace was clicked in doc: its samples (the channel's samples per
     // trace) for the dialogs that preview on the clicked trace.
     virtual void scanPressed(GRDView *doc, const QVector<qint16> &samples, int chan, int scanIndex) {}
+    // --- view tools and wave velocity of a document ---
+    // The spectrum and amplitude views bound to doc, shown modeless.
+    virtual void showSpectrumDialog(GRDView *doc) {}
+    virtual void showAmplitudeDialog(GRDView *doc) {}
+    // The design-thickness dialog on doc, run modally; 1 when accepted.
+    virtual int execDesignThickDialog(GRDView *doc) { return 0; }
+    // Calibration from files; an accepted velocity sets doc's permittivity.
+    virtual void calibrateWaveVelocity(GRDView *doc) {}
+    // The wave velocity of doc's selected layer, run modally; 1 when accepted.
+    virtual int execWaveVelocityDialog(GRDView *doc) { return 0; }
 };

@@ -1050,6 +1050,30 @@
         <source>生成标记%1个超出上限%2，未写入任何标记！- 057</source>
         <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 057</translation>
     </message>
+    <message>
+        <source>图形图像</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>保存图像</source>
+        <translation>Save image</translation>
+    </message>
+    <message>
+        <source>JPG图像 (*.jpg);;PNG图像 (*.png);;BMP图像 (*.bmp)</source>
+        <translation>JPG image (*.jpg);;PNG image (*.png);;BMP image (*.bmp)</translation>
+    </message>
+    <message>
+        <source>保存图像%1失败！</source>
+        <translation>Failed to save image %1!</translation>
+    </message>
+    <message>
+        <source>保存剖面</source>
+        <translation>Save profile</translation>
+    </message>
+    <message>
+        <source>JPG图像 (*.jpg)</source>
+        <translation>JPG image (*.jpg)</translation>
+    </message>
 </context>
 <context>
     <name>FileProcessThread</name>
@@ -1228,6 +1252,22 @@
     <message>
         <source>滤波参数无效，数据文件%1未处理！- 056</source>
         <translation>Invalid filter settings: data file %1 was not processed! - 056</translation>
+    </message>
+    <message>
+        <source>保存图片</source>
+        <translation>Failed to save picture </translation>
+    </message>
+    <message>
+        <source>失败！- 073</source>
+        <translation>! - 073</translation>
+    </message>
+    <message>
+        <source>-导出剖面</source>
+        <translation>-Profile images</translation>
+    </message>
+    <message>
+        <source>创建文件夹</source>
+        <translation>Failed to create folder </translation>
     </message>
 </context>
 <context>
@@ -2006,6 +2046,10 @@
     <message>
         <source>请选择一个要关闭的项目！</source>
         <translation>Please select a project to close!</translation>
+    </message>
+    <message>
+        <source>请先选中层位！</source>
+        <translation>Please select a layer first!</translation>
     </message>
 </context>
 <context>
@@ -4486,6 +4530,511 @@
     <message>
         <source>公里</source>
         <translation> km</translation>
+    </message>
+</context>
+<context>
+    <name>VelocityCalDialog</name>
+    <message>
+        <source>波速标定</source>
+        <translation>Velocity Calibration</translation>
+    </message>
+    <message>
+        <source>标定数据</source>
+        <translation>Calibration Data</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>波速</source>
+        <translation>Velocity</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>选择标定文件</source>
+        <translation>Choose Calibration Files</translation>
+    </message>
+    <message>
+        <source>数据文件(*%1)</source>
+        <translation>Data files (*%1)</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>打开数据文件</source>
+        <translation>Failed to open data file </translation>
+    </message>
+    <message>
+        <source>失败！- 017</source>
+        <translation>! - 017</translation>
+    </message>
+    <message>
+        <source>文件选择:</source>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>地面位置:</source>
+        <translation>Ground position:</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>samples</translation>
+    </message>
+    <message>
+        <source>层位位置:</source>
+        <translation>Layer position:</translation>
+    </message>
+    <message>
+        <source>实际厚度:</source>
+        <translation>Actual thickness:</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>当前波速:</source>
+        <translation>Current velocity:</translation>
+    </message>
+    <message>
+        <source>m/ns</source>
+        <translation>m/ns</translation>
+    </message>
+    <message>
+        <source>标定结果</source>
+        <translation>Calibration Results</translation>
+    </message>
+    <message>
+        <source>平均波速:</source>
+        <translation>Average velocity:</translation>
+    </message>
+    <message>
+        <source>标定文件</source>
+        <translation>Calibration Files</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>WaveVelocityDialog</name>
+    <message>
+        <source>波速设置</source>
+        <translation>Wave Velocity</translation>
+    </message>
+    <message>
+        <source>起始桩号</source>
+        <translation>Start Chainage</translation>
+    </message>
+    <message>
+        <source>终止桩号</source>
+        <translation>End Chainage</translation>
+    </message>
+    <message>
+        <source>分段波速(m/ns)</source>
+        <translation>Segment Velocity(m/ns)</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>插入起始桩号和终止桩号相同，请重新输入！</source>
+        <translation>The start and end chainage are the same, please enter them again!</translation>
+    </message>
+    <message>
+        <source>插入的设计值与总设计值相同，请重新输入！</source>
+        <translation>The segment value equals the whole value, please enter it again!</translation>
+    </message>
+    <message>
+        <source>插入桩号范围在总桩号范围之外，请重新输入！</source>
+        <translation>The chainage range lies outside the total range, please enter it again!</translation>
+    </message>
+    <message>
+        <source>插入桩号范围重叠，请重新输入！</source>
+        <translation>The chainage range overlaps another segment, please enter it again!</translation>
+    </message>
+    <message>
+        <source>分段数量已达上限，请重新输入！</source>
+        <translation>The segment list is full, please enter it again!</translation>
+    </message>
+    <message>
+        <source>请先输入合理的桩号范围！- 006</source>
+        <translation>Please enter a valid chainage range first! - 006</translation>
+    </message>
+    <message>
+        <source>请先输入合理的桩号范围！- 007</source>
+        <translation>Please enter a valid chainage range first! - 007</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>确认删除分段?</source>
+        <translation>Delete the selected segments?</translation>
+    </message>
+    <message>
+        <source>分段波速值与整体波速值相同，请重新输入！</source>
+        <translation> segment velocity equals the whole velocity, please enter it again!</translation>
+    </message>
+    <message>
+        <source>分段波速</source>
+        <translation>Segment Velocity</translation>
+    </message>
+    <message>
+        <source>起始桩号:</source>
+        <translation>Start chainage:</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>+</source>
+        <translation>+</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>终止桩号:</source>
+        <translation>End chainage:</translation>
+    </message>
+    <message>
+        <source>分段波速:</source>
+        <translation>Segment velocity:</translation>
+    </message>
+    <message>
+        <source>m/ns</source>
+        <translation>m/ns</translation>
+    </message>
+    <message>
+        <source>插入</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>整体波速</source>
+        <translation>Whole Velocity</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>整体波速:</source>
+        <translation>Whole velocity:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SpectrumDialog</name>
+    <message>
+        <source>频谱查看 - </source>
+        <translation>Spectrum - </translation>
+    </message>
+    <message>
+        <source>道号:</source>
+        <translation>Trace:</translation>
+    </message>
+    <message>
+        <source>幅度:</source>
+        <translation>Amplitude:</translation>
+    </message>
+    <message>
+        <source>频率:</source>
+        <translation>Frequency:</translation>
+    </message>
+    <message>
+        <source>MHz</source>
+        <translation>MHz</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>还原</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>AmplitudeDialog</name>
+    <message>
+        <source>振幅查看 - </source>
+        <translation>Amplitudes - </translation>
+    </message>
+    <message>
+        <source>点数</source>
+        <translation>Sample</translation>
+    </message>
+    <message>
+        <source>振幅</source>
+        <translation>Amplitude</translation>
+    </message>
+    <message>
+        <source>时间(ns)</source>
+        <translation>Time(ns)</translation>
+    </message>
+    <message>
+        <source>电压(V)</source>
+        <translation>Voltage(V)</translation>
+    </message>
+</context>
+<context>
+    <name>DesignThickDialog</name>
+    <message>
+        <source>设计厚度 - </source>
+        <translation>Design Thickness - </translation>
+    </message>
+    <message>
+        <source>选择颜色</source>
+        <translation>Select Color</translation>
+    </message>
+    <message>
+        <source>设计厚度:</source>
+        <translation>Design thickness:</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>线条颜色:</source>
+        <translation>Line color:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ExportImageDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>输出路径:</source>
+        <translation>Output folder:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>文件名称:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Channels:</translation>
+    </message>
+    <message>
+        <source>通道合并:</source>
+        <translation>Merge channels:</translation>
+    </message>
+    <message>
+        <source>视图选择:</source>
+        <translation>View:</translation>
+    </message>
+    <message>
+        <source>图片格式:</source>
+        <translation>Picture format:</translation>
+    </message>
+    <message>
+        <source>起始道号:</source>
+        <translation>First trace:</translation>
+    </message>
+    <message>
+        <source>终止道号:</source>
+        <translation>Last trace:</translation>
+    </message>
+    <message>
+        <source>导出类型:</source>
+        <translation>Export by:</translation>
+    </message>
+    <message>
+        <source>导出间隔:</source>
+        <translation>Per picture:</translation>
+    </message>
+    <message>
+        <source>道/图</source>
+        <translation>traces/picture</translation>
+    </message>
+    <message>
+        <source>米/图</source>
+        <translation>m/picture</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>剖面视图</source>
+        <translation>Profile view</translation>
+    </message>
+    <message>
+        <source>输出视图</source>
+        <translation>Output view</translation>
+    </message>
+    <message>
+        <source>剖面和输出</source>
+        <translation>Profile and output</translation>
+    </message>
+    <message>
+        <source>按道号</source>
+        <translation>Trace number</translation>
+    </message>
+    <message>
+        <source>按距离</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>按桩号</source>
+        <translation>Chainage</translation>
+    </message>
+    <message>
+        <source>导出图像 - </source>
+        <translation>Export images - </translation>
+    </message>
+    <message>
+        <source>所有通道</source>
+        <translation>All channels</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>图形图像</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>导出范围设置错误！</source>
+        <translation>The export range is wrong!</translation>
+    </message>
+    <message>
+        <source>文件名称不能为空！</source>
+        <translation>The file name must not be empty!</translation>
+    </message>
+    <message>
+        <source>图片过大，每张图片最多%1道！</source>
+        <translation>The pictures are too large: at most %1 traces per picture!</translation>
+    </message>
+    <message>
+        <source>保存路径</source>
+        <translation>Output folder</translation>
+    </message>
+</context>
+<context>
+    <name>ExportAmplitudeDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>输出路径:</source>
+        <translation>Output folder:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>文件名称:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Channels:</translation>
+    </message>
+    <message>
+        <source>导出间隔:</source>
+        <translation>Per file:</translation>
+    </message>
+    <message>
+        <source>道</source>
+        <translation>traces</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>导出振幅 - </source>
+        <translation>Export amplitudes - </translation>
+    </message>
+    <message>
+        <source>所有通道</source>
+        <translation>All channels</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>报告报表</source>
+        <translation>Reports</translation>
+    </message>
+    <message>
+        <source>保存路径</source>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>文件名称不能为空！</source>
+        <translation>The file name must not be empty!</translation>
     </message>
 </context>
 </TS>

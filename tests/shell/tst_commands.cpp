@@ -33,6 +33,8 @@ enum Effect {
     Program,       // a system program starts
     ModalEditor,   // a modal dialog without parent runs (rejected here)
     ModalOnDocument, // the same, on the document
+    WindowModal,   // one of the window's own dialogs runs modally on the document (rejected here)
+    SavePicture,   // the save dialog of a picture of the document (cancelled here)
     OpenProject,     // the project-file dialog
     NeedsProject,    // enabled only while a project is open (none here)
 };
@@ -50,8 +52,8 @@ const Row kRows[] = {
     {"menu", "", "&打开项目", OpenProject},
     {"menu", "", "&关闭项目", NeedsProject},
     {"menu", "", "&打开文件", OpenFile},
-    {"menu", "", "&导出剖面", Disabled},
-    {"menu", "", "&导出振幅", Disabled},
+    {"menu", "", "&导出剖面", WindowModal, "ExportImageDialog"},
+    {"menu", "", "&导出振幅", WindowModal, "ExportAmplitudeDialog"},
     {"menu", "", "&切分文件", ModalEditor, "SplitFileDialog"},
     {"menu", "", "&合并文件", ModalEditor, "MergeFileDialog"},
     {"menu", "", "&现场文件", ModalEditor, "ProcessedFileDialog"},
@@ -63,9 +65,9 @@ const Row kRows[] = {
     {"主页", "文件信息", "处理信息", Disabled},
     {"主页", "图像显示", "堆积图像", Wiggle},
     {"主页", "图像显示", "自定义", PaletteEditor},
-    {"主页", "图像显示", "保存图像", Disabled},
-    {"主页", "图像显示", "保存图像/地图", Disabled},
-    {"主页", "图像显示", "保存图像/地图&&剖面", Disabled},
+    {"主页", "图像显示", "保存图像", SavePicture, "P"},
+    {"主页", "图像显示", "保存图像/地图", SavePicture, "M"},
+    {"主页", "图像显示", "保存图像/地图&&剖面", SavePicture, "A"},
     {"主页", "工具", "截取屏幕", Capture},
     {"主页", "工具", "截取屏幕/整个窗口", WindowCapture},
     {"主页", "工具", "画图", Program},
@@ -159,7 +161,8 @@ class TestCommands : public QObject {
             QVERIFY2(w.isCommand(a), qPrintable(name + " is no command"));
             if (row.effect == Disabled && w.isCommandBuilt(a))
                 QFAIL(qPrintable(name + " is built now: give its row in kRows its effect"));
-            const bool needsDocument = row.effect == BoundDialog || row.effect == ModalOnDocument;
+            const bool needsDocument = row.effect == BoundDialog || row.effect == ModalOnDocument
+                || row.effect == WindowModal || row.effect == SavePicture;
             const bool expectEnabled =
                 row.effect != Disabled && row.effect != NeedsProject && (doc || !needsDocument);
             QVERIFY2(a->isEnabled() == expectEnabled, qPrintable(name + " enabled state"));
@@ -179,6 +182,14 @@ class TestCommands : public QObject {
                                                            : QString(modal->metaObject()->className());
                         if (auto *d = qobject_cast<QDialog *>(modal))
                             d->reject();
+                    }
+                });
+            if (row.effect == WindowModal)
+                QTimer::singleShot(0, &w, [&] {
+                    if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                        modalClass = d->parentWidget() == &w ? QString(d->metaObject()->className())
+                                                              : QString("not the window's");
+                        d->reject();
                     }
                 });
             if (row.effect == PaletteEditor)
@@ -252,6 +263,14 @@ class TestCommands : public QObject {
                 QCOMPARE(log.requests[0].title, QString("截图文件保存"));
                 QCOMPARE(log.requests[0].dir, doc ? doc->fileDir() + "/无标题.jpg" : QString("无标题.jpg"));
                 break;
+            case SavePicture:
+                QCOMPARE(log.requests.size(), 1);
+                QCOMPARE(log.requests[0].kind, prompt::Kind::SaveFile);
+                QCOMPARE(log.requests[0].title, QString("保存图像"));
+                QCOMPARE(log.requests[0].dir, doc->imageFolder() + "/" + doc->profileName() + "-"
+                                                  + QLatin1String(row.dialogClass) + "01.jpg");
+                break;
+            case WindowModal:
             case ModalEditor:
             case ModalOnDocument:
                 QVERIFY2(modalClass == QLatin1String(row.dialogClass), qPrintable(name + ": " + modalClass));
