@@ -58,7 +58,7 @@ shot imported
 
 xdotool mousemove 107 279 click --repeat 2 --delay 80 1; sleep 5   # open demo-L1.grd
 shot opened
-xdotool mousemove 60 627 click --repeat 2 --delay 80 1; sleep 2    # the second anomaly
+xdotool mousemove 89 612 click --repeat 2 --delay 80 1; sleep 2    # its anomaly
 shot anomaly-picked
 click 114 68 3                                   # 关闭项目
 shot closed
