@@ -380,6 +380,13 @@ public:
     void endManualMark();
     // Ends every tool: arrow on every view, manual marking off.
     void resetTools();
+    // Mode of a processing dialog on one channel, the arrow on the others
+    // (a channel out of range: the arrow everywhere).
+    void setVelocityEstTool(int chan);
+    void setKirchhoffTool(int chan);
+    // The cut range on every view / the arrow on every view.
+    void setCutProfileTool();
+    void endCutProfileTool();
     // Hands the current channel's clicked scan to the dialogs that preview
     // on it (through the view host).
     void handOverPressScan();

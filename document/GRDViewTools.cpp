@@ -306,3 +306,28 @@ void GRDView::resetTools()
     endEditLayer();
     endManualMark();
 }
+
+void GRDView::setVelocityEstTool(int chan)
+{
+    endTool();
+    if (chan >= 0 && chan < m_chanCount)
+        if (QWaveView *v = waveView(chan))
+            v->setToolMode(ToolVelocityHyperbola);
+}
+
+void GRDView::setKirchhoffTool(int chan)
+{
+    endTool();
+    if (chan >= 0 && chan < m_chanCount)
+        if (QWaveView *v = waveView(chan))
+            v->setToolMode(ToolMigrationHyperbola);
+}
+
+void GRDView::setCutProfileTool()
+{
+    for (int c = 0; c < MaxChannels; ++c)
+        if (QWaveView *v = waveView(c))
+            v->setToolMode(ToolCutRange);
+}
+
+void GRDView::endCutProfileTool() { endTool(); }

@@ -31,3 +31,18 @@ start_with_demo_profile() {
     xdotool type --delay 20 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return
     sleep 5
 }
+
+# Clicks at (x, y) inside the first window whose title contains $1 (waits for
+# it to show); a fourth argument replaces the click ("--repeat 3 1").
+click_in() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW geometry=""
+    for _ in $(seq 20); do
+        geometry=$(xdotool search --onlyvisible --name "$1" getwindowgeometry --shell %1 2>/dev/null || true)
+        [ -n "$geometry" ] && break
+        sleep 0.5
+    done
+    [ -n "$geometry" ] || { echo "no window $1" >&2; exit 1; }
+    eval "$geometry"
+    # shellcheck disable=SC2086
+    xdotool mousemove $((X + $2)) $((Y + $3)) click ${4:-1}
+}

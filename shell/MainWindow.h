@@ -64,6 +64,10 @@ class SpectrumDialog;
 class VelocityEstDialog;
 class ZeroPointDialog;
 class ZeroOffDialog;
+class VerResampleDialog;
+class HorResampleDialog;
+class ProfileRevDialog;
+class ScansStdDialog;
 class SubBkDialog;
 class MoveAveDialog;
 class LayerReportDialog;
@@ -393,6 +397,13 @@ public:
     MathOpnDialog *mathOpnDialog() const { return m_mathOpnDialog; }
     DeconvolutionDialog *deconvolutionDialog() const { return m_deconvolutionDialog; }
     HilbertTransformDialog *hilbertTransformDialog() const { return m_hilbertTransformDialog; }
+    VerResampleDialog *verResampleDialog() const { return m_verResampleDialog; }
+    HorResampleDialog *horResampleDialog() const { return m_horResampleDialog; }
+    ProfileRevDialog *profileRevDialog() const { return m_profileRevDialog; }
+    ScansStdDialog *scansStdDialog() const { return m_scansStdDialog; }
+    // The segment dialog bound to view and shown, when its first channel
+    // has two marks or more.
+    void showSegStdDialog(GRDView *view);
 
 public slots:
     void onOpenFileFinished();
@@ -461,6 +472,10 @@ private:
     MathOpnDialog *m_mathOpnDialog = nullptr;
     DeconvolutionDialog *m_deconvolutionDialog = nullptr;
     HilbertTransformDialog *m_hilbertTransformDialog = nullptr;
+    VerResampleDialog *m_verResampleDialog = nullptr;
+    HorResampleDialog *m_horResampleDialog = nullptr;
+    ProfileRevDialog *m_profileRevDialog = nullptr;
+    ScansStdDialog *m_scansStdDialog = nullptr;
 
     // --- reports ---
 public:

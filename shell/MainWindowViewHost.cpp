@@ -5,8 +5,12 @@
 #include "interpretation/AmplitudeDialog.h"
 #include "interpretation/SpectrumDialog.h"
 #include "interpretation/MarkEditDialog.h"
+#include "processing/CutProfileDialog.h"
 #include "processing/FilterDialog.h"
+#include "processing/KirchhoffMigrationDialog.h"
 #include "processing/PlusDialog.h"
+#include "processing/SegStdDialog.h"
+#include "processing/VelocityEstDialog.h"
 #include "processing/ZeroPointDialog.h"
 #include "views/ViewHost.h"
 
@@ -24,9 +28,54 @@ public:
         o.frameColor = s.frameColor;
         return o;
     }
-    // The hyperbola dialogs are not part of the window yet.
-    HyperbolaTool velocityEstimation() const override { return {}; }
-    HyperbolaTool kirchhoffMigration() const override { return {}; }
+    HyperbolaTool velocityEstimation() const override
+    {
+        HyperbolaTool t;
+        if (const VelocityEstDialog *d = m_window->velocityEstDialog()) {
+            t.visible = d->isVisible();
+            t.grdView = d->grdView();
+            t.directWavePos = d->directWavePos();
+            t.scanInter = d->scanInter();
+            t.waveVelocity = d->waveVelocity();
+        }
+        return t;
+    }
+    HyperbolaTool kirchhoffMigration() const override
+    {
+        HyperbolaTool t;
+        if (const KirchhoffMigrationDialog *d = m_window->kirchhoffMigrationDialog()) {
+            t.visible = d->isVisible();
+            t.grdView = d->grdView();
+            t.directWavePos = d->directWavePos();
+            t.scanInter = d->scanInter();
+            t.waveVelocity = d->waveVelocity();
+            t.hyperbolaWidth = d->hyperbolaWidth();
+        }
+        return t;
+    }
+    // The views send wheel values only to a shown dialog bound to their own
+    // document.
+    void setVelocityEstimationVelocity(float velocity) override
+    {
+        if (VelocityEstDialog *d = m_window->velocityEstDialog(); d && d->isVisible())
+            d->setWaveVelocity(velocity);
+    }
+    void setMigrationVelocity(float velocity) override
+    {
+        if (KirchhoffMigrationDialog *d = m_window->kirchhoffMigrationDialog(); d && d->isVisible())
+            d->setWaveVelocity(velocity);
+    }
+    void setMigrationWidth(int width) override
+    {
+        if (KirchhoffMigrationDialog *d = m_window->kirchhoffMigrationDialog(); d && d->isVisible())
+            d->setHyperbolaWidth(width);
+    }
+    void setCutScanRange(GRDView *doc, int begScan, int endScan) override
+    {
+        CutProfileDialog *d = m_window->cutProfileDialog();
+        if (d && d->isVisible() && doc && d->grdView() == doc)
+            d->setScanRange(begScan, endScan);
+    }
     void previewLastColorPalette() override { m_window->previewLastColorPalette(); }
     void applyColorPalette() override { m_window->applyColorPalette(); }
     double waveVelocity() const override { return m_window->waveVelocity(); }
@@ -35,6 +84,9 @@ public:
         MarkEditDialog *marks = m_window->markEditDialog();
         if (marks && marks->isVisible() && doc && marks->grdView() == doc)
             marks->updateMarkTable();
+        SegStdDialog *segments = m_window->segStdDialog();
+        if (segments && segments->isVisible() && doc && segments->grdView() == doc)
+            segments->updateMarkTable();
     }
     ExceptionStyle anomalyStyle() const override { return m_window->exceptionStyle(); }
     int language() const override { return LanguageHelper::instance()->language() == 1 ? 1 : 0; }

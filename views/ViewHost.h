@@ -60,8 +60,9 @@ public:
     virtual void setVelocityEstimationVelocity(float velocity) {}
     virtual void setMigrationVelocity(float velocity) {}
     virtual void setMigrationWidth(int width) {}
-    // The cut-profile dialog, while shown, takes the picked scan range (0-based).
-    virtual void setCutScanRange(int begScan, int endScan) {}
+    // The cut-profile dialog, while shown and bound to doc, takes the picked
+    // scan range (0-based).
+    virtual void setCutScanRange(GRDView *doc, int begScan, int endScan) {}
     // The mark editor and the segmented-velocity dialog, while shown and
     // bound to doc, read its marks again.
     virtual void marksChanged(GRDView *doc) {}

@@ -2051,6 +2051,10 @@
         <source>请先选中层位！</source>
         <translation>Please select a layer first!</translation>
     </message>
+    <message>
+        <source>标记个数不满足分段规范要求！</source>
+        <translation>The number of marks does not meet the requirement of segment normalization!</translation>
+    </message>
 </context>
 <context>
     <name>Qtitan::PopupColorButton</name>
@@ -5035,6 +5039,350 @@
     <message>
         <source>文件名称不能为空！</source>
         <translation>The file name must not be empty!</translation>
+    </message>
+</context>
+<context>
+    <name>VelocityEstDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>零时位置:</source>
+        <translation>Time Zero Position:</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>距离间隔:</source>
+        <translation>Distance Interval:</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>匹配波速:</source>
+        <translation>Matching Wave Velocity:</translation>
+    </message>
+    <message>
+        <source>波速估计 - </source>
+        <translation>Velocity Estimation - </translation>
+    </message>
+</context>
+<context>
+    <name>KirchhoffMigrationDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>零时位置:</source>
+        <translation>Time Zero Position:</translation>
+    </message>
+    <message>
+        <source>距离间隔:</source>
+        <translation>Distance Interval:</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>曲线宽度:</source>
+        <translation>Curve Width:</translation>
+    </message>
+    <message>
+        <source>传播速度:</source>
+        <translation>Wave Velocity:</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>偏移归位 - </source>
+        <translation>Migration - </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>曲线宽度不小于屏幕上的道数%1，无法预览！- 058</source>
+        <translation>The curve width is not less than the %1 scans on screen; no preview! - 058</translation>
+    </message>
+</context>
+<context>
+    <name>VerResampleDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>原采样点数:</source>
+        <translation>Samples/Scan Before:</translation>
+    </message>
+    <message>
+        <source>新采样点数:</source>
+        <translation>Samples/Scan After:</translation>
+    </message>
+    <message>
+        <source>点/道</source>
+        <translation>  </translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>垂直采样 - </source>
+        <translation>Vertical Resampling - </translation>
+    </message>
+</context>
+<context>
+    <name>HorResampleDialog</name>
+    <message>
+        <source>抽道</source>
+        <translation>Extract Data</translation>
+    </message>
+    <message>
+        <source>插道</source>
+        <translation>Insert Data</translation>
+    </message>
+    <message>
+        <source>道数:</source>
+        <translation>Scans:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>水平采样 - </source>
+        <translation>Horizontal Resampling - </translation>
+    </message>
+</context>
+<context>
+    <name>ScansStdDialog</name>
+    <message>
+        <source>规范类型:</source>
+        <translation>Normalization Type:</translation>
+    </message>
+    <message>
+        <source>规范前道数:</source>
+        <translation>Scans Before Normalization:</translation>
+    </message>
+    <message>
+        <source>道</source>
+        <translation>Scans</translation>
+    </message>
+    <message>
+        <source>规范后道数:</source>
+        <translation>Scans After Normalization</translation>
+    </message>
+    <message>
+        <source>标记间距离:</source>
+        <translation>Distance between Marks:</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation>Meter</translation>
+    </message>
+    <message>
+        <source>标记间道数:</source>
+        <translation>Scans between Marks:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>标记间</source>
+        <translation>Between Marks</translation>
+    </message>
+    <message>
+        <source>总道数</source>
+        <translation>Total Scans</translation>
+    </message>
+    <message>
+        <source>距离规范 - </source>
+        <translation>Distance Normalization - </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>标记个数小于2，不满足规范要求！</source>
+        <translation>Fewer than 2 marks: the normalization requirement is not met!</translation>
+    </message>
+    <message>
+        <source>规范需插入道数过多！</source>
+        <translation>The normalization would insert too many scans!</translation>
+    </message>
+    <message>
+        <source>规范需抽取道数过少！</source>
+        <translation>The normalization would leave too few scans!</translation>
+    </message>
+</context>
+<context>
+    <name>SegStdDialog</name>
+    <message>
+        <source>距离间隔:</source>
+        <translation>Distance Interval:</translation>
+    </message>
+    <message>
+        <source>道/米</source>
+        <translation>Scans/Meter</translation>
+    </message>
+    <message>
+        <source>标记间距:</source>
+        <translation>Mark Interval:</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation>Meter</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>区间</source>
+        <translation>Segment</translation>
+    </message>
+    <message>
+        <source>道数</source>
+        <translation>Scans</translation>
+    </message>
+    <message>
+        <source>长度(m)</source>
+        <translation>Length(m)</translation>
+    </message>
+    <message>
+        <source>回车确认输入</source>
+        <translation>Press Enter to confirm</translation>
+    </message>
+    <message>
+        <source>分段规范 - </source>
+        <translation>Segment Normalization - </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>请输入合法的数字！</source>
+        <translation>Please enter a valid number!</translation>
+    </message>
+    <message>
+        <source>区间长度设置过大！</source>
+        <translation>The segment length is too large!</translation>
+    </message>
+</context>
+<context>
+    <name>CutProfileDialog</name>
+    <message>
+        <source>类型:</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>起始道号:</source>
+        <translation>Start Scan Index:</translation>
+    </message>
+    <message>
+        <source>终止道号:</source>
+        <translation>Stop Scan Index:</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保留选择</source>
+        <translation>Keep Selection</translation>
+    </message>
+    <message>
+        <source>删除选择</source>
+        <translation>Delete Selection</translation>
+    </message>
+    <message>
+        <source>剖面截取 - </source>
+        <translation>Cut Profile - </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>起始道号不能等于终止道号!</source>
+        <translation>The start scan index cannot equal the stop scan index!</translation>
+    </message>
+    <message>
+        <source>终止道号超出通道%1的道数%2！</source>
+        <translation>The stop scan index exceeds the %2 scans of channel %1!</translation>
+    </message>
+    <message>
+        <source>不能删除全部道！</source>
+        <translation>Every scan cannot be deleted!</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileRevDialog</name>
+    <message>
+        <source>剖面翻转</source>
+        <translation>Flip Profile</translation>
+    </message>
+    <message>
+        <source>极性翻转</source>
+        <translation>Polarity Reversal</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>剖面翻转 - </source>
+        <translation>Flip Profile - </translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 #include "platform/ribbon/RibbonSystemMenu.h"
 #include "interpretation/MarkEditDialog.h"
 #include "processing/ProcessDialog.h"
+#include "processing/SegStdDialog.h"
 #include "reports/ScreenCapture.h"
 #include "views/ColorBarDialog.h"
 #include "views/QWaveView.h"
@@ -35,6 +36,7 @@ enum Effect {
     ModalOnDocument, // the same, on the document
     WindowModal,   // one of the window's own dialogs runs modally on the document (rejected here)
     SavePicture,   // the save dialog of a picture of the document (cancelled here)
+    SegmentDialog, // BoundDialog when the first channel has two marks, else a refusal
     OpenProject,     // the project-file dialog
     NeedsProject,    // enabled only while a project is open (none here)
 };
@@ -75,12 +77,12 @@ const Row kRows[] = {
     {"主页", "工具", "计算器", Program},
     {"数据编辑", "编辑标记", "标记信息", BoundDialog},
     {"数据编辑", "编辑标记", "手动打标", Disabled},
-    {"数据编辑", "剖面处理", "剖面截取", Disabled},
-    {"数据编辑", "剖面处理", "剖面反转", Disabled},
-    {"数据编辑", "数据规范", "垂直采样", Disabled},
-    {"数据编辑", "数据规范", "水平采样", Disabled},
-    {"数据编辑", "数据规范", "距离规范", Disabled},
-    {"数据编辑", "数据规范", "分段规范", Disabled},
+    {"数据编辑", "剖面处理", "剖面截取", BoundDialog},
+    {"数据编辑", "剖面处理", "剖面反转", BoundDialog},
+    {"数据编辑", "数据规范", "垂直采样", BoundDialog},
+    {"数据编辑", "数据规范", "水平采样", BoundDialog},
+    {"数据编辑", "数据规范", "距离规范", BoundDialog},
+    {"数据编辑", "数据规范", "分段规范", SegmentDialog},
     {"数据处理", "一键处理", "一键处理", Disabled},
     {"数据处理", "常用处理", "零时校正", BoundDialog},
     {"数据处理", "常用处理", "零值校正", BoundDialog},
@@ -91,8 +93,8 @@ const Row kRows[] = {
     {"数据处理", "高级处理", "数学运算", BoundDialog},
     {"数据处理", "高级处理", "预测卷积", BoundDialog},
     {"数据处理", "高级处理", "瞬时变换", BoundDialog},
-    {"数据处理", "高级处理", "偏移归位", Disabled},
-    {"数据处理", "高级处理", "波速估计", Disabled},
+    {"数据处理", "高级处理", "偏移归位", BoundDialog},
+    {"数据处理", "高级处理", "波速估计", BoundDialog},
     {"系统", "自定义", "异常类型", ModalEditor, "ExceptionTypeDialog"},
     {"系统", "自定义", "异常样式", ModalEditor, "ExceptionPropDialog"},
     {"系统", "自定义", "目标类型", ModalEditor, "TargetTypeDialog"},
@@ -162,7 +164,7 @@ class TestCommands : public QObject {
             if (row.effect == Disabled && w.isCommandBuilt(a))
                 QFAIL(qPrintable(name + " is built now: give its row in kRows its effect"));
             const bool needsDocument = row.effect == BoundDialog || row.effect == ModalOnDocument
-                || row.effect == WindowModal || row.effect == SavePicture;
+                || row.effect == WindowModal || row.effect == SavePicture || row.effect == SegmentDialog;
             const bool expectEnabled =
                 row.effect != Disabled && row.effect != NeedsProject && (doc || !needsDocument);
             QVERIFY2(a->isEnabled() == expectEnabled, qPrintable(name + " enabled state"));
@@ -217,6 +219,14 @@ class TestCommands : public QObject {
                 QCOMPARE(log.requests[0].kind, prompt::Kind::OpenFiles);
                 QCOMPARE(log.requests[0].title, QString("选择文件"));
                 break;
+            case SegmentDialog:
+                if (doc->markCount(0) < 2) {
+                    QCOMPARE(log.requests.size(), 1);
+                    QCOMPARE(log.requests[0].text, QString("标记个数不满足分段规范要求！"));
+                    QVERIFY2(!w.segStdDialog()->isVisible(), qPrintable(name));
+                    break;
+                }
+                Q_FALLTHROUGH();
             case BoundDialog: {
                 // One of the window's own dialogs shows, bound to the document.
                 int shown = 0;
