@@ -20,6 +20,7 @@
 
 class GRDView;
 class MdiArea;
+class RefLineDialog;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -550,6 +551,14 @@ private:
     void createExportDialogs();
     ExportImageDialog *m_exportImageDialog = nullptr;
     ExportAmplitudeDialog *m_exportAmplitudeDialog = nullptr;
+
+    // --- tools of the profile documents (MainWindowDocTools.cpp) ---
+public:
+    // The reference-line dialog (made once) bound to view and run modally.
+    int execRefLineDialog(GRDView *view);
+
+private:
+    RefLineDialog *m_refLineDialog = nullptr;
 };
 
 // The running main window, found among the top-level widgets; null when none.

@@ -112,7 +112,9 @@ const QVector<MainWindow::Command> &MainWindow::commands()
         {&W::m_actCalc, [](W &w, V *) { w.startProgram(2); }, none, false},
         // data editing page
         {&W::m_actMarkInfo, [](W &w, V *v) { bindAndShow(w.m_markEditDialog, v); }, doc, true},
-        {&W::m_actManualMark, nullptr, doc, false},
+        {&W::m_actManualMark,
+         [](W &w, V *v) { w.m_actManualMark->isChecked() ? v->startManualMark() : v->endManualMark(); }, doc,
+         false},
         {&W::m_actProfileCut, [](W &w, V *v) { bindAndShow(w.m_cutProfileDialog, v); }, doc, true},
         {&W::m_actProfileRev, [](W &w, V *v) { bindAndShow(w.m_profileRevDialog, v); }, doc, true},
         {&W::m_actVerResample, [](W &w, V *v) { bindAndShow(w.m_verResampleDialog, v); }, doc, true},

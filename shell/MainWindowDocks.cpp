@@ -14,7 +14,6 @@
 
 #include "core/Exception.h"
 #include "core/Target.h"
-#include "document/ChannelFileKeys.h"
 #include "document/GRDView.h"
 #include "interpretation/ExcInfoDialog.h"
 
@@ -31,6 +30,7 @@ struct DockTarget {
     int chan = -1;         // the item's channel; -1 for a profile of several channels
     QStringList fileKeys;  // the channel keys the item stands for
     QObject *object = nullptr; // the item's anomaly or target, found in the channel's list
+    bool wholeProfile = false; // the item is a profile item: every channel
 };
 
 using DockEffect = void (*)(MainWindow &window, const DockTarget &target);
@@ -57,32 +57,23 @@ Target *heldTarget(const GRDView *view, int chan, quintptr address)
     return nullptr;
 }
 
-// The dock's entries for the document's anomalies, one channel key each.
-void refillAnomalies(MainWindow &w, GRDView *view)
-{
-    QMap<QString, QList<Exception *> > map;
-    const QStringList keys = channelFileKeys(view->fileList());
-    for (int c = 0; c < keys.size(); ++c) {
-        QList<Exception *> list;
-        for (int i = 0; i < view->excCount(c); ++i)
-            list << view->exc(i, c);
-        map.insert(keys.at(c), list);
-    }
-    w.onFillExceptionDock(view->profileName(), map);
-}
-
 const QVector<DockCommand> &anomalyCommands()
 {
     static const QVector<DockCommand> table = {
-        {1, nullptr, false}, // sort
-        {2, nullptr, true},  // delete
+        {1, [](MainWindow &, const DockTarget &t) { t.view->sortExcs(); }, false},
+        {2,
+         [](MainWindow &, const DockTarget &t) {
+             t.view->deleteExc(static_cast<Exception *>(t.object), t.chan);
+             t.view->repaintViews();
+         },
+         true},
         {3,
-         [](MainWindow &w, const DockTarget &t) {
+         [](MainWindow &, const DockTarget &t) {
              ExcInfoDialog dialog;
              dialog.setGrdView(t.view);
              dialog.setException(static_cast<Exception *>(t.object));
              if (dialog.exec() == QDialog::Accepted && dialog.isModified()) {
-                 refillAnomalies(w, t.view);
+                 t.view->updateExcDock();
                  t.view->repaintViews();
              }
          },
@@ -92,7 +83,17 @@ const QVector<DockCommand> &anomalyCommands()
         {7, [](MainWindow &, const DockTarget &t) { t.view->exportExcReportForms(t.fileKeys); }, false},
         {8, [](MainWindow &, const DockTarget &t) { t.view->exportExcReport(t.fileKeys); }, false},
         {9, [](MainWindow &, const DockTarget &t) { t.view->exportExcKml(t.fileKeys); }, false},
-        {10, nullptr, false}, // delete all
+        {10,
+         [](MainWindow &, const DockTarget &t) {
+             if (!t.wholeProfile) {
+                 t.view->deleteExcs(t.chan, false);
+             } else {
+                 for (int c = 0; c < t.view->chanCount(); ++c)
+                     t.view->deleteExcs(c, false);
+             }
+             t.view->repaintViews();
+         },
+         false},
     };
     return table;
 }
@@ -100,8 +101,13 @@ const QVector<DockCommand> &anomalyCommands()
 const QVector<DockCommand> &targetCommands()
 {
     static const QVector<DockCommand> table = {
-        {1, nullptr, false}, // sort
-        {2, nullptr, true},  // delete
+        {1, [](MainWindow &, const DockTarget &t) { t.view->sortTargets(); }, false},
+        {2,
+         [](MainWindow &, const DockTarget &t) {
+             t.view->deleteTarget(static_cast<Target *>(t.object), t.chan);
+             t.view->repaintViews();
+         },
+         true},
         {4, [](MainWindow &w, const DockTarget &t) { w.exportTargetListReport(t.view, t.fileKeys); }, false},
         {5, [](MainWindow &w, const DockTarget &t) { w.exportRPLReport(t.view, t.fileKeys); }, false},
     };
@@ -250,6 +256,7 @@ bool resolveItem(MainWindow &w, QTreeWidgetItem *item, int objectType, DockTarge
     if (w.mdiArea()->activeSubWindow() != sub)
         w.mdiArea()->setActiveSubWindow(sub);
     t->view = view;
+    t->wholeProfile = item->type() == ProfileItem;
 
     if (fileItem) {
         const QString key = fileItem->data(0, Qt::UserRole).toString();
@@ -263,7 +270,7 @@ bool resolveItem(MainWindow &w, QTreeWidgetItem *item, int objectType, DockTarge
     } else {
         // A profile of one channel lists its objects under the profile.
         t->chan = 0;
-        t->fileKeys = QStringList{channelFileKeys(view->fileList()).value(0)};
+        t->fileKeys = QStringList{view->chanKey(0)};
     }
     if (t->chan < 0 || t->chan >= view->chanCount())
         return false;
@@ -313,6 +320,7 @@ void MainWindow::exceptionTreeItemDoubleClicked(QTreeWidgetItem *item, int)
     if (!item || item->type() != ExcItem || !resolveItem(*this, item, ExcItem, &t))
         return;
     highlight(item);
+    t.view->gotoExc(static_cast<Exception *>(t.object));
 }
 
 void MainWindow::targetTreeItemDoubleClicked(QTreeWidgetItem *item, int)
@@ -321,6 +329,7 @@ void MainWindow::targetTreeItemDoubleClicked(QTreeWidgetItem *item, int)
     if (!item || item->type() != TargetItem || !resolveItem(*this, item, TargetItem, &t))
         return;
     highlight(item);
+    t.view->gotoTarget(static_cast<Target *>(t.object));
 }
 
 void MainWindow::onClickExceptionMenu(QTreeWidgetItem *item, int action)

@@ -101,6 +101,10 @@ public:
             out.append({names.at(i), checks.value(i, true).toBool()});
         return out;
     }
+    QList<TargetType> targetTypes() const override { return m_window->targetTypes(); }
+    ExplainStyle explainStyle() const override { return m_window->explainStyle(); }
+    int execRefLineDialog(GRDView *doc) override { return m_window->execRefLineDialog(doc); }
+    void autoDetect(GRDView *) override { m_window->autoDetect(); }
     // The dialogs bound to doc that preview on the clicked trace take it.
     void scanPressed(GRDView *doc, const QVector<qint16> &samples, int chan, int scanIndex) override
     {

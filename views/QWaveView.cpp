@@ -1,6 +1,8 @@
 #include "QWaveView.h"
 #include "QColorPalette.h"
 #include "ViewMath.h"
+#include "core/Exception.h"
+#include "core/Explain.h"
 #include "document/GRDView.h"
 
 #include <QCursor>
@@ -268,6 +270,13 @@ void QWaveView::mouseDoubleClickEvent(QMouseEvent *event)
     if (!m_grdView || !(event->buttons() & Qt::LeftButton)) {
         event->ignore();
         return;
+    }
+    if (m_toolMode == ToolArrow) {
+        QObject *obj = m_grdView->selectedObj(m_chanNum);
+        if (qobject_cast<Exception *>(obj))
+            m_grdView->showExcInfo();
+        else if (qobject_cast<Explain *>(obj))
+            m_grdView->editExplainProp();
     }
     const QRectF hitArea = m_showScanWave ? m_panelRect : m_rightBand;
     if (!hitArea.contains(event->localPos())) {

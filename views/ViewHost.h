@@ -4,11 +4,13 @@
 // when the main window exists; without one the views behave as if there were
 // no main window.
 #include "core/DisplayStyles.h"
+#include "core/TargetType.h"
 
 #include <QList>
 #include <QPair>
 #include <QRgb>
 #include <QString>
+#include <QVector>
 
 class GRDView;
 
@@ -91,4 +93,14 @@ public:
     virtual void calibrateWaveVelocity(GRDView *doc) {}
     // The wave velocity of doc's selected layer, run modally; 1 when accepted.
     virtual int execWaveVelocityDialog(GRDView *doc) { return 0; }
+
+    // --- used by the profile document ---
+    // The main window's target-type table and the default style of new
+    // annotations.
+    virtual QList<TargetType> targetTypes() const { return {}; }
+    virtual ExplainStyle explainStyle() const { return {}; }
+    // The reference-line dialog on doc's current channel, run modally; 1 when accepted.
+    virtual int execRefLineDialog(GRDView *doc) { return 0; }
+    // Automatic detection for the active document (the detection dialog, then its job).
+    virtual void autoDetect(GRDView *doc) {}
 };

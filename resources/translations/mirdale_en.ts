@@ -972,7 +972,7 @@
     </message>
     <message>
         <source>设计厚度</source>
-        <translation>Design Thickness</translation>
+        <translation>Design thickness</translation>
     </message>
     <message>
         <source>实测厚度</source>
@@ -1073,6 +1073,186 @@
     <message>
         <source>JPG图像 (*.jpg)</source>
         <translation>JPG image (*.jpg)</translation>
+    </message>
+    <message>
+        <source>追踪正相</source>
+        <translation>Track positive phase</translation>
+    </message>
+    <message>
+        <source>追踪负相</source>
+        <translation>Track negative phase</translation>
+    </message>
+    <message>
+        <source>取消追踪</source>
+        <translation>Cancel tracking</translation>
+    </message>
+    <message>
+        <source>查看频谱</source>
+        <translation>Spectrum</translation>
+    </message>
+    <message>
+        <source>查看振幅</source>
+        <translation>Amplitude</translation>
+    </message>
+    <message>
+        <source>左标尺</source>
+        <translation>Left ruler</translation>
+    </message>
+    <message>
+        <source>右标尺</source>
+        <translation>Right ruler</translation>
+    </message>
+    <message>
+        <source>参考标线</source>
+        <translation>Reference lines</translation>
+    </message>
+    <message>
+        <source>道号</source>
+        <translation>Trace No.</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>桩号</source>
+        <translation>Chainage</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>深度</source>
+        <translation>Depth</translation>
+    </message>
+    <message>
+        <source>采样点数</source>
+        <translation>Samples</translation>
+    </message>
+    <message>
+        <source>属性</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>地图视图</source>
+        <translation>Map view</translation>
+    </message>
+    <message>
+        <source>剖面视图</source>
+        <translation>Profile view</translation>
+    </message>
+    <message>
+        <source>输出视图</source>
+        <translation>Output view</translation>
+    </message>
+    <message>
+        <source>删除废道</source>
+        <translation>Delete bad trace</translation>
+    </message>
+    <message>
+        <source>振幅曲线</source>
+        <translation>Amplitude curve</translation>
+    </message>
+    <message>
+        <source>层位曲线</source>
+        <translation>Layer curve</translation>
+    </message>
+    <message>
+        <source>异常分布</source>
+        <translation>Anomaly distribution</translation>
+    </message>
+    <message>
+        <source>目标分布</source>
+        <translation>Target distribution</translation>
+    </message>
+    <message>
+        <source>水平标尺</source>
+        <translation>Horizontal ruler</translation>
+    </message>
+    <message>
+        <source>层位填充</source>
+        <translation>Layer fill</translation>
+    </message>
+    <message>
+        <source>删除目标</source>
+        <translation>Delete target</translation>
+    </message>
+    <message>
+        <source>删除说明</source>
+        <translation>Delete note</translation>
+    </message>
+    <message>
+        <source>删除异常</source>
+        <translation>Delete anomaly</translation>
+    </message>
+    <message>
+        <source>异常样式</source>
+        <translation>Anomaly style</translation>
+    </message>
+    <message>
+        <source>全部删除</source>
+        <translation>Delete all</translation>
+    </message>
+    <message>
+        <source>部分删除</source>
+        <translation>Delete part</translation>
+    </message>
+    <message>
+        <source>标记分段</source>
+        <translation>Mark segment</translation>
+    </message>
+    <message>
+        <source>删除分段</source>
+        <translation>Delete segment</translation>
+    </message>
+    <message>
+        <source>分段报表</source>
+        <translation>Segment report</translation>
+    </message>
+    <message>
+        <source>层厚计算</source>
+        <translation>Layer thickness</translation>
+    </message>
+    <message>
+        <source>点线转换</source>
+        <translation>Points/line</translation>
+    </message>
+    <message>
+        <source>层厚报表</source>
+        <translation>Thickness report</translation>
+    </message>
+    <message>
+        <source>导出层厚</source>
+        <translation>Export thickness</translation>
+    </message>
+    <message>
+        <source>校平地面</source>
+        <translation>Flatten ground</translation>
+    </message>
+    <message>
+        <source>删除地面</source>
+        <translation>Delete ground</translation>
+    </message>
+    <message>
+        <source>网格标线</source>
+        <translation>Grid lines</translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>确认删除选中层位?</source>
+        <translation>Delete the selected layer?</translation>
+    </message>
+    <message>
+        <source>管线</source>
+        <translation>Pipe</translation>
+    </message>
+    <message>
+        <source>保存结果文件%1失败！- 059</source>
+        <translation>Failed to save result file %1! - 059</translation>
     </message>
 </context>
 <context>
@@ -5383,6 +5563,143 @@
     <message>
         <source>剖面翻转 - </source>
         <translation>Flip Profile - </translation>
+    </message>
+</context>
+<context>
+    <name>QToolWidget</name>
+    <message>
+        <source>隐藏</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>隐藏工具条</source>
+        <translation>Hide the tool bar</translation>
+    </message>
+    <message>
+        <source>自动识别</source>
+        <translation>Automatic detection</translation>
+    </message>
+    <message>
+        <source>标注异常</source>
+        <translation>Mark anomaly</translation>
+    </message>
+    <message>
+        <source>标注目标</source>
+        <translation>Mark target</translation>
+    </message>
+    <message>
+        <source>添加说明</source>
+        <translation>Add note</translation>
+    </message>
+    <message>
+        <source>删除目标</source>
+        <translation>Delete target</translation>
+    </message>
+    <message>
+        <source>波速标定</source>
+        <translation>Velocity calibration</translation>
+    </message>
+    <message>
+        <source>地面追踪</source>
+        <translation>Track ground</translation>
+    </message>
+    <message>
+        <source>层位追踪</source>
+        <translation>Track layer</translation>
+    </message>
+    <message>
+        <source>层位标注</source>
+        <translation>Edit layer</translation>
+    </message>
+    <message>
+        <source>还原剖面</source>
+        <translation>Restore profile</translation>
+    </message>
+    <message>
+        <source>恢复剖面缩放</source>
+        <translation>Restore the profile zoom</translation>
+    </message>
+</context>
+<context>
+    <name>RefLineDialog</name>
+    <message>
+        <source>深度</source>
+        <translation>Depth</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>标线1</source>
+        <translation>Line 1</translation>
+    </message>
+    <message>
+        <source>标线2</source>
+        <translation>Line 2</translation>
+    </message>
+    <message>
+        <source>标线3</source>
+        <translation>Line 3</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>参考标线 - </source>
+        <translation>Reference lines - </translation>
+    </message>
+</context>
+<context>
+    <name>RulerPropDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Channel:</translation>
+    </message>
+    <message>
+        <source>起始刻度:</source>
+        <translation>Start value:</translation>
+    </message>
+    <message>
+        <source>终止刻度:</source>
+        <translation>End value:</translation>
+    </message>
+    <message>
+        <source>大格数值:</source>
+        <translation>Major interval:</translation>
+    </message>
+    <message>
+        <source>小格数量:</source>
+        <translation>Minor divisions:</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>Defaults</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>所有通道</source>
+        <translation>All channels</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>左标尺属性</source>
+        <translation>Left ruler properties</translation>
+    </message>
+    <message>
+        <source>右标尺属性</source>
+        <translation>Right ruler properties</translation>
     </message>
 </context>
 </TS>

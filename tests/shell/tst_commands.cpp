@@ -34,6 +34,7 @@ enum Effect {
     Program,       // a system program starts
     ModalEditor,   // a modal dialog without parent runs (rejected here)
     ModalOnDocument, // the same, on the document
+    ManualMark,    // marking by click on every channel view, and off again
     WindowModal,   // one of the window's own dialogs runs modally on the document (rejected here)
     SavePicture,   // the save dialog of a picture of the document (cancelled here)
     SegmentDialog, // BoundDialog when the first channel has two marks, else a refusal
@@ -76,7 +77,7 @@ const Row kRows[] = {
     {"主页", "工具", "记事本", Program},
     {"主页", "工具", "计算器", Program},
     {"数据编辑", "编辑标记", "标记信息", BoundDialog},
-    {"数据编辑", "编辑标记", "手动打标", Disabled},
+    {"数据编辑", "编辑标记", "手动打标", ManualMark},
     {"数据编辑", "剖面处理", "剖面截取", BoundDialog},
     {"数据编辑", "剖面处理", "剖面反转", BoundDialog},
     {"数据编辑", "数据规范", "垂直采样", BoundDialog},
@@ -164,7 +165,8 @@ class TestCommands : public QObject {
             if (row.effect == Disabled && w.isCommandBuilt(a))
                 QFAIL(qPrintable(name + " is built now: give its row in kRows its effect"));
             const bool needsDocument = row.effect == BoundDialog || row.effect == ModalOnDocument
-                || row.effect == WindowModal || row.effect == SavePicture || row.effect == SegmentDialog;
+                || row.effect == WindowModal || row.effect == SavePicture || row.effect == SegmentDialog
+                || row.effect == ManualMark;
             const bool expectEnabled =
                 row.effect != Disabled && row.effect != NeedsProject && (doc || !needsDocument);
             QVERIFY2(a->isEnabled() == expectEnabled, qPrintable(name + " enabled state"));
@@ -272,6 +274,14 @@ class TestCommands : public QObject {
                 QCOMPARE(log.requests[0].kind, prompt::Kind::SaveFile);
                 QCOMPARE(log.requests[0].title, QString("截图文件保存"));
                 QCOMPARE(log.requests[0].dir, doc ? doc->fileDir() + "/无标题.jpg" : QString("无标题.jpg"));
+                break;
+            case ManualMark:
+                QVERIFY(a->isChecked());
+                QCOMPARE(doc->toolMode(), int(ToolManualMark));
+                a->trigger();
+                QVERIFY(!a->isChecked());
+                QCOMPARE(doc->toolMode(), int(ToolArrow));
+                QVERIFY(log.requests.isEmpty());
                 break;
             case SavePicture:
                 QCOMPARE(log.requests.size(), 1);

@@ -199,6 +199,15 @@ private slots:
         QCOMPARE(iconImage(w.targetListDock()->profileItem("a-b")->child(0)->child(0)->icon(0)),
                  iconImage(QIcon(":/res/target.png")));
 
+        // Equal base names: each file item acts on its own channel.
+        w.onClickExceptionMenu(dock->profileItem("L-L")->child(1), 10);
+        QCOMPARE(same->excCount(1), 0);
+        QCOMPARE(same->excCount(0), 1);
+        QTreeWidgetItem *ll = dock->profileItem("L-L");
+        QCOMPARE(ll->childCount(), 1);
+        QCOMPARE(ll->child(0)->text(0), QString("L"));
+        QCOMPARE(ll->child(0)->child(0)->text(0), QString("01-含水"));
+
         // A closed document leaves both docks.
         w.findSubWindow("a-b")->close();
         QTRY_VERIFY(!dock->profileItem("a-b"));
@@ -228,8 +237,9 @@ private slots:
         QCOMPARE(runMenu(excs, QPoint(5, excs->height() - 5)), QStringList());
         // Entries whose effect is built are on.
         for (QAction *a : {excs->listAction, excs->propertyAction, excs->exportCoorAction, excs->exportFormsAction,
-                           excs->exportReportAction, excs->exportKmlAction, targets->exportListAction,
-                           targets->rplReportAction})
+                           excs->exportReportAction, excs->exportKmlAction, excs->sortAction, excs->deleteAction,
+                           excs->deleteAllAction, targets->exportListAction, targets->rplReportAction,
+                           targets->sortAction, targets->deleteAction})
             QVERIFY2(a->isEnabled(), qPrintable(a->text()));
 
         w.dockFrame(3)->raise();
@@ -310,6 +320,60 @@ private slots:
         w.mdiArea()->setActiveSubWindow(w.findSubWindow("D-E"));
         w.exceptionTreeItemDoubleClicked(c, 0);
         QCOMPARE(w.mdiArea()->activeSubWindow(), w.findSubWindow("D-E"));
+    }
+
+    void deleteSortAndGoTo()
+    {
+        prompt::ScopedHandler yes([](const prompt::Request &) { return prompt::Reply{true, int(QMessageBox::Yes)}; });
+        MainWindow w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        GRDView *doc = open(w, {"g/F.grd", "g/G.grd"}, "F-G");
+        QTest::qWait(100);
+        auto place = [&](int chan, double scan, const QString &type) {
+            auto *e = new Exception(QRectF(scan, 5, 20, 10));
+            e->setTypeName(type);
+            e->setCenterScan(int(scan) + 10);
+            doc->appendExc(e, chan);
+            return e;
+        };
+        place(0, 200, "c");
+        place(0, 20, "a");
+        place(0, 100, "b");
+        Exception *other = place(1, 50, "x");
+        auto *target = new Target;
+        target->setTypeName("钢筋");
+        doc->appendTarget(target, 1);
+        doc->updateExcDock();
+        doc->updateTargetDock();
+        ExceptionDock *dock = w.anomalyDock();
+        QTreeWidgetItem *f = dock->profileItem("F-G")->child(0);
+        QCOMPARE(f->child(0)->text(0), QString("01-c"));
+
+        w.onClickExceptionMenu(f, 1); // sort: by centre trace
+        QCOMPARE(treeTexts(dock->treeWidget()),
+                 (QStringList{"F-G", "  F", "    01-a", "    02-b", "    03-c", "  G", "    01-x"}));
+        w.onClickExceptionMenu(dock->profileItem("F-G")->child(0)->child(0), 2); // delete 01-
+        QCOMPARE(treeTexts(dock->treeWidget()), (QStringList{"F-G", "  F", "    01-b", "    02-c", "  G", "    01-x"}));
+        QCOMPARE(doc->excCount(0), 2);
+
+        // Going to an object selects it in its channel.
+        w.exceptionTreeItemDoubleClicked(dock->profileItem("F-G")->child(1)->child(0), 0);
+        QCOMPARE(doc->selectedObj(1), static_cast<QObject *>(other));
+        w.targetTreeItemDoubleClicked(w.targetListDock()->profileItem("F-G")->child(0)->child(0), 0);
+        QCOMPARE(doc->selectedObj(1), static_cast<QObject *>(target));
+
+        // "删除所有" on a file: that channel only; on the profile: every channel.
+        w.onClickExceptionMenu(dock->profileItem("F-G")->child(1), 10);
+        QCOMPARE(doc->excCount(1), 0);
+        QCOMPARE(doc->excCount(0), 2);
+        w.onClickExceptionMenu(dock->profileItem("F-G"), 10);
+        QCOMPARE(doc->excCount(0), 0);
+        QVERIFY(!dock->profileItem("F-G"));
+
+        w.onClickTargetMenu(w.targetListDock()->profileItem("F-G")->child(0)->child(0), 2);
+        QCOMPARE(doc->targetCount(1), 0);
     }
 };
 
