@@ -81,7 +81,7 @@ work=$2
 start_mirdale
 open_files '"line-L1.grd" "line-L2.grd"'
 import -window root "$shots/detect-open.png"
-xdotool mousemove 31 583 click 1; sleep 1.5             # panel: 自动识别 (last button)
+xdotool mousemove 296 585 click 1; sleep 1.5            # panel: 自动识别 (last button)
 import -window root "$shots/detect-dialog.png"
 click_in "自动识别 - line" 110 190                        # 确定: the job starts
 sleep 0.4
