@@ -90,7 +90,7 @@ const QVector<MainWindow::Command> &MainWindow::commands()
         {&W::m_actCloseProject, nullptr, project, false},
         {&W::m_actOpenFile, [](W &w, V *) { w.fileOpen(); }, none, false},
         {&W::m_actFileHead, [](W &w, V *v) { w.execFileHeadDialog(v); }, doc, false},
-        {&W::m_actProcessMethod, nullptr, doc, false},
+        {&W::m_actProcessMethod, [](W &w, V *v) { w.execProcessMethodDialog(v); }, doc, false},
         {&W::m_actWiggle, [](W &w, V *v) { w.setViewTypeFromRibbon(v); }, none, false},
         {&W::m_actCustomColor, [](W &w, V *) { w.execColorBarDialog(); }, none, false},
         {&W::m_actSaveImage, [](W &, V *v) { v->saveProfileImage(); }, doc, false},
@@ -111,7 +111,7 @@ const QVector<MainWindow::Command> &MainWindow::commands()
         {&W::m_actScansStd, nullptr, doc, true},
         {&W::m_actSegStd, nullptr, doc, true},
         // data processing page
-        {&W::m_actEasyProcess, nullptr, doc, true},
+        {&W::m_actEasyProcess, [](W &w, V *v) { w.runOneClickProcessing(v); }, doc, true},
         {&W::m_actZeroPoint, [](W &w, V *v) { bindAndShow(w.m_zeroPointDialog, v); }, doc, true},
         {&W::m_actZeroOff, [](W &w, V *v) { bindAndShow(w.m_zeroOffDialog, v); }, doc, true},
         {&W::m_actFilter, [](W &w, V *v) { bindAndShow(w.m_filterDialog, v); }, doc, true},

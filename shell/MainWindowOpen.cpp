@@ -74,6 +74,7 @@ void MainWindow::setupOpening()
     m_mathOpnDialog = new MathOpnDialog(this);
     m_deconvolutionDialog = new DeconvolutionDialog(this);
     m_hilbertTransformDialog = new HilbertTransformDialog(this);
+    setupOneClick();
 }
 
 bool MainWindow::checkFileCount(const QList<QFileInfo> &files)

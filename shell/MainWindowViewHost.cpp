@@ -1,6 +1,7 @@
 // The main window as the radargram views see it.
 #include "MainWindow.h"
 #include "LanguageHelper.h"
+#include "batch/EasyProcessDialog.h"
 #include "document/GRDView.h"
 #include "interpretation/MarkEditDialog.h"
 #include "processing/FilterDialog.h"
@@ -56,6 +57,8 @@ public:
         if (PlusDialog *d = m_window->plusDialog(); d && d->grdView() == doc)
             d->setScanData(scan, scanIndex, chan);
         if (FilterDialog *d = m_window->filterDialog(); d && d->grdView() == doc)
+            d->setScanData(scan, chan);
+        if (EasyProcessDialog *d = m_window->easyProcessDialog(); d && d->grdView() == doc)
             d->setScanData(scan, chan);
     }
 
