@@ -10,9 +10,13 @@
 #include "engine/FileProcessThread.h"
 #include "platform/Prompt.h"
 #include "processing/FilterDialog.h"
+#include "processing/HorResampleDialog.h"
 #include "processing/MoveAveDialog.h"
 #include "processing/PlusDialog.h"
+#include "processing/ProfileRevDialog.h"
+#include "processing/ScansStdDialog.h"
 #include "processing/SubBkDialog.h"
+#include "processing/VerResampleDialog.h"
 #include "processing/ZeroOffDialog.h"
 #include "processing/ZeroPointDialog.h"
 #include "ui_EasyProcessDialog.h"
@@ -58,16 +62,20 @@ EasyProcessDialog::EasyProcessDialog(QWidget *parent) : QDialog(parent), ui(new 
     for (int i = 1; i < ui->splitter->count(); ++i)
         ui->splitter->handle(i)->setEnabled(false);
 
-    // One page per list kind. A new page is one line here.
-    m_zeroPointPage = new ZeroPointDialog(this);
-    m_plusPage = new PlusDialog(this);
+    // One page per list kind, in creation order. A new page is one line here.
+    registerPage(StepType::VerResample, new VerResampleDialog(this));
+    registerPage(StepType::HorResample, new HorResampleDialog(this));
+    registerPage(StepType::ReverseTraces, new ProfileRevDialog(this));
+    registerPage(StepType::ScansStd, new ScansStdDialog(this));
+    registerPage(StepType::Dewow, new ZeroOffDialog(this));
     auto *subBk = new SubBkDialog(this);
     subBk->setEasyProcessDialog(this);
-    m_plusPage->setEasyProcessDialog(this);
-    registerPage(StepType::Dewow, new ZeroOffDialog(this));
     registerPage(StepType::SubMeanTrace, subBk);
     registerPage(StepType::MoveAve, new MoveAveDialog(this));
+    m_zeroPointPage = new ZeroPointDialog(this);
     registerPage(StepType::ZeroPoint, m_zeroPointPage);
+    m_plusPage = new PlusDialog(this);
+    m_plusPage->setEasyProcessDialog(this);
     registerPage(StepType::ManualGain, m_plusPage);
     registerPage(StepType::FirFilter, new FilterDialog(this));
 

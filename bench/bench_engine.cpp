@@ -1,11 +1,17 @@
 // Each processing step type run file to file by the step-list job on the
-// 50,000-trace channel, at 512 and 1024 samples per trace. Compare with
-// BM_Floor_ReadWrite (the plain read and write of the same file).
+// 50,000-trace channel, at 512 and 1024 samples per trace. Counters, measured
+// in the same run as the step so that both see the same machine load:
+//   xFloor  step time / time of the plain block-wise read and write of the
+//           same file (BM_Floor_ReadWrite), taken right after each run
+//   1T/NT   (migration, filters, deconvolution) one-thread time / all-thread time
+//   peakMB  peak resident memory during the step above the memory before it
 #include "BenchData.h"
 #include "core/QProcessParam.h"
+#include "core/dsp/ParallelFor.h"
 #include "engine/FileProcessThread.h"
 #include "engine/OutputGeometry.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <functional>
 
@@ -16,7 +22,26 @@ struct StepSpec {
     qint32 type;
     std::function<ParamBlock *(int scanLen)> block;
     int markCount = 0;
+    bool threadRatio = false; // also time the step on one thread
 };
+
+// Resident memory in kB: the current value, or the peak since the last reset.
+qint64 residentKb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+void resetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
 
 QProcessParam *makeStep(const StepSpec &spec, int scanLen, const QString &in, const QString &out)
 {
@@ -57,17 +82,40 @@ void benchStep(benchmark::State &state, const StepSpec &spec)
     const int scanLen = int(state.range(0));
     const QString in = benchdata::profile(scanLen);
     const QString out = benchdata::outPath(QStringLiteral("step-%1-%2.grd").arg(spec.type).arg(scanLen));
-    qint64 bytes = 0;
+    const QString floorOut = benchdata::outPath(QStringLiteral("floor-%1.grd").arg(scanLen));
+    qint64 bytes = 0, stepNs = 0, floorNs = 0, oneNs = 0, peakKb = 0;
+    QElapsedTimer clock;
     for (auto _ : state) {
         state.PauseTiming();
         QProcessParam *step = makeStep(spec, scanLen, in, out);
+        const qint64 before = residentKb("VmRSS:");
+        resetPeakMemory();
         state.ResumeTiming();
+        clock.start();
         runStep(step);
+        stepNs += clock.nsecsElapsed();
         state.PauseTiming();
+        peakKb = qMax(peakKb, residentKb("VmHWM:") - before);
         bytes = QFile(in).size() + QFile(out).size();
+        clock.start();
+        benchdata::copyBlockwise(in, floorOut);
+        floorNs += clock.nsecsElapsed();
+        if (spec.threadRatio) {
+            dsp::setDefaultThreadCount(1);
+            QProcessParam *single = makeStep(spec, scanLen, in, out);
+            clock.start();
+            runStep(single);
+            oneNs += clock.nsecsElapsed();
+            dsp::setDefaultThreadCount(0);
+        }
         state.ResumeTiming();
     }
     benchdata::report(state, benchdata::Traces, bytes);
+    if (floorNs > 0)
+        state.counters["xFloor"] = double(stepNs) / double(floorNs);
+    if (spec.threadRatio && stepNs > 0)
+        state.counters["1T/NT"] = double(oneNs) / double(stepNs);
+    state.counters["peakMB"] = double(peakKb) / 1024.0;
 }
 
 const std::vector<StepSpec> &specs()
@@ -82,15 +130,15 @@ const std::vector<StepSpec> &specs()
                  p->factors[j] = 1.0 + j * 0.01;
              return p;
          }},
-        {"Fir", StepType::FirFilter, [](int) { auto p = new FirFilterParam; p->timeWnd = 50; p->lowFreq = 100; p->highFreq = 800; return p; }},
-        {"Iir", StepType::IirFilter, [](int) { auto p = new IirFilterParam; p->timeWnd = 50; p->lowFreq = 100; p->highFreq = 800; return p; }},
+        {"Fir", StepType::FirFilter, [](int) { auto p = new FirFilterParam; p->timeWnd = 50; p->lowFreq = 100; p->highFreq = 800; return p; }, 0, true},
+        {"Iir", StepType::IirFilter, [](int) { auto p = new IirFilterParam; p->timeWnd = 50; p->lowFreq = 100; p->highFreq = 800; return p; }, 0, true},
         {"SubMeanTrace", StepType::SubMeanTrace, [](int) { return new SubBkParam; }},
         {"Background", StepType::SubBkWindow, [](int) { auto p = new SubBkWindowParam; p->window = 200; return p; }},
         {"RunningAverage", StepType::MoveAve, [](int) { auto p = new MoveAveParam; p->window = 20; return p; }},
         {"Stacking", StepType::MoveAve, [](int) { auto p = new MoveAveParam; p->method = 1; p->window = 5; return p; }},
         {"Math", StepType::MathOpn, [](int) { auto p = new MathOpnParam; p->operation = 3; return p; }},
-        {"Deconvolution", StepType::Deconvolution, [](int) { auto p = new DeconvolutionParam; p->filterLength = 31; p->predictionStep = 5; return p; }},
-        {"Hilbert", StepType::Hilbert, [](int) { auto p = new HilbertParam; p->kind = 1; return p; }},
+        {"Deconvolution", StepType::Deconvolution, [](int) { auto p = new DeconvolutionParam; p->filterLength = 31; p->predictionStep = 5; return p; }, 0, true},
+        {"Hilbert", StepType::Hilbert, [](int) { auto p = new HilbertParam; p->kind = 1; return p; }, 0, true},
         {"Migration", StepType::Migration, [](int) {
              auto p = new MigrationParam;
              p->timeWnd = 50.f;
@@ -99,7 +147,7 @@ const std::vector<StepSpec> &specs()
              p->velocity = 0.12;
              p->scanInter = 2.0;
              return p;
-         }},
+         }, 0, true},
         {"VerResample", StepType::VerResample, [](int n) { auto p = new VerResampleParam; p->newScanLen = n / 2; return p; }},
         {"HorResample", StepType::HorResample, [](int) { auto p = new HorResampleParam; p->mode = 1; p->n = 1; return p; }},
         {"Reverse", StepType::ReverseTraces, nullptr},

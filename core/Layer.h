@@ -53,6 +53,8 @@ public:
     bool isSelected() const { return m_selected; }
     bool hasVelocity() const { return m_hasVelocity; }
     bool hasThick() const { return m_hasThick; }
+    // Set when the thickness list holds computed values.
+    void setHasThick(bool on) { m_hasThick = on; }
 
     void setName(const QString &name) { m_name = name; }
     QString name() const { return m_name; }

@@ -1,5 +1,6 @@
 #include "GRDView.h"
 #include "ui_GRDView.h"
+#include "ChannelFileKeys.h"
 
 #include "core/Constants.h"
 #include "core/Exception.h"
@@ -53,6 +54,7 @@ GRDView::GRDView(QWidget *parent) : QDialog(parent, Qt::WindowFlags()), m_mainWi
 
     buildPanes();
     buildGainSlider();
+    createMenus();
 
     ui->splitter_main->setAutoFillBackground(true);
     ui->widget_status->setAutoFillBackground(true);
@@ -88,6 +90,8 @@ void GRDView::buildPanes()
     ui->widget = ui->widget_2 = nullptr;
     s->insertWidget(0, m_mapView);
     s->insertWidget(1, m_profileView);
+    m_mapView->installEventFilter(this);
+    m_profileView->installEventFilter(this);
     s->widget(0)->hide();
     s->widget(1)->show();
     s->setSizes({50000, 50000});
@@ -197,9 +201,14 @@ QString GRDView::filePath(int chan) const
 
 int GRDView::chanOfFile(const QString &baseName) const
 {
-    for (int c = 0; c < m_files.size(); ++c)
-        if (m_files.at(c).baseName().compare(baseName, Qt::CaseInsensitive) == 0)
-            return c;
+    const int c = channelOfFileKey(m_files, baseName);
+    if (c < m_files.size())
+        return c;
+    // File names are compared as the field machines' file systems do.
+    const QStringList keys = channelFileKeys(m_files);
+    for (int k = 0; k < keys.size(); ++k)
+        if (keys.at(k).compare(baseName, Qt::CaseInsensitive) == 0)
+            return k;
     return m_chanCount;
 }
 

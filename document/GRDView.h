@@ -9,12 +9,15 @@
 #include "core/RadarHeader.h"
 #include "core/TargetType.h"
 #include "core/TraceIndexRecord.h"
+#include "detection/Detection.h"
 
 #include <QDialog>
 #include <QFileInfo>
 #include <QList>
 #include <QMap>
 #include <QPen>
+#include <QPointer>
+#include <QPointF>
 #include <array>
 #include <memory>
 
@@ -24,13 +27,17 @@ class Mark;
 class FileProcessThread;
 class QProcessParam;
 struct TrackedBlock;
+struct LayerThickResult;
 struct ProfileSnapshot;
 class OutputView;
 class ProfileView;
 class MapView;
 class QAction;
+class QContextMenuEvent;
+class QMenu;
 class QSplitter;
 class QWaveView;
+class QToolWidget;
 class Target;
 struct LayerReportOpt;
 struct RPLOpt;
@@ -84,6 +91,7 @@ public:
     QString filePath(int chan) const;
     int chanCount() const { return m_chanCount; }
     QList<QFileInfo> fileList() const { return m_files; }
+    // Channel whose key (chanKey) is baseName; chanCount when none is.
     int chanOfFile(const QString &baseName) const;
     bool hasIdxFile() const { return !m_idxFiles.isEmpty(); }
     void notifyViewClosed() {}
@@ -292,6 +300,42 @@ public:
     bool isModified(int chan) const { return m_modified[chan]; }
     void unselect(int chan);
 
+    // --- object lists -----------------------------------------------------------
+    // Removes the layer from the channel's picked layers (the caller keeps
+    // it) and numbers the rest 1, 2, ... again.
+    void removeLayer(Layer *layer, int chan);
+    // Context menu: deletes the current channel's selected layer after a
+    // question (the ground layer is cleared instead).
+    void deleteSelectedLayer();
+    // Remove and destroy one object; false when the channel does not hold it.
+    bool deleteExplain(Explain *explain, int chan);
+    bool deleteTarget(Target *target, int chan);
+    bool deleteExc(Exception *exc, int chan);
+    // Removes the channel's anomalies: all, or the unconfirmed ones only.
+    void deleteExcs(int chan, bool unconfirmedOnly);
+    void sortTargets();
+    void sortExcs();
+    static bool targetLessThan(const Target *a, const Target *b);
+    static bool excLessThan(const Exception *a, const Exception *b);
+
+    // --- selection and editing --------------------------------------------------
+    void clearSelection(int chan);
+    // First anomaly of the channel whose outline (with its margin) holds point.
+    Exception *excAt(const QPointF &point, int chan) const;
+    // Styles, positions, selects, appends and announces a new anomaly.
+    void addExc(Exception *exc, int chan);
+    // One unconfirmed anomaly per detector result.
+    void addDetections(const QList<Detection> &detections, int chan);
+    void setLayerPegRanges(int beginPeg, float beginPegAdd, int endPeg, float endPegAdd, int showInter, int chan);
+    // Line or point display of the current channel's selected layer.
+    void toggleLayerFill();
+    // Thickness of the selected layer: wave velocity, then a job.
+    void calcLayerThick();
+    // Property dialogs of the current channel's selected object.
+    void showExcInfo();
+    void editExcStyle();
+    int autoExcCount() const { return m_autoExcCount; }
+
     // --- derived positions ---------------------------------------------------
     // Chainage in metres at a scan of the channel.
     double pegAtScan(int scan, int chan) const;
@@ -348,9 +392,12 @@ public:
     // the picked layers, then the targets; the first hit is selected and
     // returned. Nothing is deselected here.
     QObject *selectObjAt(double scan, double sample, int chan);
-    // The target type new targets take.
-    TargetType curTargetType() const { return m_curTargetType; }
+    // The target type new targets take: the row of the main window's table
+    // picked in the tool panel (a type set with setCurTargetType without a
+    // main window).
+    TargetType curTargetType() const;
     void setCurTargetType(const TargetType &type) { m_curTargetType = type; }
+    int targetTypeIndex() const { return m_targetTypeIndex; }
     // Take ownership and append to the channel's list.
     void addTarget(Target *target, int chan);
     void addExplain(Explain *explain, int chan);
@@ -368,7 +415,29 @@ public:
     void deleteLayerPart(int chan);
     void addVelocitySeg(int chan);
     void removeVelocitySegs(int chan);
-    // End a tool: every channel view back to the arrow.
+    // --- tool modes -----------------------------------------------------------
+    // The interpretation tool panel; null before the files are opened.
+    QToolWidget *toolWidget() const { return m_toolWidget; }
+    void createToolWidget();
+    void setArrowTool();
+    // Mode of a processing dialog on one channel, the arrow on the others.
+    void setVelocityEstTool(int chan);
+    void setKirchhoffTool(int chan);
+    void setCutProfileTool();
+    void endCutProfileTool();
+    void setGroundTrackTool();
+    void setLayerTrackTool();
+    void setEditLayerTool();
+    void startMarkExc();
+    // Shows the panel's target-type bar; the mode follows the picked type.
+    void startMarkTarget();
+    void startAddExplain();
+    void startDelTarget();
+    void startManualMark();
+    void startDelLayerPart();
+    void startMarkSeg();
+    void startDelSeg();
+    // End a tool: its panel action off, every channel view back to the arrow.
     void endMarkExc();
     void endMarkTarget();
     void endAddExplain();
@@ -383,6 +452,41 @@ public:
     // Hands the current channel's clicked scan to the dialogs that preview
     // on it (through the view host).
     void handOverPressScan();
+
+    // --- context menus ----------------------------------------------------------
+    enum class MenuAction {
+        TrackPositive, TrackNegative, CancelTrack, Spectrum, Amplitude, SaveProfile, GridLeft, GridRight, RefLines,
+        HorScans, HorDistance, HorPeg, LeftTime, LeftDepth, LeftSamples, LeftProps, RightTime, RightDepth,
+        RightSamples, RightProps, MapPane, ProfilePane, OutputPane, DeleteBadScan, AmpCurve, LayerCurve, ExcDist,
+        TargetDist, OutputHorRuler, DesignThick, LayerFill, DeleteTarget, DeleteExplain, DeleteExc, ExcStyle,
+        DeleteLayer, DeleteLayerPart, MarkSeg, DeleteSeg, SegReport, LayerThick, LayerPointLine, ThickReport,
+        ExportThick, FlattenGround, DeleteGround, GroundPointLine, Count
+    };
+    enum class ContextMenu { Track, Wave, WiggleScan, Output, Map, Target, Explain, Exc, Layer, Ground, Count };
+    QAction *menuAction(MenuAction a) const { return m_menuActions[int(a)]; }
+    QMenu *contextMenu(ContextMenu m) const { return m_contextMenus[int(m)]; }
+    // The menu a right click on pane (a channel view, an output view or the
+    // map pane) opens, with its checks and enabled states set; null for none.
+    QMenu *prepareContextMenu(QObject *pane);
+
+    // --- navigation -----------------------------------------------------------
+    // Selects the object in the channel whose list holds it and shows the
+    // window around it; an object no channel holds is ignored.
+    void gotoExc(Exception *exc);
+    void gotoTarget(Target *target);
+    // Page channel 0's view (and with it every channel) left or right.
+    void scrollLeft();
+    void scrollRight();
+    // Key of a channel in the docks: its file's base name, with the channel
+    // number added when an earlier channel's file has the same base name.
+    QString chanKey(int chan) const;
+    // Refill the anomaly / target dock with every channel's list, one entry
+    // per channel key.
+    void updateExcDock();
+    void updateTargetDock();
+    // The first channel whose file is open (0 when none is): the view that
+    // leads zoom and paging.
+    int leadChan() const;
 
 signals:
     void closeGrdView(QString profileName);
@@ -406,8 +510,26 @@ public slots:
     void onShowAlarm(QString msg) { onShowProcessAlarm(msg); }
     // --- used by the pointer tools ---
     void onClickedExcMenu(QAction *action);
+    // The tool panel's actions.
+    void onToolBarActionGroup(QAction *action);
+    // Context menus.
+    void onShowContextMenu(QContextMenuEvent *event);
+    void onClickedMenu(QAction *action);
+    // Results of a detection job for one channel, as they arrive.
+    void onTargetsDetected(QList<Detection> detections, int chan);
+    // Thicknesses of a layer-thickness job; dropped when the layer is gone.
+    void onLayerThickCalculated(const LayerThickResult &result);
+    // --- navigation ---
+    void onZoomScanView(int dir, int type, QPointF point, double valueX, double valueY);
+    void onFillZoomScanView(long begScanIndex, long mouseScanIndex);
+    void onPanScanView(QPointF offset, long begScanIndex, long endScanIndex, bool panOnly);
+    void onPanOutputView(QPointF offset, long begScanIndex, long endScanIndex, bool panOnly);
+    void onPanColorBar(int scans);
+    void onShowScanWave(bool show);
+    void onZoominScanViewRegion(double, double, double, double, double, double) {}
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override {}
     void closeEvent(QCloseEvent *event) override;
@@ -418,6 +540,15 @@ protected:
 private:
     void buildPanes();
     void buildMapPane();
+    void createMenus();
+    void preparePaneEntries();
+    // Selects obj in chan (a former selection ends) and shows the window
+    // centred on scan.
+    void gotoObject(QObject *obj, int chan, int scan);
+    // Connects a channel's views to the navigation slots (once per view).
+    void connectChannelViews(int chan);
+    // Recreates every open channel's image for channel view v's zoom.
+    void recreateImages(const QWaveView *v);
     void buildGainSlider();
     void configureViews(int chan);
     bool openChanFile(int chan);
@@ -437,6 +568,14 @@ private:
     QWidget *profilePane() const;
     // --- used by the pointer tools ---
     void endTool();
+    // The mode on every open channel's view.
+    void setToolModeAll(int mode);
+    // The manual-mark action of the main window's ribbon.
+    void setManualMarkAction(bool on);
+    // Unchecks one of the panel's actions (none without a panel).
+    void uncheckPanelAction(QAction *(QToolWidget::*action)() const);
+    // Every channel's view and output view with or without the panel's margin.
+    void applyToolMargins(bool on);
 
     QWidget *m_mainWindow = nullptr;
     bool m_gainSyncing = false;
@@ -476,7 +615,11 @@ private:
     // The ".rst" file could not be read: it is kept until the user's edits
     // replace it.
     bool m_resultDamaged[MaxChannels] = {};
-    QWidget *m_toolWidget = nullptr;
+    // A failed write of the ".rst" has been reported (until one succeeds).
+    bool m_resultWriteReported[MaxChannels] = {};
+    QToolWidget *m_toolWidget = nullptr;
+    QAction *m_menuActions[int(MenuAction::Count)] = {};
+    QMenu *m_contextMenus[int(ContextMenu::Count)] = {};
     int m_targetTypeIndex = 0;
     LayerCurve m_editLine[MaxChannels];
     LayerPointList m_editAmps[MaxChannels];
@@ -536,6 +679,8 @@ private:
     void applyAlignBlock(QProcessParam *step);
     // Shows channel c's window from scan first on.
     void showChanFrom(int c, int first);
+    // The picked layer a tracking job of the channel fills; null once deleted.
+    QPointer<Layer> m_trackedLayer[MaxChannels];
     // Output files and side-file copies made by createProcessFiles.
     QStringList m_createdOutputs;
 

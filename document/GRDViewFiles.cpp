@@ -137,15 +137,25 @@ void GRDView::saveResult(int c)
         return;
     }
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    bool written = f.open(QIODevice::WriteOnly);
+    if (written) {
+        m_groundLayers[c].write(&f);
+        writeLayers(&f, c);
+        writeExcs(&f, c);
+        writeTargets(&f, c);
+        writeExplains(&f, c);
+        written = f.commit();
+    }
+    if (!written) {
+        // The results stay modified and are tried again at the next writing
+        // point; the user hears of it once, not every second.
+        if (!m_resultWriteReported[c]) {
+            m_resultWriteReported[c] = true;
+            prompt::information(nullptr, tr("提示"), tr("保存结果文件%1失败！- 059").arg(path));
+        }
         return;
-    m_groundLayers[c].write(&f);
-    writeLayers(&f, c);
-    writeExcs(&f, c);
-    writeTargets(&f, c);
-    writeExplains(&f, c);
-    if (!f.commit())
-        return;
+    }
+    m_resultWriteReported[c] = false;
     m_modified[c] = false;
     m_resultDamaged[c] = false;
 }
@@ -181,7 +191,7 @@ TraceIndexRecord GRDView::idxRecord(int scanIndex, int c) const
     TraceIndexRecord rec;
     if (c < 0 || c >= m_files.size())
         return rec;
-    const auto it = m_idxFiles.constFind(m_files.at(c).baseName());
+    const auto it = m_idxFiles.constFind(chanKey(c));
     if (it == m_idxFiles.constEnd())
         return rec;
     QFile f(it->absoluteFilePath());

@@ -66,11 +66,9 @@ void GRDView::setPegRange(int beginPeg, float beginPegAdd, int endPeg, float end
         if (!writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 029")))
             continue;
         refreshViewHeader(c);
-        for (Layer *l : qAsConst(m_layers[c]))
-            l->setPegRange(beginPeg, beginPegAdd, endPeg, endPegAdd, showInter);
+        setLayerPegRanges(beginPeg, beginPegAdd, endPeg, endPegAdd, showInter, c);
         for (Exception *e : qAsConst(m_excs[c]))
             calcExcPos(e, c);
-        m_modified[c] = true;
     }
 }
 

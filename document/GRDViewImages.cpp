@@ -2,6 +2,8 @@
 // from, the screen picture of the profile pane and the JPG of the traces
 // around the cursor.
 #include "GRDView.h"
+
+#include "interpretation/QToolWidget.h"
 #include "ui_GRDView.h"
 #include "engine/ProfileImageExport.h"
 #include "engine/ProfileSnapshot.h"

@@ -6,11 +6,14 @@
 #include "map/MapView.h"
 #include "map/QMapWidget.h"
 
+#include <QContextMenuEvent>
+
 void GRDView::buildMapPane()
 {
     m_mapView = new MapView(this);
     m_mapView->setObjectName(QStringLiteral("mapView"));
     connect(m_mapView, &MapView::dockView, this, &GRDView::onDockView);
+    connect(m_mapView, &MapView::showContextMenu, this, &GRDView::onShowContextMenu);
 }
 
 void GRDView::showScanOnMap(int scanIndex)

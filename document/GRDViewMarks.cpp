@@ -233,7 +233,7 @@ void GRDView::deleteScan(int scan)
 
         // The side files follow the scans: index records and result objects
         // after the deleted scan move back by one.
-        const auto idx = m_idxFiles.constFind(m_files.at(c).baseName());
+        const auto idx = m_idxFiles.constFind(chanKey(c));
         if (idx != m_idxFiles.constEnd() && !shiftedIdx.contains(idx->absoluteFilePath())) {
             shiftedIdx.insert(idx->absoluteFilePath());
             if (!deleteIdxRecord(idx->absoluteFilePath(), scan))

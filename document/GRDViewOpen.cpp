@@ -6,6 +6,7 @@
 #include "core/Target.h"
 #include "map/MapView.h"
 #include "platform/Prompt.h"
+#include "interpretation/QToolWidget.h"
 #include "views/OutputView.h"
 #include "views/ProfileView.h"
 #include "views/QWaveView.h"
@@ -17,16 +18,17 @@
 
 void GRDView::openFiles(const QList<QFileInfo> &files, const QString &profileName)
 {
+    createToolWidget();
     setWindowTitle(profileName);
     m_profileView->setWindowTitle(profileName + tr("-剖面"));
     m_mapView->setWindowTitle(profileName + tr("-轨迹"));
     m_files = files.mid(0, MaxChannels);
 
     m_idxFiles.clear();
-    for (const QFileInfo &fi : qAsConst(m_files)) {
-        const QFileInfo idx(sideFilePath(fi, QStringLiteral(".idx")));
+    for (int c = 0; c < m_files.size(); ++c) {
+        const QFileInfo idx(sideFilePath(m_files.at(c), QStringLiteral(".idx")));
         if (idx.isFile())
-            m_idxFiles.insert(fi.baseName(), idx);
+            m_idxFiles.insert(chanKey(c), idx);
     }
     m_dataDir = m_files.isEmpty() ? QString() : m_files.at(0).path();
     m_profileName = profileName;
@@ -100,8 +102,7 @@ void GRDView::configureViews(int c)
     v->resetView();
     v->update();
 
-    connect(v, &QWaveView::pressScanViewDib, this, &GRDView::onPressScanViewDib, Qt::UniqueConnection);
-    connect(v, &QWaveView::mouseMoveScanViewDib, this, &GRDView::onMouseMoveScanViewDib, Qt::UniqueConnection);
+    connectChannelViews(c);
 
     OutputView *o = outputView(c);
     o->setChanNum(c);
@@ -132,33 +133,24 @@ void GRDView::fillAllView()
     updateMapTrack();
     m_profileView->setFocus();
 
-    QMap<QString, QList<Exception *> > excMap;
-    QMap<QString, QList<Target *> > targetMap;
-    for (int c = 0; c < m_files.size(); ++c) {
-        excMap.insert(m_files.at(c).baseName(), m_excs[c]);
-        targetMap.insert(m_files.at(c).baseName(), m_targets[c]);
-    }
-    emit fillExceptionDock(m_profileName, excMap);
-    emit fillTargetDock(m_profileName, targetMap);
+    for (int i = 0; i < ui->splitter_main->count(); ++i)
+        ui->splitter_main->widget(i)->installEventFilter(this);
+    updateExcDock();
+    updateTargetDock();
     emit openFileFinished();
 }
 
 void GRDView::showFromScan(int begScan, bool fit)
 {
     const int n = maxScanCount();
-    m_firstScan = qMax(0, begScan);
-    float zoom = 1.f;
-    waveView(0)->zoomRatio(&zoom, nullptr);
-    double w = screenImageWidth();
-    if (zoom > 0)
-        w = std::ceil(w / zoom);
-    const int width = int(qMin<double>((qint64(w) + 3) / 4 * 4, QWaveView::MaxImageWidth));
-    for (int c = 0; c < m_chanCount; ++c)
-        waveView(c)->createImage(width, ImageRows);
-    m_lastScan = qMin(m_firstScan + waveView(0)->bufferScanCount() - 1, n - 1);
-    const int press = qMin(waveView(0)->visibleScanCount(), m_scanCount[0]) / 2;
+    const int lead = leadChan();
+    const QWaveView *first = waveView(lead);
+    m_firstScan = qBound(0, begScan, qMax(0, n - 1));
+    recreateImages(first);
+    m_lastScan = qMin(m_firstScan + first->bufferScanCount() - 1, n - 1);
+    const int press = qMin(first->visibleScanCount(), m_scanCount[lead]) / 2;
     for (int c = 0; c < m_chanCount; ++c) {
-        Q_UNUSED(fit) // the views fit their first window themselves
+        waveView(c)->setFitOnNextWindow(fit);
         loadChanView(c);
         m_pressScanIndex[c] = press;
     }

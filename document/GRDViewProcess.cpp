@@ -7,6 +7,8 @@
 #include "core/QProcessParam.h"
 #include "engine/FileProcessThread.h"
 #include "engine/OutputGeometry.h"
+#include "engine/ProfileImageExport.h"
+#include "interpretation/QToolWidget.h"
 #include "platform/Prompt.h"
 #include "shell/MainWindow.h"
 #include "shell/MdiArea.h"
@@ -325,9 +327,24 @@ void GRDView::onProcessProgressChanged(int code, QProcessParam *param)
     }
 }
 
-void GRDView::onJobProgress(QProcessParam *)
+void GRDView::onJobProgress(QProcessParam *step)
 {
-    // The steps of this document's jobs need nothing when they begin.
+    const int c = step->chan();
+    if (!validChan(c) || c >= m_chanCount)
+        return;
+    switch (step->type()) {
+    case StepType::ExportImage:
+        // The display shows what is being exported.
+        if (const auto *p = step->paramAs<ExportImageParam>())
+            showChanFrom(c, qMax(0, p->begScan));
+        break;
+    case StepType::AutoDetect:
+        // The channel's unconfirmed anomalies make way for the new results.
+        deleteExcs(c, true);
+        break;
+    default:
+        break;
+    }
 }
 
 void GRDView::showChanFrom(int c, int first)
@@ -357,6 +374,11 @@ void GRDView::onJobBlockDone(QProcessParam *step)
     case StepType::Flatten:
         applyAlignBlock(step);
         break;
+    case StepType::ExportImage:
+        showChanFrom(c, p);
+        break;
+    case StepType::AutoDetect:
+        break; // the results come through onTargetsDetected
     default: {
         int start = p - waveView(0)->visibleScanCount();
         if (start <= 0)
@@ -374,9 +396,9 @@ void GRDView::applyTrackBlock(const TrackedBlock &block)
     const int c = block.chan;
     if (c < 0 || c >= m_chanCount)
         return;
-    Layer *layer = block.target == 1 ? &m_groundLayers[c] : (m_layers[c].isEmpty() ? nullptr : m_layers[c].last());
+    Layer *layer = block.target == 1 ? &m_groundLayers[c] : m_trackedLayer[c].data();
     if (!layer)
-        return;
+        return; // the layer was deleted while the job ran
     const int n = int(block.samples.size());
     if (block.pass == 1) {
         for (int k = 0; k < n; ++k)
@@ -427,7 +449,7 @@ void GRDView::onStepDone(QProcessParam *step)
     switch (step->type()) {
     case StepType::Track: {
         const auto *p = step->paramAs<TrackParam>();
-        Layer *layer = p && p->target == 1 ? &m_groundLayers[c] : (m_layers[c].isEmpty() ? nullptr : m_layers[c].last());
+        Layer *layer = p && p->target == 1 ? &m_groundLayers[c] : m_trackedLayer[c].data();
         if (layer) {
             layer->curve().fillScans(m_scanCount[c]);
             loadLayerAmps(layer, c);
@@ -462,10 +484,12 @@ void GRDView::onStepDone(QProcessParam *step)
 void GRDView::onJobFinished(QProcessParam *step)
 {
     switch (step->type()) {
-    case StepType::Track:
-        for (QWaveView *v : waveViews())
-            v->setToolMode(1);
+    case StepType::Track: {
+        setToolModeAll(ToolArrow);
+        const auto *p = step->paramAs<TrackParam>();
+        uncheckPanelAction(p && p->target == 1 ? &QToolWidget::traceGroundAction : &QToolWidget::traceLayerAction);
         break;
+    }
     case StepType::ExportImage:
         prompt::information(nullptr, tr("提示"), tr("导出剖面完成！"));
         break;
@@ -473,12 +497,8 @@ void GRDView::onJobFinished(QProcessParam *step)
         prompt::information(nullptr, tr("提示"), tr("导出振幅完成！"));
         break;
     case StepType::AutoDetect:
-        if (m_autoExcCount > 0) {
-            QMap<QString, QList<Exception *> > excMap;
-            for (int c = 0; c < m_files.size(); ++c)
-                excMap.insert(m_files.at(c).baseName(), m_excs[c]);
-            emit fillExceptionDock(m_profileName, excMap);
-        }
+        if (m_autoExcCount > 0)
+            updateExcDock();
         prompt::information(nullptr, tr("提示"), tr("自动识别完成，共识别到%1个异常！").arg(m_autoExcCount));
         break;
     default:
@@ -532,7 +552,9 @@ void GRDView::trackLayer(int phase)
 {
     const int c = m_curChan;
     Layer *layer = newLayer(c);
+    layer->setParent(this);
     m_layers[c].append(layer);
+    m_trackedLayer[c] = layer;
     setModified(c);
     layer->setVisible(true);
     int range[2] = {0, 0};

@@ -6,9 +6,12 @@
 #include "platform/ribbon/RibbonControls.h"
 #include "reports/ReportFormat.h"
 #include "views/QColorBar.h"
+#include "views/OutputView.h"
 #include "views/QWaveView.h"
+#include "views/ViewHost.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <cmath>
 
@@ -30,10 +33,17 @@ void GRDView::buildGainSlider()
     ui->lineEdit_showplus->setToolTip(tr("图像对比度"));
     ui->lineEdit_showplus->setFocusPolicy(Qt::ClickFocus);
     ui->widget_alongtrack->setToolTip(tr("水平方向"));
+    connect(ui->widget_alongtrack, &QColorBar::panColorBar, this, &GRDView::onPanColorBar);
 }
 
 bool GRDView::eventFilter(QObject *watched, QEvent *event)
 {
+    // The panes are dialogs: Escape would hide them for good.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+        && (watched == profilePane() || watched == mapPane())) {
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::Paint
         && (watched == ui->label_statusleft || watched == ui->label_statusscanindex
             || watched == ui->label_statusscanlenpos || watched == ui->label_statustimewnd
@@ -67,9 +77,13 @@ void GRDView::onMouseMoveScanViewDib(long scanIndex, int pos)
 void GRDView::onPressScanViewDib(float chanWidth, long scanIndex, int zPos)
 {
     Q_UNUSED(chanWidth)
-    m_lastPressChan = m_curChan;
-    m_pressScanIndex[m_curChan] = int(scanIndex);
-    m_pressZPos[m_curChan] = zPos;
+    const int c = m_curChan;
+    if (!validChan(c))
+        return;
+    m_lastPressChan = c;
+    m_pressScanIndex[c] = int(scanIndex);
+    m_pressZPos[c] = zPos;
+    outputView(c)->update();
     handOverPressScan();
 }
 

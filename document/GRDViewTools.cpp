@@ -43,13 +43,10 @@ QObject *GRDView::selectObjAt(double scan, double sample, int chan)
         }
     }
     if (!hit) {
-        for (Exception *e : m_excs[chan]) {
-            if (e->contains(p)) {
-                e->select();
-                hit = e;
-                m_selectedExc[chan] = e;
-                break;
-            }
+        if (Exception *e = excAt(p, chan)) {
+            e->select();
+            hit = e;
+            m_selectedExc[chan] = e;
         }
     }
     const QPoint q(roundHalfUp(scan), roundHalfUp(sample));
@@ -84,47 +81,13 @@ void GRDView::addTarget(Target *target, int chan)
 {
     if (!target || !validChan(chan))
         return;
-    // Time, depth, chainage and distance of its position.
-    const int s = roundHalfUp(target->pos().x());
-    const int p = roundHalfUp(target->pos().y());
-    const int len = qMax(1, scanLen(chan));
-    target->setTime(timeWnd(chan) / len * (p + 1));
-    target->setDepth(float(depthAtSample(p, chan)));
-    target->setPeg(float(pegAtScan(s, chan)));
-    target->setDistance(scanInter(chan) * s / 100);
+    calcTargetPos(target, chan);
     target->setParent(this);
     m_targets[chan].append(target);
     setModified(chan);
-    emit addTarget2Dock(m_profileName, m_files.value(chan).completeBaseName(), target, m_chanCount);
+    emit addTarget2Dock(m_profileName, chanKey(chan), target, m_chanCount);
     if (OutputView *o = outputView(chan))
         o->update();
-}
-
-void GRDView::addExplain(Explain *explain, int chan)
-{
-    if (!explain || !validChan(chan))
-        return;
-    explain->setParent(this);
-    m_explains[chan].append(explain);
-    setModified(chan);
-    explain->select();
-    m_selectedObj[chan] = explain;
-}
-
-void GRDView::editExplainProp()
-{
-    const int c = m_curChan;
-    auto *e = validChan(c) ? qobject_cast<Explain *>(m_selectedObj[c]) : nullptr;
-    if (!e || qobject_cast<Exception *>(e))
-        return;
-    bool ok = false;
-    const QString text = prompt::getText(this, tr("注释"), tr("注释内容:"), e->text(), &ok);
-    if (!ok)
-        return;
-    e->setText(text);
-    repaintViews();
-    setModified(c);
-    endAddExplain();
 }
 
 void GRDView::popupExcTypeMenu(QPoint)
@@ -139,51 +102,6 @@ void GRDView::popupExcTypeMenu(QPoint)
     }
     connect(&menu, &QMenu::triggered, this, &GRDView::onClickedExcMenu);
     menu.exec(QCursor::pos());
-}
-
-void GRDView::onClickedExcMenu(QAction *action)
-{
-    const int c = m_curChan;
-    QWaveView *v = validChan(c) ? waveView(c) : nullptr;
-    if (!action || !v)
-        return;
-    auto *exc = new Exception(v->selectedRegion(), this);
-    exc->setTypeName(action->text());
-    if (ViewHost *host = ViewHost::instance()) {
-        const AnomalyOutlineStyle style = host->exceptionStyle();
-        exc->setShape(style.shape);
-        exc->setPenColor(style.frameColor);
-        exc->setPenWidth(style.frameWidth);
-    }
-    calcExcPos(exc, c);
-    unselect(c);
-    exc->select();
-    m_excs[c].append(exc);
-    m_selectedObj[c] = exc;
-    m_selectedExc[c] = exc;
-    setModified(c);
-    emit addException2Dock(m_profileName, m_files.value(c).completeBaseName(), exc, m_chanCount);
-    v->clearRegion();
-    repaintViews();
-}
-
-void GRDView::deleteTargetsIn(const QRectF &rect)
-{
-    const int c = m_curChan;
-    if (!validChan(c))
-        return;
-    QList<Target *> &list = m_targets[c];
-    for (int i = list.size() - 1; i >= 0; --i) {
-        Target *t = list.at(i);
-        if (!rect.contains(t->pos()))
-            continue;
-        list.removeAt(i);
-        if (m_selectedObj[c] == t)
-            m_selectedObj[c] = nullptr;
-        delete t;
-        setModified(c);
-    }
-    repaintViews();
 }
 
 LayerPointList *GRDView::editAmps(int chan) { return validChan(chan) ? &m_editAmps[chan] : nullptr; }
@@ -275,34 +193,4 @@ void GRDView::removeVelocitySegs(int chan)
     setModified(chan);
 }
 
-void GRDView::endTool()
-{
-    for (int c = 0; c < MaxChannels; ++c)
-        if (QWaveView *v = waveView(c))
-            v->setToolMode(ToolArrow);
-}
-
-void GRDView::endMarkExc() { endTool(); }
-void GRDView::endMarkTarget() { endTool(); }
-void GRDView::endAddExplain() { endTool(); }
-void GRDView::endDelTarget() { endTool(); }
-void GRDView::endEditLayer() { endTool(); }
-void GRDView::endDelLayerPart() { endTool(); }
-void GRDView::endMarkSeg() { endTool(); }
-void GRDView::endDelSeg() { endTool(); }
-void GRDView::endManualMark()
-{
-    endTool();
-    if (ViewHost *host = ViewHost::instance())
-        host->setManualMarkChecked(false);
-}
-
-void GRDView::resetTools()
-{
-    endMarkExc();
-    endMarkTarget();
-    endAddExplain();
-    endDelTarget();
-    endEditLayer();
-    endManualMark();
-}
+void GRDView::endTool() { setToolModeAll(ToolArrow); }

@@ -31,8 +31,8 @@ FileProcessThread::StepResult FileProcessThread::processFile(QProcessParam *step
     QVector<qint32> ground;
 
     return transformBlocks(step, f, [&](qint16 *raw, qint64 n, qint64 done) {
-        in.fromSamples(raw, int(n), scanLen, rows.first, scanLen - rows.end);
         if (flatten) {
+            in.fromSamples(raw, int(n), scanLen, rows.first, scanLen - rows.end);
             ground.fill(-1, int(n));
             if (data)
                 for (qint64 k = 0; k < n && done + k < data->groundSample.size(); ++k)
@@ -40,7 +40,7 @@ FileProcessThread::StepResult FileProcessThread::processFile(QProcessParam *step
             out.resize(scanLen, int(n));
             flattenBlock(in, out, ground.constData(), target, rows);
         } else {
-            copyBlock(in, out);
+            in.fromSamples(raw, int(n), scanLen, rows.first, scanLen - rows.end, &out);
             runBlockRoutine(*step, in, out, rows);
         }
         out.toSamples(raw, rows.first, scanLen - rows.end);
@@ -82,8 +82,7 @@ void FileProcessThread::processBlock(qint16 *block, int scanLen, int traces, QPr
         return;
     const ProcessedRows rows(*step, scanLen);
     dsp::RowBlock in, out;
-    in.fromSamples(block, traces, scanLen, rows.first, scanLen - rows.end);
-    copyBlock(in, out);
+    in.fromSamples(block, traces, scanLen, rows.first, scanLen - rows.end, &out);
 
     switch (step->type()) {
     case StepType::SubBkWindow: {

@@ -8,11 +8,34 @@
 #include "core/dsp/Iir.h"
 #include "core/dsp/Resample.h"
 
+#include "core/dsp/ParallelFor.h"
+
 #include <cstring>
+#include <vector>
+
+namespace {
+// Runs fn(out, in, n) on strips of the block's traces on the pool's threads,
+// for operations that treat every trace on its own: each strip sees the row
+// pointers moved to its first trace.
+template <typename Fn>
+void forTraceStrips(dsp::RowBlock &in, dsp::RowBlock &out, Fn fn)
+{
+    const int scanLen = in.nSamples();
+    dsp::parallelRanges(in.nTraces(), 128, 0, [&](int b, int e) {
+        std::vector<const float *> src(size_t(scanLen) + 1);
+        std::vector<float *> dst(size_t(scanLen) + 1);
+        for (int j = 0; j < scanLen; ++j) {
+            src[size_t(j)] = in.row(j) + b;
+            dst[size_t(j)] = out.row(j) + b;
+        }
+        fn(dst.data(), src.data(), e - b);
+    });
+}
+} // namespace
 
 void copyBlock(const dsp::RowBlock &from, dsp::RowBlock &to)
 {
-    to.resize(from.nSamples(), from.nTraces());
+    to.reshape(from.nSamples(), from.nTraces());
     const size_t bytes = sizeof(float) * size_t(from.nTraces());
     for (int j = 0; j < from.nSamples(); ++j)
         std::memcpy(to.row(j), from.row(j), bytes);
@@ -26,7 +49,9 @@ bool runBlockRoutine(const QProcessParam &step, dsp::RowBlock &in, dsp::RowBlock
     case StepType::Dewow: {
         const auto *p = step.paramAs<ZeroOffParam>();
         if (p)
-            dsp::dewow(out.rows(), in.rows(), scanLen, nTraces, p->freq, p->timeWnd, p->ratio);
+            forTraceStrips(in, out, [&](float **o, const float *const *i, int n) {
+                dsp::dewow(o, i, scanLen, n, p->freq, p->timeWnd, p->ratio);
+            });
         return true;
     }
     case StepType::ManualGain:
@@ -37,7 +62,9 @@ bool runBlockRoutine(const QProcessParam &step, dsp::RowBlock &in, dsp::RowBlock
     case StepType::TimeGain: {
         const auto *p = step.paramAs<PlusParam>();
         if (p && p->factors.size() >= scanLen)
-            dsp::applyGainCurve(out.rows(), in.rows(), scanLen, nTraces, p->factors.constData());
+            forTraceStrips(in, out, [&](float **o, const float *const *i, int n) {
+                dsp::applyGainCurve(o, i, scanLen, n, p->factors.constData());
+            });
         return true;
     }
     case StepType::IirFilter: {
@@ -87,13 +114,12 @@ bool runBlockRoutine(const QProcessParam &step, dsp::RowBlock &in, dsp::RowBlock
         if (!p)
             return true;
         const int end = qMin(rows.end, p->mean.size());
-        for (int j = rows.first; j < end; ++j) {
-            const float *src = in.row(j);
-            float *dst = out.row(j);
-            const double m = p->mean.at(j);
-            for (int i = 0; i < nTraces; ++i)
-                dst[i] = float(double(src[i]) - m);
-        }
+        const double *mean = p->mean.constData();
+        forTraceStrips(in, out, [&](float **o, const float *const *x, int n) {
+            for (int j = rows.first; j < end; ++j)
+                for (int i = 0; i < n; ++i)
+                    o[j][i] = float(double(x[j][i]) - mean[j]);
+        });
         return true;
     }
     default:

@@ -1,6 +1,7 @@
 #include "ExecutorSupport.h"
 #include "JobFiles.h"
 #include "RadarFile.h"
+#include "SerialWorker.h"
 #include "core/Layer.h"
 
 #include <QFile>
@@ -215,24 +216,103 @@ bool FileProcessThread::writeOutput(StepFiles &f, const qint16 *buf, qint64 n)
 FileProcessThread::StepResult FileProcessThread::transformBlocks(QProcessParam *step, StepFiles &f,
                                                                  const BlockTransform &transform)
 {
+    // Reading the next block and writing the previous ones run on threads of
+    // their own while this one transforms; blocks are read and written in
+    // file order, and progress, stop checks and messages come from here in
+    // the order a one-block-at-a-time loop gives them.
     const qint64 blockTraces = qMin<qint64>(f.traces, 1000);
-    QVector<qint16> buf(int(blockTraces * f.scanLen));
+    const qint64 blocks = blockTraces > 0 ? (f.traces + blockTraces - 1) / blockTraces : 0;
+    constexpr int Slots = 3;
+    struct Slot {
+        QVector<qint16> in, out;
+        int readTicket = -1;
+    };
+    Slot ring[Slots];
+    for (Slot &s : ring)
+        s.in.resize(int(blockTraces * f.scanLen));
+    QVector<int> writeTickets(int(blocks), -1);
+    const auto countOf = [&](qint64 b) { return qMin(blockTraces, f.traces - b * blockTraces); };
+
     StepResult result = StepResult::Done;
-    qint64 done = 0;
-    while (done < f.traces) {
-        if (m_stop.load()) {
-            result = StepResult::Stopped;
-            break;
+    {
+        SerialWorker reader, writer;
+        const auto postRead = [&](qint64 b) {
+            Slot &s = ring[b % Slots];
+            const qint64 n = countOf(b);
+            s.readTicket = reader.post([&f, &s, n] { return traceio::readTraces(f.in, s.in.data(), f.scanLen, n) == n; });
+        };
+        qint64 confirmed = 0;
+        const auto progressOf = [&](qint64 n) { return qMin(f.traces, n * blockTraces); };
+        const auto confirm = [&](qint64 upto, bool wait) {
+            return confirmWrites(writer, writeTickets, confirmed, upto, wait, step, f, progressOf);
+        };
+
+        if (blocks > 0)
+            postRead(0);
+        qint64 b = 0;
+        for (; b < blocks; ++b) {
+            if (m_stop.load()) {
+                result = confirm(b, true) ? StepResult::Stopped : StepResult::Failed;
+                break;
+            }
+            // The next block goes into the slot of block b + 1 - Slots.
+            if (b + 1 < blocks) {
+                if (!confirm(b + 2 - Slots, true)) {
+                    result = StepResult::Failed;
+                    break;
+                }
+                postRead(b + 1);
+            }
+            Slot &s = ring[b % Slots];
+            if (!reader.wait(s.readTicket)) {
+                // The earlier blocks' writes come first, as they went out first.
+                if (confirm(b, true))
+                    readFailed(f.in.fileName(), QT_TR_NOOP("失败！- 033"));
+                result = StepResult::Failed;
+                break;
+            }
+            const qint64 n = countOf(b);
+            const qint16 *out = transform(s.in.data(), n, b * blockTraces);
+            if (out != s.in.constData()) {
+                // The transform's own buffer is reused by its next call.
+                s.out.resize(int(n * f.outScanLen));
+                std::copy(out, out + n * f.outScanLen, s.out.data());
+                out = s.out.constData();
+            }
+            writeTickets[int(b)] = writer.post(
+                [&f, out, n] { return n <= 0 || traceio::writeTraces(f.out, out, f.outScanLen, n); });
+            if (!confirm(b, false)) {
+                result = StepResult::Failed;
+                break;
+            }
         }
-        const qint64 n = qMin(blockTraces, f.traces - done);
-        if (!readInput(f, buf.data(), n) || !writeOutput(f, transform(buf.data(), n, done), n)) {
+        if (result == StepResult::Done && !confirm(blocks, true))
             result = StepResult::Failed;
-            break;
-        }
-        done += n;
-        stepProgress(step, done);
-    }
+    } // both threads finish their queued work here, before the files close
     return endStep(step, f, result);
+}
+
+bool FileProcessThread::confirmWrites(SerialWorker &writer, const QVector<int> &tickets, qint64 &confirmed,
+                                      qint64 upto, bool wait, QProcessParam *step, StepFiles &f,
+                                      const std::function<qint64(qint64)> &progressOf)
+{
+    while (confirmed < upto) {
+        bool ok = false;
+        const int ticket = tickets[int(confirmed)];
+        if (wait)
+            ok = writer.wait(ticket);
+        else if (!writer.ran(ticket, ok))
+            return true;
+        if (!ok) {
+            emit showProcessAlarm(tr("创建数据文件") + f.out.fileName() + tr("失败！- 001"));
+            return false;
+        }
+        ++confirmed;
+        const qint64 progress = progressOf(confirmed);
+        if (progress >= 0)
+            stepProgress(step, progress);
+    }
+    return true;
 }
 
 bool FileProcessThread::seekInput(StepFiles &f, qint64 scan)

@@ -27,6 +27,7 @@
 class QFile;
 class QRegularExpression;
 class Layer;
+class SerialWorker;
 
 namespace JobKind {
 enum : int {
@@ -211,6 +212,12 @@ private:
     // a buffer of its own. Writes them, reports progress and ends the step.
     using BlockTransform = std::function<const qint16 *(qint16 *buf, qint64 n, qint64 done)>;
     StepResult transformBlocks(QProcessParam *step, StepFiles &f, const BlockTransform &transform);
+    // Writes handed to a writer thread, confirmed in block order: confirms
+    // blocks confirmed .. upto - 1 (waiting for them when wait is set, else
+    // only those already done), reporting progressOf(blocks confirmed) where
+    // it is not negative. False, with the write failure sent, on a failed write.
+    bool confirmWrites(SerialWorker &writer, const QVector<int> &tickets, qint64 &confirmed, qint64 upto, bool wait,
+                       QProcessParam *step, StepFiles &f, const std::function<qint64(qint64)> &progressOf);
     bool seekInput(StepFiles &f, qint64 scan);
     bool seekOutput(StepFiles &f, qint64 scan);
     void stepProgress(QProcessParam *step, qint64 progress);

@@ -22,10 +22,9 @@ struct MarkList {
 void rebuildTraces(const dsp::RowBlock &block, qint16 *raw)
 {
     const int scanLen = block.nSamples();
+    block.toSamples(raw, 2, 0);
     for (int k = 0; k < block.nTraces(); ++k) {
         qint16 *t = raw + qint64(k) * scanLen;
-        for (int j = 2; j < scanLen; ++j)
-            t[j] = dsp::toInt16(block.at(j, k));
         if (scanLen > 0)
             t[0] = TraceWord::Rebuilt;
         if (scanLen > 1)
@@ -100,7 +99,7 @@ FileProcessThread::StepResult FileProcessThread::resampleHorizontalFile(QProcess
         const qint64 count = insert ? factor * n : n / factor;
         if (count > 0) {
             in.fromSamples(raw.constData(), int(n), scanLen);
-            out.resize(scanLen, int(count));
+            out.reshape(scanLen, int(count)); // every value is written
             dsp::resampleHorizontal(out.rows(), in.rows(), scanLen, int(n), int(count));
             rebuildTraces(out, outRaw.data());
             if (!writeOutput(f, outRaw.constData(), count)) {
@@ -145,7 +144,7 @@ FileProcessThread::StepResult FileProcessThread::resampleInterval(StepFiles &f, 
             return StepResult::Failed;
         if (count > 0) {
             in.fromSamples(raw.constData(), int(n), scanLen);
-            out.resize(scanLen, int(count));
+            out.reshape(scanLen, int(count)); // every value is written
             dsp::resampleHorizontal(out.rows(), in.rows(), scanLen, int(n), int(count));
             outRaw.resize(int(count * scanLen));
             rebuildTraces(out, outRaw.data());

@@ -28,7 +28,8 @@ void ProcessDialog::setCommonWidgets(QLabel *chanLabel, QComboBox *chanCombo, QP
     m_confirmButton = confirm;
     m_cancelButton = cancel;
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
-    styleCombo(chanCombo);
+    if (chanCombo)
+        styleCombo(chanCombo);
 }
 
 void ProcessDialog::styleCombo(QComboBox *combo)
@@ -43,8 +44,16 @@ int ProcessDialog::chanCount() const
 
 int ProcessDialog::editedChan() const
 {
-    int chan = easyMode ? chanIndex : (m_chanCombo ? m_chanCombo->currentIndex() : 0);
+    // A single-channel profile leaves the hidden selector as an earlier
+    // profile set it.
+    int chan = easyMode ? chanIndex : (m_chanCombo && chanCount() > 1 ? m_chanCombo->currentIndex() : 0);
     return qBound(0, chan, MaxChannels - 1);
+}
+
+void ProcessDialog::repaintEditedChan()
+{
+    if (m_view && editedChan() < chanCount())
+        m_view->repaintView(editedChan());
 }
 
 bool ProcessDialog::bindGrdView(GRDView *view, const QString &titlePrefix)
@@ -123,16 +132,22 @@ void ProcessDialog::on_pushButton_apply_clicked()
             qDeleteAll(steps);
             return;
         }
-        for (int j = 0; j < n; ++j)
+        int traces[MaxChannels] = {};
+        for (int j = 0; j < n; ++j) {
             buffers[j].bytes = view->readViewData(&buffers[j].data, j);
+            const int samples = view->scanLen(j);
+            traces[j] = samples > 0 ? int(uint(buffers[j].bytes) / uint(samples) / 2u) : 0;
+        }
+        if (!checkPreview(traces, n)) {
+            qDeleteAll(steps);
+            return;
+        }
         for (int k = 0; k < n; ++k) {
             QProcessParam *step = steps.at(k);
             preparePreviewStep(step, k);
-            const int samples = view->scanLen(k);
-            const int traces = samples > 0 ? int(uint(buffers[k].bytes) / uint(samples) / 2u) : 0;
             FileProcessThread worker(nullptr);
             // processBlock consumes the step.
-            worker.processBlock(reinterpret_cast<qint16 *>(buffers[k].data), samples, traces, step);
+            worker.processBlock(reinterpret_cast<qint16 *>(buffers[k].data), view->scanLen(k), traces[k], step);
         }
         if (m_applyButton)
             m_applyButton->setText(tr("撤销"));

@@ -68,6 +68,8 @@ protected:
     bool bindGrdView(GRDView *view, const QString &titlePrefix);
     // The channel whose entry an edit changes.
     int editedChan() const;
+    // Repaints that channel's view (tools that draw from the dialog).
+    void repaintEditedChan();
     // Channels of the bound profile (0 when none).
     int chanCount() const;
 
@@ -78,6 +80,10 @@ protected:
     // Checked before a preview is shown and before confirming; a dialog
     // whose settings cannot run says why and returns false.
     virtual bool checkParams() { return true; }
+    // Checked before a preview runs on the traces on screen (traces[c] of
+    // channel c); a dialog whose operation cannot run on them says why and
+    // returns false.
+    virtual bool checkPreview(const int *traces, int chanCount) { return true; }
     // Takes back a shown preview: the views re-read their traces.
     void restore();
     // Writes channel chan's header and bytes of traces as a data file named

@@ -1,21 +1,26 @@
 # Shared steps of the end-to-end scripts (sourced; needs $root and $shots).
 # The clicks are screen positions of the default 1600x1000 screen.
 
-# Makes a work folder ($work, removed at exit) with the demo profile and runs
-# the calling script again with "--drive $work" under a private X display,
-# saving the screen after the given seconds as $shots/SHOT.
+# Makes a work folder ($work, removed at exit) with the demo profile (or
+# what the optional command after SCRIPT writes into the folder given as its
+# last argument) and runs the calling script again with "--drive $work" under
+# a private X display, saving the screen after the given seconds as $shots/SHOT.
 drive_under_xvfb() {
     local shot=$1 seconds=$2 script=$3
+    shift 3
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     mkdir -p "$shots" "$work/home"
-    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
+    if [ $# -gt 0 ]; then
+        "$@" "$work"
+    else
+        /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
+    fi
     XSHOT_SIZE=1600x1000x24 "$root/../shared/tools/xshot.sh" "$shots/$shot" "$seconds" "$script" --drive "$work"
 }
 
-# Starts Mirdale with its settings under $work/home and opens the generated
-# demo profile through the open-file dialog; $app is the program's process.
-start_with_demo_profile() {
+# Starts Mirdale with its settings under $work/home; $app is its process.
+start_mirdale() {
     # A private IPC namespace keeps the single-instance guard of another
     # running Mirdale out of the way.
     local run=()
@@ -24,10 +29,38 @@ start_with_demo_profile() {
     app=$!
     trap 'kill $app 2>/dev/null' EXIT
     sleep 5
+}
+
+# Opens files of $work through the open-file dialog; the argument is what is
+# typed as the file names, e.g. '"a.grd" "b.grd"'.
+open_files() {
     xdotool mousemove 115 92 click 1                # Home page: open file
     sleep 2
     xdotool type --delay 20 "$work"; xdotool key Return
     sleep 1
-    xdotool type --delay 20 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return
+    xdotool type --delay 20 "$1"; xdotool key Return
     sleep 5
+}
+
+open_demo_profile() { open_files '"demo-L1.grd" "demo-L2.grd"'; }
+
+# Starts Mirdale and opens the generated demo profile.
+start_with_demo_profile() {
+    start_mirdale
+    open_demo_profile
+}
+
+# Clicks at (x, y) inside the first window whose title contains $1 (waits for
+# it to show); a fourth argument replaces the click ("--repeat 3 1").
+click_in() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW geometry=""
+    for _ in $(seq 20); do
+        geometry=$(xdotool search --onlyvisible --name "$1" getwindowgeometry --shell %1 2>/dev/null || true)
+        [ -n "$geometry" ] && break
+        sleep 0.5
+    done
+    [ -n "$geometry" ] || { echo "no window $1" >&2; exit 1; }
+    eval "$geometry"
+    # shellcheck disable=SC2086
+    xdotool mousemove $((X + $2)) $((Y + $3)) click ${4:-1}
 }

@@ -8,6 +8,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
 
+source "$root/scripts/e2e_common.sh"
+
 if [ "${1:-}" != "--drive" ]; then
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
@@ -26,19 +28,6 @@ if unshare -i true 2>/dev/null; then private="unshare -i"; fi
 $private env HOME="$work/home" XDG_CONFIG_HOME="$work/home" "$root/build/bin/mirdale" &
 app=$!
 trap 'kill $app 2>/dev/null' EXIT
-# Clicks at (x, y) inside the first window whose title contains $1.
-click_in() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW geometry=""
-    for _ in $(seq 20); do
-        geometry=$(xdotool search --onlyvisible --name "$1" getwindowgeometry --shell %1 2>/dev/null || true)
-        [ -n "$geometry" ] && break
-        sleep 0.5
-    done
-    [ -n "$geometry" ] || { echo "no window $1" >&2; exit 1; }
-    eval "$geometry"
-    # shellcheck disable=SC2086
-    xdotool mousemove $((X + $2)) $((Y + $3)) click ${4:-1}
-}
 sleep 5
 xdotool mousemove 115 92 click 1                # Home page: open file
 sleep 2

@@ -128,6 +128,7 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
     createTabMenu();
     setupOpening();
     setupReports();
+    setupInterpTools();
     m_markEditDialog = new MarkEditDialog(this);
     createExportDialogs();
     updateCommandStates();

@@ -19,6 +19,7 @@
 
 class GRDView;
 class MdiArea;
+class RefLineDialog;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -37,6 +38,7 @@ class RibbonSliderPane;
 } // namespace Qtitan
 
 class AmplitudeDialog;
+class DesignThickDialog;
 class CutProfileDialog;
 class EasyProcessDialog;
 class FilterDialog;
@@ -52,6 +54,10 @@ class SpectrumDialog;
 class VelocityEstDialog;
 class ZeroPointDialog;
 class ZeroOffDialog;
+class VerResampleDialog;
+class HorResampleDialog;
+class ProfileRevDialog;
+class ScansStdDialog;
 class SubBkDialog;
 class MoveAveDialog;
 class LayerReportDialog;
@@ -377,6 +383,13 @@ public:
     MathOpnDialog *mathOpnDialog() const { return m_mathOpnDialog; }
     DeconvolutionDialog *deconvolutionDialog() const { return m_deconvolutionDialog; }
     HilbertTransformDialog *hilbertTransformDialog() const { return m_hilbertTransformDialog; }
+    VerResampleDialog *verResampleDialog() const { return m_verResampleDialog; }
+    HorResampleDialog *horResampleDialog() const { return m_horResampleDialog; }
+    ProfileRevDialog *profileRevDialog() const { return m_profileRevDialog; }
+    ScansStdDialog *scansStdDialog() const { return m_scansStdDialog; }
+    // The segment dialog bound to view and shown, when its first channel
+    // has two marks or more.
+    void showSegStdDialog(GRDView *view);
 
 public slots:
     void onOpenFileFinished();
@@ -401,6 +414,10 @@ private:
     MathOpnDialog *m_mathOpnDialog = nullptr;
     DeconvolutionDialog *m_deconvolutionDialog = nullptr;
     HilbertTransformDialog *m_hilbertTransformDialog = nullptr;
+    VerResampleDialog *m_verResampleDialog = nullptr;
+    HorResampleDialog *m_horResampleDialog = nullptr;
+    ProfileRevDialog *m_profileRevDialog = nullptr;
+    ScansStdDialog *m_scansStdDialog = nullptr;
 
     // --- reports ---
 public:
@@ -430,6 +447,28 @@ public slots:
     void mergeFiles();
     void createProcessedFiles();
 
+    // --- interpretation tools (MainWindowInterpTools.cpp) ---
+public:
+    DesignThickDialog *designThickDialog() const { return m_designThickDialog; }
+    // The long-lived spectrum and amplitude views bound to view, shown modeless.
+    void showSpectrumDialog(GRDView *view);
+    void showAmplitudeDialog(GRDView *view);
+    // The design-thickness dialog bound to view, run modally; its result.
+    int execDesignThickDialog(GRDView *view);
+    // Calibration from files, run modally; an accepted velocity becomes the
+    // window's wave velocity and, with a document, its permittivity.
+    void calibrateWaveVelocity(GRDView *view);
+    // The wave velocity of view's selected layer, run modally; its result
+    // (rejected, after a notice, without a selected layer).
+    int execWaveVelocityDialog(GRDView *view);
+    // The start velocity of the wave-velocity dialog: the window's velocity
+    // when it is usable, else the profile's header velocity.
+    double startVelocity(GRDView *view) const;
+
+private:
+    void setupInterpTools();
+    DesignThickDialog *m_designThickDialog = nullptr;
+
     // --- export and detection launches ---
 public:
     ExportImageDialog *exportImageDialog() const { return m_exportImageDialog; }
@@ -453,6 +492,14 @@ private:
     void createExportDialogs();
     ExportImageDialog *m_exportImageDialog = nullptr;
     ExportAmplitudeDialog *m_exportAmplitudeDialog = nullptr;
+
+    // --- tools of the profile documents (MainWindowDocTools.cpp) ---
+public:
+    // The reference-line dialog (made once) bound to view and run modally.
+    int execRefLineDialog(GRDView *view);
+
+private:
+    RefLineDialog *m_refLineDialog = nullptr;
 
     // --- one-click processing and history (MainWindowOneClick.cpp) ---
 public:

@@ -22,16 +22,25 @@
 
 #include "document/GRDView.h"
 #include "interpretation/MarkEditDialog.h"
+#include "processing/CutProfileDialog.h"
 #include "processing/DeconvolutionDialog.h"
 #include "processing/FilterDialog.h"
 #include "processing/HilbertTransformDialog.h"
+#include "processing/HorResampleDialog.h"
+#include "processing/KirchhoffMigrationDialog.h"
 #include "processing/MathOpnDialog.h"
 #include "processing/MoveAveDialog.h"
 #include "processing/PlusDialog.h"
+#include "processing/ProfileRevDialog.h"
+#include "processing/ScansStdDialog.h"
+#include "processing/SegStdDialog.h"
 #include "processing/SubBkDialog.h"
 #include "processing/ZeroOffDialog.h"
 #include "reports/ScreenCapture.h"
+#include "processing/VelocityEstDialog.h"
+#include "processing/VerResampleDialog.h"
 #include "processing/ZeroPointDialog.h"
+#include "platform/Prompt.h"
 #include "views/ColorBarDialog.h"
 
 #include <QAction>
@@ -103,13 +112,15 @@ const QVector<MainWindow::Command> &MainWindow::commands()
         {&W::m_actCalc, [](W &w, V *) { w.startProgram(2); }, none, false},
         // data editing page
         {&W::m_actMarkInfo, [](W &w, V *v) { bindAndShow(w.m_markEditDialog, v); }, doc, true},
-        {&W::m_actManualMark, nullptr, doc, false},
-        {&W::m_actProfileCut, nullptr, doc, true},
-        {&W::m_actProfileRev, nullptr, doc, true},
-        {&W::m_actVerResample, nullptr, doc, true},
-        {&W::m_actHorResample, nullptr, doc, true},
-        {&W::m_actScansStd, nullptr, doc, true},
-        {&W::m_actSegStd, nullptr, doc, true},
+        {&W::m_actManualMark,
+         [](W &w, V *v) { w.m_actManualMark->isChecked() ? v->startManualMark() : v->endManualMark(); }, doc,
+         false},
+        {&W::m_actProfileCut, [](W &w, V *v) { bindAndShow(w.m_cutProfileDialog, v); }, doc, true},
+        {&W::m_actProfileRev, [](W &w, V *v) { bindAndShow(w.m_profileRevDialog, v); }, doc, true},
+        {&W::m_actVerResample, [](W &w, V *v) { bindAndShow(w.m_verResampleDialog, v); }, doc, true},
+        {&W::m_actHorResample, [](W &w, V *v) { bindAndShow(w.m_horResampleDialog, v); }, doc, true},
+        {&W::m_actScansStd, [](W &w, V *v) { bindAndShow(w.m_scansStdDialog, v); }, doc, true},
+        {&W::m_actSegStd, [](W &w, V *v) { w.showSegStdDialog(v); }, doc, true},
         // data processing page
         {&W::m_actEasyProcess, [](W &w, V *v) { w.runOneClickProcessing(v); }, doc, true},
         {&W::m_actZeroPoint, [](W &w, V *v) { bindAndShow(w.m_zeroPointDialog, v); }, doc, true},
@@ -121,8 +132,8 @@ const QVector<MainWindow::Command> &MainWindow::commands()
         {&W::m_actMathOpn, [](W &w, V *v) { bindAndShow(w.m_mathOpnDialog, v); }, doc, true},
         {&W::m_actDeconvolution, [](W &w, V *v) { bindAndShow(w.m_deconvolutionDialog, v); }, doc, true},
         {&W::m_actHilbert, [](W &w, V *v) { bindAndShow(w.m_hilbertTransformDialog, v); }, doc, true},
-        {&W::m_actKirchhoff, nullptr, doc, true},
-        {&W::m_actVelocityEst, nullptr, doc, true},
+        {&W::m_actKirchhoff, [](W &w, V *v) { bindAndShow(w.m_kirchhoffMigrationDialog, v); }, doc, true},
+        {&W::m_actVelocityEst, [](W &w, V *v) { bindAndShow(w.m_velocityEstDialog, v); }, doc, true},
         // system page
         {&W::m_actExcType, [](W &w, V *) { w.editExcTypes(); }, none, false},
         {&W::m_actExcStyle, [](W &w, V *) { w.editExceptionStyle(); }, none, false},
@@ -176,6 +187,17 @@ bool MainWindow::isCommandBuilt(const QAction *action) const
 {
     const Command *c = findCommand(action);
     return c && c->run;
+}
+
+void MainWindow::showSegStdDialog(GRDView *view)
+{
+    if (!view)
+        return;
+    if (view->markList(0).size() < 2) {
+        prompt::information(nullptr, tr("提示"), tr("标记个数不满足分段规范要求！"));
+        return;
+    }
+    bindAndShow(m_segStdDialog, view);
 }
 
 void MainWindow::setViewTypeFromRibbon(GRDView *view)

@@ -13,7 +13,15 @@
 #include "platform/ribbon/RibbonSystemMenu.h"
 #include "processing/DeconvolutionDialog.h"
 #include "processing/FilterDialog.h"
+#include "processing/CutProfileDialog.h"
 #include "processing/HilbertTransformDialog.h"
+#include "processing/HorResampleDialog.h"
+#include "processing/KirchhoffMigrationDialog.h"
+#include "processing/ProfileRevDialog.h"
+#include "processing/ScansStdDialog.h"
+#include "processing/SegStdDialog.h"
+#include "processing/VelocityEstDialog.h"
+#include "processing/VerResampleDialog.h"
 #include "processing/MathOpnDialog.h"
 #include "processing/MoveAveDialog.h"
 #include "processing/PlusDialog.h"
@@ -74,6 +82,14 @@ void MainWindow::setupOpening()
     m_mathOpnDialog = new MathOpnDialog(this);
     m_deconvolutionDialog = new DeconvolutionDialog(this);
     m_hilbertTransformDialog = new HilbertTransformDialog(this);
+    m_velocityEstDialog = new VelocityEstDialog(this);
+    m_kirchhoffMigrationDialog = new KirchhoffMigrationDialog(this);
+    m_verResampleDialog = new VerResampleDialog(this);
+    m_horResampleDialog = new HorResampleDialog(this);
+    m_profileRevDialog = new ProfileRevDialog(this);
+    m_scansStdDialog = new ScansStdDialog(this);
+    m_cutProfileDialog = new CutProfileDialog(this);
+    m_segStdDialog = new SegStdDialog(this);
     setupOneClick();
 }
 

@@ -3,9 +3,15 @@
 #include "LanguageHelper.h"
 #include "batch/EasyProcessDialog.h"
 #include "document/GRDView.h"
+#include "interpretation/AmplitudeDialog.h"
+#include "interpretation/SpectrumDialog.h"
 #include "interpretation/MarkEditDialog.h"
+#include "processing/CutProfileDialog.h"
 #include "processing/FilterDialog.h"
+#include "processing/KirchhoffMigrationDialog.h"
 #include "processing/PlusDialog.h"
+#include "processing/SegStdDialog.h"
+#include "processing/VelocityEstDialog.h"
 #include "processing/ZeroPointDialog.h"
 #include "views/ViewHost.h"
 
@@ -23,9 +29,54 @@ public:
         o.frameColor = s.frameColor;
         return o;
     }
-    // The hyperbola dialogs are not part of the window yet.
-    HyperbolaTool velocityEstimation() const override { return {}; }
-    HyperbolaTool kirchhoffMigration() const override { return {}; }
+    HyperbolaTool velocityEstimation() const override
+    {
+        HyperbolaTool t;
+        if (const VelocityEstDialog *d = m_window->velocityEstDialog()) {
+            t.visible = d->isVisible();
+            t.grdView = d->grdView();
+            t.directWavePos = d->directWavePos();
+            t.scanInter = d->scanInter();
+            t.waveVelocity = d->waveVelocity();
+        }
+        return t;
+    }
+    HyperbolaTool kirchhoffMigration() const override
+    {
+        HyperbolaTool t;
+        if (const KirchhoffMigrationDialog *d = m_window->kirchhoffMigrationDialog()) {
+            t.visible = d->isVisible();
+            t.grdView = d->grdView();
+            t.directWavePos = d->directWavePos();
+            t.scanInter = d->scanInter();
+            t.waveVelocity = d->waveVelocity();
+            t.hyperbolaWidth = d->hyperbolaWidth();
+        }
+        return t;
+    }
+    // The views send wheel values only to a shown dialog bound to their own
+    // document.
+    void setVelocityEstimationVelocity(float velocity) override
+    {
+        if (VelocityEstDialog *d = m_window->velocityEstDialog(); d && d->isVisible())
+            d->setWaveVelocity(velocity);
+    }
+    void setMigrationVelocity(float velocity) override
+    {
+        if (KirchhoffMigrationDialog *d = m_window->kirchhoffMigrationDialog(); d && d->isVisible())
+            d->setWaveVelocity(velocity);
+    }
+    void setMigrationWidth(int width) override
+    {
+        if (KirchhoffMigrationDialog *d = m_window->kirchhoffMigrationDialog(); d && d->isVisible())
+            d->setHyperbolaWidth(width);
+    }
+    void setCutScanRange(GRDView *doc, int begScan, int endScan) override
+    {
+        CutProfileDialog *d = m_window->cutProfileDialog();
+        if (d && d->isVisible() && doc && d->grdView() == doc)
+            d->setScanRange(begScan, endScan);
+    }
     void previewLastColorPalette() override { m_window->previewLastColorPalette(); }
     void applyColorPalette() override { m_window->applyColorPalette(); }
     double waveVelocity() const override { return m_window->waveVelocity(); }
@@ -34,6 +85,9 @@ public:
         MarkEditDialog *marks = m_window->markEditDialog();
         if (marks && marks->isVisible() && doc && marks->grdView() == doc)
             marks->updateMarkTable();
+        SegStdDialog *segments = m_window->segStdDialog();
+        if (segments && segments->isVisible() && doc && segments->grdView() == doc)
+            segments->updateMarkTable();
     }
     ExceptionStyle anomalyStyle() const override { return m_window->exceptionStyle(); }
     int language() const override { return LanguageHelper::instance()->language() == 1 ? 1 : 0; }
@@ -48,6 +102,10 @@ public:
             out.append({names.at(i), checks.value(i, true).toBool()});
         return out;
     }
+    QList<TargetType> targetTypes() const override { return m_window->targetTypes(); }
+    ExplainStyle explainStyle() const override { return m_window->explainStyle(); }
+    int execRefLineDialog(GRDView *doc) override { return m_window->execRefLineDialog(doc); }
+    void autoDetect(GRDView *) override { m_window->autoDetect(); }
     // The dialogs bound to doc that preview on the clicked trace take it.
     void scanPressed(GRDView *doc, const QVector<qint16> &samples, int chan, int scanIndex) override
     {
@@ -58,9 +116,18 @@ public:
             d->setScanData(scan, scanIndex, chan);
         if (FilterDialog *d = m_window->filterDialog(); d && d->grdView() == doc)
             d->setScanData(scan, chan);
+        if (SpectrumDialog *d = m_window->spectrumDialog(); d && d->grdView() == doc)
+            d->setScanData(scan, chan);
+        if (AmplitudeDialog *d = m_window->amplitudeDialog(); d && d->grdView() == doc)
+            d->setScanData(scan, chan);
         if (EasyProcessDialog *d = m_window->easyProcessDialog(); d && d->grdView() == doc)
             d->setScanData(scan, chan);
     }
+    void showSpectrumDialog(GRDView *doc) override { m_window->showSpectrumDialog(doc); }
+    void showAmplitudeDialog(GRDView *doc) override { m_window->showAmplitudeDialog(doc); }
+    int execDesignThickDialog(GRDView *doc) override { return m_window->execDesignThickDialog(doc); }
+    void calibrateWaveVelocity(GRDView *doc) override { m_window->calibrateWaveVelocity(doc); }
+    int execWaveVelocityDialog(GRDView *doc) override { return m_window->execWaveVelocityDialog(doc); }
 
 private:
     MainWindow *m_window;

@@ -500,6 +500,113 @@ int main(int argc, char **argv)
         text(p, QRectF(26, 0, 94, 32), "Mirdale", Qt::white, 18);
     }, 1);
 
+    // The profile document's tool panel and context menus.
+    auto layerLine = [](QPainter &p, QColor c, qreal y, qreal w = 2.2) {
+        QPainterPath l; l.moveTo(3, y); l.cubicTo(11, y - 6, 19, y + 6, 29, y - 2);
+        p.setPen(QPen(c, w, Qt::SolidLine, Qt::RoundCap)); p.setBrush(Qt::NoBrush); p.drawPath(l);
+    };
+    auto excBox = [](QPainter &p, QColor c) {
+        p.setPen(QPen(c, 2, Qt::DashLine)); p.setBrush(Qt::NoBrush); p.drawRect(QRectF(4, 6, 20, 16));
+    };
+    auto target = [](QPainter &p, QPointF at, qreal r) {
+        p.setPen(QPen(kRed, 1.6)); p.setBrush(Qt::NoBrush); p.drawEllipse(at, r, r);
+        p.drawLine(at - QPointF(r + 2, 0), at + QPointF(r + 2, 0)); p.drawLine(at - QPointF(0, r + 2), at + QPointF(0, r + 2));
+    };
+    auto cross = [](QPainter &p, QPointF c = QPointF(24, 24)) { badge(p, kRed, crossGlyph, c); };
+    icon("mark_exc", [&](QPainter &p) { radargram(p, QRectF(2, 2, 28, 28)); excBox(p, kRed); });
+    icon("mark_target", [&](QPainter &p) { radargram(p, QRectF(2, 2, 28, 28)); target(p, QPointF(16, 16), 7); });
+    icon("add_explain", [](QPainter &p) {
+        p.setPen(QPen(kBlue.darker(120), 1.2)); p.setBrush(QColor(255, 250, 200)); p.drawRoundedRect(QRectF(3, 4, 26, 18), 3, 3);
+        p.drawPolygon(QPolygonF({QPointF(9, 22), QPointF(15, 22), QPointF(8, 29)}));
+        text(p, QRectF(3, 4, 26, 18), "T", kBlue, 13);
+    });
+    icon("del_target", [&](QPainter &p) { target(p, QPointF(14, 14), 8); cross(p); });
+    icon("velocity_cal", [](QPainter &p) {
+        hyperbola(p, QPointF(16, 6), 13, 18, kBlue, 2);
+        p.setPen(QPen(kRed, 1.6)); p.drawLine(QPointF(3, 28), QPointF(29, 28)); text(p, QRectF(20, 12, 12, 14), "v", kRed, 12);
+    });
+    icon("trace_ground", [&](QPainter &p) { radargram(p, QRectF(2, 2, 28, 28)); layerLine(p, kYellow, 10, 2.6); });
+    icon("trace_layer", [&](QPainter &p) { radargram(p, QRectF(2, 2, 28, 28)); layerLine(p, kGreen, 20, 2.6); });
+    icon("edit_layer", [&](QPainter &p) { layerLine(p, kGreen, 18); p.save(); p.translate(14, 0); brush(p, QPointF(8, 20), kOrange); p.restore(); });
+    icon("restore_zoom", [](QPainter &p) {
+        p.setPen(QPen(kBlue, 2.2)); p.setBrush(QColor(220, 235, 250)); p.drawEllipse(QPointF(13, 13), 9, 9);
+        p.setPen(QPen(kGray.darker(130), 3.5, Qt::SolidLine, Qt::RoundCap)); p.drawLine(QPointF(20, 20), QPointF(28, 28));
+        text(p, QRectF(4, 4, 18, 18), "1:1", kBlue, 7);
+    });
+    icon("arrow_up", [](QPainter &p) { chevron(p, true); });
+    icon("arrow_down", [](QPainter &p) { chevron(p, false); });
+    icon("auto_detect", [](QPainter &p) {
+        radargram(p, QRectF(2, 2, 28, 28));
+        p.setPen(QPen(kGreen, 2)); p.setBrush(Qt::NoBrush); p.drawRect(QRectF(8, 8, 16, 14));
+        text(p, QRectF(14, 16, 18, 16), "AI", kYellow, 9);
+    });
+    icon("largeButton", [](QPainter &p) {
+        p.setPen(QPen(kRed.darker(130), 1)); p.setBrush(kRed); p.drawEllipse(QPointF(16, 16), 9, 9);
+        p.setBrush(Qt::white); p.drawEllipse(QPointF(16, 16), 4, 4);
+    });
+    icon("trace_positive", [&](QPainter &p) { vwave(p, 10, 3, 29, 6, kBlue); layerLine(p, kRed, 14); text(p, QRectF(18, 18, 14, 14), "+", kRed, 14); });
+    icon("trace_negative", [&](QPainter &p) { vwave(p, 10, 3, 29, 6, kBlue); layerLine(p, kRed, 14); text(p, QRectF(18, 18, 14, 14), "\u2212", kRed, 14); });
+    icon("cancel_trace", [&](QPainter &p) { layerLine(p, kGreen, 12); cross(p); });
+    icon("spectrum", [](QPainter &p) {
+        p.setPen(QPen(kGray, 1.2)); p.drawLine(QPointF(3, 28), QPointF(29, 28));
+        const qreal h[] = {4, 10, 18, 23, 16, 9, 5, 2};
+        p.setPen(Qt::NoPen); p.setBrush(kTeal);
+        for (int i = 0; i < 8; ++i) p.drawRect(QRectF(4 + i * 3.2, 28 - h[i], 2.4, h[i]));
+    });
+    icon("amplitude", [](QPainter &p) { vwave(p, 16, 2, 30, 11, kBlue, 0, true); });
+    icon("grid_line", [](QPainter &p) {
+        p.setPen(QPen(kBlue, 1.2, Qt::DashLine));
+        for (int i = 0; i < 4; ++i) { p.drawLine(QPointF(4 + i * 8, 3), QPointF(4 + i * 8, 29)); p.drawLine(QPointF(3, 4 + i * 8), QPointF(29, 4 + i * 8)); }
+    });
+    auto scale = [](QPainter &p, bool horizontal) {
+        p.save();
+        if (!horizontal) { p.translate(16, 16); p.rotate(90); p.translate(-16, -16); }
+        p.setPen(QPen(QColor(90, 70, 20), 1)); p.setBrush(kYellow); p.drawRect(QRectF(2, 10, 28, 12));
+        for (int i = 0; i < 10; ++i) p.drawLine(QPointF(4 + i * 2.8, 10), QPointF(4 + i * 2.8, i % 5 ? 14 : 18));
+        p.restore();
+    };
+    icon("hor_ruler", [&](QPainter &p) { scale(p, true); });
+    icon("left_ruler", [&](QPainter &p) { scale(p, false); p.setPen(QPen(kBlue, 2)); p.drawLine(QPointF(4, 3), QPointF(4, 29)); });
+    icon("right_ruler", [&](QPainter &p) { scale(p, false); p.setPen(QPen(kBlue, 2)); p.drawLine(QPointF(28, 3), QPointF(28, 29)); });
+    icon("del_wiggle", [&](QPainter &p) { vwave(p, 9, 3, 29, 5, kBlue); vwave(p, 16, 3, 29, 5, kBlue); cross(p); });
+    icon("del_regin_target", [&](QPainter &p) { p.setPen(QPen(kGray, 1.2, Qt::DashLine)); p.drawRect(QRectF(3, 3, 22, 20)); target(p, QPointF(14, 13), 5); cross(p); });
+    icon("del_explain", [&](QPainter &p) { text(p, QRectF(2, 2, 22, 22), "T", kBlue, 18); cross(p); });
+    icon("del_exc", [&](QPainter &p) { excBox(p, kRed); cross(p); });
+    icon("del_layer", [&](QPainter &p) { layerLine(p, kGreen, 12); cross(p); });
+    icon("del_partlayer", [&](QPainter &p) {
+        QPainterPath l; l.moveTo(3, 12); l.lineTo(11, 9);
+        p.setPen(QPen(kGreen, 2.2)); p.drawPath(l); p.setPen(QPen(kGreen, 2.2, Qt::DotLine)); p.drawLine(QPointF(11, 9), QPointF(29, 12));
+        cross(p);
+    });
+    icon("markseg", [](QPainter &p) {
+        p.setPen(QPen(kGreen, 2.2)); p.drawLine(QPointF(3, 16), QPointF(29, 16));
+        p.setPen(QPen(kRed, 2)); p.drawLine(QPointF(10, 6), QPointF(10, 26)); p.drawLine(QPointF(22, 6), QPointF(22, 26));
+    });
+    icon("deleteseg", [&](QPainter &p) {
+        p.setPen(QPen(kGreen, 2.2)); p.drawLine(QPointF(3, 12), QPointF(29, 12));
+        p.setPen(QPen(kRed, 2)); p.drawLine(QPointF(10, 4), QPointF(10, 20)); cross(p);
+    });
+    icon("cal_thickness", [&](QPainter &p) {
+        layerLine(p, kYellow, 7); layerLine(p, kGreen, 25);
+        p.setPen(QPen(kRed, 1.6)); p.drawLine(QPointF(16, 8), QPointF(16, 24));
+        p.drawLine(QPointF(13, 11), QPointF(16, 8)); p.drawLine(QPointF(19, 11), QPointF(16, 8));
+        p.drawLine(QPointF(13, 21), QPointF(16, 24)); p.drawLine(QPointF(19, 21), QPointF(16, 24));
+    });
+    icon("point_line", [](QPainter &p) {
+        p.setPen(Qt::NoPen); p.setBrush(kGreen);
+        for (int i = 0; i < 6; ++i) p.drawEllipse(QPointF(4 + i * 2.5, 10 + (i % 2)), 1.2, 1.2);
+        p.setPen(QPen(kGreen, 2)); p.drawLine(QPointF(18, 10), QPointF(29, 10));
+        p.setPen(QPen(kBlue, 1.6)); p.drawLine(QPointF(8, 22), QPointF(24, 22));
+        p.drawLine(QPointF(20, 18), QPointF(24, 22)); p.drawLine(QPointF(20, 26), QPointF(24, 22));
+    });
+    icon("thickness_report", [&](QPainter &p) { page(p); sheetGrid(p, kGreen); });
+    icon("save_layer", [&](QPainter &p) { floppy(p); layerLine(p, kGreen, 8, 2); });
+    icon("flatten_ground", [&](QPainter &p) {
+        layerLine(p, kYellow, 10); p.setPen(QPen(kYellow.darker(130), 2.2)); p.drawLine(QPointF(3, 24), QPointF(29, 24));
+        p.setPen(QPen(kBlue, 1.6)); p.drawLine(QPointF(16, 13), QPointF(16, 21)); p.drawLine(QPointF(13, 18), QPointF(16, 21)); p.drawLine(QPointF(19, 18), QPointF(16, 21));
+    });
+    icon("del_ground", [&](QPainter &p) { layerLine(p, kYellow, 12, 2.6); cross(p); });
+
     // Images of the ribbon-icon kinds.
     const Draw docNew = [](QPainter &p) { page(p); badge(p, kGreen, plusGlyph); };
     const Draw open = [](QPainter &p) { folder(p, kYellow, true); };

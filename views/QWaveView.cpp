@@ -1,6 +1,8 @@
 #include "QWaveView.h"
 #include "QColorPalette.h"
 #include "ViewMath.h"
+#include "core/Exception.h"
+#include "core/Explain.h"
 #include "document/GRDView.h"
 
 #include <QCursor>
@@ -269,6 +271,13 @@ void QWaveView::mouseDoubleClickEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
+    if (m_toolMode == ToolArrow) {
+        QObject *obj = m_grdView->selectedObj(m_chanNum);
+        if (qobject_cast<Exception *>(obj))
+            m_grdView->showExcInfo();
+        else if (qobject_cast<Explain *>(obj))
+            m_grdView->editExplainProp();
+    }
     const QRectF hitArea = m_showScanWave ? m_panelRect : m_rightBand;
     if (!hitArea.contains(event->localPos())) {
         event->ignore();
@@ -314,7 +323,10 @@ void QWaveView::drawSideRuler(QPainter *painter, QRuler &ruler, int unit, const 
         h = B.bottom() - y;
     }
     ruler.setRange(begin, end);
-    ruler.setLongScaleInter(longStep);
+    if (longStep > 0)
+        ruler.setLongScaleInter(longStep);
+    else
+        ruler.autoLongScaleInter();
     ruler.setShortsInLong(shortsInLong);
     ruler.setBackgroundColor(QColor::fromRgb(m_backgroundColor));
     ruler.paint(painter, QRectF(R.x(), y, R.width(), h));
@@ -322,16 +334,25 @@ void QWaveView::drawSideRuler(QPainter *painter, QRuler &ruler, int unit, const 
 
 void QWaveView::drawLeftRuler(QPainter *painter)
 {
-    if (!m_showLeftRuler || !m_grdView)
+    if (!m_showLeftRuler)
         return;
+    // A view of its own (no document) shows time with automatic steps.
+    if (!m_grdView) {
+        drawSideRuler(painter, m_leftRuler, UnitTime, m_leftRulerDrawn, m_leftBand, 0, 5);
+        return;
+    }
     drawSideRuler(painter, m_leftRuler, m_grdView->leftRulerUnit(), m_leftRulerDrawn, m_leftBand,
                   m_grdView->leftLongScaleInter(m_chanNum), m_grdView->leftShortsInLong(m_chanNum));
 }
 
 void QWaveView::drawRightRuler(QPainter *painter)
 {
-    if (!m_showRightRuler || !m_grdView)
+    if (!m_showRightRuler)
         return;
+    if (!m_grdView) {
+        drawSideRuler(painter, m_rightRuler, UnitDepth, m_rightRulerDrawn, m_rightBand, 0, 5);
+        return;
+    }
     drawSideRuler(painter, m_rightRuler, m_grdView->rightRulerUnit(), m_rightRulerDrawn, m_rightBand,
                   m_grdView->rightLongScaleInter(m_chanNum), m_grdView->rightShortsInLong(m_chanNum));
 }

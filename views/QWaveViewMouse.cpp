@@ -292,6 +292,9 @@ void QWaveView::arrowDrag(const QPointF &pos, const QPointF &p)
             const double k = std::trunc(n);
             pan(QPointF(k * step, v));
             m_panAccumX -= k * step;
+            // The pointer now lies over another trace: report it.
+            setCursorFromProfile(pixelToProfile(pos.x(), pos.y()));
+            emit mouseMoveScanViewDib(s_cursorScan, s_zPos);
         } else if (v != 0) {
             pan(QPointF(0, v));
         }

@@ -203,8 +203,11 @@ void QWaveView::toolMove(QMouseEvent *event, const QPointF &pos, const QPointF &
             }
             m_pressPos = pos;
         }
+        // Every channel view of the profile shows the same range.
+        if (m_grdView)
+            m_grdView->setCutRange(m_cutBegin, m_cutEnd);
         if (ViewHost *host = ViewHost::instance())
-            host->setCutScanRange(qMin(m_cutBegin, m_cutEnd), qMax(m_cutBegin, m_cutEnd));
+            host->setCutScanRange(m_grdView, qMin(m_cutBegin, m_cutEnd), qMax(m_cutBegin, m_cutEnd));
         update();
         break;
     }

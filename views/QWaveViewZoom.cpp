@@ -221,7 +221,9 @@ void QWaveView::pan(QPointF offset)
         m_endScan = qMin(m_begScan + w - 1, m_scanCount - 1);
         m_skipNextWindow = false;
     } else if (dx < 0) {
-        const double g = m_imageArea.x() - m_plotArea.x(); // gap left of the image
+        // Gap left of the image: the start of the profile shows there. A
+        // sub-scan gap that a zoom leaves inside the profile is not one.
+        const double g = m_begScan <= 0 ? m_imageArea.x() - m_plotArea.x() : 0;
         if (g > Eps && std::abs(dx) - g > Eps)
             dx = -g;
         if (m_imageArea.x() + dx - m_plotArea.x() > -Eps) {

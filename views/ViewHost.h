@@ -4,11 +4,13 @@
 // when the main window exists; without one the views behave as if there were
 // no main window.
 #include "core/DisplayStyles.h"
+#include "core/TargetType.h"
 
 #include <QList>
 #include <QPair>
 #include <QRgb>
 #include <QString>
+#include <QVector>
 
 class GRDView;
 
@@ -60,8 +62,9 @@ public:
     virtual void setVelocityEstimationVelocity(float velocity) {}
     virtual void setMigrationVelocity(float velocity) {}
     virtual void setMigrationWidth(int width) {}
-    // The cut-profile dialog, while shown, takes the picked scan range (0-based).
-    virtual void setCutScanRange(int begScan, int endScan) {}
+    // The cut-profile dialog, while shown and bound to doc, takes the picked
+    // scan range (0-based).
+    virtual void setCutScanRange(GRDView *doc, int begScan, int endScan) {}
     // The mark editor and the segmented-velocity dialog, while shown and
     // bound to doc, read its marks again.
     virtual void marksChanged(GRDView *doc) {}
@@ -80,4 +83,24 @@ public:
     // A trace was clicked in doc: its samples (the channel's samples per
     // trace) for the dialogs that preview on the clicked trace.
     virtual void scanPressed(GRDView *doc, const QVector<qint16> &samples, int chan, int scanIndex) {}
+    // --- view tools and wave velocity of a document ---
+    // The spectrum and amplitude views bound to doc, shown modeless.
+    virtual void showSpectrumDialog(GRDView *doc) {}
+    virtual void showAmplitudeDialog(GRDView *doc) {}
+    // The design-thickness dialog on doc, run modally; 1 when accepted.
+    virtual int execDesignThickDialog(GRDView *doc) { return 0; }
+    // Calibration from files; an accepted velocity sets doc's permittivity.
+    virtual void calibrateWaveVelocity(GRDView *doc) {}
+    // The wave velocity of doc's selected layer, run modally; 1 when accepted.
+    virtual int execWaveVelocityDialog(GRDView *doc) { return 0; }
+
+    // --- used by the profile document ---
+    // The main window's target-type table and the default style of new
+    // annotations.
+    virtual QList<TargetType> targetTypes() const { return {}; }
+    virtual ExplainStyle explainStyle() const { return {}; }
+    // The reference-line dialog on doc's current channel, run modally; 1 when accepted.
+    virtual int execRefLineDialog(GRDView *doc) { return 0; }
+    // Automatic detection for the active document (the detection dialog, then its job).
+    virtual void autoDetect(GRDView *doc) {}
 };

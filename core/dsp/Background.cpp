@@ -1,4 +1,5 @@
 #include "Background.h"
+#include "ParallelFor.h"
 #include "RowBlock.h"
 
 #include <algorithm>
@@ -11,6 +12,9 @@
 namespace dsp {
 
 namespace {
+
+// Rows per piece of work of the across-trace routines.
+constexpr int RowGroup = 8;
 
 void copyBlock(float **out, const float *const *in, int nSamples, int nTraces)
 {
@@ -169,7 +173,7 @@ bool dewowScan(const qint16 *in, qint16 *out, int nSamples, int frequency, int t
     return true;
 }
 
-bool removeBackground(float **out, const float *const *in, int nSamples, int nTraces, int window)
+bool removeBackground(float **out, const float *const *in, int nSamples, int nTraces, int window, int threads)
 {
     if (!out || !in || nSamples <= 0 || nTraces <= 0)
         return false;
@@ -182,7 +186,9 @@ bool removeBackground(float **out, const float *const *in, int nSamples, int nTr
     }
     const int b = 2 * h - 1, c = h - 1;
     const double div = b;
-    for (int r = 0; r < nSamples; ++r) {
+    // Rows are independent: groups of them run on the pool's threads.
+    parallelRanges(nSamples, RowGroup, threads, [&](int r0, int r1) {
+    for (int r = r0; r < r1; ++r) {
         const float *x = in[r];
         float *o = out[r];
         double first = 0, last = 0;
@@ -203,6 +209,7 @@ bool removeBackground(float **out, const float *const *in, int nSamples, int nTr
         for (; j < nTraces; ++j)
             o[j] = float(x[j] - meanLast);
     }
+    });
     return true;
 }
 
@@ -224,7 +231,7 @@ bool removeBackgroundScan(const qint16 *in, int nSamples, float *state, int wind
     return true;
 }
 
-bool applyRunningAverage(float **out, const float *const *in, int nSamples, int nTraces, int window)
+bool applyRunningAverage(float **out, const float *const *in, int nSamples, int nTraces, int window, int threads)
 {
     if (!out || !in || nSamples <= 0 || nTraces <= 0)
         return false;
@@ -247,18 +254,21 @@ bool applyRunningAverage(float **out, const float *const *in, int nSamples, int 
     for (int t = 0; t < nTraces; ++t)
         if (weight[t])
             used.push_back(t);
-    for (int r = 0; r < nSamples; ++r) {
-        const float *x = in[r];
-        float *o = out[r];
-        double sum = 0;
-        for (int t : used)
-            sum += double(weight[t]) * x[t];
-        for (int j = 0; j < nTraces; ++j) {
-            o[j] = float(sum / div);
-            if (j + 1 < nTraces)
-                sum += double(x[enter[j]]) - double(x[leave[j]]);
+    // Rows are independent: groups of them run on the pool's threads.
+    parallelRanges(nSamples, RowGroup, threads, [&](int r0, int r1) {
+        for (int r = r0; r < r1; ++r) {
+            const float *x = in[r];
+            float *o = out[r];
+            double sum = 0;
+            for (int t : used)
+                sum += double(weight[t]) * x[t];
+            for (int j = 0; j < nTraces; ++j) {
+                o[j] = float(sum / div);
+                if (j + 1 < nTraces)
+                    sum += double(x[enter[j]]) - double(x[leave[j]]);
+            }
         }
-    }
+    });
     return true;
 }
 

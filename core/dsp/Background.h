@@ -36,7 +36,9 @@ bool dewowScan(const qint16 *in, qint16 *out, int nSamples, int frequency, int t
 // window) / 2 (window <= 0 means 200); the first and last 2h - 1 traces serve
 // the block ends. With fewer than 2 traces or h < 1 nothing can be removed:
 // out becomes a copy of in and the call returns false.
-bool removeBackground(float **out, const float *const *in, int nSamples, int nTraces, int window);
+// Rows are spread over threads (0 = the default count).
+bool removeBackground(float **out, const float *const *in, int nSamples, int nTraces, int window,
+                      int threads = 0);
 // Realtime form: subtracts the running mean of the traces so far (a plain
 // mean up to `window` traces, then a recursive mean of weight 1 / window).
 // state holds one float per sample and counter the traces seen; the caller
@@ -47,7 +49,9 @@ bool removeBackgroundScan(const qint16 *in, int nSamples, float *state, int wind
 // Mean over the 2b + 1 traces around each trace, b = window / 2. Traces
 // beyond either end of the block are mirrored about the end trace (repeatedly
 // for windows wider than the block); the divisor is always 2b + 1.
-bool applyRunningAverage(float **out, const float *const *in, int nSamples, int nTraces, int window);
+// Rows are spread over threads (0 = the default count).
+bool applyRunningAverage(float **out, const float *const *in, int nSamples, int nTraces, int window,
+                         int threads = 0);
 // Stacking: the running mean itself, with the same state rules as
 // removeBackgroundScan.
 bool applyRunningAverageScan(const qint16 *in, int nSamples, float *state, int window, qint32 &counter,

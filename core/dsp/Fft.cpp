@@ -1,4 +1,5 @@
 #include "Fft.h"
+#include "ParallelFor.h"
 
 #include <cmath>
 #include <vector>
@@ -297,20 +298,23 @@ bool hilbertTransformScan(float *out, const float *in, int n, int kind)
     return true;
 }
 
-bool applyHilbertTransform(float **out, const float *const *in, int nSamples, int nTraces, int kind)
+bool applyHilbertTransform(float **out, const float *const *in, int nSamples, int nTraces, int kind, int threads)
 {
     if (nSamples < 1 || nTraces < 1 || kind < HilbertAmplitude || kind > HilbertPhase)
         return false;
-    HilbertWork w;
-    std::vector<float> trace(nSamples), attr(nSamples);
     const double scale = kind == HilbertAmplitude ? 1.0 : HilbertAngleScale;
-    for (int i = 0; i < nTraces; ++i) {
-        for (int j = 0; j < nSamples; ++j)
-            trace[j] = in[j][i];
-        hilbertInto(attr.data(), trace.data(), nSamples, kind, w);
-        for (int j = 0; j < nSamples; ++j)
-            out[j][i] = float(attr[j] * scale);
-    }
+    // One trace at a time, so strips of traces run on the pool's threads.
+    parallelRanges(nTraces, 64, threads, [&](int b, int e) {
+        HilbertWork w;
+        std::vector<float> trace(nSamples), attr(nSamples);
+        for (int i = b; i < e; ++i) {
+            for (int j = 0; j < nSamples; ++j)
+                trace[j] = in[j][i];
+            hilbertInto(attr.data(), trace.data(), nSamples, kind, w);
+            for (int j = 0; j < nSamples; ++j)
+                out[j][i] = float(attr[j] * scale);
+        }
+    });
     return true;
 }
 

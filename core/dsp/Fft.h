@@ -51,6 +51,8 @@ bool hilbertTransformScan(float *out, const float *in, int n, int kind);
 // The attribute of every trace (column) of a row block: the envelope as it
 // is, phase and frequency times HilbertAngleScale. Returns false, leaving out
 // untouched, for a kind outside 1..3.
-bool applyHilbertTransform(float **out, const float *const *in, int nSamples, int nTraces, int kind);
+// Traces are spread over threads (0 = the default count).
+bool applyHilbertTransform(float **out, const float *const *in, int nSamples, int nTraces, int kind,
+                           int threads = 0);
 
 } // namespace dsp

@@ -1,4 +1,5 @@
 #include "Fir.h"
+#include "ParallelFor.h"
 #include "RowBlock.h"
 
 #include <cmath>
@@ -10,6 +11,17 @@ namespace dsp {
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
+// Traces per piece of work of the row-block filter.
+constexpr int TraceStrip = 128;
+
+// a[i] += hk x[i]: built for AVX2 as well where the processor has it; both
+// give the same bits (no fused multiply-add).
+__attribute__((target_clones("avx2", "default")))
+void accumulateTap(double *__restrict a, const float *__restrict x, double hk, int n)
+{
+    for (int i = 0; i < n; ++i)
+        a[i] += hk * x[i];
+}
 
 using WindowFn = double (*)(int kind, int L, int n, double beta);
 
@@ -163,29 +175,29 @@ int designFirFilterScan(int order, int kind, double f1, double f2, int window, d
 }
 
 bool applyFirFilter(float **out, const float *const *in, int nSamples, int nTraces, int timeWindow, int order,
-                    int kind, int window, double low, double high)
+                    int kind, int window, double low, double high, int threads)
 {
     std::vector<double> h;
     if (!out || !in || nTraces <= 0 || !designFor(h, nSamples, timeWindow, order, kind, window, low, high))
         return false;
     const int c = order / 2;
-    std::vector<double> acc(nTraces);
-    for (int j = 0; j < nSamples; ++j) {
-        std::fill(acc.begin(), acc.end(), 0.0);
-        // input row r = c + j - k must lie in 0..nSamples-1
-        const int kLo = std::max(0, c + j - (nSamples - 1));
-        const int kHi = std::min(order, c + j);
-        for (int k = kLo; k <= kHi; ++k) {
-            const double hk = h[k];
-            const float *x = in[c + j - k];
-            double *a = acc.data();
-            for (int i = 0; i < nTraces; ++i)
-                a[i] += hk * x[i];
+    // Traces are independent: strips of them run on the pool's threads, each
+    // trace summed in the same order whatever the split.
+    parallelRanges(nTraces, TraceStrip, threads, [&](int b, int e) {
+        const int n = e - b;
+        std::vector<double> acc(static_cast<size_t>(n));
+        for (int j = 0; j < nSamples; ++j) {
+            std::fill(acc.begin(), acc.end(), 0.0);
+            // input row r = c + j - k must lie in 0..nSamples-1
+            const int kLo = std::max(0, c + j - (nSamples - 1));
+            const int kHi = std::min(order, c + j);
+            for (int k = kLo; k <= kHi; ++k)
+                accumulateTap(acc.data(), in[c + j - k] + b, h[k], n);
+            float *o = out[j] + b;
+            for (int i = 0; i < n; ++i)
+                o[i] = float(acc[i]);
         }
-        float *o = out[j];
-        for (int i = 0; i < nTraces; ++i)
-            o[i] = float(acc[i]);
-    }
+    });
     return true;
 }
 

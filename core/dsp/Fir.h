@@ -48,8 +48,10 @@ int designFirFilterScan(int order, int kind, double f1, double f2, int window, d
 // zeros beyond both ends; cut-offs in MHz, time window in ns. Returns false,
 // leaving out untouched, for a band kind outside 1..4, a negative or too long
 // order, or a time window that is not positive.
+// Traces are spread over threads (0 = the default count); the result does
+// not depend on the count.
 bool applyFirFilter(float **out, const float *const *in, int nSamples, int nTraces, int timeWindow, int order,
-                    int kind, int window, double low, double high);
+                    int kind, int window, double low, double high, int threads = 0);
 // The same sum on one int32 trace, truncated toward zero.
 bool applyFirFilterInt(qint32 *out, const qint32 *in, int nSamples, int timeWindow, int order, int kind,
                        int window, double low, double high);

@@ -1,4 +1,5 @@
 #include "Iir.h"
+#include "ParallelFor.h"
 #include "RowBlock.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@ namespace dsp {
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
+// Traces per piece of work of the row-block filter.
+constexpr int TraceStrip = 128;
 constexpr int PolySize = 2 * MaxIirSectionOrder + 1;
 
 void reverse(double *p, int m)
@@ -184,31 +187,35 @@ bool designIirForTrace(int nSamples, int timeWindow, int kind, double low, doubl
 }
 
 bool applyIirFilter(float **out, const float *const *in, int nSamples, int nTraces, int timeWindow, int kind,
-                    double low, double high)
+                    double low, double high, int threads)
 {
     Coeffs f;
     if (!out || !in || nTraces <= 0 || !designIirForTrace(nSamples, timeWindow, kind, low, high, f.b, f.a, &f.order))
         return false;
-    std::vector<double> acc(nTraces);
-    for (int t = 0; t < nSamples; ++t) {
-        std::fill(acc.begin(), acc.end(), 0.0);
-        const int kMax = std::min(f.order, t);
-        for (int k = 0; k <= kMax; ++k) {
-            const double bk = f.b[k];
-            const float *x = in[t - k];
-            for (int i = 0; i < nTraces; ++i)
-                acc[i] += bk * x[i];
+    // Traces are independent: strips of them run on the pool's threads.
+    parallelRanges(nTraces, TraceStrip, threads, [&](int b, int e) {
+        const int n = e - b;
+        std::vector<double> acc(static_cast<size_t>(n));
+        for (int t = 0; t < nSamples; ++t) {
+            std::fill(acc.begin(), acc.end(), 0.0);
+            const int kMax = std::min(f.order, t);
+            for (int k = 0; k <= kMax; ++k) {
+                const double bk = f.b[k];
+                const float *x = in[t - k] + b;
+                for (int i = 0; i < n; ++i)
+                    acc[i] += bk * x[i];
+            }
+            for (int k = 1; k <= kMax; ++k) {
+                const double ak = f.a[k];
+                const float *y = out[t - k] + b;
+                for (int i = 0; i < n; ++i)
+                    acc[i] -= ak * y[i];
+            }
+            float *o = out[t] + b;
+            for (int i = 0; i < n; ++i)
+                o[i] = float(acc[i]);
         }
-        for (int k = 1; k <= kMax; ++k) {
-            const double ak = f.a[k];
-            const float *y = out[t - k];
-            for (int i = 0; i < nTraces; ++i)
-                acc[i] -= ak * y[i];
-        }
-        float *o = out[t];
-        for (int i = 0; i < nTraces; ++i)
-            o[i] = float(acc[i]);
-    }
+    });
     return true;
 }
 

@@ -41,8 +41,9 @@ bool designIirForTrace(int nSamples, int timeWindow, int kind, double low, doubl
 // Filters every trace of a row block, y[t] = sum b[k] x[t-k] - sum a[k] y[t-k]
 // from t = 0 with zeros before the trace start; the recursion uses the stored
 // float values. Returns false, leaving out untouched, when refused.
+// Traces are spread over threads (0 = the default count).
 bool applyIirFilter(float **out, const float *const *in, int nSamples, int nTraces, int timeWindow, int kind,
-                    double low, double high);
+                    double low, double high, int threads = 0);
 // The same on one int32 trace; each y[t] is truncated toward zero before it
 // enters the recursion. Returns false, leaving out untouched, when refused.
 bool applyIirFilterInt(qint32 *out, const qint32 *in, int nSamples, int timeWindow, int kind, double low,

@@ -65,50 +65,88 @@ void accumulateTerms(float *__restrict acc, const float *__restrict p0, const fl
 
 } // namespace
 
+struct KirchhoffMigrator::Table : dsp::Table {
+};
+
+KirchhoffMigrator::KirchhoffMigrator(int nSamples, int timeWindow, int dw, int firstRow, int lastRow, int width,
+                                     double velocity, double interval)
+{
+    if (width < 1 || nSamples <= 0 || timeWindow <= 0 || dw < 0 || !(velocity > 0) || !std::isfinite(velocity)
+        || !std::isfinite(interval))
+        return;
+    m_usable = true;
+    m_width = width;
+    m_h = width / 2;
+    m_dw = dw;
+    m_dt = double(timeWindow) / nSamples;
+    m_sFirst = std::max(firstRow - 1, dw);
+    m_sLast = std::min(lastRow - 1, nSamples - 1);
+    if (m_sFirst > m_sLast)
+        return;
+    // Output row s uses table row m = s - dw + 1; the table covers exactly the
+    // rows needed, so a time-zero row of 0 needs no row beyond the trace length.
+    m_mFirst = m_sFirst - dw + 1;
+    m_table = new Table;
+    static_cast<dsp::Table &>(*m_table) =
+        buildTable(m_mFirst, m_sLast - dw + 1, m_h, nSamples, dw, m_dt, velocity, interval);
+    // The weight: obliquity and spreading K dx t0 / t^2, plus 15.
+    m_kdx = 1.0 / (2.0 * Pi * m_dt * velocity * velocity) * interval;
+}
+
+KirchhoffMigrator::~KirchhoffMigrator()
+{
+    delete m_table;
+}
+
+bool KirchhoffMigrator::accepts(int nTraces) const
+{
+    return m_usable && m_width < nTraces;
+}
+
+void KirchhoffMigrator::migrate(float **out, const float *const *in, int nTraces, int xb, int xe) const
+{
+    if (!m_table || xb >= xe)
+        return;
+    const Table &tb = *m_table;
+    const int h = m_h, dw = m_dw;
+    std::vector<float> acc(size_t(xe - xb));
+    for (int s = m_sFirst; s <= m_sLast; ++s) {
+        std::fill(acc.begin(), acc.end(), 0.f);
+        const Entry *row = tb.at.data() + size_t(s - dw + 1 - m_mFirst) * tb.offsets + h;
+        const double t0 = tb.t0[s - dw + 1 - m_mFirst];
+        // Offsets in increasing order; the sum is rounded to float after
+        // every term.
+        for (int j = -h; j <= h; ++j) {
+            const int idx = row[j].idx;
+            if (idx < 0)
+                continue;
+            const int xa = std::max(xb, -j), xz = std::min(xe, nTraces - j);
+            if (xa >= xz)
+                continue;
+            const double r = row[j].recip;
+            accumulateTerms(acc.data() + (xa - xb), in[idx + dw] + xa + j, in[idx + dw - 1] + xa + j,
+                            in[idx + dw - 2] + xa + j, xz - xa, 2.0 * m_dt * r, m_kdx * t0 * r * r + 15.0);
+        }
+        std::copy(acc.begin(), acc.end(), out[s] + xb);
+    }
+}
+
+bool KirchhoffMigrator::migrate(float **out, const float *const *in, int nTraces, int threads) const
+{
+    if (!accepts(nTraces))
+        return false;
+    parallelRanges(nTraces, Chunk, threads, [&](int xb, int xe) { migrate(out, in, nTraces, xb, xe); });
+    return true;
+}
+
 bool applyKirchhoffMigration(float **out, const float *const *in, int nSamples, int nTraces, int timeWindow,
                              int dw, int firstRow, int lastRow, int width, double velocity, double interval,
                              int threads)
 {
-    if (width < 1 || width >= nTraces || nSamples <= 0 || timeWindow <= 0 || dw < 0
-        || !(velocity > 0) || !std::isfinite(velocity) || !std::isfinite(interval))
+    if (width >= nTraces)
         return false;
-    const int h = width / 2;
-    const double dt = double(timeWindow) / nSamples;
-    const int sFirst = std::max(firstRow - 1, dw);
-    const int sLast = std::min(lastRow - 1, nSamples - 1);
-    if (sFirst > sLast)
-        return true;
-    // Output row s uses table row m = s - dw + 1; the table covers exactly the
-    // rows needed, so a time-zero row of 0 needs no row beyond the trace length.
-    const int mFirst = sFirst - dw + 1;
-    const Table tb = buildTable(mFirst, sLast - dw + 1, h, nSamples, dw, dt, velocity, interval);
-    // The weight: obliquity and spreading K dx t0 / t^2, plus 15.
-    const double Kdx = 1.0 / (2.0 * Pi * dt * velocity * velocity) * interval;
-
-    const int chunk = 64;
-    parallelRanges(nTraces, chunk, threads, [&](int xb, int xe) {
-        std::vector<float> acc(size_t(xe - xb));
-        for (int s = sFirst; s <= sLast; ++s) {
-            std::fill(acc.begin(), acc.end(), 0.f);
-            const Entry *row = tb.at.data() + size_t(s - dw + 1 - mFirst) * tb.offsets + h;
-            const double t0 = tb.t0[s - dw + 1 - mFirst];
-            // Offsets in increasing order; the sum is rounded to float after
-            // every term.
-            for (int j = -h; j <= h; ++j) {
-                const int idx = row[j].idx;
-                if (idx < 0)
-                    continue;
-                const int xa = std::max(xb, -j), xz = std::min(xe, nTraces - j);
-                if (xa >= xz)
-                    continue;
-                const double r = row[j].recip;
-                accumulateTerms(acc.data() + (xa - xb), in[idx + dw] + xa + j, in[idx + dw - 1] + xa + j,
-                                in[idx + dw - 2] + xa + j, xz - xa, 2.0 * dt * r, Kdx * t0 * r * r + 15.0);
-            }
-            std::copy(acc.begin(), acc.end(), out[s] + xb);
-        }
-    });
-    return true;
+    const KirchhoffMigrator m(nSamples, timeWindow, dw, firstRow, lastRow, width, velocity, interval);
+    return m.migrate(out, in, nTraces, threads);
 }
 
 void MigrationScale::measure(const float *const *rows, int rowBegin, int rowEnd, int nTraces)
@@ -139,13 +177,18 @@ float MigrationScale::scaled(float v) const
     return 0.f;
 }
 
-void MigrationScale::apply(float **rows, int rowBegin, int rowEnd, int nTraces, int timeZero) const
+void MigrationScale::apply(float **rows, int rowBegin, int rowEnd, int nTraces, int timeZero, int threads) const
 {
-    for (int j = std::max(0, rowBegin); j < rowEnd; ++j) {
-        float *r = rows[j];
-        for (int i = 0; i < nTraces; ++i)
-            r[i] = j < timeZero ? 0.f : scaled(r[i]);
-    }
+    const int first = std::max(0, rowBegin);
+    if (first >= rowEnd)
+        return;
+    parallelRanges(rowEnd - first, 8, threads, [&](int b, int e) {
+        for (int j = first + b; j < first + e; ++j) {
+            float *r = rows[j];
+            for (int i = 0; i < nTraces; ++i)
+                r[i] = j < timeZero ? 0.f : scaled(r[i]);
+        }
+    });
 }
 
 } // namespace dsp

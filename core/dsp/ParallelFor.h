@@ -6,13 +6,20 @@
 
 namespace dsp {
 
-// Threads to use: requested when positive, else the machine's core count;
+// Threads to use: requested when positive, else the default thread count;
 // never more than there are chunks of work.
 int workerCount(int requested, int chunks);
 
+// Threads used when a routine is asked for 0 (all cores): the machine's core
+// count unless set to a positive number here (0 restores the core count).
+void setDefaultThreadCount(int threads);
+int defaultThreadCount();
+
 // Calls fn(begin, end) for consecutive ranges of [0, count) of at most chunk
-// items, spread over up to `threads` threads (0 = all cores). Returns when all
-// ranges are done.
+// items, spread over up to `threads` threads (0 = the default count). Returns
+// when all ranges are done. The threads come from one pool that lives as long
+// as the program; a call made while the pool is busy (from another thread or
+// from inside fn) runs on threads of its own.
 void parallelRanges(int count, int chunk, int threads, const std::function<void(int begin, int end)> &fn);
 
 } // namespace dsp

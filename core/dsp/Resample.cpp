@@ -1,4 +1,5 @@
 #include "Resample.h"
+#include "ParallelFor.h"
 
 #include <cmath>
 #include <cstring>
@@ -100,12 +101,15 @@ bool resampleHorizontal(float **out, const float *const *in, int nRows, int oldS
     if (nRows < 1 || oldScans < 1 || newScans < 1)
         return false;
     const std::vector<Tap> taps = linearTaps(oldScans, newScans);
-    for (int j = 0; j < nRows; ++j) {
-        const float *v = in[j];
-        float *o = out[j];
-        for (int k = 0; k < newScans; ++k)
-            o[k] = float(lerp(v, taps[k]));
-    }
+    // Rows are independent: groups of them run on the pool's threads.
+    parallelRanges(nRows, 8, 0, [&](int r0, int r1) {
+        for (int j = r0; j < r1; ++j) {
+            const float *v = in[j];
+            float *o = out[j];
+            for (int k = 0; k < newScans; ++k)
+                o[k] = float(lerp(v, taps[k]));
+        }
+    });
     return true;
 }
 

@@ -4,7 +4,10 @@
 // pointers (float **rows) with its shape (nSamples rows x nTraces columns).
 #include <QVector>
 #include <QtGlobal>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace dsp {
 
@@ -12,22 +15,32 @@ class RowBlock {
 public:
     RowBlock() = default;
     RowBlock(int nSamples, int nTraces) { resize(nSamples, nTraces); }
-    RowBlock(const RowBlock &o) : m_data(o.m_data), m_samples(o.m_samples), m_traces(o.m_traces) { relink(); }
+    RowBlock(const RowBlock &o) { *this = o; }
     RowBlock &operator=(const RowBlock &o)
     {
-        m_data = o.m_data;
-        m_samples = o.m_samples;
-        m_traces = o.m_traces;
-        relink();
+        if (this != &o) {
+            reshape(o.m_samples, o.m_traces);
+            std::copy(o.m_data.get(), o.m_data.get() + size(), m_data.get());
+        }
         return *this;
     }
 
     // Zero-filled block of the given shape.
     void resize(int nSamples, int nTraces)
     {
+        reshape(nSamples, nTraces);
+        std::fill(m_data.get(), m_data.get() + size(), 0.f);
+    }
+    // Block of the given shape whose values are left undefined, for callers
+    // that overwrite every value. Storage is kept when it is large enough.
+    void reshape(int nSamples, int nTraces)
+    {
         m_samples = qMax(0, nSamples);
         m_traces = qMax(0, nTraces);
-        m_data.fill(0.f, m_samples * m_traces);
+        if (size() > m_capacity) {
+            m_data.reset(new float[size()]);
+            m_capacity = size();
+        }
         relink();
     }
     int nSamples() const { return m_samples; }
@@ -41,28 +54,24 @@ public:
 
     // Fills from a sample block (traces of scanLen int16 samples, one after the
     // other); rows outside [firstSample, scanLen - endMargin) are set to 0.
-    void fromSamples(const qint16 *traces, int nTraces, int scanLen, int firstSample = 0, int endMargin = 0)
-    {
-        resize(scanLen, nTraces);
-        const int end = scanLen - endMargin;
-        for (int i = 0; i < nTraces; ++i) {
-            const qint16 *t = traces + qint64(i) * scanLen;
-            for (int j = qMax(0, firstSample); j < end; ++j)
-                m_rows[j][i] = t[j];
-        }
-    }
+    // copy, when given, receives the same values in the same pass. Traces are
+    // spread over threads (0 = the default count).
+    void fromSamples(const qint16 *traces, int nTraces, int scanLen, int firstSample = 0, int endMargin = 0,
+                     RowBlock *copy = nullptr, int threads = 0);
     // Writes rows [firstSample, scanLen - endMargin) back with the 16-bit rule;
     // other samples of the traces are left as they are.
-    void toSamples(qint16 *traces, int firstSample = 0, int endMargin = 0) const;
+    void toSamples(qint16 *traces, int firstSample = 0, int endMargin = 0, int threads = 0) const;
 
 private:
+    size_t size() const { return size_t(m_samples) * size_t(m_traces); }
     void relink()
     {
         m_rows.resize(m_samples);
         for (int j = 0; j < m_samples; ++j)
-            m_rows[j] = m_data.data() + qint64(j) * m_traces;
+            m_rows[j] = m_data.get() + qint64(j) * m_traces;
     }
-    QVector<float> m_data;
+    std::unique_ptr<float[]> m_data;
+    size_t m_capacity = 0;
     QVector<float *> m_rows;
     int m_samples = 0;
     int m_traces = 0;
@@ -81,20 +90,19 @@ inline qint16 toInt16(double v)
     return qint16(v); // truncation toward zero
 }
 
+// The same rule for a float, without branches so that loops of it vectorise.
+inline qint16 toInt16f(float v)
+{
+    float c = v > 32767.f ? 32767.f : v;
+    c = c < -32767.f ? -32767.f : c;
+    c = c == c ? c : 0.f; // NaN
+    return qint16(int(c));
+}
+
 // Sampling frequency in MHz of traces of nSamples over timeWindow ns.
 inline double samplingFrequency(int nSamples, double timeWindow)
 {
     return double(nSamples) / timeWindow * 1000.0;
-}
-
-inline void RowBlock::toSamples(qint16 *traces, int firstSample, int endMargin) const
-{
-    const int end = m_samples - endMargin;
-    for (int i = 0; i < m_traces; ++i) {
-        qint16 *t = traces + qint64(i) * m_samples;
-        for (int j = qMax(0, firstSample); j < end; ++j)
-            t[j] = toInt16(m_rows[j][i]);
-    }
 }
 
 } // namespace dsp

@@ -791,32 +791,196 @@
         <translation>Layer %1</translation>
     </message>
     <message>
-        <source>生成标记%1个超出上限%2，未写入任何标记！- 074</source>
-        <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 074</translation>
+        <source>追踪正相</source>
+        <translation>Track positive phase</translation>
     </message>
     <message>
-        <source>图形图像</source>
-        <translation>Images</translation>
+        <source>追踪负相</source>
+        <translation>Track negative phase</translation>
     </message>
     <message>
-        <source>保存图像</source>
-        <translation>Save image</translation>
+        <source>取消追踪</source>
+        <translation>Cancel tracking</translation>
     </message>
     <message>
-        <source>JPG图像 (*.jpg);;PNG图像 (*.png);;BMP图像 (*.bmp)</source>
-        <translation>JPG image (*.jpg);;PNG image (*.png);;BMP image (*.bmp)</translation>
+        <source>查看频谱</source>
+        <translation>Spectrum</translation>
     </message>
     <message>
-        <source>保存图像%1失败！</source>
-        <translation>Failed to save image %1!</translation>
+        <source>查看振幅</source>
+        <translation>Amplitude</translation>
     </message>
     <message>
         <source>保存剖面</source>
         <translation>Save profile</translation>
     </message>
     <message>
-        <source>JPG图像 (*.jpg)</source>
-        <translation>JPG image (*.jpg)</translation>
+        <source>左标尺</source>
+        <translation>Left ruler</translation>
+    </message>
+    <message>
+        <source>右标尺</source>
+        <translation>Right ruler</translation>
+    </message>
+    <message>
+        <source>参考标线</source>
+        <translation>Reference lines</translation>
+    </message>
+    <message>
+        <source>道号</source>
+        <translation>Trace No.</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>桩号</source>
+        <translation>Chainage</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>深度</source>
+        <translation>Depth</translation>
+    </message>
+    <message>
+        <source>采样点数</source>
+        <translation>Samples</translation>
+    </message>
+    <message>
+        <source>属性</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>地图视图</source>
+        <translation>Map view</translation>
+    </message>
+    <message>
+        <source>剖面视图</source>
+        <translation>Profile view</translation>
+    </message>
+    <message>
+        <source>输出视图</source>
+        <translation>Output view</translation>
+    </message>
+    <message>
+        <source>删除废道</source>
+        <translation>Delete bad trace</translation>
+    </message>
+    <message>
+        <source>振幅曲线</source>
+        <translation>Amplitude curve</translation>
+    </message>
+    <message>
+        <source>层位曲线</source>
+        <translation>Layer curve</translation>
+    </message>
+    <message>
+        <source>异常分布</source>
+        <translation>Anomaly distribution</translation>
+    </message>
+    <message>
+        <source>目标分布</source>
+        <translation>Target distribution</translation>
+    </message>
+    <message>
+        <source>水平标尺</source>
+        <translation>Horizontal ruler</translation>
+    </message>
+    <message>
+        <source>设计厚度</source>
+        <translation>Design thickness</translation>
+    </message>
+    <message>
+        <source>层位填充</source>
+        <translation>Layer fill</translation>
+    </message>
+    <message>
+        <source>删除目标</source>
+        <translation>Delete target</translation>
+    </message>
+    <message>
+        <source>删除说明</source>
+        <translation>Delete note</translation>
+    </message>
+    <message>
+        <source>删除异常</source>
+        <translation>Delete anomaly</translation>
+    </message>
+    <message>
+        <source>异常样式</source>
+        <translation>Anomaly style</translation>
+    </message>
+    <message>
+        <source>全部删除</source>
+        <translation>Delete all</translation>
+    </message>
+    <message>
+        <source>部分删除</source>
+        <translation>Delete part</translation>
+    </message>
+    <message>
+        <source>标记分段</source>
+        <translation>Mark segment</translation>
+    </message>
+    <message>
+        <source>删除分段</source>
+        <translation>Delete segment</translation>
+    </message>
+    <message>
+        <source>分段报表</source>
+        <translation>Segment report</translation>
+    </message>
+    <message>
+        <source>层厚计算</source>
+        <translation>Layer thickness</translation>
+    </message>
+    <message>
+        <source>点线转换</source>
+        <translation>Points/line</translation>
+    </message>
+    <message>
+        <source>层厚报表</source>
+        <translation>Thickness report</translation>
+    </message>
+    <message>
+        <source>导出层厚</source>
+        <translation>Export thickness</translation>
+    </message>
+    <message>
+        <source>校平地面</source>
+        <translation>Flatten ground</translation>
+    </message>
+    <message>
+        <source>删除地面</source>
+        <translation>Delete ground</translation>
+    </message>
+    <message>
+        <source>网格标线</source>
+        <translation>Grid lines</translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>确认删除选中层位?</source>
+        <translation>Delete the selected layer?</translation>
+    </message>
+    <message>
+        <source>管线</source>
+        <translation>Pipe</translation>
+    </message>
+    <message>
+        <source>保存结果文件%1失败！- 059</source>
+        <translation>Failed to save result file %1! - 059</translation>
+    </message>
+    <message>
+        <source>生成标记%1个超出上限%2，未写入任何标记！- 074</source>
+        <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 074</translation>
     </message>
     <message>
         <source>文件名称</source>
@@ -995,10 +1159,6 @@
         <translation>Result</translation>
     </message>
     <message>
-        <source>设计厚度</source>
-        <translation>Design Thickness</translation>
-    </message>
-    <message>
         <source>实测厚度</source>
         <translation>Measured Thickness</translation>
     </message>
@@ -1073,6 +1233,26 @@
     <message>
         <source>生成标记%1个超出上限%2，未写入任何标记！- 057</source>
         <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 057</translation>
+    </message>
+    <message>
+        <source>图形图像</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>保存图像</source>
+        <translation>Save image</translation>
+    </message>
+    <message>
+        <source>JPG图像 (*.jpg);;PNG图像 (*.png);;BMP图像 (*.bmp)</source>
+        <translation>JPG image (*.jpg);;PNG image (*.png);;BMP image (*.bmp)</translation>
+    </message>
+    <message>
+        <source>保存图像%1失败！</source>
+        <translation>Failed to save image %1!</translation>
+    </message>
+    <message>
+        <source>JPG图像 (*.jpg)</source>
+        <translation>JPG image (*.jpg)</translation>
     </message>
 </context>
 <context>
@@ -1250,6 +1430,10 @@
         <translation> holds other files, which were kept!</translation>
     </message>
     <message>
+        <source>滤波参数无效，数据文件%1未处理！- 056</source>
+        <translation>Invalid filter settings: data file %1 was not processed! - 056</translation>
+    </message>
+    <message>
         <source>保存图片</source>
         <translation>Failed to save picture </translation>
     </message>
@@ -1264,10 +1448,6 @@
     <message>
         <source>创建文件夹</source>
         <translation>Failed to create folder </translation>
-    </message>
-    <message>
-        <source>滤波参数无效，数据文件%1未处理！- 056</source>
-        <translation>Invalid filter settings: data file %1 was not processed! - 056</translation>
     </message>
 </context>
 <context>
@@ -2019,6 +2199,14 @@
         <source>保存截图%1失败！</source>
         <translation>Failed to save screenshot %1!</translation>
     </message>
+    <message>
+        <source>请先选中层位！</source>
+        <translation>Please select a layer first!</translation>
+    </message>
+    <message>
+        <source>标记个数不满足分段规范要求！</source>
+        <translation>The number of marks does not meet the requirement of segment normalization!</translation>
+    </message>
 </context>
 <context>
     <name>Qtitan::PopupColorButton</name>
@@ -2280,6 +2468,143 @@
     <message>
         <source>滑动平均 - </source>
         <translation>Running Average - </translation>
+    </message>
+</context>
+<context>
+    <name>QToolWidget</name>
+    <message>
+        <source>隐藏</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>隐藏工具条</source>
+        <translation>Hide the tool bar</translation>
+    </message>
+    <message>
+        <source>自动识别</source>
+        <translation>Automatic detection</translation>
+    </message>
+    <message>
+        <source>标注异常</source>
+        <translation>Mark anomaly</translation>
+    </message>
+    <message>
+        <source>标注目标</source>
+        <translation>Mark target</translation>
+    </message>
+    <message>
+        <source>添加说明</source>
+        <translation>Add note</translation>
+    </message>
+    <message>
+        <source>删除目标</source>
+        <translation>Delete target</translation>
+    </message>
+    <message>
+        <source>波速标定</source>
+        <translation>Velocity calibration</translation>
+    </message>
+    <message>
+        <source>地面追踪</source>
+        <translation>Track ground</translation>
+    </message>
+    <message>
+        <source>层位追踪</source>
+        <translation>Track layer</translation>
+    </message>
+    <message>
+        <source>层位标注</source>
+        <translation>Edit layer</translation>
+    </message>
+    <message>
+        <source>还原剖面</source>
+        <translation>Restore profile</translation>
+    </message>
+    <message>
+        <source>恢复剖面缩放</source>
+        <translation>Restore the profile zoom</translation>
+    </message>
+</context>
+<context>
+    <name>RefLineDialog</name>
+    <message>
+        <source>深度</source>
+        <translation>Depth</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>标线1</source>
+        <translation>Line 1</translation>
+    </message>
+    <message>
+        <source>标线2</source>
+        <translation>Line 2</translation>
+    </message>
+    <message>
+        <source>标线3</source>
+        <translation>Line 3</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>参考标线 - </source>
+        <translation>Reference lines - </translation>
+    </message>
+</context>
+<context>
+    <name>RulerPropDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Channel:</translation>
+    </message>
+    <message>
+        <source>起始刻度:</source>
+        <translation>Start value:</translation>
+    </message>
+    <message>
+        <source>终止刻度:</source>
+        <translation>End value:</translation>
+    </message>
+    <message>
+        <source>大格数值:</source>
+        <translation>Major interval:</translation>
+    </message>
+    <message>
+        <source>小格数量:</source>
+        <translation>Minor divisions:</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>Defaults</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>所有通道</source>
+        <translation>All channels</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>左标尺属性</source>
+        <translation>Left ruler properties</translation>
+    </message>
+    <message>
+        <source>右标尺属性</source>
+        <translation>Right ruler properties</translation>
     </message>
 </context>
 <context>
@@ -2733,6 +3058,102 @@
     <message>
         <source>大小应为1到32767之间的整数！</source>
         <translation>The size must be a whole number from 1 to 32767!</translation>
+    </message>
+</context>
+<context>
+    <name>QWord</name>
+    <message>
+        <source>请确认文件是否已经存在并处于打开状态, 请关闭后重试!</source>
+        <translation>Please make sure the file is not open in another program, close it and try again!</translation>
+    </message>
+    <message>
+        <source>abnormal:the file name is empty!</source>
+        <translation>abnormal:the file name is empty!</translation>
+    </message>
+    <message>
+        <source>abnormal:failed to get the word component,please make sure the word is installed!</source>
+        <translation>abnormal:failed to get the word component,please make sure the word is installed!</translation>
+    </message>
+    <message>
+        <source>abnormal:failed to get the documents!</source>
+        <translation>abnormal:failed to get the documents!</translation>
+    </message>
+    <message>
+        <source>无法写入文件%1, 请确认文件夹存在且可写!</source>
+        <translation>Cannot write the file %1, please make sure the folder exists and is writable!</translation>
+    </message>
+    <message>
+        <source>读取报告模板%1失败!</source>
+        <translation>Failed to read the report template %1!</translation>
+    </message>
+    <message>
+        <source>保存报告%1失败, 请确认文件夹存在且可写!</source>
+        <translation>Failed to save the report %1, please make sure the folder exists and is writable!</translation>
+    </message>
+</context>
+<context>
+    <name>WordHandler</name>
+    <message>
+        <source>一般</source>
+        <translation>Minor</translation>
+    </message>
+    <message>
+        <source>较重</source>
+        <translation>Serious</translation>
+    </message>
+    <message>
+        <source>严重</source>
+        <translation>Severe</translation>
+    </message>
+    <message>
+        <source>创建报告失败, </source>
+        <translation>Failed to create the report, </translation>
+    </message>
+    <message>
+        <source>在%1中没有找到报告模板(*.dotx)!</source>
+        <translation>No report template (*.dotx) found in %1!</translation>
+    </message>
+    <message>
+        <source>异常图像.jpg</source>
+        <translation>AnomalyImage.jpg</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenCapture</name>
+    <message>
+        <source>Ctrl+S保存</source>
+        <translation>Ctrl+S Save</translation>
+    </message>
+    <message>
+        <source>Ctrl+C复制到剪切板</source>
+        <translation>Ctrl+C Copy to Clipboard</translation>
+    </message>
+    <message>
+        <source>Enter重新开始</source>
+        <translation>Enter Restart</translation>
+    </message>
+    <message>
+        <source>ESC退出</source>
+        <translation>ESC Exit</translation>
+    </message>
+</context>
+<context>
+    <name>MyAboutDialog</name>
+    <message>
+        <source>探地雷达数据处理与解释软件（%1）</source>
+        <translation>Ground-Penetrating Radar Processing and Interpretation Software (%1)</translation>
+    </message>
+    <message>
+        <source>版权所有 © Vesk。保留所有权利。</source>
+        <translation>Copyright © Vesk. All rights reserved.</translation>
+    </message>
+    <message>
+        <source>关于%1</source>
+        <translation>About %1</translation>
     </message>
 </context>
 <context>
@@ -3287,296 +3708,6 @@
     <message>
         <source>询问</source>
         <translation>Question</translation>
-    </message>
-</context>
-<context>
-    <name>ExportImageDialog</name>
-    <message>
-        <source>Dialog</source>
-        <translation>Dialog</translation>
-    </message>
-    <message>
-        <source>输出路径:</source>
-        <translation>Output folder:</translation>
-    </message>
-    <message>
-        <source>浏览</source>
-        <translation>Browse</translation>
-    </message>
-    <message>
-        <source>文件名称:</source>
-        <translation>File name:</translation>
-    </message>
-    <message>
-        <source>通道选择:</source>
-        <translation>Channels:</translation>
-    </message>
-    <message>
-        <source>通道合并:</source>
-        <translation>Merge channels:</translation>
-    </message>
-    <message>
-        <source>视图选择:</source>
-        <translation>View:</translation>
-    </message>
-    <message>
-        <source>图片格式:</source>
-        <translation>Picture format:</translation>
-    </message>
-    <message>
-        <source>起始道号:</source>
-        <translation>First trace:</translation>
-    </message>
-    <message>
-        <source>终止道号:</source>
-        <translation>Last trace:</translation>
-    </message>
-    <message>
-        <source>导出类型:</source>
-        <translation>Export by:</translation>
-    </message>
-    <message>
-        <source>导出间隔:</source>
-        <translation>Per picture:</translation>
-    </message>
-    <message>
-        <source>道/图</source>
-        <translation>traces/picture</translation>
-    </message>
-    <message>
-        <source>米/图</source>
-        <translation>m/picture</translation>
-    </message>
-    <message>
-        <source>确认</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>剖面视图</source>
-        <translation>Profile view</translation>
-    </message>
-    <message>
-        <source>输出视图</source>
-        <translation>Output view</translation>
-    </message>
-    <message>
-        <source>剖面和输出</source>
-        <translation>Profile and output</translation>
-    </message>
-    <message>
-        <source>按道号</source>
-        <translation>Trace number</translation>
-    </message>
-    <message>
-        <source>按距离</source>
-        <translation>Distance</translation>
-    </message>
-    <message>
-        <source>按桩号</source>
-        <translation>Chainage</translation>
-    </message>
-    <message>
-        <source>导出图像 - </source>
-        <translation>Export images - </translation>
-    </message>
-    <message>
-        <source>所有通道</source>
-        <translation>All channels</translation>
-    </message>
-    <message>
-        <source>通道%1</source>
-        <translation>Channel %1</translation>
-    </message>
-    <message>
-        <source>图形图像</source>
-        <translation>Images</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>导出范围设置错误！</source>
-        <translation>The export range is wrong!</translation>
-    </message>
-    <message>
-        <source>文件名称不能为空！</source>
-        <translation>The file name must not be empty!</translation>
-    </message>
-    <message>
-        <source>图片过大，每张图片最多%1道！</source>
-        <translation>The pictures are too large: at most %1 traces per picture!</translation>
-    </message>
-    <message>
-        <source>保存路径</source>
-        <translation>Output folder</translation>
-    </message>
-</context>
-<context>
-    <name>ExportAmplitudeDialog</name>
-    <message>
-        <source>Dialog</source>
-        <translation>Dialog</translation>
-    </message>
-    <message>
-        <source>输出路径:</source>
-        <translation>Output folder:</translation>
-    </message>
-    <message>
-        <source>浏览</source>
-        <translation>Browse</translation>
-    </message>
-    <message>
-        <source>文件名称:</source>
-        <translation>File name:</translation>
-    </message>
-    <message>
-        <source>通道选择:</source>
-        <translation>Channels:</translation>
-    </message>
-    <message>
-        <source>导出间隔:</source>
-        <translation>Per file:</translation>
-    </message>
-    <message>
-        <source>道</source>
-        <translation>traces</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>导出振幅 - </source>
-        <translation>Export amplitudes - </translation>
-    </message>
-    <message>
-        <source>所有通道</source>
-        <translation>All channels</translation>
-    </message>
-    <message>
-        <source>通道%1</source>
-        <translation>Channel %1</translation>
-    </message>
-    <message>
-        <source>报告报表</source>
-        <translation>Reports</translation>
-    </message>
-    <message>
-        <source>保存路径</source>
-        <translation>Output folder</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>文件名称不能为空！</source>
-        <translation>The file name must not be empty!</translation>
-    </message>
-</context>
-<context>
-    <name>QWord</name>
-    <message>
-        <source>请确认文件是否已经存在并处于打开状态, 请关闭后重试!</source>
-        <translation>Please make sure the file is not open in another program, close it and try again!</translation>
-    </message>
-    <message>
-        <source>abnormal:the file name is empty!</source>
-        <translation>abnormal:the file name is empty!</translation>
-    </message>
-    <message>
-        <source>abnormal:failed to get the word component,please make sure the word is installed!</source>
-        <translation>abnormal:failed to get the word component,please make sure the word is installed!</translation>
-    </message>
-    <message>
-        <source>abnormal:failed to get the documents!</source>
-        <translation>abnormal:failed to get the documents!</translation>
-    </message>
-    <message>
-        <source>无法写入文件%1, 请确认文件夹存在且可写!</source>
-        <translation>Cannot write the file %1, please make sure the folder exists and is writable!</translation>
-    </message>
-    <message>
-        <source>读取报告模板%1失败!</source>
-        <translation>Failed to read the report template %1!</translation>
-    </message>
-    <message>
-        <source>保存报告%1失败, 请确认文件夹存在且可写!</source>
-        <translation>Failed to save the report %1, please make sure the folder exists and is writable!</translation>
-    </message>
-</context>
-<context>
-    <name>WordHandler</name>
-    <message>
-        <source>一般</source>
-        <translation>Minor</translation>
-    </message>
-    <message>
-        <source>较重</source>
-        <translation>Serious</translation>
-    </message>
-    <message>
-        <source>严重</source>
-        <translation>Severe</translation>
-    </message>
-    <message>
-        <source>创建报告失败, </source>
-        <translation>Failed to create the report, </translation>
-    </message>
-    <message>
-        <source>在%1中没有找到报告模板(*.dotx)!</source>
-        <translation>No report template (*.dotx) found in %1!</translation>
-    </message>
-    <message>
-        <source>异常图像.jpg</source>
-        <translation>AnomalyImage.jpg</translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation>None</translation>
-    </message>
-</context>
-<context>
-    <name>ScreenCapture</name>
-    <message>
-        <source>Ctrl+S保存</source>
-        <translation>Ctrl+S Save</translation>
-    </message>
-    <message>
-        <source>Ctrl+C复制到剪切板</source>
-        <translation>Ctrl+C Copy to Clipboard</translation>
-    </message>
-    <message>
-        <source>Enter重新开始</source>
-        <translation>Enter Restart</translation>
-    </message>
-    <message>
-        <source>ESC退出</source>
-        <translation>ESC Exit</translation>
-    </message>
-</context>
-<context>
-    <name>MyAboutDialog</name>
-    <message>
-        <source>探地雷达数据处理与解释软件（%1）</source>
-        <translation>Ground-Penetrating Radar Processing and Interpretation Software (%1)</translation>
-    </message>
-    <message>
-        <source>版权所有 © Vesk。保留所有权利。</source>
-        <translation>Copyright © Vesk. All rights reserved.</translation>
-    </message>
-    <message>
-        <source>关于%1</source>
-        <translation>About %1</translation>
     </message>
 </context>
 <context>
@@ -4417,6 +4548,855 @@
     <message>
         <source>公里</source>
         <translation> km</translation>
+    </message>
+</context>
+<context>
+    <name>VelocityCalDialog</name>
+    <message>
+        <source>波速标定</source>
+        <translation>Velocity Calibration</translation>
+    </message>
+    <message>
+        <source>标定数据</source>
+        <translation>Calibration Data</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>波速</source>
+        <translation>Velocity</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>选择标定文件</source>
+        <translation>Choose Calibration Files</translation>
+    </message>
+    <message>
+        <source>数据文件(*%1)</source>
+        <translation>Data files (*%1)</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>打开数据文件</source>
+        <translation>Failed to open data file </translation>
+    </message>
+    <message>
+        <source>失败！- 017</source>
+        <translation>! - 017</translation>
+    </message>
+    <message>
+        <source>文件选择:</source>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>地面位置:</source>
+        <translation>Ground position:</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>samples</translation>
+    </message>
+    <message>
+        <source>层位位置:</source>
+        <translation>Layer position:</translation>
+    </message>
+    <message>
+        <source>实际厚度:</source>
+        <translation>Actual thickness:</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>当前波速:</source>
+        <translation>Current velocity:</translation>
+    </message>
+    <message>
+        <source>m/ns</source>
+        <translation>m/ns</translation>
+    </message>
+    <message>
+        <source>标定结果</source>
+        <translation>Calibration Results</translation>
+    </message>
+    <message>
+        <source>平均波速:</source>
+        <translation>Average velocity:</translation>
+    </message>
+    <message>
+        <source>标定文件</source>
+        <translation>Calibration Files</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>WaveVelocityDialog</name>
+    <message>
+        <source>波速设置</source>
+        <translation>Wave Velocity</translation>
+    </message>
+    <message>
+        <source>起始桩号</source>
+        <translation>Start Chainage</translation>
+    </message>
+    <message>
+        <source>终止桩号</source>
+        <translation>End Chainage</translation>
+    </message>
+    <message>
+        <source>分段波速(m/ns)</source>
+        <translation>Segment Velocity(m/ns)</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>插入起始桩号和终止桩号相同，请重新输入！</source>
+        <translation>The start and end chainage are the same, please enter them again!</translation>
+    </message>
+    <message>
+        <source>插入的设计值与总设计值相同，请重新输入！</source>
+        <translation>The segment value equals the whole value, please enter it again!</translation>
+    </message>
+    <message>
+        <source>插入桩号范围在总桩号范围之外，请重新输入！</source>
+        <translation>The chainage range lies outside the total range, please enter it again!</translation>
+    </message>
+    <message>
+        <source>插入桩号范围重叠，请重新输入！</source>
+        <translation>The chainage range overlaps another segment, please enter it again!</translation>
+    </message>
+    <message>
+        <source>分段数量已达上限，请重新输入！</source>
+        <translation>The segment list is full, please enter it again!</translation>
+    </message>
+    <message>
+        <source>请先输入合理的桩号范围！- 006</source>
+        <translation>Please enter a valid chainage range first! - 006</translation>
+    </message>
+    <message>
+        <source>请先输入合理的桩号范围！- 007</source>
+        <translation>Please enter a valid chainage range first! - 007</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>确认删除分段?</source>
+        <translation>Delete the selected segments?</translation>
+    </message>
+    <message>
+        <source>分段波速值与整体波速值相同，请重新输入！</source>
+        <translation> segment velocity equals the whole velocity, please enter it again!</translation>
+    </message>
+    <message>
+        <source>分段波速</source>
+        <translation>Segment Velocity</translation>
+    </message>
+    <message>
+        <source>起始桩号:</source>
+        <translation>Start chainage:</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>+</source>
+        <translation>+</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>终止桩号:</source>
+        <translation>End chainage:</translation>
+    </message>
+    <message>
+        <source>分段波速:</source>
+        <translation>Segment velocity:</translation>
+    </message>
+    <message>
+        <source>m/ns</source>
+        <translation>m/ns</translation>
+    </message>
+    <message>
+        <source>插入</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>整体波速</source>
+        <translation>Whole Velocity</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>整体波速:</source>
+        <translation>Whole velocity:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SpectrumDialog</name>
+    <message>
+        <source>频谱查看 - </source>
+        <translation>Spectrum - </translation>
+    </message>
+    <message>
+        <source>道号:</source>
+        <translation>Trace:</translation>
+    </message>
+    <message>
+        <source>幅度:</source>
+        <translation>Amplitude:</translation>
+    </message>
+    <message>
+        <source>频率:</source>
+        <translation>Frequency:</translation>
+    </message>
+    <message>
+        <source>MHz</source>
+        <translation>MHz</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>还原</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>AmplitudeDialog</name>
+    <message>
+        <source>振幅查看 - </source>
+        <translation>Amplitudes - </translation>
+    </message>
+    <message>
+        <source>点数</source>
+        <translation>Sample</translation>
+    </message>
+    <message>
+        <source>振幅</source>
+        <translation>Amplitude</translation>
+    </message>
+    <message>
+        <source>时间(ns)</source>
+        <translation>Time(ns)</translation>
+    </message>
+    <message>
+        <source>电压(V)</source>
+        <translation>Voltage(V)</translation>
+    </message>
+</context>
+<context>
+    <name>DesignThickDialog</name>
+    <message>
+        <source>设计厚度 - </source>
+        <translation>Design Thickness - </translation>
+    </message>
+    <message>
+        <source>选择颜色</source>
+        <translation>Select Color</translation>
+    </message>
+    <message>
+        <source>设计厚度:</source>
+        <translation>Design thickness:</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>线条颜色:</source>
+        <translation>Line color:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ExportImageDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>输出路径:</source>
+        <translation>Output folder:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>文件名称:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Channels:</translation>
+    </message>
+    <message>
+        <source>通道合并:</source>
+        <translation>Merge channels:</translation>
+    </message>
+    <message>
+        <source>视图选择:</source>
+        <translation>View:</translation>
+    </message>
+    <message>
+        <source>图片格式:</source>
+        <translation>Picture format:</translation>
+    </message>
+    <message>
+        <source>起始道号:</source>
+        <translation>First trace:</translation>
+    </message>
+    <message>
+        <source>终止道号:</source>
+        <translation>Last trace:</translation>
+    </message>
+    <message>
+        <source>导出类型:</source>
+        <translation>Export by:</translation>
+    </message>
+    <message>
+        <source>导出间隔:</source>
+        <translation>Per picture:</translation>
+    </message>
+    <message>
+        <source>道/图</source>
+        <translation>traces/picture</translation>
+    </message>
+    <message>
+        <source>米/图</source>
+        <translation>m/picture</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>剖面视图</source>
+        <translation>Profile view</translation>
+    </message>
+    <message>
+        <source>输出视图</source>
+        <translation>Output view</translation>
+    </message>
+    <message>
+        <source>剖面和输出</source>
+        <translation>Profile and output</translation>
+    </message>
+    <message>
+        <source>按道号</source>
+        <translation>Trace number</translation>
+    </message>
+    <message>
+        <source>按距离</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>按桩号</source>
+        <translation>Chainage</translation>
+    </message>
+    <message>
+        <source>导出图像 - </source>
+        <translation>Export images - </translation>
+    </message>
+    <message>
+        <source>所有通道</source>
+        <translation>All channels</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>图形图像</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>导出范围设置错误！</source>
+        <translation>The export range is wrong!</translation>
+    </message>
+    <message>
+        <source>文件名称不能为空！</source>
+        <translation>The file name must not be empty!</translation>
+    </message>
+    <message>
+        <source>图片过大，每张图片最多%1道！</source>
+        <translation>The pictures are too large: at most %1 traces per picture!</translation>
+    </message>
+    <message>
+        <source>保存路径</source>
+        <translation>Output folder</translation>
+    </message>
+</context>
+<context>
+    <name>ExportAmplitudeDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>输出路径:</source>
+        <translation>Output folder:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>文件名称:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Channels:</translation>
+    </message>
+    <message>
+        <source>导出间隔:</source>
+        <translation>Per file:</translation>
+    </message>
+    <message>
+        <source>道</source>
+        <translation>traces</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>导出振幅 - </source>
+        <translation>Export amplitudes - </translation>
+    </message>
+    <message>
+        <source>所有通道</source>
+        <translation>All channels</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>报告报表</source>
+        <translation>Reports</translation>
+    </message>
+    <message>
+        <source>保存路径</source>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>文件名称不能为空！</source>
+        <translation>The file name must not be empty!</translation>
+    </message>
+</context>
+<context>
+    <name>VelocityEstDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>零时位置:</source>
+        <translation>Time Zero Position:</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>距离间隔:</source>
+        <translation>Distance Interval:</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>匹配波速:</source>
+        <translation>Matching Wave Velocity:</translation>
+    </message>
+    <message>
+        <source>波速估计 - </source>
+        <translation>Velocity Estimation - </translation>
+    </message>
+</context>
+<context>
+    <name>KirchhoffMigrationDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>零时位置:</source>
+        <translation>Time Zero Position:</translation>
+    </message>
+    <message>
+        <source>距离间隔:</source>
+        <translation>Distance Interval:</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>曲线宽度:</source>
+        <translation>Curve Width:</translation>
+    </message>
+    <message>
+        <source>传播速度:</source>
+        <translation>Wave Velocity:</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>偏移归位 - </source>
+        <translation>Migration - </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>曲线宽度不小于屏幕上的道数%1，无法预览！- 058</source>
+        <translation>The curve width is not less than the %1 scans on screen; no preview! - 058</translation>
+    </message>
+</context>
+<context>
+    <name>VerResampleDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>原采样点数:</source>
+        <translation>Samples/Scan Before:</translation>
+    </message>
+    <message>
+        <source>新采样点数:</source>
+        <translation>Samples/Scan After:</translation>
+    </message>
+    <message>
+        <source>点/道</source>
+        <translation>  </translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>垂直采样 - </source>
+        <translation>Vertical Resampling - </translation>
+    </message>
+</context>
+<context>
+    <name>HorResampleDialog</name>
+    <message>
+        <source>抽道</source>
+        <translation>Extract Data</translation>
+    </message>
+    <message>
+        <source>插道</source>
+        <translation>Insert Data</translation>
+    </message>
+    <message>
+        <source>道数:</source>
+        <translation>Scans:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>水平采样 - </source>
+        <translation>Horizontal Resampling - </translation>
+    </message>
+</context>
+<context>
+    <name>ScansStdDialog</name>
+    <message>
+        <source>规范类型:</source>
+        <translation>Normalization Type:</translation>
+    </message>
+    <message>
+        <source>规范前道数:</source>
+        <translation>Scans Before Normalization:</translation>
+    </message>
+    <message>
+        <source>道</source>
+        <translation>Scans</translation>
+    </message>
+    <message>
+        <source>规范后道数:</source>
+        <translation>Scans After Normalization</translation>
+    </message>
+    <message>
+        <source>标记间距离:</source>
+        <translation>Distance between Marks:</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation>Meter</translation>
+    </message>
+    <message>
+        <source>标记间道数:</source>
+        <translation>Scans between Marks:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>标记间</source>
+        <translation>Between Marks</translation>
+    </message>
+    <message>
+        <source>总道数</source>
+        <translation>Total Scans</translation>
+    </message>
+    <message>
+        <source>距离规范 - </source>
+        <translation>Distance Normalization - </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>标记个数小于2，不满足规范要求！</source>
+        <translation>Fewer than 2 marks: the normalization requirement is not met!</translation>
+    </message>
+    <message>
+        <source>规范需插入道数过多！</source>
+        <translation>The normalization would insert too many scans!</translation>
+    </message>
+    <message>
+        <source>规范需抽取道数过少！</source>
+        <translation>The normalization would leave too few scans!</translation>
+    </message>
+</context>
+<context>
+    <name>SegStdDialog</name>
+    <message>
+        <source>距离间隔:</source>
+        <translation>Distance Interval:</translation>
+    </message>
+    <message>
+        <source>道/米</source>
+        <translation>Scans/Meter</translation>
+    </message>
+    <message>
+        <source>标记间距:</source>
+        <translation>Mark Interval:</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation>Meter</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>区间</source>
+        <translation>Segment</translation>
+    </message>
+    <message>
+        <source>道数</source>
+        <translation>Scans</translation>
+    </message>
+    <message>
+        <source>长度(m)</source>
+        <translation>Length(m)</translation>
+    </message>
+    <message>
+        <source>回车确认输入</source>
+        <translation>Press Enter to confirm</translation>
+    </message>
+    <message>
+        <source>分段规范 - </source>
+        <translation>Segment Normalization - </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>请输入合法的数字！</source>
+        <translation>Please enter a valid number!</translation>
+    </message>
+    <message>
+        <source>区间长度设置过大！</source>
+        <translation>The segment length is too large!</translation>
+    </message>
+</context>
+<context>
+    <name>CutProfileDialog</name>
+    <message>
+        <source>类型:</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>起始道号:</source>
+        <translation>Start Scan Index:</translation>
+    </message>
+    <message>
+        <source>终止道号:</source>
+        <translation>Stop Scan Index:</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保留选择</source>
+        <translation>Keep Selection</translation>
+    </message>
+    <message>
+        <source>删除选择</source>
+        <translation>Delete Selection</translation>
+    </message>
+    <message>
+        <source>剖面截取 - </source>
+        <translation>Cut Profile - </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>起始道号不能等于终止道号!</source>
+        <translation>The start scan index cannot equal the stop scan index!</translation>
+    </message>
+    <message>
+        <source>终止道号超出通道%1的道数%2！</source>
+        <translation>The stop scan index exceeds the %2 scans of channel %1!</translation>
+    </message>
+    <message>
+        <source>不能删除全部道！</source>
+        <translation>Every scan cannot be deleted!</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileRevDialog</name>
+    <message>
+        <source>剖面翻转</source>
+        <translation>Flip Profile</translation>
+    </message>
+    <message>
+        <source>极性翻转</source>
+        <translation>Polarity Reversal</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>剖面翻转 - </source>
+        <translation>Flip Profile - </translation>
     </message>
 </context>
 </TS>

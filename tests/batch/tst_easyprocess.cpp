@@ -396,6 +396,87 @@ private slots:
         QCOMPARE(longest, 2001);
     }
 
+    void pickerOffersTheMissingKinds()
+    {
+        Flow f(1);
+        BatchMethodDialog picker(&f.dialog);
+        picker.setMethods(f.dialog.chanMethods(0));
+        QListWidget *l = child<QListWidget>(&picker, "listWidget_method");
+        QStringList offered;
+        for (int r = 0; r < l->count(); ++r)
+            offered << l->item(r)->text();
+        QCOMPARE(offered, QStringList({"垂直采样", "水平采样", "距离规范", "剖面翻转"}));
+        picker.on_listWidget_method_itemDoubleClicked(l->item(3));
+        QCOMPARE(listKinds(f.dialog, 0).last(), 22);
+        picker.setMethods(f.dialog.chanMethods(0) + QList<qint32>({20, 21, 24}));
+        QCOMPARE(l->count(), 0);
+    }
+
+    void distanceNormalisationChecks_data()
+    {
+        QTest::addColumn<int>("traces");
+        QTest::addColumn<QList<int>>("marks");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("gaps 4, 2001") << 3000 << QList<int>{10, 13, 2013} << 1 << 100 << "规范需插入道数过多！";
+        QTest::newRow("gaps 5, 2001") << 3000 << QList<int>{10, 14, 2014} << 1 << 100 << "规范需抽取道数过少！";
+        QTest::newRow("one mark") << 3000 << QList<int>{10} << 1 << 100 << "标记个数小于2，不满足规范要求！";
+        QTest::newRow("whole 50") << 1000 << QList<int>{} << 0 << 50 << "";
+        QTest::newRow("whole 20000") << 1000 << QList<int>{} << 0 << 20000 << "";
+        QTest::newRow("whole 49") << 1000 << QList<int>{} << 0 << 49 << "规范需抽取道数过少！";
+        QTest::newRow("whole 20001") << 1000 << QList<int>{} << 0 << 20001 << "规范需插入道数过多！";
+    }
+    void distanceNormalisationChecks()
+    {
+        QFETCH(int, traces);
+        QFETCH(QList<int>, marks);
+        QFETCH(int, type);
+        QFETCH(int, target);
+        QFETCH(QString, message);
+        Flow f(1, traces, 16, marks);
+        Messages msgs;
+        QProcessParam norm;
+        norm.setType(StepType::ScansStd);
+        auto *p = new ScansStdParam;
+        p->stdType = type;
+        p->count = target;
+        norm.setParam(p);
+        f.dialog.setPageProcessParam(&norm);
+        f.dialog.processList(0)->clear();
+        f.dialog.addMethod(StepType::ScansStd, 0);
+        QList<QProcessParam *> steps;
+        const bool ok = f.dialog.chanProcessParams(steps, 0);
+        QCOMPARE(ok, message.isEmpty());
+        QCOMPARE(steps.size(), ok ? 1 : 0);
+        if (ok)
+            QCOMPARE(steps.first()->paramAs<ScansStdParam>()->count, target);
+        else
+            QVERIFY2(msgs.count(message) >= 1, qPrintable(msgs.texts.join('|')));
+        qDeleteAll(steps);
+    }
+
+    void polarityFoldsUnderTheFlip()
+    {
+        Flow f(2);
+        QProcessParam pol;
+        pol.setType(StepType::ReversePolarity);
+        f.dialog.setPageProcessParam(&pol);
+        f.dialog.processList(0)->clear();
+        f.dialog.addMethod(StepType::ReverseTraces, 0);
+        const QString path = f.dir.filePath("pol.bpm");
+        QVERIFY(f.dialog.saveProcessFlow(path));
+        QList<QProcessParam *> saved = readFlow(path);
+        QCOMPARE(kindsOf(saved), QList<int>({23}));
+        qDeleteAll(saved);
+        QVERIFY(f.dialog.loadProcessFlow(path));
+        QCOMPARE(listKinds(f.dialog, 1), QList<int>({22}));
+        QCOMPARE(f.dialog.processList(1)->item(0)->text(), QString("剖面翻转"));
+        QProcessParam *step = f.dialog.pageProcessParam(22, 1);
+        QCOMPARE(step->type(), qint32(StepType::ReversePolarity));
+        delete step;
+    }
+
     void confirming()
     {
         Flow f(2);

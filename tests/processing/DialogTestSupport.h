@@ -6,6 +6,7 @@
 #include "core/QProcessParam.h"
 #include "processing/AltSpinBox.h"
 #include "processing/EasyProcessSource.h"
+#include "processing/ProcessDialog.h"
 #include "views/QWaveView.h"
 
 #include <QBuffer>
@@ -28,6 +29,15 @@ inline QByteArray stored(const QProcessParam *step)
     b.open(QIODevice::WriteOnly);
     step->write(&b);
     return b.data();
+}
+
+// The stored form of the dialog's step for channel chan.
+inline QByteArray stepBytes(ProcessDialog &d, int chan = 0)
+{
+    const QList<QProcessParam *> steps = d.processParams();
+    const QByteArray b = chan < steps.size() ? stored(steps.at(chan)) : QByteArray();
+    qDeleteAll(steps);
+    return b;
 }
 
 struct Le {

@@ -48,14 +48,6 @@ QByteArray ones(int n)
     return le.bytes;
 }
 
-QByteArray stepBytes(ProcessDialog &d, int chan)
-{
-    const QList<QProcessParam *> steps = d.processParams();
-    const QByteArray b = chan < steps.size() ? stored(steps.at(chan)) : QByteArray();
-    qDeleteAll(steps);
-    return b;
-}
-
 double factor(const QByteArray &gainStep, int sample)
 {
     double v = 0;

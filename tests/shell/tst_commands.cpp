@@ -5,6 +5,7 @@
 #include "platform/ribbon/RibbonSystemMenu.h"
 #include "interpretation/MarkEditDialog.h"
 #include "processing/ProcessDialog.h"
+#include "processing/SegStdDialog.h"
 #include "reports/ScreenCapture.h"
 #include "views/ColorBarDialog.h"
 #include "views/QWaveView.h"
@@ -33,8 +34,10 @@ enum Effect {
     Program,       // a system program starts
     ModalEditor,   // a modal dialog without parent runs (rejected here)
     ModalOnDocument, // the same, on the document
+    ManualMark,    // marking by click on every channel view, and off again
     WindowModal,   // one of the window's own dialogs runs modally on the document (rejected here)
     SavePicture,   // the save dialog of a picture of the document (cancelled here)
+    SegmentDialog, // BoundDialog when the first channel has two marks, else a refusal
 };
 
 struct Row {
@@ -72,13 +75,13 @@ const Row kRows[] = {
     {"主页", "工具", "记事本", Program},
     {"主页", "工具", "计算器", Program},
     {"数据编辑", "编辑标记", "标记信息", BoundDialog},
-    {"数据编辑", "编辑标记", "手动打标", Disabled},
-    {"数据编辑", "剖面处理", "剖面截取", Disabled},
-    {"数据编辑", "剖面处理", "剖面反转", Disabled},
-    {"数据编辑", "数据规范", "垂直采样", Disabled},
-    {"数据编辑", "数据规范", "水平采样", Disabled},
-    {"数据编辑", "数据规范", "距离规范", Disabled},
-    {"数据编辑", "数据规范", "分段规范", Disabled},
+    {"数据编辑", "编辑标记", "手动打标", ManualMark},
+    {"数据编辑", "剖面处理", "剖面截取", BoundDialog},
+    {"数据编辑", "剖面处理", "剖面反转", BoundDialog},
+    {"数据编辑", "数据规范", "垂直采样", BoundDialog},
+    {"数据编辑", "数据规范", "水平采样", BoundDialog},
+    {"数据编辑", "数据规范", "距离规范", BoundDialog},
+    {"数据编辑", "数据规范", "分段规范", SegmentDialog},
     {"数据处理", "一键处理", "一键处理", WindowModal, "EasyProcessDialog"},
     {"数据处理", "常用处理", "零时校正", BoundDialog},
     {"数据处理", "常用处理", "零值校正", BoundDialog},
@@ -89,8 +92,8 @@ const Row kRows[] = {
     {"数据处理", "高级处理", "数学运算", BoundDialog},
     {"数据处理", "高级处理", "预测卷积", BoundDialog},
     {"数据处理", "高级处理", "瞬时变换", BoundDialog},
-    {"数据处理", "高级处理", "偏移归位", Disabled},
-    {"数据处理", "高级处理", "波速估计", Disabled},
+    {"数据处理", "高级处理", "偏移归位", BoundDialog},
+    {"数据处理", "高级处理", "波速估计", BoundDialog},
     {"系统", "自定义", "异常类型", ModalEditor, "ExceptionTypeDialog"},
     {"系统", "自定义", "异常样式", ModalEditor, "ExceptionPropDialog"},
     {"系统", "自定义", "目标类型", ModalEditor, "TargetTypeDialog"},
@@ -160,7 +163,8 @@ class TestCommands : public QObject {
             if (row.effect == Disabled && w.isCommandBuilt(a))
                 QFAIL(qPrintable(name + " is built now: give its row in kRows its effect"));
             const bool needsDocument = row.effect == BoundDialog || row.effect == ModalOnDocument
-                || row.effect == WindowModal || row.effect == SavePicture;
+                || row.effect == WindowModal || row.effect == SavePicture || row.effect == SegmentDialog
+                || row.effect == ManualMark;
             const bool expectEnabled = row.effect != Disabled && (doc || !needsDocument);
             QVERIFY2(a->isEnabled() == expectEnabled, qPrintable(name + " enabled state"));
             if (!a->isEnabled())
@@ -207,6 +211,14 @@ class TestCommands : public QObject {
                 QCOMPARE(log.requests[0].kind, prompt::Kind::OpenFiles);
                 QCOMPARE(log.requests[0].title, QString("选择文件"));
                 break;
+            case SegmentDialog:
+                if (doc->markCount(0) < 2) {
+                    QCOMPARE(log.requests.size(), 1);
+                    QCOMPARE(log.requests[0].text, QString("标记个数不满足分段规范要求！"));
+                    QVERIFY2(!w.segStdDialog()->isVisible(), qPrintable(name));
+                    break;
+                }
+                Q_FALLTHROUGH();
             case BoundDialog: {
                 // One of the window's own dialogs shows, bound to the document.
                 int shown = 0;
@@ -252,6 +264,14 @@ class TestCommands : public QObject {
                 QCOMPARE(log.requests[0].kind, prompt::Kind::SaveFile);
                 QCOMPARE(log.requests[0].title, QString("截图文件保存"));
                 QCOMPARE(log.requests[0].dir, doc ? doc->fileDir() + "/无标题.jpg" : QString("无标题.jpg"));
+                break;
+            case ManualMark:
+                QVERIFY(a->isChecked());
+                QCOMPARE(doc->toolMode(), int(ToolManualMark));
+                a->trigger();
+                QVERIFY(!a->isChecked());
+                QCOMPARE(doc->toolMode(), int(ToolArrow));
+                QVERIFY(log.requests.isEmpty());
                 break;
             case SavePicture:
                 QCOMPARE(log.requests.size(), 1);

@@ -12,6 +12,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -301,11 +304,15 @@ private slots:
     void placingAnnotations()
     {
         Document d;
-        prompt::ScopedHandler answer([](const prompt::Request &r) {
-            prompt::Reply a;
-            a.ok = r.kind == prompt::Kind::Text;
-            a.value = QStringLiteral("裂缝");
-            return a;
+        // The annotation dialog opens on the new note: type its text, confirm.
+        QTimer::singleShot(0, [] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (auto *text = dialog->findChild<QLineEdit *>("lineEdit_explain"))
+                text->setText(QStringLiteral("裂缝"));
+            if (auto *ok = dialog->findChild<QPushButton *>("pushButton_confirm"))
+                ok->click();
         });
         d.v.setToolMode(ToolExplain);
         input::press(&d.v, Document::at(80, 90));

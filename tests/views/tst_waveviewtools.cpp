@@ -48,7 +48,7 @@ struct Profile {
 
 class RecordingHost : public TestHost {
 public:
-    void setCutScanRange(int b, int e) override { cutRanges << qMakePair(b, e); }
+    void setCutScanRange(GRDView *, int b, int e) override { cutRanges << qMakePair(b, e); }
     void marksChanged(GRDView *doc) override { marked << doc; }
     double waveVelocity() const override { return 0.12; }
     QList<QPair<int, int>> cutRanges;

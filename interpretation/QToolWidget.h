@@ -1,0 +1,59 @@
+#pragma once
+// The floating panel of interpretation tools in the top-left corner of a
+// profile's channel views. It only holds the actions and their checked
+// state; every triggered action goes to the document's onToolBarActionGroup,
+// which switches the tool of all channel views.
+#include <QWidget>
+
+class GRDView;
+class QAction;
+class QToolBar;
+
+class QToolWidget : public QWidget {
+    Q_OBJECT
+public:
+    // parent: the document's channel-view container.
+    explicit QToolWidget(QWidget *parent = nullptr);
+
+    QAction *hideAction() const { return m_hideAction; }
+    QAction *autoDetectAction() const { return m_autoDetectAction; }
+    QAction *markExcAction() const { return m_markExcAction; }
+    QAction *markTargetAction() const { return m_markTargetAction; }
+    QAction *addExplainAction() const { return m_addExplainAction; }
+    QAction *delTargetAction() const { return m_delTargetAction; }
+    QAction *editLayerAction() const { return m_editLayerAction; }
+    QAction *restoreZoomAction() const { return m_restoreZoomAction; }
+    QAction *traceGroundAction() const { return m_traceGroundAction; }
+    QAction *traceLayerAction() const { return m_traceLayerAction; }
+    QAction *velocityCalAction() const { return m_velocityCalAction; }
+    QToolBar *toolBar() const { return m_toolBar; }
+    QToolBar *targetTypeBar() const { return m_targetTypeBar; }
+
+    // Shows the target-type bar beside the panel, or hides it.
+    void showTargetTypeBar(bool visible);
+    // Unchecks every tool of the main bar but action.
+    void uncheckOtherActions(QAction *action);
+    // Rebuilds the target-type bar from the main window's target types; an
+    // entry's data is its row.
+    void updateTargetTypeBar();
+
+public slots:
+    void hideToolbar(bool checked);
+
+private:
+    GRDView *m_grdView = nullptr;
+    QAction *m_hideAction = nullptr;
+    QAction *m_autoDetectAction = nullptr;
+    QAction *m_markExcAction = nullptr;
+    QAction *m_markTargetAction = nullptr;
+    QAction *m_addExplainAction = nullptr;
+    QAction *m_delTargetAction = nullptr;
+    QAction *m_editLayerAction = nullptr;
+    QAction *m_restoreZoomAction = nullptr;
+    QAction *m_traceGroundAction = nullptr;
+    QAction *m_traceLayerAction = nullptr;
+    QAction *m_velocityCalAction = nullptr;
+    QToolBar *m_hideBar = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QToolBar *m_targetTypeBar = nullptr;
+};

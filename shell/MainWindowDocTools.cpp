@@ -1,0 +1,12 @@
+// Dialogs of the main window that the profile documents run for themselves.
+#include "MainWindow.h"
+
+#include "interpretation/RefLineDialog.h"
+
+int MainWindow::execRefLineDialog(GRDView *view)
+{
+    if (!m_refLineDialog)
+        m_refLineDialog = new RefLineDialog(this);
+    m_refLineDialog->setGrdView(view);
+    return m_refLineDialog->exec();
+}
