@@ -40,6 +40,21 @@ void inform(const QString &text)
     prompt::information(nullptr, BatchFileDialog::tr("提示"), text);
 }
 
+// The headers of the profile's files; false after the numbered message
+// (ending) when one cannot be read.
+bool readCurrentKeys(const QStringList &files, QVector<HeaderKey> &keys, const QString &ending)
+{
+    for (const QString &c : files) {
+        HeaderKey k;
+        if (!readKey(c, k)) {
+            inform(BatchFileDialog::tr("打开数据文件") + c + ending);
+            return false;
+        }
+        keys << k;
+    }
+    return true;
+}
+
 bool containsPath(const QStringList &paths, const QString &path)
 {
     return paths.contains(path, Qt::CaseInsensitive);
@@ -112,14 +127,8 @@ void BatchFileDialog::on_pushButton_add_clicked()
 void BatchFileDialog::addPaths(const QStringList &paths)
 {
     QVector<HeaderKey> current;
-    for (const QString &c : qAsConst(m_currentFiles)) {
-        HeaderKey k;
-        if (!readKey(c, k)) {
-            inform(tr("打开数据文件") + c + tr("失败！- 015"));
-            return;
-        }
-        current << k;
-    }
+    if (!readCurrentKeys(m_currentFiles, current, tr("失败！- 015")))
+        return;
     QString rejected = tr("以下文件不可以与当前文件一起批量处理：\r\n");
     bool anyRejected = false;
     QList<QFileInfo> accepted;
@@ -163,14 +172,8 @@ void BatchFileDialog::addPaths(const QStringList &paths)
 void BatchFileDialog::assignToChannels(const QList<QFileInfo> &files)
 {
     QVector<HeaderKey> current;
-    for (const QString &c : qAsConst(m_currentFiles)) {
-        HeaderKey k;
-        if (!readKey(c, k)) {
-            inform(tr("打开数据文件") + c + tr("失败！- 050"));
-            return;
-        }
-        current << k;
-    }
+    if (!readCurrentKeys(m_currentFiles, current, tr("失败！- 050")))
+        return;
     const int n = current.size();
     if (n == 0)
         return;

@@ -2,6 +2,7 @@
 #include "LanguageHelper.h"
 #include "MdiArea.h"
 #include "QLineWidthCombobox.h"
+#include "QMyDockWidget.h"
 
 #include "core/Constants.h"
 #include "core/Local8Bit.h"
@@ -125,6 +126,7 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
     renderPalettePreviews();
     createApplicationMenu();
     createRibbonPages();
+    createDockWindows();
     createTabMenu();
     setupOpening();
     setupReports();

@@ -2207,6 +2207,34 @@
         <source>标记个数不满足分段规范要求！</source>
         <translation>The number of marks does not meet the requirement of segment normalization!</translation>
     </message>
+    <message>
+        <source>打开项目文件</source>
+        <translation>Failed to open project file </translation>
+    </message>
+    <message>
+        <source>失败！</source>
+        <translation>!</translation>
+    </message>
+    <message>
+        <source>非法的项目文件！</source>
+        <translation>Invalid project file!</translation>
+    </message>
+    <message>
+        <source>该项目已经被打开！</source>
+        <translation>This project is open already!</translation>
+    </message>
+    <message>
+        <source>选择项目</source>
+        <translation>Select Project</translation>
+    </message>
+    <message>
+        <source>项目文件(*.prj)</source>
+        <translation>Project Files(*.prj)</translation>
+    </message>
+    <message>
+        <source>请选择一个要关闭的项目！</source>
+        <translation>Please select a project to close!</translation>
+    </message>
 </context>
 <context>
     <name>Qtitan::PopupColorButton</name>
@@ -5580,9 +5608,9 @@
         <translation>! - 051</translation>
     </message>
     <message>
-        <source>以下文件不可以与当前文件一起批量处理：&#13;
+        <source>以下文件不可以与当前文件一起批量处理：
 </source>
-        <translation>The following files cannot be batch processed with the current files:&#13;
+        <translation>The following files cannot be batch processed with the current files:
 </translation>
     </message>
     <message>
@@ -5859,6 +5887,281 @@
     <message>
         <source>分段规范</source>
         <translation>Segment Normalisation</translation>
+    </message>
+</context>
+<context>
+    <name>FileExplorerDock</name>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>打开雷达数据文件</source>
+        <translation>Open radar data files</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectDock</name>
+    <message>
+        <source>关闭项目</source>
+        <translation>Close Project</translation>
+    </message>
+    <message>
+        <source>关闭当前项目</source>
+        <translation>Close the current project</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导入雷达数据文件</source>
+        <translation>Import radar data files</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>打开雷达数据文件</source>
+        <translation>Open radar data files</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>按文件名称排序</source>
+        <translation>Sort by file name</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>按文件大小排序</source>
+        <translation>Sort by file size</translation>
+    </message>
+    <message>
+        <source>修改时间</source>
+        <translation>Date Modified</translation>
+    </message>
+    <message>
+        <source>按文件修改时间排序</source>
+        <translation>Sort by date modified</translation>
+    </message>
+    <message>
+        <source>雷达数据</source>
+        <translation>Radar Data</translation>
+    </message>
+    <message>
+        <source>排序方式</source>
+        <translation>Sort By</translation>
+    </message>
+</context>
+<context>
+    <name>NewProjectDialog</name>
+    <message>
+        <source>项目路径:</source>
+        <translation>Project folder:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>项目名称:</source>
+        <translation>Project name:</translation>
+    </message>
+    <message>
+        <source>项目说明:</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>添加文件夹</source>
+        <translation>Add Folder</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add Files</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>新建项目</source>
+        <translation>New Project</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>文件大小</source>
+        <translation>File Size</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Select Files</translation>
+    </message>
+    <message>
+        <source>项目路径</source>
+        <translation>Project Folder</translation>
+    </message>
+    <message>
+        <source>文件路径</source>
+        <translation>Data Folder</translation>
+    </message>
+    <message>
+        <source>雷达文件(*%1);;EIC文件(*%2)</source>
+        <translation>Radar Files(*%1);;EIC Files(*%2)</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>请先选中文件！</source>
+        <translation>Please check the files first!</translation>
+    </message>
+    <message>
+        <source>确认删除文件?</source>
+        <translation>Delete the checked files?</translation>
+    </message>
+    <message>
+        <source>项目路径不能为空！</source>
+        <translation>The project folder must not be empty!</translation>
+    </message>
+    <message>
+        <source>项目名称不能为空！</source>
+        <translation>The project name must not be empty!</translation>
+    </message>
+    <message>
+        <source>请先添加文件！</source>
+        <translation>Please add files first!</translation>
+    </message>
+    <message>
+        <source>项目%1已存在！</source>
+        <translation>Project %1 already exists!</translation>
+    </message>
+</context>
+<context>
+    <name>ExceptionDock</name>
+    <message>
+        <source>异常排序</source>
+        <translation>Sort Anomalies</translation>
+    </message>
+    <message>
+        <source>对异常进行排序</source>
+        <translation>Sort the anomalies</translation>
+    </message>
+    <message>
+        <source>删除所有</source>
+        <translation>Delete All</translation>
+    </message>
+    <message>
+        <source>删除所有异常</source>
+        <translation>Delete all anomalies</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>删除异常</source>
+        <translation>Delete the anomaly</translation>
+    </message>
+    <message>
+        <source>属性</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>异常详细信息</source>
+        <translation>Anomaly details</translation>
+    </message>
+    <message>
+        <source>查看列表</source>
+        <translation>View List</translation>
+    </message>
+    <message>
+        <source>查看异常列表</source>
+        <translation>View the anomaly list</translation>
+    </message>
+    <message>
+        <source>导出坐标</source>
+        <translation>Export Coordinates</translation>
+    </message>
+    <message>
+        <source>导出异常的坐标信息</source>
+        <translation>Export the anomalies' coordinates</translation>
+    </message>
+    <message>
+        <source>导出报表</source>
+        <translation>Export Workbook</translation>
+    </message>
+    <message>
+        <source>导出异常信息明细表</source>
+        <translation>Export the anomaly details workbook</translation>
+    </message>
+    <message>
+        <source>导出报告</source>
+        <translation>Export Report</translation>
+    </message>
+    <message>
+        <source>导出异常详细报告</source>
+        <translation>Export the detailed anomaly report</translation>
+    </message>
+    <message>
+        <source>导出KML</source>
+        <translation>Export KML</translation>
+    </message>
+    <message>
+        <source>导出异常坐标至KML文件</source>
+        <translation>Export the anomaly coordinates to a KML file</translation>
+    </message>
+</context>
+<context>
+    <name>TargetDock</name>
+    <message>
+        <source>目标排序</source>
+        <translation>Sort Targets</translation>
+    </message>
+    <message>
+        <source>对目标进行排序</source>
+        <translation>Sort the targets</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>删除目标</source>
+        <translation>Delete the target</translation>
+    </message>
+    <message>
+        <source>导出列表</source>
+        <translation>Export List</translation>
+    </message>
+    <message>
+        <source>导出目标明细表</source>
+        <translation>Export the target details workbook</translation>
+    </message>
+    <message>
+        <source>钢保报表</source>
+        <translation>Rebar Report</translation>
+    </message>
+    <message>
+        <source>导出目标间距及保护层厚度明细表</source>
+        <translation>Export the target spacing and cover thickness workbook</translation>
     </message>
 </context>
 </TS>
