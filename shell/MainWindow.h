@@ -569,6 +569,17 @@ public:
 private:
     void setupDetection();
     AutoDetectDialog *m_autoDetectDialog = nullptr;
+
+    // --- one-click processing and history (MainWindowOneClick.cpp) ---
+public:
+    // The one-click dialog on the document, then its flow as one batch job
+    // under a progress window; the document's own outputs open as a new tab.
+    void runOneClickProcessing(GRDView *view);
+    // The processing history of the document, run modally and destroyed.
+    void execProcessMethodDialog(GRDView *view);
+
+private:
+    void setupOneClick();
 };
 
 // The running main window, found among the top-level widgets; null when none.

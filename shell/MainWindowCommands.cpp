@@ -99,7 +99,7 @@ const QVector<MainWindow::Command> &MainWindow::commands()
         {&W::m_actCloseProject, [](W &w, V *) { w.projectClose(); }, project, false},
         {&W::m_actOpenFile, [](W &w, V *) { w.fileOpen(); }, none, false},
         {&W::m_actFileHead, [](W &w, V *v) { w.execFileHeadDialog(v); }, doc, false},
-        {&W::m_actProcessMethod, nullptr, doc, false},
+        {&W::m_actProcessMethod, [](W &w, V *v) { w.execProcessMethodDialog(v); }, doc, false},
         {&W::m_actWiggle, [](W &w, V *v) { w.setViewTypeFromRibbon(v); }, none, false},
         {&W::m_actCustomColor, [](W &w, V *) { w.execColorBarDialog(); }, none, false},
         {&W::m_actSaveImage, [](W &, V *v) { v->saveProfileImage(); }, doc, false},
@@ -122,7 +122,7 @@ const QVector<MainWindow::Command> &MainWindow::commands()
         {&W::m_actScansStd, [](W &w, V *v) { bindAndShow(w.m_scansStdDialog, v); }, doc, true},
         {&W::m_actSegStd, [](W &w, V *v) { w.showSegStdDialog(v); }, doc, true},
         // data processing page
-        {&W::m_actEasyProcess, nullptr, doc, true},
+        {&W::m_actEasyProcess, [](W &w, V *v) { w.runOneClickProcessing(v); }, doc, true},
         {&W::m_actZeroPoint, [](W &w, V *v) { bindAndShow(w.m_zeroPointDialog, v); }, doc, true},
         {&W::m_actZeroOff, [](W &w, V *v) { bindAndShow(w.m_zeroOffDialog, v); }, doc, true},
         {&W::m_actFilter, [](W &w, V *v) { bindAndShow(w.m_filterDialog, v); }, doc, true},

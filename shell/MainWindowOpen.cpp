@@ -90,6 +90,7 @@ void MainWindow::setupOpening()
     m_scansStdDialog = new ScansStdDialog(this);
     m_cutProfileDialog = new CutProfileDialog(this);
     m_segStdDialog = new SegStdDialog(this);
+    setupOneClick();
 }
 
 bool MainWindow::checkFileCount(const QList<QFileInfo> &files)

@@ -734,6 +734,47 @@ int main(int argc, char **argv)
         p.drawRect(QRectF(0.5, 0.5, 255, 255));
     }, 1);
 
+    // --- one-click flow: list tools and the step switch ---
+    icon("up", [](QPainter &p) { chevron(p, true); });
+    icon("down", [](QPainter &p) { chevron(p, false); });
+    icon("add", [](QPainter &p) {
+        p.setPen(QPen(kGreen.darker(120), 1.2));
+        p.setBrush(kGreen);
+        p.drawEllipse(QRectF(4, 4, 24, 24));
+        p.setPen(QPen(Qt::white, 3.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(10, 16), QPointF(22, 16));
+        p.drawLine(QPointF(16, 10), QPointF(16, 22));
+    });
+    icon("delete", [](QPainter &p) {
+        p.setPen(QPen(kRed.darker(120), 1.2));
+        p.setBrush(kRed);
+        p.drawEllipse(QRectF(4, 4, 24, 24));
+        p.setPen(QPen(Qt::white, 3.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(11, 11), QPointF(21, 21));
+        p.drawLine(QPointF(11, 21), QPointF(21, 11));
+    });
+    icon("loadparam", [](QPainter &p) { folder(p, kYellow, true); badge(p, kBlue, arrowGlyph); });
+    icon("saveparam", [](QPainter &p) {
+        p.setPen(QPen(kBlue.darker(130), 1.2));
+        p.setBrush(kBlue);
+        p.drawRoundedRect(QRectF(4, 4, 24, 24), 3, 3);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(9, 5, 14, 8));
+        p.setBrush(QColor(220, 220, 220));
+        p.drawRect(QRectF(9, 18, 14, 10));
+    });
+    for (bool on : {true, false})
+        save(on ? "switch_on_en.png" : "switch_off_en.png", 90, 32, [on](QPainter &p) {
+            const QColor track = on ? kGreen : QColor(170, 170, 170);
+            p.setPen(QPen(track.darker(130), 1));
+            p.setBrush(track);
+            p.drawRoundedRect(QRectF(8, 5, 56, 22), 11, 11);
+            p.setPen(QPen(QColor(120, 120, 120), 1));
+            p.setBrush(Qt::white);
+            p.drawEllipse(on ? QRectF(43, 7, 18, 18) : QRectF(11, 7, 18, 18));
+            text(p, on ? QRectF(10, 5, 32, 22) : QRectF(30, 5, 32, 22), on ? "ON" : "OFF", Qt::white, 10);
+        }, 1);
+
     g_out = root + "/shared/res";
     save("about.png", 16, 16, [](QPainter &p) { p.setPen(QPen(kBlue, 2)); p.setBrush(Qt::white); p.drawEllipse(QRectF(2, 2, 28, 28)); text(p, QRectF(2, 2, 28, 28), "i", kBlue, 22); });
     save("ribbonMinimize.png", 16, 16, [&](QPainter &p) { chevron(p, true); });

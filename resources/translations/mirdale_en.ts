@@ -5749,4 +5749,466 @@
         <translation>Export the target spacing and cover thickness workbook</translation>
     </message>
 </context>
+<context>
+    <name>EasyProcessDialog</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>批量处理参数 (*</source>
+        <translation>Batch processing parameters (*</translation>
+    </message>
+    <message>
+        <source>数据处理方法上移</source>
+        <translation>Move processing step up</translation>
+    </message>
+    <message>
+        <source>数据处理方法下移</source>
+        <translation>Move processing step down</translation>
+    </message>
+    <message>
+        <source>添加数据处理方法</source>
+        <translation>Add processing step</translation>
+    </message>
+    <message>
+        <source>删除数据处理方法</source>
+        <translation>Delete processing step</translation>
+    </message>
+    <message>
+        <source>加载处理流程及参数</source>
+        <translation>Load processing flow and parameters</translation>
+    </message>
+    <message>
+        <source>保存处理流程及参数</source>
+        <translation>Save processing flow and parameters</translation>
+    </message>
+    <message>
+        <source>仅处理当前文件</source>
+        <translation>Process current file only</translation>
+    </message>
+    <message>
+        <source>添加其他文件批量处理</source>
+        <translation>Add other files for batch processing</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>一键处理 - </source>
+        <translation>One-Click Processing - </translation>
+    </message>
+    <message>
+        <source>标记个数小于2，不满足规范要求！</source>
+        <translation>Fewer than 2 marks: normalisation is not possible!</translation>
+    </message>
+    <message>
+        <source>规范需插入道数过多！</source>
+        <translation>Normalisation would insert too many traces!</translation>
+    </message>
+    <message>
+        <source>规范需抽取道数过少！</source>
+        <translation>Normalisation would keep too few traces!</translation>
+    </message>
+    <message>
+        <source>请至少选择一种处理方法！</source>
+        <translation>Please select at least one processing method!</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>保存处理方法</source>
+        <translation>Save Processing Methods</translation>
+    </message>
+    <message>
+        <source>保存处理流程文件</source>
+        <translation>Failed to save processing flow file </translation>
+    </message>
+    <message>
+        <source>失败！- 061</source>
+        <translation>! - 061</translation>
+    </message>
+    <message>
+        <source>选择处理流程</source>
+        <translation>Select Processing Flow</translation>
+    </message>
+    <message>
+        <source>打开处理流程文件</source>
+        <translation>Failed to open processing flow file </translation>
+    </message>
+    <message>
+        <source>失败！- 060</source>
+        <translation>! - 060</translation>
+    </message>
+    <message>
+        <source>向上</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>向下</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>加载</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+</context>
+<context>
+    <name>BatchMethodDialog</name>
+    <message>
+        <source>处理方法</source>
+        <translation>Processing Methods</translation>
+    </message>
+</context>
+<context>
+    <name>BatchFileDialog</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Select Files</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>雷达文件(*%1);;EIC文件(*%2)</source>
+        <translation>Radar files(*%1);;EIC files(*%2)</translation>
+    </message>
+    <message>
+        <source>打开数据文件</source>
+        <translation>Failed to open data file </translation>
+    </message>
+    <message>
+        <source>失败！- 015</source>
+        <translation>! - 015</translation>
+    </message>
+    <message>
+        <source>失败！- 016</source>
+        <translation>! - 016</translation>
+    </message>
+    <message>
+        <source>失败！- 050</source>
+        <translation>! - 050</translation>
+    </message>
+    <message>
+        <source>失败！- 051</source>
+        <translation>! - 051</translation>
+    </message>
+    <message>
+        <source>以下文件不可以与当前文件一起批量处理：
+</source>
+        <translation>The following files cannot be batch processed with the current files:
+</translation>
+    </message>
+    <message>
+        <source>请先选中文件！</source>
+        <translation>Please select files first!</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>确认删除文件?</source>
+        <translation>Delete the selected files?</translation>
+    </message>
+    <message>
+        <source>请先添加文件！</source>
+        <translation>Please add files first!</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ProcessMethodDialog</name>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>处理信息 - </source>
+        <translation>Processing History - </translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>零值校正</source>
+        <translation>Zero Offset Correction</translation>
+    </message>
+    <message>
+        <source>零时校正</source>
+        <translation>Time-Zero Correction</translation>
+    </message>
+    <message>
+        <source>零时位置:%1</source>
+        <translation>Time zero: %1</translation>
+    </message>
+    <message>
+        <source>手动增益</source>
+        <translation>Manual Gain</translation>
+    </message>
+    <message>
+        <source>自动增益</source>
+        <translation>Automatic Gain</translation>
+    </message>
+    <message>
+        <source>补偿增益</source>
+        <translation>Compensation Gain</translation>
+    </message>
+    <message>
+        <source>指数增益</source>
+        <translation>Exponential Gain</translation>
+    </message>
+    <message>
+        <source>自适应增益</source>
+        <translation>Adaptive Gain</translation>
+    </message>
+    <message>
+        <source>FIR滤波</source>
+        <translation>FIR Filter</translation>
+    </message>
+    <message>
+        <source>IIR滤波</source>
+        <translation>IIR Filter</translation>
+    </message>
+    <message>
+        <source>滤波方式:低通</source>
+        <translation>Filter: low-pass</translation>
+    </message>
+    <message>
+        <source>滤波方式:高通</source>
+        <translation>Filter: high-pass</translation>
+    </message>
+    <message>
+        <source>滤波方式:带通</source>
+        <translation>Filter: band-pass</translation>
+    </message>
+    <message>
+        <source>滤波方式:带阻</source>
+        <translation>Filter: band-stop</translation>
+    </message>
+    <message>
+        <source>滤波方式:未知</source>
+        <translation>Filter: unknown</translation>
+    </message>
+    <message>
+        <source>低频:</source>
+        <translation>Low cut: </translation>
+    </message>
+    <message>
+        <source>高频:</source>
+        <translation>High cut: </translation>
+    </message>
+    <message>
+        <source>背景消除</source>
+        <translation>Background Removal</translation>
+    </message>
+    <message>
+        <source>类型:整体法</source>
+        <translation>Type: whole profile</translation>
+    </message>
+    <message>
+        <source>类型:滑动法</source>
+        <translation>Type: sliding window</translation>
+    </message>
+    <message>
+        <source>滑动窗口:%1</source>
+        <translation>Window: %1</translation>
+    </message>
+    <message>
+        <source>滑动平均</source>
+        <translation>Moving Average</translation>
+    </message>
+    <message>
+        <source>类型:全局法</source>
+        <translation>Type: global</translation>
+    </message>
+    <message>
+        <source>类型:局部法</source>
+        <translation>Type: local</translation>
+    </message>
+    <message>
+        <source>数学运算</source>
+        <translation>Mathematical Operation</translation>
+    </message>
+    <message>
+        <source>运算方式:差分</source>
+        <translation>Operation: difference</translation>
+    </message>
+    <message>
+        <source>运算方式:积分</source>
+        <translation>Operation: integral</translation>
+    </message>
+    <message>
+        <source>运算方式:平方</source>
+        <translation>Operation: square</translation>
+    </message>
+    <message>
+        <source>运算方式:开方</source>
+        <translation>Operation: square root</translation>
+    </message>
+    <message>
+        <source>运算方式:对数</source>
+        <translation>Operation: logarithm</translation>
+    </message>
+    <message>
+        <source>运算方式:指数</source>
+        <translation>Operation: exponential</translation>
+    </message>
+    <message>
+        <source>归一化:是</source>
+        <translation>Normalised: yes</translation>
+    </message>
+    <message>
+        <source>归一化:否</source>
+        <translation>Normalised: no</translation>
+    </message>
+    <message>
+        <source>预测卷积</source>
+        <translation>Predictive Deconvolution</translation>
+    </message>
+    <message>
+        <source>滤波器长:%1</source>
+        <translation>Filter length: %1</translation>
+    </message>
+    <message>
+        <source>预测步长:%1</source>
+        <translation>Prediction step: %1</translation>
+    </message>
+    <message>
+        <source>瞬时变换</source>
+        <translation>Instantaneous Attributes</translation>
+    </message>
+    <message>
+        <source>变换方式:瞬时幅度</source>
+        <translation>Attribute: amplitude</translation>
+    </message>
+    <message>
+        <source>变换方式:瞬时频率</source>
+        <translation>Attribute: frequency</translation>
+    </message>
+    <message>
+        <source>变换方式:瞬时相位</source>
+        <translation>Attribute: phase</translation>
+    </message>
+    <message>
+        <source>偏移归位</source>
+        <translation>Migration</translation>
+    </message>
+    <message>
+        <source>传播速度:</source>
+        <translation>Velocity: </translation>
+    </message>
+    <message>
+        <source>双曲线宽:%1</source>
+        <translation>Hyperbola width: %1</translation>
+    </message>
+    <message>
+        <source>道间距离:</source>
+        <translation>Trace spacing: </translation>
+    </message>
+    <message>
+        <source>垂直采样</source>
+        <translation>Vertical Resampling</translation>
+    </message>
+    <message>
+        <source>新采样点:%1</source>
+        <translation>New samples: %1</translation>
+    </message>
+    <message>
+        <source>水平采样</source>
+        <translation>Horizontal Resampling</translation>
+    </message>
+    <message>
+        <source>采样方式:插道</source>
+        <translation>Mode: insert traces</translation>
+    </message>
+    <message>
+        <source>插入道数:%1</source>
+        <translation>Inserted traces: %1</translation>
+    </message>
+    <message>
+        <source>采样方式:抽道</source>
+        <translation>Mode: remove traces</translation>
+    </message>
+    <message>
+        <source>抽道间隔:%1</source>
+        <translation>Removal interval: %1</translation>
+    </message>
+    <message>
+        <source>剖面翻转</source>
+        <translation>Profile Reversal</translation>
+    </message>
+    <message>
+        <source>极性反转</source>
+        <translation>Polarity Reversal</translation>
+    </message>
+    <message>
+        <source>距离规范</source>
+        <translation>Distance Normalisation</translation>
+    </message>
+    <message>
+        <source>剖面截取</source>
+        <translation>Profile Cut</translation>
+    </message>
+    <message>
+        <source>时间增益</source>
+        <translation>Time Gain</translation>
+    </message>
+    <message>
+        <source>分段规范</source>
+        <translation>Segment Normalisation</translation>
+    </message>
+</context>
 </TS>
