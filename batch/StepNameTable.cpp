@@ -19,6 +19,7 @@ void fillStepNameTable()
     StepNameTable.insert(13, tr("滑动平均"));
     StepNameTable.insert(20, tr("垂直采样"));
     StepNameTable.insert(21, tr("水平采样"));
-    StepNameTable.insert(22, tr("剖面翻转"));
+    for (int t : {22, 23})
+        StepNameTable.insert(t, tr("剖面翻转"));
     StepNameTable.insert(24, tr("距离规范"));
 }

@@ -235,6 +235,22 @@ void QProcessParam::copyParam(const QProcessParam &other)
     }
 }
 
+QProcessParam *QProcessParam::clone() const
+{
+    auto *c = new QProcessParam;
+    c->m_type = m_type;
+    c->m_filePath = m_filePath;
+    c->m_outFilePath = m_outFilePath;
+    c->m_param = m_param ? m_param->clone() : nullptr;
+    c->m_stepFlag = m_stepFlag;
+    c->m_firstSample = m_firstSample;
+    c->m_endMargin = m_endMargin;
+    c->m_chan = m_chan;
+    c->m_progress = m_progress;
+    c->m_scanNum = m_scanNum;
+    return c;
+}
+
 bool QProcessParam::writeList(QIODevice *dev, const QList<QProcessParam *> &steps)
 {
     BinWriter w(dev);

@@ -242,6 +242,8 @@ public:
     bool read(QIODevice *dev);
     // Copies the type and a deep copy of the block (not for 32, 33, 34, 37).
     void copyParam(const QProcessParam &other);
+    // A new step equal to this one in every field, with its own block.
+    QProcessParam *clone() const;
 
     // Byte count of the stored block for a type (-1 for type 36, which varies).
     static int storedBlockSize(qint32 type);

@@ -269,15 +269,13 @@ void Detector::mergeDetections(QList<Detection> &detections) const
     for (int start = 0; start < n; ++start) {
         if (visited[start])
             continue;
-        const int cls = detections[start].classId;
         // Breadth-first over the neighbours of one class.
         group.clear();
         group.append(start);
         visited[start] = true;
         for (int head = 0; head < group.size(); ++head) {
-            const QRect &box = detections[group[head]].box;
             for (int j = start + 1; j < n; ++j) {
-                if (!visited[j] && detections[j].classId == cls && overlapRatio(box, detections[j].box) > 0.2) {
+                if (!visited[j] && sameObject(detections[group[head]], detections[j])) {
                     visited[j] = true;
                     group.append(j);
                 }
@@ -311,6 +309,41 @@ void Detector::mergeDetections(QList<Detection> &detections) const
         if (!removed[i])
             kept.append(detections[i]);
     detections.swap(kept);
+}
+
+bool Detector::sameObject(const Detection &a, const Detection &b)
+{
+    return a.classId == b.classId && overlapRatio(a.box, b.box) > 0.2;
+}
+
+QList<Detection> Detector::takeSettled(QList<Detection> &pending, int boundary) const
+{
+    const int n = pending.size();
+    // Boxes reaching the boundary, then everything linked to them.
+    QVector<bool> held(n, false);
+    QVector<int> queue;
+    for (int i = 0; i < n; ++i) {
+        const QRect &b = pending[i].box;
+        if (qint64(b.x()) + b.width() > boundary) {
+            held[i] = true;
+            queue.append(i);
+        }
+    }
+    for (int head = 0; head < queue.size(); ++head) {
+        const Detection &d = pending[queue[head]];
+        for (int j = 0; j < n; ++j) {
+            if (!held[j] && sameObject(d, pending[j])) {
+                held[j] = true;
+                queue.append(j);
+            }
+        }
+    }
+    QList<Detection> settled, kept;
+    for (int i = 0; i < n; ++i)
+        (held[i] ? kept : settled).append(pending[i]);
+    pending.swap(kept);
+    mergeDetections(settled);
+    return settled;
 }
 
 QVector<TraceSpan> detectionChunks(qint64 totalTraces, int inputSize, int overlap, int windowsPerChunk)

@@ -49,6 +49,16 @@ public:
     QList<Detection> detectTraces(const qint16 *data, int traces, int samples, int overlap);
     QList<Detection> detectImage(const cv::Mat &image);
     void mergeDetections(QList<Detection> &detections) const;
+    // Whether mergeDetections joins the two (same class, boxes overlapping
+    // by more than a fifth of the smaller one).
+    static bool sameObject(const Detection &a, const Detection &b);
+    // For a run read chunk by chunk: removes from pending (unmerged boxes in
+    // the order found) and returns, merged, those that no later chunk can
+    // touch, i.e. every box not linked through sameObject to a box that
+    // reaches trace boundary (the next chunk's first trace) or beyond. The
+    // published lists of a whole run, taken together, equal one merge of
+    // all chunks' boxes.
+    QList<Detection> takeSettled(QList<Detection> &pending, int boundary) const;
 
     // The windows detectTraces examines in a chunk of the given length.
     static QVector<TraceSpan> windows(int traces, int inputSize, int overlap);

@@ -67,6 +67,8 @@ GRDView::GRDView(QWidget *parent) : QDialog(parent, Qt::WindowFlags()), m_mainWi
 
 GRDView::~GRDView()
 {
+    if (finishDetection())
+        saveResults();
     for (int c = 0; c < MaxChannels; ++c) {
         qDeleteAll(m_marks[c]);
         qDeleteAll(m_processHistory[c]);
@@ -104,6 +106,7 @@ void GRDView::buildPanes()
 
 void GRDView::closeEvent(QCloseEvent *event)
 {
+    finishDetection();
     for (int c = 0; c < m_chanCount; ++c)
         saveResult(c);
     for (int c = 0; c < m_chanCount; ++c)

@@ -27,6 +27,8 @@ class Mark;
 class FileProcessThread;
 class QProcessParam;
 struct TrackedBlock;
+struct Detection;
+struct DetectedChunk;
 struct LayerThickResult;
 struct ProfileSnapshot;
 class OutputView;
@@ -518,8 +520,9 @@ public slots:
     // Context menus.
     void onShowContextMenu(QContextMenuEvent *event);
     void onClickedMenu(QAction *action);
-    // Results of a detection job for one channel, as they arrive.
-    void onTargetsDetected(QList<Detection> detections, int chan);
+    // One finished chunk of a detection job: its anomalies, and the
+    // channel's window moves to end at the chunk's last trace.
+    void onTargetsDetected(const DetectedChunk &chunk);
     // Thicknesses of a layer-thickness job; dropped when the layer is gone.
     void onLayerThickCalculated(const LayerThickResult &result);
     // --- navigation ---
@@ -686,6 +689,23 @@ private:
     QPointer<Layer> m_trackedLayer[MaxChannels];
     // Output files and side-file copies made by createProcessFiles.
     QStringList m_createdOutputs;
+
+    // --- automatic detection jobs (GRDViewDetect.cpp) ---
+public:
+    // Whether a detection job of this document is running.
+    bool isDetecting() const;
+    // False, after telling the user, while a detection job runs here.
+    bool canStartDetection() const;
+    // Registers a detection job before it starts: its chunks come to
+    // onTargetsDetected, and closing or destroying the document stops it
+    // first. Refused with a message while another one runs.
+    bool attachDetection(FileProcessThread *thread);
+
+private:
+    // Stops a running detection job, waits for it and handles what it sent,
+    // so that its anomalies are in the lists before they are written.
+    bool finishDetection();
+    QPointer<FileProcessThread> m_detectJob;
 
     // --- reports and exports ---
 public:

@@ -229,4 +229,3 @@ void GRDView::editExplainProp()
     }
 }
 
-void GRDView::onTargetsDetected(QList<Detection> detections, int chan) { addDetections(detections, chan); }

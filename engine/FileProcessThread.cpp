@@ -14,6 +14,7 @@ FileProcessThread::FileProcessThread(QObject *parent) : QThread(parent)
     qRegisterMetaType<QProcessParam *>("QProcessParam*");
     qRegisterMetaType<TrackedBlock>("TrackedBlock");
     qRegisterMetaType<LayerThickResult>("LayerThickResult");
+    qRegisterMetaType<DetectedChunk>("DetectedChunk");
 }
 
 FileProcessThread::~FileProcessThread()
@@ -146,6 +147,9 @@ void FileProcessThread::run()
         break;
     case JobKind::ExportImage:
         exportProfileImages();
+        break;
+    case JobKind::Detect:
+        detectTargets();
         break;
     default:
         break;

@@ -12,6 +12,7 @@
 // is gone before a queued code arrives.
 #include "core/QProcessParam.h"
 #include "core/RadarHeader.h"
+#include "detection/Detection.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -82,6 +83,17 @@ struct LayerThickResult {
     QVector<float> thickness; // m; -1 where the line is not picked
 };
 Q_DECLARE_METATYPE(LayerThickResult)
+
+// The detections of one finished chunk of a detection step, handed to the
+// document by value: boxes in traces of the file and samples of the trace.
+// progress is the trace after the chunk. Boxes that reach into the next
+// chunk come with that chunk, merged with what it finds there.
+struct DetectedChunk {
+    int chan = 0;
+    int progress = 0;
+    QList<Detection> detections;
+};
+Q_DECLARE_METATYPE(DetectedChunk)
 Q_DECLARE_METATYPE(QProcessParam *)
 
 class FileProcessThread : public QThread {
@@ -159,6 +171,9 @@ signals:
     void layerTracked(const TrackedBlock &block);
     // Emitted before the code 12 of a layer-thickness step.
     void layerThickCalculated(const LayerThickResult &result);
+    // Emitted before the progress code 13 of each chunk of a detection step,
+    // and once more for boxes still held back when the job is stopped.
+    void targetsDetected(const DetectedChunk &chunk);
 
 protected:
     void run() override;
@@ -174,6 +189,8 @@ private:
     void processRealtimeFiles();
     void exportAmplitudeCsv();
     void exportProfileImages();
+    // Job 22.
+    void detectTargets();
 
     // Job 18 and its executors.
     enum class StepResult { Done, Stopped, Failed };

@@ -52,6 +52,8 @@ QToolWidget::QToolWidget(QWidget *parent) : QWidget(parent)
     m_toolBar->addActions({m_markExcAction, m_markTargetAction, m_addExplainAction, m_delTargetAction,
                            m_velocityCalAction, m_traceGroundAction, m_traceLayerAction, m_editLayerAction,
                            m_restoreZoomAction});
+    // Automatic detection goes last, so the tools keep their places.
+    m_toolBar->addAction(m_autoDetectAction);
 
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(1);

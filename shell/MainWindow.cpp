@@ -2,6 +2,7 @@
 #include "LanguageHelper.h"
 #include "MdiArea.h"
 #include "QLineWidthCombobox.h"
+#include "QMyDockWidget.h"
 
 #include "core/Constants.h"
 #include "core/Local8Bit.h"
@@ -125,10 +126,12 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
     renderPalettePreviews();
     createApplicationMenu();
     createRibbonPages();
+    createDockWindows();
     createTabMenu();
     setupOpening();
     setupReports();
     setupInterpTools();
+    setupDetection();
     m_markEditDialog = new MarkEditDialog(this);
     createExportDialogs();
     updateCommandStates();

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QList>
+#include <QMap>
 #include <QPen>
 #include <QPixmap>
 #include <QPoint>
@@ -24,6 +25,16 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QDockWidget;
+class QMyDockWidget;
+class ProgressDialog;
+class FileProcessThread;
+class FileExplorerDock;
+class ProjectDock;
+class ExceptionDock;
+class TargetDock;
+class QTreeWidgetItem;
+class Exception;
+class Target;
 class QLabel;
 class QLineWidthCombobox;
 class QMdiSubWindow;
@@ -63,6 +74,7 @@ class MoveAveDialog;
 class LayerReportDialog;
 class TargetListOptDialog;
 class RPLOptDialog;
+class AutoDetectDialog;
 class MathOpnDialog;
 class DeconvolutionDialog;
 class HilbertTransformDialog;
@@ -246,10 +258,14 @@ private:
     bool m_projectOpen = false;
 
     MdiArea *m_mdiArea = nullptr;
-    QDockWidget *explorerDockWidget = nullptr;
-    QDockWidget *projectDockWidget = nullptr;
-    QDockWidget *excDockWidget = nullptr;
-    QDockWidget *targetDockWidget = nullptr;
+    QMyDockWidget *explorerDockWidget = nullptr;
+    QMyDockWidget *projectDockWidget = nullptr;
+    QMyDockWidget *excDockWidget = nullptr;
+    QMyDockWidget *targetDockWidget = nullptr;
+    FileExplorerDock *fileExplorerDock = nullptr;
+    ProjectDock *projectDock = nullptr;
+    ExceptionDock *exceptionDock = nullptr;
+    TargetDock *targetDock = nullptr;
     Qtitan::RibbonPage *m_pageEdit = nullptr;
     Qtitan::RibbonPage *m_pageProcess = nullptr;
 
@@ -406,11 +422,55 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // A progress window (parent: this window) for a job about to start: the
+    // job's progress, end and alarms reach it, and the job is freed when done.
+    ProgressDialog *newJobProgress(FileProcessThread *thread, int progressKind, const QString &path);
     // Connects the recent-file page and builds the processing dialogs.
     void setupOpening();
     ZeroOffDialog *m_zeroOffDialog = nullptr;
     SubBkDialog *m_subBkDialog = nullptr;
     MoveAveDialog *m_moveAveDialog = nullptr;
+
+    // --- docks (MainWindowDocks.cpp) ---
+public:
+    QMyDockWidget *dockFrame(int index) const; // 0 explorer, 1 project, 2 anomalies, 3 targets
+    FileExplorerDock *fileExplorer() const { return fileExplorerDock; }
+    ProjectDock *projectBrowser() const { return projectDock; }
+    ExceptionDock *anomalyDock() const { return exceptionDock; }
+    TargetDock *targetListDock() const { return targetDock; }
+
+public slots:
+    void onHideDock();
+    void onGrdViewClosed(QString profileName);
+    void onFillExceptionDock(QString profileName, QMap<QString, QList<Exception *> > excMap);
+    void onAddException2Dock(QString profileName, QString fileBaseName, Exception *pExc, int chanNum);
+    void onFillTargetDock(QString profileName, QMap<QString, QList<Target *> > targetMap);
+    void onAddTarget2Dock(QString profileName, QString fileBaseName, Target *pTarget, int chanNum);
+    void exceptionTreeItemDoubleClicked(QTreeWidgetItem *item, int column);
+    void targetTreeItemDoubleClicked(QTreeWidgetItem *item, int column);
+    void onClickExceptionMenu(QTreeWidgetItem *item, int action);
+    void onClickTargetMenu(QTreeWidgetItem *item, int action);
+
+private:
+    void createDockWindows();
+    // Enables the docks' menu entries whose effect is built.
+    void enableDockActions();
+
+    // --- projects (MainWindowProject.cpp) ---
+public slots:
+    void projectNew();
+    void projectOpen();
+    bool openProject(QString prjPath);
+    void projectClose();
+    void onCloseProject(QString prjName);
+    void onImportProjectFile(QString prjPath);
+
+private:
+    // Runs a create-project (19) or import (20) job with its progress window;
+    // true when the job ran to its end.
+    bool runProjectJob(int jobKind, int progressKind, const QString &prjPath, const QList<QFileInfo> &files,
+                       const QString &description = QString());
+    void setProjectCommandsEnabled(bool on);
     MathOpnDialog *m_mathOpnDialog = nullptr;
     DeconvolutionDialog *m_deconvolutionDialog = nullptr;
     HilbertTransformDialog *m_hilbertTransformDialog = nullptr;
@@ -478,10 +538,11 @@ public:
     void exportImages();
     void exportAmplitudes();
     // Automatic detection: the detection dialog on the active document, then
-    // its job. Does nothing until the detection dialog exists.
+    // its job (refused while one runs there).
     void autoDetect();
     // Starts a job of the given kind over the steps, reporting to the
-    // document; the thread deletes itself when done.
+    // document; the thread deletes itself when done. Null (the steps freed)
+    // when the document refuses a second detection job.
     FileProcessThread *startDocumentJob(GRDView *view, int kind, const QList<QProcessParam *> &steps);
 
 public slots:
@@ -500,6 +561,25 @@ public:
 
 private:
     RefLineDialog *m_refLineDialog = nullptr;
+
+    // --- automatic detection (MainWindowDetect.cpp) ---
+public:
+    AutoDetectDialog *autoDetectDialog() const { return m_autoDetectDialog; }
+
+private:
+    void setupDetection();
+    AutoDetectDialog *m_autoDetectDialog = nullptr;
+
+    // --- one-click processing and history (MainWindowOneClick.cpp) ---
+public:
+    // The one-click dialog on the document, then its flow as one batch job
+    // under a progress window; the document's own outputs open as a new tab.
+    void runOneClickProcessing(GRDView *view);
+    // The processing history of the document, run modally and destroyed.
+    void execProcessMethodDialog(GRDView *view);
+
+private:
+    void setupOneClick();
 };
 
 // The running main window, found among the top-level widgets; null when none.

@@ -84,9 +84,9 @@ const QVector<MainWindow::Command> &MainWindow::commands()
     const Needs none = Needs::Nothing, doc = Needs::Document, project = Needs::Project;
     static const QVector<Command> table = {
         // application menu
-        {&W::m_menuNewProject, nullptr, none, false},
-        {&W::m_menuOpenProject, nullptr, none, false},
-        {&W::m_menuCloseProject, nullptr, project, false},
+        {&W::m_menuNewProject, [](W &w, V *) { w.projectNew(); }, none, false},
+        {&W::m_menuOpenProject, [](W &w, V *) { w.projectOpen(); }, none, false},
+        {&W::m_menuCloseProject, [](W &w, V *) { w.projectClose(); }, project, false},
         {&W::m_menuOpenFile, [](W &w, V *) { w.fileOpen(); }, none, false},
         {&W::m_menuExportProfile, [](W &w, V *) { w.exportProfile2Image(); }, doc, false},
         {&W::m_menuExportAmp, [](W &w, V *) { w.exportAmplitude2CSV(); }, doc, false},
@@ -94,12 +94,12 @@ const QVector<MainWindow::Command> &MainWindow::commands()
         {&W::m_menuMergeFiles, [](W &w, V *) { w.mergeFiles(); }, none, false},
         {&W::m_menuProcessedFiles, [](W &w, V *) { w.createProcessedFiles(); }, none, false},
         // home page
-        {&W::m_actNewProject, nullptr, none, false},
-        {&W::m_actOpenProject, nullptr, none, false},
-        {&W::m_actCloseProject, nullptr, project, false},
+        {&W::m_actNewProject, [](W &w, V *) { w.projectNew(); }, none, false},
+        {&W::m_actOpenProject, [](W &w, V *) { w.projectOpen(); }, none, false},
+        {&W::m_actCloseProject, [](W &w, V *) { w.projectClose(); }, project, false},
         {&W::m_actOpenFile, [](W &w, V *) { w.fileOpen(); }, none, false},
         {&W::m_actFileHead, [](W &w, V *v) { w.execFileHeadDialog(v); }, doc, false},
-        {&W::m_actProcessMethod, nullptr, doc, false},
+        {&W::m_actProcessMethod, [](W &w, V *v) { w.execProcessMethodDialog(v); }, doc, false},
         {&W::m_actWiggle, [](W &w, V *v) { w.setViewTypeFromRibbon(v); }, none, false},
         {&W::m_actCustomColor, [](W &w, V *) { w.execColorBarDialog(); }, none, false},
         {&W::m_actSaveImage, [](W &, V *v) { v->saveProfileImage(); }, doc, false},
@@ -122,7 +122,7 @@ const QVector<MainWindow::Command> &MainWindow::commands()
         {&W::m_actScansStd, [](W &w, V *v) { bindAndShow(w.m_scansStdDialog, v); }, doc, true},
         {&W::m_actSegStd, [](W &w, V *v) { w.showSegStdDialog(v); }, doc, true},
         // data processing page
-        {&W::m_actEasyProcess, nullptr, doc, true},
+        {&W::m_actEasyProcess, [](W &w, V *v) { w.runOneClickProcessing(v); }, doc, true},
         {&W::m_actZeroPoint, [](W &w, V *v) { bindAndShow(w.m_zeroPointDialog, v); }, doc, true},
         {&W::m_actZeroOff, [](W &w, V *v) { bindAndShow(w.m_zeroOffDialog, v); }, doc, true},
         {&W::m_actFilter, [](W &w, V *v) { bindAndShow(w.m_filterDialog, v); }, doc, true},

@@ -23,6 +23,13 @@ FileProcessThread *MainWindow::startDocumentJob(GRDView *view, int kind, const Q
             &GRDView::onProcessProgressChanged);
     connect(thread, &FileProcessThread::showProcessAlarm, this, &MainWindow::onShowProcessAlarm);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    // A detection job belongs to its document before it runs: the document
+    // takes its chunks and stops it when it closes.
+    if (kind == JobKind::Detect && !view->attachDetection(thread)) {
+        qDeleteAll(steps);
+        delete thread;
+        return nullptr;
+    }
     thread->setJobKind(kind);
     thread->setProcessParams(steps);
     thread->start(QThread::InheritPriority);
@@ -60,9 +67,3 @@ void MainWindow::exportAmplitudes()
     startDocumentJob(view, JobKind::ExportAmplitude, m_exportAmplitudeDialog->processParams());
 }
 
-void MainWindow::autoDetect()
-{
-    // The detection dialog binds to activeGrdView(), runs modal and hands its
-    // steps to startDocumentJob with JobKind::Detect; until it exists there
-    // is nothing to run.
-}

@@ -90,6 +90,7 @@ void MainWindow::setupOpening()
     m_scansStdDialog = new ScansStdDialog(this);
     m_cutProfileDialog = new CutProfileDialog(this);
     m_segStdDialog = new SegStdDialog(this);
+    setupOneClick();
 }
 
 bool MainWindow::checkFileCount(const QList<QFileInfo> &files)
@@ -142,16 +143,8 @@ void MainWindow::openDataFiles(const QList<QFileInfo> &files, bool fromProject)
         return;
     }
 
-    auto *dialog = new ProgressDialog(this);
     auto *thread = new FileProcessThread(nullptr);
-    connect(thread, qOverload<int, int, int, const QVariant &>(&FileProcessThread::processProgressChanged), dialog,
-            qOverload<int, int, int, QVariant>(&ProgressDialog::onProcessStepChanged));
-    connect(thread, &QThread::finished, dialog, &ProgressDialog::onFinished);
-    connect(thread, &FileProcessThread::showProcessAlarm, this, &MainWindow::onShowProcessAlarm);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    dialog->setThread(thread);
-    dialog->setPath(files.first().absolutePath());
-    dialog->setProgressKind(1);
+    ProgressDialog *dialog = newJobProgress(thread, 1, files.first().absolutePath());
     thread->setJobKind(JobKind::ConvertFieldFiles);
     QList<QProcessParam *> steps;
     for (int i = 0; i < sound.size(); ++i) {
@@ -177,6 +170,20 @@ void MainWindow::openDataFiles(const QList<QFileInfo> &files, bool fromProject)
         if (!opened)
             QTimer::singleShot(5, this, &MainWindow::openGrdViewDelay);
     }
+}
+
+ProgressDialog *MainWindow::newJobProgress(FileProcessThread *thread, int progressKind, const QString &path)
+{
+    auto *dialog = new ProgressDialog(this);
+    connect(thread, qOverload<int, int, int, const QVariant &>(&FileProcessThread::processProgressChanged), dialog,
+            qOverload<int, int, int, QVariant>(&ProgressDialog::onProcessStepChanged));
+    connect(thread, &QThread::finished, dialog, &ProgressDialog::onFinished);
+    connect(thread, &FileProcessThread::showProcessAlarm, this, &MainWindow::onShowProcessAlarm);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    dialog->setThread(thread);
+    dialog->setPath(path);
+    dialog->setProgressKind(progressKind);
+    return dialog;
 }
 
 GRDView *MainWindow::openGrdView(const QList<QFileInfo> &fileList, const QString &profileName, bool fromProject)
@@ -288,14 +295,9 @@ void MainWindow::openRecentFile(const QString &file)
     if (suffix == QLatin1String(".grd") || suffix == QLatin1String(".eic")) {
         openDataFiles({fi}, false);
     } else if (suffix == QLatin1String(".prj")) {
-        bool opened = false;
-        if (metaObject()->indexOfMethod("openProject(QString)") >= 0)
-            QMetaObject::invokeMethod(this, "openProject", Qt::DirectConnection, Q_RETURN_ARG(bool, opened),
-                                      Q_ARG(QString, file));
-        if (opened) {
+        if (openProject(file)) {
             addRecentFile(file);
-            m_projectOpen = true;
-            updateCommandStates();
+            setProjectCommandsEnabled(true);
         }
     }
 }

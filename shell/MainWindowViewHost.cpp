@@ -1,6 +1,7 @@
 // The main window as the radargram views see it.
 #include "MainWindow.h"
 #include "LanguageHelper.h"
+#include "batch/EasyProcessDialog.h"
 #include "document/GRDView.h"
 #include "interpretation/AmplitudeDialog.h"
 #include "interpretation/SpectrumDialog.h"
@@ -118,6 +119,8 @@ public:
         if (SpectrumDialog *d = m_window->spectrumDialog(); d && d->grdView() == doc)
             d->setScanData(scan, chan);
         if (AmplitudeDialog *d = m_window->amplitudeDialog(); d && d->grdView() == doc)
+            d->setScanData(scan, chan);
+        if (EasyProcessDialog *d = m_window->easyProcessDialog(); d && d->grdView() == doc)
             d->setScanData(scan, chan);
     }
     void showSpectrumDialog(GRDView *doc) override { m_window->showSpectrumDialog(doc); }

@@ -473,6 +473,48 @@ int main(int argc, char **argv)
         p.drawEllipse(QRectF(10, 3, 12, 26)); p.drawLine(QPointF(3, 16), QPointF(29, 16));
         p.drawLine(QPointF(5, 10), QPointF(27, 10)); p.drawLine(QPointF(5, 22), QPointF(27, 22));
     });
+    // Docks: tool-box page arrows, project tree and the object lists.
+    auto arrowHead = [](QPainter &p, bool down) {
+        p.setPen(Qt::NoPen); p.setBrush(QColor(60, 60, 60));
+        if (down) p.drawPolygon(QPolygonF({QPointF(8, 11), QPointF(24, 11), QPointF(16, 22)}));
+        else p.drawPolygon(QPolygonF({QPointF(11, 8), QPointF(22, 16), QPointF(11, 24)}));
+    };
+    icon("arrowdown", [&](QPainter &p) { arrowHead(p, true); });
+    icon("arrowright", [&](QPainter &p) { arrowHead(p, false); });
+    icon("import_file", [](QPainter &p) { folder(p); badge(p, kGreen, arrowGlyph); });
+    auto sortBars = [](QPainter &p, QColor c) {
+        p.setPen(QPen(c, 2.4, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 4; ++i) p.drawLine(QPointF(4, 6 + i * 6), QPointF(8 + i * 4, 6 + i * 6));
+        p.setPen(QPen(kGray.darker(130), 1.8)); p.drawLine(QPointF(25, 4), QPointF(25, 27));
+        p.setPen(Qt::NoPen); p.setBrush(kGray.darker(130)); p.drawPolygon(QPolygonF({QPointF(20, 22), QPointF(30, 22), QPointF(25, 29)}));
+    };
+    icon("sort_file", [&](QPainter &p) { sortBars(p, kBlue); });
+    icon("swath", [](QPainter &p) { radargram(p, QRectF(3, 6, 26, 20)); });
+    auto warnSign = [](QPainter &p, QColor fill) {
+        p.setPen(QPen(fill.darker(150), 1.2)); p.setBrush(fill);
+        p.drawPolygon(QPolygonF({QPointF(16, 3), QPointF(30, 28), QPointF(2, 28)}));
+        text(p, QRectF(2, 9, 28, 19), "!", Qt::black, 16);
+    };
+    icon("exc", [&](QPainter &p) { warnSign(p, kYellow); });
+    icon("exc_auto", [&](QPainter &p) { warnSign(p, kOrange); badge(p, kPurple, [](QPainter &g) { text(g, QRectF(-4, -5, 8, 10), "A", Qt::white, 8); }); });
+    auto targetRings = [](QPainter &p) {
+        p.setPen(QPen(kRed, 2)); p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(16, 16), 11, 11); p.drawEllipse(QPointF(16, 16), 5, 5);
+        p.drawLine(QPointF(16, 2), QPointF(16, 30)); p.drawLine(QPointF(2, 16), QPointF(30, 16));
+    };
+    icon("target", targetRings);
+    icon("sort_exc", [&](QPainter &p) { sortBars(p, kOrange); });
+    icon("sort_target", [&](QPainter &p) { sortBars(p, kRed); });
+    icon("exclist", [&](QPainter &p) { page(p); p.setPen(QPen(kGray, 1.4)); for (int i = 0; i < 4; ++i) p.drawLine(QPointF(10, 10 + i * 4), QPointF(21, 10 + i * 4)); badge(p, kOrange, [](QPainter &g) { text(g, QRectF(-4, -5, 8, 10), "!", Qt::white, 9); }); });
+    icon("exportcoor", [](QPainter &p) { sheetGrid(p, kTeal); badge(p, kBlue, arrowGlyph); });
+    icon("exportlist", [](QPainter &p) { sheetGrid(p, kGreen); badge(p, kBlue, arrowGlyph); });
+    icon("exportreport", [](QPainter &p) { page(p); text(p, QRectF(7, 8, 18, 14), "W", kBlue, 12); badge(p, kBlue, arrowGlyph); });
+    icon("exportkml", [](QPainter &p) {
+        p.setPen(QPen(kRed.darker(130), 1.2)); p.setBrush(kRed);
+        QPainterPath pin; pin.moveTo(14, 28); pin.cubicTo(4, 16, 4, 4, 14, 4); pin.cubicTo(24, 4, 24, 16, 14, 28); p.drawPath(pin);
+        p.setBrush(Qt::white); p.drawEllipse(QPointF(14, 12), 3.5, 3.5); badge(p, kBlue, arrowGlyph);
+    });
+
     // Zoom buttons of the spectrum views, the tool panel and the map.
     const auto magnifier = [](QPainter &p) {
         p.setPen(QPen(kGray.darker(130), 4, Qt::SolidLine, Qt::RoundCap));
@@ -691,6 +733,47 @@ int main(int argc, char **argv)
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(0.5, 0.5, 255, 255));
     }, 1);
+
+    // --- one-click flow: list tools and the step switch ---
+    icon("up", [](QPainter &p) { chevron(p, true); });
+    icon("down", [](QPainter &p) { chevron(p, false); });
+    icon("add", [](QPainter &p) {
+        p.setPen(QPen(kGreen.darker(120), 1.2));
+        p.setBrush(kGreen);
+        p.drawEllipse(QRectF(4, 4, 24, 24));
+        p.setPen(QPen(Qt::white, 3.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(10, 16), QPointF(22, 16));
+        p.drawLine(QPointF(16, 10), QPointF(16, 22));
+    });
+    icon("delete", [](QPainter &p) {
+        p.setPen(QPen(kRed.darker(120), 1.2));
+        p.setBrush(kRed);
+        p.drawEllipse(QRectF(4, 4, 24, 24));
+        p.setPen(QPen(Qt::white, 3.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(11, 11), QPointF(21, 21));
+        p.drawLine(QPointF(11, 21), QPointF(21, 11));
+    });
+    icon("loadparam", [](QPainter &p) { folder(p, kYellow, true); badge(p, kBlue, arrowGlyph); });
+    icon("saveparam", [](QPainter &p) {
+        p.setPen(QPen(kBlue.darker(130), 1.2));
+        p.setBrush(kBlue);
+        p.drawRoundedRect(QRectF(4, 4, 24, 24), 3, 3);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(9, 5, 14, 8));
+        p.setBrush(QColor(220, 220, 220));
+        p.drawRect(QRectF(9, 18, 14, 10));
+    });
+    for (bool on : {true, false})
+        save(on ? "switch_on_en.png" : "switch_off_en.png", 90, 32, [on](QPainter &p) {
+            const QColor track = on ? kGreen : QColor(170, 170, 170);
+            p.setPen(QPen(track.darker(130), 1));
+            p.setBrush(track);
+            p.drawRoundedRect(QRectF(8, 5, 56, 22), 11, 11);
+            p.setPen(QPen(QColor(120, 120, 120), 1));
+            p.setBrush(Qt::white);
+            p.drawEllipse(on ? QRectF(43, 7, 18, 18) : QRectF(11, 7, 18, 18));
+            text(p, on ? QRectF(10, 5, 32, 22) : QRectF(30, 5, 32, 22), on ? "ON" : "OFF", Qt::white, 10);
+        }, 1);
 
     g_out = root + "/shared/res";
     save("about.png", 16, 16, [](QPainter &p) { p.setPen(QPen(kBlue, 2)); p.setBrush(Qt::white); p.drawEllipse(QRectF(2, 2, 28, 28)); text(p, QRectF(2, 2, 28, 28), "i", kBlue, 22); });

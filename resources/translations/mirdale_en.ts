@@ -791,194 +791,6 @@
         <translation>Layer %1</translation>
     </message>
     <message>
-        <source>追踪正相</source>
-        <translation>Track positive phase</translation>
-    </message>
-    <message>
-        <source>追踪负相</source>
-        <translation>Track negative phase</translation>
-    </message>
-    <message>
-        <source>取消追踪</source>
-        <translation>Cancel tracking</translation>
-    </message>
-    <message>
-        <source>查看频谱</source>
-        <translation>Spectrum</translation>
-    </message>
-    <message>
-        <source>查看振幅</source>
-        <translation>Amplitude</translation>
-    </message>
-    <message>
-        <source>保存剖面</source>
-        <translation>Save profile</translation>
-    </message>
-    <message>
-        <source>左标尺</source>
-        <translation>Left ruler</translation>
-    </message>
-    <message>
-        <source>右标尺</source>
-        <translation>Right ruler</translation>
-    </message>
-    <message>
-        <source>参考标线</source>
-        <translation>Reference lines</translation>
-    </message>
-    <message>
-        <source>道号</source>
-        <translation>Trace No.</translation>
-    </message>
-    <message>
-        <source>距离</source>
-        <translation>Distance</translation>
-    </message>
-    <message>
-        <source>桩号</source>
-        <translation>Chainage</translation>
-    </message>
-    <message>
-        <source>时间</source>
-        <translation>Time</translation>
-    </message>
-    <message>
-        <source>深度</source>
-        <translation>Depth</translation>
-    </message>
-    <message>
-        <source>采样点数</source>
-        <translation>Samples</translation>
-    </message>
-    <message>
-        <source>属性</source>
-        <translation>Properties</translation>
-    </message>
-    <message>
-        <source>地图视图</source>
-        <translation>Map view</translation>
-    </message>
-    <message>
-        <source>剖面视图</source>
-        <translation>Profile view</translation>
-    </message>
-    <message>
-        <source>输出视图</source>
-        <translation>Output view</translation>
-    </message>
-    <message>
-        <source>删除废道</source>
-        <translation>Delete bad trace</translation>
-    </message>
-    <message>
-        <source>振幅曲线</source>
-        <translation>Amplitude curve</translation>
-    </message>
-    <message>
-        <source>层位曲线</source>
-        <translation>Layer curve</translation>
-    </message>
-    <message>
-        <source>异常分布</source>
-        <translation>Anomaly distribution</translation>
-    </message>
-    <message>
-        <source>目标分布</source>
-        <translation>Target distribution</translation>
-    </message>
-    <message>
-        <source>水平标尺</source>
-        <translation>Horizontal ruler</translation>
-    </message>
-    <message>
-        <source>设计厚度</source>
-        <translation>Design thickness</translation>
-    </message>
-    <message>
-        <source>层位填充</source>
-        <translation>Layer fill</translation>
-    </message>
-    <message>
-        <source>删除目标</source>
-        <translation>Delete target</translation>
-    </message>
-    <message>
-        <source>删除说明</source>
-        <translation>Delete note</translation>
-    </message>
-    <message>
-        <source>删除异常</source>
-        <translation>Delete anomaly</translation>
-    </message>
-    <message>
-        <source>异常样式</source>
-        <translation>Anomaly style</translation>
-    </message>
-    <message>
-        <source>全部删除</source>
-        <translation>Delete all</translation>
-    </message>
-    <message>
-        <source>部分删除</source>
-        <translation>Delete part</translation>
-    </message>
-    <message>
-        <source>标记分段</source>
-        <translation>Mark segment</translation>
-    </message>
-    <message>
-        <source>删除分段</source>
-        <translation>Delete segment</translation>
-    </message>
-    <message>
-        <source>分段报表</source>
-        <translation>Segment report</translation>
-    </message>
-    <message>
-        <source>层厚计算</source>
-        <translation>Layer thickness</translation>
-    </message>
-    <message>
-        <source>点线转换</source>
-        <translation>Points/line</translation>
-    </message>
-    <message>
-        <source>层厚报表</source>
-        <translation>Thickness report</translation>
-    </message>
-    <message>
-        <source>导出层厚</source>
-        <translation>Export thickness</translation>
-    </message>
-    <message>
-        <source>校平地面</source>
-        <translation>Flatten ground</translation>
-    </message>
-    <message>
-        <source>删除地面</source>
-        <translation>Delete ground</translation>
-    </message>
-    <message>
-        <source>网格标线</source>
-        <translation>Grid lines</translation>
-    </message>
-    <message>
-        <source>询问</source>
-        <translation>Question</translation>
-    </message>
-    <message>
-        <source>确认删除选中层位?</source>
-        <translation>Delete the selected layer?</translation>
-    </message>
-    <message>
-        <source>管线</source>
-        <translation>Pipe</translation>
-    </message>
-    <message>
-        <source>保存结果文件%1失败！- 059</source>
-        <translation>Failed to save result file %1! - 059</translation>
-    </message>
-    <message>
         <source>生成标记%1个超出上限%2，未写入任何标记！- 074</source>
         <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 074</translation>
     </message>
@@ -1159,6 +971,10 @@
         <translation>Result</translation>
     </message>
     <message>
+        <source>设计厚度</source>
+        <translation>Design thickness</translation>
+    </message>
+    <message>
         <source>实测厚度</source>
         <translation>Measured Thickness</translation>
     </message>
@@ -1235,6 +1051,14 @@
         <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 057</translation>
     </message>
     <message>
+        <source>管线</source>
+        <translation>Pipeline</translation>
+    </message>
+    <message>
+        <source>自动识别正在进行，请稍候！</source>
+        <translation>Automatic detection is running, please wait!</translation>
+    </message>
+    <message>
         <source>图形图像</source>
         <translation>Images</translation>
     </message>
@@ -1251,8 +1075,188 @@
         <translation>Failed to save image %1!</translation>
     </message>
     <message>
+        <source>保存剖面</source>
+        <translation>Save profile</translation>
+    </message>
+    <message>
         <source>JPG图像 (*.jpg)</source>
         <translation>JPG image (*.jpg)</translation>
+    </message>
+    <message>
+        <source>追踪正相</source>
+        <translation>Track positive phase</translation>
+    </message>
+    <message>
+        <source>追踪负相</source>
+        <translation>Track negative phase</translation>
+    </message>
+    <message>
+        <source>取消追踪</source>
+        <translation>Cancel tracking</translation>
+    </message>
+    <message>
+        <source>查看频谱</source>
+        <translation>Spectrum</translation>
+    </message>
+    <message>
+        <source>查看振幅</source>
+        <translation>Amplitude</translation>
+    </message>
+    <message>
+        <source>左标尺</source>
+        <translation>Left ruler</translation>
+    </message>
+    <message>
+        <source>右标尺</source>
+        <translation>Right ruler</translation>
+    </message>
+    <message>
+        <source>参考标线</source>
+        <translation>Reference lines</translation>
+    </message>
+    <message>
+        <source>道号</source>
+        <translation>Trace No.</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>桩号</source>
+        <translation>Chainage</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>深度</source>
+        <translation>Depth</translation>
+    </message>
+    <message>
+        <source>采样点数</source>
+        <translation>Samples</translation>
+    </message>
+    <message>
+        <source>属性</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>地图视图</source>
+        <translation>Map view</translation>
+    </message>
+    <message>
+        <source>剖面视图</source>
+        <translation>Profile view</translation>
+    </message>
+    <message>
+        <source>输出视图</source>
+        <translation>Output view</translation>
+    </message>
+    <message>
+        <source>删除废道</source>
+        <translation>Delete bad trace</translation>
+    </message>
+    <message>
+        <source>振幅曲线</source>
+        <translation>Amplitude curve</translation>
+    </message>
+    <message>
+        <source>层位曲线</source>
+        <translation>Layer curve</translation>
+    </message>
+    <message>
+        <source>异常分布</source>
+        <translation>Anomaly distribution</translation>
+    </message>
+    <message>
+        <source>目标分布</source>
+        <translation>Target distribution</translation>
+    </message>
+    <message>
+        <source>水平标尺</source>
+        <translation>Horizontal ruler</translation>
+    </message>
+    <message>
+        <source>层位填充</source>
+        <translation>Layer fill</translation>
+    </message>
+    <message>
+        <source>删除目标</source>
+        <translation>Delete target</translation>
+    </message>
+    <message>
+        <source>删除说明</source>
+        <translation>Delete note</translation>
+    </message>
+    <message>
+        <source>删除异常</source>
+        <translation>Delete anomaly</translation>
+    </message>
+    <message>
+        <source>异常样式</source>
+        <translation>Anomaly style</translation>
+    </message>
+    <message>
+        <source>全部删除</source>
+        <translation>Delete all</translation>
+    </message>
+    <message>
+        <source>部分删除</source>
+        <translation>Delete part</translation>
+    </message>
+    <message>
+        <source>标记分段</source>
+        <translation>Mark segment</translation>
+    </message>
+    <message>
+        <source>删除分段</source>
+        <translation>Delete segment</translation>
+    </message>
+    <message>
+        <source>分段报表</source>
+        <translation>Segment report</translation>
+    </message>
+    <message>
+        <source>层厚计算</source>
+        <translation>Layer thickness</translation>
+    </message>
+    <message>
+        <source>点线转换</source>
+        <translation>Points/line</translation>
+    </message>
+    <message>
+        <source>层厚报表</source>
+        <translation>Thickness report</translation>
+    </message>
+    <message>
+        <source>导出层厚</source>
+        <translation>Export thickness</translation>
+    </message>
+    <message>
+        <source>校平地面</source>
+        <translation>Flatten ground</translation>
+    </message>
+    <message>
+        <source>删除地面</source>
+        <translation>Delete ground</translation>
+    </message>
+    <message>
+        <source>网格标线</source>
+        <translation>Grid lines</translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>确认删除选中层位?</source>
+        <translation>Delete the selected layer?</translation>
+    </message>
+    <message>
+        <source>保存结果文件%1失败！- 059</source>
+        <translation>Failed to save result file %1! - 059</translation>
     </message>
 </context>
 <context>
@@ -1432,6 +1436,14 @@
     <message>
         <source>滤波参数无效，数据文件%1未处理！- 056</source>
         <translation>Invalid filter settings: data file %1 was not processed! - 056</translation>
+    </message>
+    <message>
+        <source>加载模型失败！</source>
+        <translation>Failed to load the detection model!</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 049</source>
+        <translation>Failed to open data file %1! - 049</translation>
     </message>
     <message>
         <source>保存图片</source>
@@ -2207,6 +2219,34 @@
         <source>标记个数不满足分段规范要求！</source>
         <translation>The number of marks does not meet the requirement of segment normalization!</translation>
     </message>
+    <message>
+        <source>打开项目文件</source>
+        <translation>Failed to open project file </translation>
+    </message>
+    <message>
+        <source>失败！</source>
+        <translation>!</translation>
+    </message>
+    <message>
+        <source>非法的项目文件！</source>
+        <translation>Invalid project file!</translation>
+    </message>
+    <message>
+        <source>该项目已经被打开！</source>
+        <translation>This project is open already!</translation>
+    </message>
+    <message>
+        <source>选择项目</source>
+        <translation>Select Project</translation>
+    </message>
+    <message>
+        <source>项目文件(*.prj)</source>
+        <translation>Project Files(*.prj)</translation>
+    </message>
+    <message>
+        <source>请选择一个要关闭的项目！</source>
+        <translation>Please select a project to close!</translation>
+    </message>
 </context>
 <context>
     <name>Qtitan::PopupColorButton</name>
@@ -2468,143 +2508,6 @@
     <message>
         <source>滑动平均 - </source>
         <translation>Running Average - </translation>
-    </message>
-</context>
-<context>
-    <name>QToolWidget</name>
-    <message>
-        <source>隐藏</source>
-        <translation>Hide</translation>
-    </message>
-    <message>
-        <source>隐藏工具条</source>
-        <translation>Hide the tool bar</translation>
-    </message>
-    <message>
-        <source>自动识别</source>
-        <translation>Automatic detection</translation>
-    </message>
-    <message>
-        <source>标注异常</source>
-        <translation>Mark anomaly</translation>
-    </message>
-    <message>
-        <source>标注目标</source>
-        <translation>Mark target</translation>
-    </message>
-    <message>
-        <source>添加说明</source>
-        <translation>Add note</translation>
-    </message>
-    <message>
-        <source>删除目标</source>
-        <translation>Delete target</translation>
-    </message>
-    <message>
-        <source>波速标定</source>
-        <translation>Velocity calibration</translation>
-    </message>
-    <message>
-        <source>地面追踪</source>
-        <translation>Track ground</translation>
-    </message>
-    <message>
-        <source>层位追踪</source>
-        <translation>Track layer</translation>
-    </message>
-    <message>
-        <source>层位标注</source>
-        <translation>Edit layer</translation>
-    </message>
-    <message>
-        <source>还原剖面</source>
-        <translation>Restore profile</translation>
-    </message>
-    <message>
-        <source>恢复剖面缩放</source>
-        <translation>Restore the profile zoom</translation>
-    </message>
-</context>
-<context>
-    <name>RefLineDialog</name>
-    <message>
-        <source>深度</source>
-        <translation>Depth</translation>
-    </message>
-    <message>
-        <source>时间</source>
-        <translation>Time</translation>
-    </message>
-    <message>
-        <source>标线1</source>
-        <translation>Line 1</translation>
-    </message>
-    <message>
-        <source>标线2</source>
-        <translation>Line 2</translation>
-    </message>
-    <message>
-        <source>标线3</source>
-        <translation>Line 3</translation>
-    </message>
-    <message>
-        <source>确认</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>参考标线 - </source>
-        <translation>Reference lines - </translation>
-    </message>
-</context>
-<context>
-    <name>RulerPropDialog</name>
-    <message>
-        <source>通道选择:</source>
-        <translation>Channel:</translation>
-    </message>
-    <message>
-        <source>起始刻度:</source>
-        <translation>Start value:</translation>
-    </message>
-    <message>
-        <source>终止刻度:</source>
-        <translation>End value:</translation>
-    </message>
-    <message>
-        <source>大格数值:</source>
-        <translation>Major interval:</translation>
-    </message>
-    <message>
-        <source>小格数量:</source>
-        <translation>Minor divisions:</translation>
-    </message>
-    <message>
-        <source>恢复默认</source>
-        <translation>Defaults</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>所有通道</source>
-        <translation>All channels</translation>
-    </message>
-    <message>
-        <source>通道%1</source>
-        <translation>Channel %1</translation>
-    </message>
-    <message>
-        <source>左标尺属性</source>
-        <translation>Left ruler properties</translation>
-    </message>
-    <message>
-        <source>右标尺属性</source>
-        <translation>Right ruler properties</translation>
     </message>
 </context>
 <context>
@@ -4516,6 +4419,235 @@
     </message>
 </context>
 <context>
+    <name>AutoDetectDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>交并比阈值:</source>
+        <translation>IoU Threshold:</translation>
+    </message>
+    <message>
+        <source>置信度阈值:</source>
+        <translation>Confidence Threshold:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>自动识别 - </source>
+        <translation>Automatic Detection - </translation>
+    </message>
+    <message>
+        <source>所有通道</source>
+        <translation>All channels</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+</context>
+<context>
+    <name>ExportImageDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>输出路径:</source>
+        <translation>Output folder:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>文件名称:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Channels:</translation>
+    </message>
+    <message>
+        <source>通道合并:</source>
+        <translation>Merge channels:</translation>
+    </message>
+    <message>
+        <source>视图选择:</source>
+        <translation>View:</translation>
+    </message>
+    <message>
+        <source>图片格式:</source>
+        <translation>Picture format:</translation>
+    </message>
+    <message>
+        <source>起始道号:</source>
+        <translation>First trace:</translation>
+    </message>
+    <message>
+        <source>终止道号:</source>
+        <translation>Last trace:</translation>
+    </message>
+    <message>
+        <source>导出类型:</source>
+        <translation>Export by:</translation>
+    </message>
+    <message>
+        <source>导出间隔:</source>
+        <translation>Per picture:</translation>
+    </message>
+    <message>
+        <source>道/图</source>
+        <translation>traces/picture</translation>
+    </message>
+    <message>
+        <source>米/图</source>
+        <translation>m/picture</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>剖面视图</source>
+        <translation>Profile view</translation>
+    </message>
+    <message>
+        <source>输出视图</source>
+        <translation>Output view</translation>
+    </message>
+    <message>
+        <source>剖面和输出</source>
+        <translation>Profile and output</translation>
+    </message>
+    <message>
+        <source>按道号</source>
+        <translation>Trace number</translation>
+    </message>
+    <message>
+        <source>按距离</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>按桩号</source>
+        <translation>Chainage</translation>
+    </message>
+    <message>
+        <source>导出图像 - </source>
+        <translation>Export images - </translation>
+    </message>
+    <message>
+        <source>所有通道</source>
+        <translation>All channels</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>图形图像</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>导出范围设置错误！</source>
+        <translation>The export range is wrong!</translation>
+    </message>
+    <message>
+        <source>文件名称不能为空！</source>
+        <translation>The file name must not be empty!</translation>
+    </message>
+    <message>
+        <source>图片过大，每张图片最多%1道！</source>
+        <translation>The pictures are too large: at most %1 traces per picture!</translation>
+    </message>
+    <message>
+        <source>保存路径</source>
+        <translation>Output folder</translation>
+    </message>
+</context>
+<context>
+    <name>ExportAmplitudeDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>输出路径:</source>
+        <translation>Output folder:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>文件名称:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Channels:</translation>
+    </message>
+    <message>
+        <source>导出间隔:</source>
+        <translation>Per file:</translation>
+    </message>
+    <message>
+        <source>道</source>
+        <translation>traces</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>导出振幅 - </source>
+        <translation>Export amplitudes - </translation>
+    </message>
+    <message>
+        <source>所有通道</source>
+        <translation>All channels</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>报告报表</source>
+        <translation>Reports</translation>
+    </message>
+    <message>
+        <source>保存路径</source>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>文件名称不能为空！</source>
+        <translation>The file name must not be empty!</translation>
+    </message>
+</context>
+<context>
     <name>QMapWidget</name>
     <message>
         <source>放大</source>
@@ -4862,200 +4994,6 @@
     </message>
 </context>
 <context>
-    <name>ExportImageDialog</name>
-    <message>
-        <source>Dialog</source>
-        <translation>Dialog</translation>
-    </message>
-    <message>
-        <source>输出路径:</source>
-        <translation>Output folder:</translation>
-    </message>
-    <message>
-        <source>浏览</source>
-        <translation>Browse</translation>
-    </message>
-    <message>
-        <source>文件名称:</source>
-        <translation>File name:</translation>
-    </message>
-    <message>
-        <source>通道选择:</source>
-        <translation>Channels:</translation>
-    </message>
-    <message>
-        <source>通道合并:</source>
-        <translation>Merge channels:</translation>
-    </message>
-    <message>
-        <source>视图选择:</source>
-        <translation>View:</translation>
-    </message>
-    <message>
-        <source>图片格式:</source>
-        <translation>Picture format:</translation>
-    </message>
-    <message>
-        <source>起始道号:</source>
-        <translation>First trace:</translation>
-    </message>
-    <message>
-        <source>终止道号:</source>
-        <translation>Last trace:</translation>
-    </message>
-    <message>
-        <source>导出类型:</source>
-        <translation>Export by:</translation>
-    </message>
-    <message>
-        <source>导出间隔:</source>
-        <translation>Per picture:</translation>
-    </message>
-    <message>
-        <source>道/图</source>
-        <translation>traces/picture</translation>
-    </message>
-    <message>
-        <source>米/图</source>
-        <translation>m/picture</translation>
-    </message>
-    <message>
-        <source>确认</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>剖面视图</source>
-        <translation>Profile view</translation>
-    </message>
-    <message>
-        <source>输出视图</source>
-        <translation>Output view</translation>
-    </message>
-    <message>
-        <source>剖面和输出</source>
-        <translation>Profile and output</translation>
-    </message>
-    <message>
-        <source>按道号</source>
-        <translation>Trace number</translation>
-    </message>
-    <message>
-        <source>按距离</source>
-        <translation>Distance</translation>
-    </message>
-    <message>
-        <source>按桩号</source>
-        <translation>Chainage</translation>
-    </message>
-    <message>
-        <source>导出图像 - </source>
-        <translation>Export images - </translation>
-    </message>
-    <message>
-        <source>所有通道</source>
-        <translation>All channels</translation>
-    </message>
-    <message>
-        <source>通道%1</source>
-        <translation>Channel %1</translation>
-    </message>
-    <message>
-        <source>图形图像</source>
-        <translation>Images</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>导出范围设置错误！</source>
-        <translation>The export range is wrong!</translation>
-    </message>
-    <message>
-        <source>文件名称不能为空！</source>
-        <translation>The file name must not be empty!</translation>
-    </message>
-    <message>
-        <source>图片过大，每张图片最多%1道！</source>
-        <translation>The pictures are too large: at most %1 traces per picture!</translation>
-    </message>
-    <message>
-        <source>保存路径</source>
-        <translation>Output folder</translation>
-    </message>
-</context>
-<context>
-    <name>ExportAmplitudeDialog</name>
-    <message>
-        <source>Dialog</source>
-        <translation>Dialog</translation>
-    </message>
-    <message>
-        <source>输出路径:</source>
-        <translation>Output folder:</translation>
-    </message>
-    <message>
-        <source>浏览</source>
-        <translation>Browse</translation>
-    </message>
-    <message>
-        <source>文件名称:</source>
-        <translation>File name:</translation>
-    </message>
-    <message>
-        <source>通道选择:</source>
-        <translation>Channels:</translation>
-    </message>
-    <message>
-        <source>导出间隔:</source>
-        <translation>Per file:</translation>
-    </message>
-    <message>
-        <source>道</source>
-        <translation>traces</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>导出振幅 - </source>
-        <translation>Export amplitudes - </translation>
-    </message>
-    <message>
-        <source>所有通道</source>
-        <translation>All channels</translation>
-    </message>
-    <message>
-        <source>通道%1</source>
-        <translation>Channel %1</translation>
-    </message>
-    <message>
-        <source>报告报表</source>
-        <translation>Reports</translation>
-    </message>
-    <message>
-        <source>保存路径</source>
-        <translation>Output folder</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>文件名称不能为空！</source>
-        <translation>The file name must not be empty!</translation>
-    </message>
-</context>
-<context>
     <name>VelocityEstDialog</name>
     <message>
         <source>通道选择:</source>
@@ -5397,6 +5335,880 @@
     <message>
         <source>剖面翻转 - </source>
         <translation>Flip Profile - </translation>
+    </message>
+</context>
+<context>
+    <name>QToolWidget</name>
+    <message>
+        <source>隐藏</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>隐藏工具条</source>
+        <translation>Hide the tool bar</translation>
+    </message>
+    <message>
+        <source>自动识别</source>
+        <translation>Automatic detection</translation>
+    </message>
+    <message>
+        <source>标注异常</source>
+        <translation>Mark anomaly</translation>
+    </message>
+    <message>
+        <source>标注目标</source>
+        <translation>Mark target</translation>
+    </message>
+    <message>
+        <source>添加说明</source>
+        <translation>Add note</translation>
+    </message>
+    <message>
+        <source>删除目标</source>
+        <translation>Delete target</translation>
+    </message>
+    <message>
+        <source>波速标定</source>
+        <translation>Velocity calibration</translation>
+    </message>
+    <message>
+        <source>地面追踪</source>
+        <translation>Track ground</translation>
+    </message>
+    <message>
+        <source>层位追踪</source>
+        <translation>Track layer</translation>
+    </message>
+    <message>
+        <source>层位标注</source>
+        <translation>Edit layer</translation>
+    </message>
+    <message>
+        <source>还原剖面</source>
+        <translation>Restore profile</translation>
+    </message>
+    <message>
+        <source>恢复剖面缩放</source>
+        <translation>Restore the profile zoom</translation>
+    </message>
+</context>
+<context>
+    <name>RefLineDialog</name>
+    <message>
+        <source>深度</source>
+        <translation>Depth</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>标线1</source>
+        <translation>Line 1</translation>
+    </message>
+    <message>
+        <source>标线2</source>
+        <translation>Line 2</translation>
+    </message>
+    <message>
+        <source>标线3</source>
+        <translation>Line 3</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>参考标线 - </source>
+        <translation>Reference lines - </translation>
+    </message>
+</context>
+<context>
+    <name>RulerPropDialog</name>
+    <message>
+        <source>通道选择:</source>
+        <translation>Channel:</translation>
+    </message>
+    <message>
+        <source>起始刻度:</source>
+        <translation>Start value:</translation>
+    </message>
+    <message>
+        <source>终止刻度:</source>
+        <translation>End value:</translation>
+    </message>
+    <message>
+        <source>大格数值:</source>
+        <translation>Major interval:</translation>
+    </message>
+    <message>
+        <source>小格数量:</source>
+        <translation>Minor divisions:</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>Defaults</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>所有通道</source>
+        <translation>All channels</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>左标尺属性</source>
+        <translation>Left ruler properties</translation>
+    </message>
+    <message>
+        <source>右标尺属性</source>
+        <translation>Right ruler properties</translation>
+    </message>
+</context>
+<context>
+    <name>FileExplorerDock</name>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>打开雷达数据文件</source>
+        <translation>Open radar data files</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectDock</name>
+    <message>
+        <source>关闭项目</source>
+        <translation>Close Project</translation>
+    </message>
+    <message>
+        <source>关闭当前项目</source>
+        <translation>Close the current project</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导入雷达数据文件</source>
+        <translation>Import radar data files</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>打开雷达数据文件</source>
+        <translation>Open radar data files</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>按文件名称排序</source>
+        <translation>Sort by file name</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>按文件大小排序</source>
+        <translation>Sort by file size</translation>
+    </message>
+    <message>
+        <source>修改时间</source>
+        <translation>Date Modified</translation>
+    </message>
+    <message>
+        <source>按文件修改时间排序</source>
+        <translation>Sort by date modified</translation>
+    </message>
+    <message>
+        <source>雷达数据</source>
+        <translation>Radar Data</translation>
+    </message>
+    <message>
+        <source>排序方式</source>
+        <translation>Sort By</translation>
+    </message>
+</context>
+<context>
+    <name>NewProjectDialog</name>
+    <message>
+        <source>项目路径:</source>
+        <translation>Project folder:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>项目名称:</source>
+        <translation>Project name:</translation>
+    </message>
+    <message>
+        <source>项目说明:</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>添加文件夹</source>
+        <translation>Add Folder</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add Files</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>新建项目</source>
+        <translation>New Project</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>文件大小</source>
+        <translation>File Size</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Select Files</translation>
+    </message>
+    <message>
+        <source>项目路径</source>
+        <translation>Project Folder</translation>
+    </message>
+    <message>
+        <source>文件路径</source>
+        <translation>Data Folder</translation>
+    </message>
+    <message>
+        <source>雷达文件(*%1);;EIC文件(*%2)</source>
+        <translation>Radar Files(*%1);;EIC Files(*%2)</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>请先选中文件！</source>
+        <translation>Please check the files first!</translation>
+    </message>
+    <message>
+        <source>确认删除文件?</source>
+        <translation>Delete the checked files?</translation>
+    </message>
+    <message>
+        <source>项目路径不能为空！</source>
+        <translation>The project folder must not be empty!</translation>
+    </message>
+    <message>
+        <source>项目名称不能为空！</source>
+        <translation>The project name must not be empty!</translation>
+    </message>
+    <message>
+        <source>请先添加文件！</source>
+        <translation>Please add files first!</translation>
+    </message>
+    <message>
+        <source>项目%1已存在！</source>
+        <translation>Project %1 already exists!</translation>
+    </message>
+</context>
+<context>
+    <name>ExceptionDock</name>
+    <message>
+        <source>异常排序</source>
+        <translation>Sort Anomalies</translation>
+    </message>
+    <message>
+        <source>对异常进行排序</source>
+        <translation>Sort the anomalies</translation>
+    </message>
+    <message>
+        <source>删除所有</source>
+        <translation>Delete All</translation>
+    </message>
+    <message>
+        <source>删除所有异常</source>
+        <translation>Delete all anomalies</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>删除异常</source>
+        <translation>Delete the anomaly</translation>
+    </message>
+    <message>
+        <source>属性</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>异常详细信息</source>
+        <translation>Anomaly details</translation>
+    </message>
+    <message>
+        <source>查看列表</source>
+        <translation>View List</translation>
+    </message>
+    <message>
+        <source>查看异常列表</source>
+        <translation>View the anomaly list</translation>
+    </message>
+    <message>
+        <source>导出坐标</source>
+        <translation>Export Coordinates</translation>
+    </message>
+    <message>
+        <source>导出异常的坐标信息</source>
+        <translation>Export the anomalies' coordinates</translation>
+    </message>
+    <message>
+        <source>导出报表</source>
+        <translation>Export Workbook</translation>
+    </message>
+    <message>
+        <source>导出异常信息明细表</source>
+        <translation>Export the anomaly details workbook</translation>
+    </message>
+    <message>
+        <source>导出报告</source>
+        <translation>Export Report</translation>
+    </message>
+    <message>
+        <source>导出异常详细报告</source>
+        <translation>Export the detailed anomaly report</translation>
+    </message>
+    <message>
+        <source>导出KML</source>
+        <translation>Export KML</translation>
+    </message>
+    <message>
+        <source>导出异常坐标至KML文件</source>
+        <translation>Export the anomaly coordinates to a KML file</translation>
+    </message>
+</context>
+<context>
+    <name>TargetDock</name>
+    <message>
+        <source>目标排序</source>
+        <translation>Sort Targets</translation>
+    </message>
+    <message>
+        <source>对目标进行排序</source>
+        <translation>Sort the targets</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>删除目标</source>
+        <translation>Delete the target</translation>
+    </message>
+    <message>
+        <source>导出列表</source>
+        <translation>Export List</translation>
+    </message>
+    <message>
+        <source>导出目标明细表</source>
+        <translation>Export the target details workbook</translation>
+    </message>
+    <message>
+        <source>钢保报表</source>
+        <translation>Rebar Report</translation>
+    </message>
+    <message>
+        <source>导出目标间距及保护层厚度明细表</source>
+        <translation>Export the target spacing and cover thickness workbook</translation>
+    </message>
+</context>
+<context>
+    <name>EasyProcessDialog</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>批量处理参数 (*</source>
+        <translation>Batch processing parameters (*</translation>
+    </message>
+    <message>
+        <source>数据处理方法上移</source>
+        <translation>Move processing step up</translation>
+    </message>
+    <message>
+        <source>数据处理方法下移</source>
+        <translation>Move processing step down</translation>
+    </message>
+    <message>
+        <source>添加数据处理方法</source>
+        <translation>Add processing step</translation>
+    </message>
+    <message>
+        <source>删除数据处理方法</source>
+        <translation>Delete processing step</translation>
+    </message>
+    <message>
+        <source>加载处理流程及参数</source>
+        <translation>Load processing flow and parameters</translation>
+    </message>
+    <message>
+        <source>保存处理流程及参数</source>
+        <translation>Save processing flow and parameters</translation>
+    </message>
+    <message>
+        <source>仅处理当前文件</source>
+        <translation>Process current file only</translation>
+    </message>
+    <message>
+        <source>添加其他文件批量处理</source>
+        <translation>Add other files for batch processing</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>一键处理 - </source>
+        <translation>One-Click Processing - </translation>
+    </message>
+    <message>
+        <source>标记个数小于2，不满足规范要求！</source>
+        <translation>Fewer than 2 marks: normalisation is not possible!</translation>
+    </message>
+    <message>
+        <source>规范需插入道数过多！</source>
+        <translation>Normalisation would insert too many traces!</translation>
+    </message>
+    <message>
+        <source>规范需抽取道数过少！</source>
+        <translation>Normalisation would keep too few traces!</translation>
+    </message>
+    <message>
+        <source>请至少选择一种处理方法！</source>
+        <translation>Please select at least one processing method!</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>保存处理方法</source>
+        <translation>Save Processing Methods</translation>
+    </message>
+    <message>
+        <source>保存处理流程文件</source>
+        <translation>Failed to save processing flow file </translation>
+    </message>
+    <message>
+        <source>失败！- 061</source>
+        <translation>! - 061</translation>
+    </message>
+    <message>
+        <source>选择处理流程</source>
+        <translation>Select Processing Flow</translation>
+    </message>
+    <message>
+        <source>打开处理流程文件</source>
+        <translation>Failed to open processing flow file </translation>
+    </message>
+    <message>
+        <source>失败！- 060</source>
+        <translation>! - 060</translation>
+    </message>
+    <message>
+        <source>向上</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>向下</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>加载</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+</context>
+<context>
+    <name>BatchMethodDialog</name>
+    <message>
+        <source>处理方法</source>
+        <translation>Processing Methods</translation>
+    </message>
+</context>
+<context>
+    <name>BatchFileDialog</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Select Files</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>雷达文件(*%1);;EIC文件(*%2)</source>
+        <translation>Radar files(*%1);;EIC files(*%2)</translation>
+    </message>
+    <message>
+        <source>打开数据文件</source>
+        <translation>Failed to open data file </translation>
+    </message>
+    <message>
+        <source>失败！- 015</source>
+        <translation>! - 015</translation>
+    </message>
+    <message>
+        <source>失败！- 016</source>
+        <translation>! - 016</translation>
+    </message>
+    <message>
+        <source>失败！- 050</source>
+        <translation>! - 050</translation>
+    </message>
+    <message>
+        <source>失败！- 051</source>
+        <translation>! - 051</translation>
+    </message>
+    <message>
+        <source>以下文件不可以与当前文件一起批量处理：
+</source>
+        <translation>The following files cannot be batch processed with the current files:
+</translation>
+    </message>
+    <message>
+        <source>请先选中文件！</source>
+        <translation>Please select files first!</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>确认删除文件?</source>
+        <translation>Delete the selected files?</translation>
+    </message>
+    <message>
+        <source>请先添加文件！</source>
+        <translation>Please add files first!</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ProcessMethodDialog</name>
+    <message>
+        <source>通道%1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>处理信息 - </source>
+        <translation>Processing History - </translation>
+    </message>
+    <message>
+        <source>通道选择:</source>
+        <translation>Select Channel:</translation>
+    </message>
+    <message>
+        <source>零值校正</source>
+        <translation>Zero Offset Correction</translation>
+    </message>
+    <message>
+        <source>零时校正</source>
+        <translation>Time-Zero Correction</translation>
+    </message>
+    <message>
+        <source>零时位置:%1</source>
+        <translation>Time zero: %1</translation>
+    </message>
+    <message>
+        <source>手动增益</source>
+        <translation>Manual Gain</translation>
+    </message>
+    <message>
+        <source>自动增益</source>
+        <translation>Automatic Gain</translation>
+    </message>
+    <message>
+        <source>补偿增益</source>
+        <translation>Compensation Gain</translation>
+    </message>
+    <message>
+        <source>指数增益</source>
+        <translation>Exponential Gain</translation>
+    </message>
+    <message>
+        <source>自适应增益</source>
+        <translation>Adaptive Gain</translation>
+    </message>
+    <message>
+        <source>FIR滤波</source>
+        <translation>FIR Filter</translation>
+    </message>
+    <message>
+        <source>IIR滤波</source>
+        <translation>IIR Filter</translation>
+    </message>
+    <message>
+        <source>滤波方式:低通</source>
+        <translation>Filter: low-pass</translation>
+    </message>
+    <message>
+        <source>滤波方式:高通</source>
+        <translation>Filter: high-pass</translation>
+    </message>
+    <message>
+        <source>滤波方式:带通</source>
+        <translation>Filter: band-pass</translation>
+    </message>
+    <message>
+        <source>滤波方式:带阻</source>
+        <translation>Filter: band-stop</translation>
+    </message>
+    <message>
+        <source>滤波方式:未知</source>
+        <translation>Filter: unknown</translation>
+    </message>
+    <message>
+        <source>低频:</source>
+        <translation>Low cut: </translation>
+    </message>
+    <message>
+        <source>高频:</source>
+        <translation>High cut: </translation>
+    </message>
+    <message>
+        <source>背景消除</source>
+        <translation>Background Removal</translation>
+    </message>
+    <message>
+        <source>类型:整体法</source>
+        <translation>Type: whole profile</translation>
+    </message>
+    <message>
+        <source>类型:滑动法</source>
+        <translation>Type: sliding window</translation>
+    </message>
+    <message>
+        <source>滑动窗口:%1</source>
+        <translation>Window: %1</translation>
+    </message>
+    <message>
+        <source>滑动平均</source>
+        <translation>Moving Average</translation>
+    </message>
+    <message>
+        <source>类型:全局法</source>
+        <translation>Type: global</translation>
+    </message>
+    <message>
+        <source>类型:局部法</source>
+        <translation>Type: local</translation>
+    </message>
+    <message>
+        <source>数学运算</source>
+        <translation>Mathematical Operation</translation>
+    </message>
+    <message>
+        <source>运算方式:差分</source>
+        <translation>Operation: difference</translation>
+    </message>
+    <message>
+        <source>运算方式:积分</source>
+        <translation>Operation: integral</translation>
+    </message>
+    <message>
+        <source>运算方式:平方</source>
+        <translation>Operation: square</translation>
+    </message>
+    <message>
+        <source>运算方式:开方</source>
+        <translation>Operation: square root</translation>
+    </message>
+    <message>
+        <source>运算方式:对数</source>
+        <translation>Operation: logarithm</translation>
+    </message>
+    <message>
+        <source>运算方式:指数</source>
+        <translation>Operation: exponential</translation>
+    </message>
+    <message>
+        <source>归一化:是</source>
+        <translation>Normalised: yes</translation>
+    </message>
+    <message>
+        <source>归一化:否</source>
+        <translation>Normalised: no</translation>
+    </message>
+    <message>
+        <source>预测卷积</source>
+        <translation>Predictive Deconvolution</translation>
+    </message>
+    <message>
+        <source>滤波器长:%1</source>
+        <translation>Filter length: %1</translation>
+    </message>
+    <message>
+        <source>预测步长:%1</source>
+        <translation>Prediction step: %1</translation>
+    </message>
+    <message>
+        <source>瞬时变换</source>
+        <translation>Instantaneous Attributes</translation>
+    </message>
+    <message>
+        <source>变换方式:瞬时幅度</source>
+        <translation>Attribute: amplitude</translation>
+    </message>
+    <message>
+        <source>变换方式:瞬时频率</source>
+        <translation>Attribute: frequency</translation>
+    </message>
+    <message>
+        <source>变换方式:瞬时相位</source>
+        <translation>Attribute: phase</translation>
+    </message>
+    <message>
+        <source>偏移归位</source>
+        <translation>Migration</translation>
+    </message>
+    <message>
+        <source>传播速度:</source>
+        <translation>Velocity: </translation>
+    </message>
+    <message>
+        <source>双曲线宽:%1</source>
+        <translation>Hyperbola width: %1</translation>
+    </message>
+    <message>
+        <source>道间距离:</source>
+        <translation>Trace spacing: </translation>
+    </message>
+    <message>
+        <source>垂直采样</source>
+        <translation>Vertical Resampling</translation>
+    </message>
+    <message>
+        <source>新采样点:%1</source>
+        <translation>New samples: %1</translation>
+    </message>
+    <message>
+        <source>水平采样</source>
+        <translation>Horizontal Resampling</translation>
+    </message>
+    <message>
+        <source>采样方式:插道</source>
+        <translation>Mode: insert traces</translation>
+    </message>
+    <message>
+        <source>插入道数:%1</source>
+        <translation>Inserted traces: %1</translation>
+    </message>
+    <message>
+        <source>采样方式:抽道</source>
+        <translation>Mode: remove traces</translation>
+    </message>
+    <message>
+        <source>抽道间隔:%1</source>
+        <translation>Removal interval: %1</translation>
+    </message>
+    <message>
+        <source>剖面翻转</source>
+        <translation>Profile Reversal</translation>
+    </message>
+    <message>
+        <source>极性反转</source>
+        <translation>Polarity Reversal</translation>
+    </message>
+    <message>
+        <source>距离规范</source>
+        <translation>Distance Normalisation</translation>
+    </message>
+    <message>
+        <source>剖面截取</source>
+        <translation>Profile Cut</translation>
+    </message>
+    <message>
+        <source>时间增益</source>
+        <translation>Time Gain</translation>
+    </message>
+    <message>
+        <source>分段规范</source>
+        <translation>Segment Normalisation</translation>
     </message>
 </context>
 </TS>

@@ -38,6 +38,8 @@ enum Effect {
     WindowModal,   // one of the window's own dialogs runs modally on the document (rejected here)
     SavePicture,   // the save dialog of a picture of the document (cancelled here)
     SegmentDialog, // BoundDialog when the first channel has two marks, else a refusal
+    OpenProject,     // the project-file dialog
+    NeedsProject,    // enabled only while a project is open (none here)
 };
 
 struct Row {
@@ -49,21 +51,21 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {"menu", "", "&新建项目", Disabled},
-    {"menu", "", "&打开项目", Disabled},
-    {"menu", "", "&关闭项目", Disabled},
+    {"menu", "", "&新建项目", ModalEditor, "NewProjectDialog"},
+    {"menu", "", "&打开项目", OpenProject},
+    {"menu", "", "&关闭项目", NeedsProject},
     {"menu", "", "&打开文件", OpenFile},
     {"menu", "", "&导出剖面", WindowModal, "ExportImageDialog"},
     {"menu", "", "&导出振幅", WindowModal, "ExportAmplitudeDialog"},
     {"menu", "", "&切分文件", ModalEditor, "SplitFileDialog"},
     {"menu", "", "&合并文件", ModalEditor, "MergeFileDialog"},
     {"menu", "", "&现场文件", ModalEditor, "ProcessedFileDialog"},
-    {"主页", "项目/文件", "新建项目", Disabled},
-    {"主页", "项目/文件", "打开项目", Disabled},
-    {"主页", "项目/文件", "关闭项目", Disabled},
+    {"主页", "项目/文件", "新建项目", ModalEditor, "NewProjectDialog"},
+    {"主页", "项目/文件", "打开项目", OpenProject},
+    {"主页", "项目/文件", "关闭项目", NeedsProject},
     {"主页", "项目/文件", "打开文件", OpenFile},
     {"主页", "文件信息", "文件参数", ModalOnDocument, "FileHeadDialog"},
-    {"主页", "文件信息", "处理信息", Disabled},
+    {"主页", "文件信息", "处理信息", ModalOnDocument, "ProcessMethodDialog"},
     {"主页", "图像显示", "堆积图像", Wiggle},
     {"主页", "图像显示", "自定义", PaletteEditor},
     {"主页", "图像显示", "保存图像", SavePicture, "P"},
@@ -82,7 +84,7 @@ const Row kRows[] = {
     {"数据编辑", "数据规范", "水平采样", BoundDialog},
     {"数据编辑", "数据规范", "距离规范", BoundDialog},
     {"数据编辑", "数据规范", "分段规范", SegmentDialog},
-    {"数据处理", "一键处理", "一键处理", Disabled},
+    {"数据处理", "一键处理", "一键处理", WindowModal, "EasyProcessDialog"},
     {"数据处理", "常用处理", "零时校正", BoundDialog},
     {"数据处理", "常用处理", "零值校正", BoundDialog},
     {"数据处理", "常用处理", "数字滤波", BoundDialog},
@@ -165,7 +167,8 @@ class TestCommands : public QObject {
             const bool needsDocument = row.effect == BoundDialog || row.effect == ModalOnDocument
                 || row.effect == WindowModal || row.effect == SavePicture || row.effect == SegmentDialog
                 || row.effect == ManualMark;
-            const bool expectEnabled = row.effect != Disabled && (doc || !needsDocument);
+            const bool expectEnabled =
+                row.effect != Disabled && row.effect != NeedsProject && (doc || !needsDocument);
             QVERIFY2(a->isEnabled() == expectEnabled, qPrintable(name + " enabled state"));
             if (!a->isEnabled())
                 continue;
@@ -205,6 +208,13 @@ class TestCommands : public QObject {
 
             switch (row.effect) {
             case Disabled:
+            case NeedsProject:
+                break;
+            case OpenProject:
+                QCOMPARE(log.requests.size(), 1);
+                QCOMPARE(log.requests[0].kind, prompt::Kind::OpenFile);
+                QCOMPARE(log.requests[0].title, QString("选择项目"));
+                QCOMPARE(log.requests[0].filter, QString("项目文件(*.prj)"));
                 break;
             case OpenFile:
                 QCOMPARE(log.requests.size(), 1);

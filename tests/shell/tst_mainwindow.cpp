@@ -8,6 +8,8 @@
 #include "shell/QLineWidthCombobox.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QTimer>
 #include <QListWidget>
 #include <QMenu>
 #include <QSpinBox>
@@ -286,6 +288,11 @@ private slots:
         // The shortcuts work although the menu is closed.
         QSignalSpy newProject(actions[0], &QAction::triggered);
         QApplication::setActiveWindow(window);
+        // The new-project dialog it opens is cancelled.
+        QTimer::singleShot(50, [] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                d->reject();
+        });
         QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(newProject.count(), actions[0]->isEnabled() ? 1 : 0);
         QVERIFY(menu->recentFilePage());

@@ -1,0 +1,75 @@
+#include "batch/ProcessFlowFile.h"
+#include "core/QProcessParam.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace flowfile {
+
+qint32 listKind(qint32 kind)
+{
+    switch (kind) {
+    case StepType::AutoGain: case StepType::CompensationGain: case StepType::ExpGain:
+    case StepType::AdaptiveGain: case StepType::TimeGain:
+        return StepType::ManualGain;
+    case StepType::IirFilter:
+        return StepType::FirFilter;
+    case StepType::SubBkWindow:
+        return StepType::SubMeanTrace;
+    case StepType::ReversePolarity:
+        return StepType::ReverseTraces;
+    default:
+        return kind;
+    }
+}
+
+qint32 storedKind(qint32 kind)
+{
+    return listKind(kind) == StepType::ManualGain ? qint32(StepType::ManualGain) : kind;
+}
+
+bool isFlowKind(qint32 kind)
+{
+    switch (listKind(kind)) {
+    case StepType::VerResample: case StepType::HorResample: case StepType::ScansStd:
+    case StepType::ReverseTraces: case StepType::ZeroPoint: case StepType::ManualGain:
+    case StepType::Dewow: case StepType::FirFilter: case StepType::SubMeanTrace: case StepType::MoveAve:
+        return true;
+    default:
+        return false;
+    }
+}
+
+ReadResult read(const QString &path, QList<QProcessParam *> &steps)
+{
+    steps.clear();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return ReadResult::Missing;
+    QList<QProcessParam *> read;
+    bool ok = QProcessParam::readList(&f, read) && f.atEnd();
+    for (const QProcessParam *s : qAsConst(read))
+        ok = ok && isFlowKind(s->type());
+    if (!ok) {
+        qDeleteAll(read);
+        return ReadResult::Damaged;
+    }
+    steps = read;
+    return ReadResult::Ok;
+}
+
+bool write(const QString &path, const QList<QProcessParam *> &steps)
+{
+    for (QProcessParam *s : steps)
+        s->setType(storedKind(s->type()));
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (!QProcessParam::writeList(&f, steps)) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+} // namespace flowfile

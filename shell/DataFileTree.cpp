@@ -1,0 +1,92 @@
+#include "DataFileTree.h"
+
+#include "platform/Desktop.h"
+
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+namespace datatree {
+
+QStringList nameFilters()
+{
+    QStringList filters;
+    for (const char *suffix : {".grd", ".eic", ".jpg", ".xlsx", ".docx", ".csv", ".png"})
+        filters << QStringLiteral("*%1").arg(QLatin1String(suffix));
+    return filters;
+}
+
+QFileSystemModel *newModel(QObject *parent)
+{
+    auto *model = new QFileSystemModel(parent);
+    model->setNameFilters(nameFilters());
+    model->setNameFilterDisables(false);
+    return model;
+}
+
+void setUpView(QTreeView *view, QFileSystemModel *model)
+{
+    view->setAlternatingRowColors(true);
+    view->setModel(model);
+    view->setAnimated(true);
+    view->setSortingEnabled(true);
+    view->sortByColumn(0, Qt::AscendingOrder);
+    view->setColumnWidth(0, 220);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+bool isRadarData(const QFileInfo &info)
+{
+    const QString suffix = QLatin1Char('.') + info.suffix();
+    return suffix == QLatin1String(".grd") || suffix == QLatin1String(".eic");
+}
+
+bool activate(const QFileSystemModel *model, const QModelIndex &index, QFileInfo *dataFile)
+{
+    if (!model || !index.isValid() || model->isDir(index))
+        return false;
+    const QFileInfo info(model->filePath(index));
+    if (isRadarData(info)) {
+        *dataFile = info;
+        return true;
+    }
+    desktop::openLocalFile(info.absoluteFilePath());
+    return false;
+}
+
+int selectedRowCount(const QTreeView *view)
+{
+    return view->selectionModel() ? view->selectionModel()->selectedRows(0).size() : 0;
+}
+
+QList<QFileInfo> selectedDataFiles(const QTreeView *view, const QFileSystemModel *model)
+{
+    QList<QFileInfo> files;
+    if (!view->selectionModel() || !model)
+        return files;
+    const QModelIndexList rows = view->selectionModel()->selectedRows(0);
+    if (rows.size() < 2)
+        return files;
+    for (const QModelIndex &row : rows) {
+        const QFileInfo info(model->filePath(row));
+        if (!model->isDir(row) && isRadarData(info))
+            files << info;
+    }
+    return files;
+}
+
+QModelIndex indexAt(const QTreeView *view, const QContextMenuEvent *event)
+{
+    // A scroll area receives its viewport's events in viewport coordinates.
+    return view->indexAt(event->pos());
+}
+
+QString cleanPath(const QString &path)
+{
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace datatree

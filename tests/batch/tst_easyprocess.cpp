@@ -1,0 +1,809 @@
+#include "BatchTestSupport.h"
+#include "document/DocTestSupport.h"
+#include "shell/ShellTestSupport.h"
+#include "support/TestRegistry.h"
+
+#include "batch/BatchFileDialog.h"
+#include "batch/BatchMethodDialog.h"
+#include "batch/EasyProcessDialog.h"
+#include "batch/ProcessFlowFile.h"
+#include "batch/ProcessMethodDialog.h"
+#include "batch/StepNameTable.h"
+#include "core/QProcessParam.h"
+#include "engine/FileProcessThread.h"
+#include "processing/FilterDialog.h"
+#include "processing/PlusDialog.h"
+#include "processing/SubBkDialog.h"
+#include "shell/MainWindow.h"
+#include "views/QWaveView.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QDataStream>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTabWidget>
+#include <QLabel>
+#include <QTableWidget>
+#include <QCheckBox>
+#include <QtTest>
+
+using namespace batchtest;
+using namespace doctest;
+
+namespace {
+
+// A widget of the dialog's own form, not of an embedded page.
+template <typename T> T *child(QWidget *o, const char *name)
+{
+    for (T *w : o->findChildren<T *>(QLatin1String(name))) {
+        QWidget *p = w->parentWidget();
+        while (p && p != o && !qobject_cast<QDialog *>(p))
+            p = p->parentWidget();
+        if (p == o)
+            return w;
+    }
+    qFatal("no widget %s", name);
+    return nullptr;
+}
+
+QImage shown(GRDView *doc, int chan)
+{
+    return doc->waveView(chan)->image().copy();
+}
+
+QList<int> defaults(const EasyProcessDialog &d)
+{
+    QList<int> k;
+    for (qint32 v : d.defaultMethods())
+        k << v;
+    return k;
+}
+
+QList<int> kindsOf(const QList<QProcessParam *> &steps)
+{
+    QList<int> k;
+    for (const QProcessParam *s : steps)
+        k << s->type();
+    return k;
+}
+
+QList<int> listKinds(EasyProcessDialog &d, int chan)
+{
+    QList<int> k;
+    for (qint32 v : d.chanMethods(chan))
+        k << v;
+    return k;
+}
+
+bool allOn(EasyProcessDialog &d, int chan)
+{
+    QListWidget *l = d.processList(chan);
+    for (int r = 0; r < l->count(); ++r)
+        if (!l->item(r)->data(EasyProcessDialog::RoleOn).toBool())
+            return false;
+    return true;
+}
+
+QList<QProcessParam *> readFlow(const QString &path)
+{
+    QList<QProcessParam *> steps;
+    flowfile::read(path, steps);
+    return steps;
+}
+
+QByteArray flowBytes(const QList<QByteArray> &records, qint32 count)
+{
+    QByteArray b;
+    QDataStream s(&b, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::LittleEndian);
+    s << count;
+    for (const QByteArray &r : records)
+        b += r;
+    return b;
+}
+
+QByteArray record(qint32 type, int blockBytes)
+{
+    QByteArray b;
+    QDataStream s(&b, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::LittleEndian);
+    s << type;
+    return b + QByteArray(blockBytes, '\0');
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A profile of n channels of one frequency, bound to a new one-click dialog
+// that starts from the built-in flow.
+struct Flow {
+    Messages quiet;
+    QTemporaryDir dir;
+    QList<QFileInfo> files;
+    std::unique_ptr<GRDView> doc;
+    EasyProcessDialog dialog;
+    explicit Flow(int chans = 2, int traces = 120, int scanLen = 128, const QList<int> &marks = {})
+    {
+        ProfileWriter w(scanLen, traces);
+        w.noise(200).reflector({30, 0, 5000}).marks(marks);
+        w.header().setTimeWnd(20.f);
+        w.header().setFreq(900);
+        QStringList names;
+        for (int c = 1; c <= chans; ++c)
+            names << QStringLiteral("Line3-%1").arg(c);
+        files = writeProfile(dir.path(), names, w);
+        doc = openDoc(files, QStringLiteral("Line3"));
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(dir.path()); // no "Default.bpm" here
+        dialog.loadDefaultMethods();
+        QDir::setCurrent(cwd);
+        dialog.setGrdView(doc.get());
+    }
+};
+
+const QList<int> BuiltIn = {2, 9, 3, 4, 11, 13};
+
+} // namespace
+
+class TestFlowFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void folding()
+    {
+        for (int k : {4, 5, 6, 7, 8, 35})
+            QCOMPARE(flowfile::listKind(k), 4);
+        QCOMPARE(flowfile::listKind(10), 9);
+        QCOMPARE(flowfile::listKind(12), 11);
+        QCOMPARE(flowfile::listKind(23), 22);
+        QCOMPARE(flowfile::storedKind(7), 4);
+        QCOMPARE(flowfile::storedKind(10), 10);
+        QCOMPARE(flowfile::storedKind(12), 12);
+        QCOMPARE(flowfile::storedKind(23), 23);
+        for (int k : {14, 15, 17, 25, 37, 99, 0, -1})
+            QVERIFY(!flowfile::isFlowKind(k));
+    }
+
+    void damagedFilesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("N -1") << flowBytes({record(2, 12)}, -1);
+        QTest::newRow("N 10^9") << flowBytes({record(2, 12)}, 1000000000);
+        QTest::newRow("cut block") << flowBytes({record(2, 12), record(9, 20)}, 2);
+        QTest::newRow("kind 14") << flowBytes({record(14, 8)}, 1);
+        QTest::newRow("kind 37") << flowBytes({record(37, 0)}, 1);
+        QTest::newRow("kind 99") << flowBytes({record(99, 0)}, 1);
+        QTest::newRow("bytes left over") << flowBytes({record(2, 12)}, 1) + QByteArray(3, '\0');
+    }
+    void damagedFilesAreRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bad.bpm");
+        writeBytes(path, bytes);
+        QList<QProcessParam *> steps;
+        QCOMPARE(flowfile::read(path, steps), flowfile::ReadResult::Damaged);
+        QVERIFY(steps.isEmpty());
+        QCOMPARE(flowfile::read(dir.filePath("none.bpm"), steps), flowfile::ReadResult::Missing);
+    }
+
+    void failedWriteKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        QList<QProcessParam *> steps{new QProcessParam};
+        steps[0]->setType(StepType::Dewow);
+        steps[0]->setParam(new FirFilterParam); // a block of another type: the record cannot be written
+        const QString path = dir.filePath("f.bpm");
+        writeBytes(path, "keep");
+        QVERIFY(!flowfile::write(path, steps));
+        QCOMPARE(readAll(path), QByteArray("keep"));
+        QVERIFY(!flowfile::write(dir.filePath("no/such/dir/f.bpm"), {}));
+        qDeleteAll(steps);
+    }
+};
+
+class TestEasyProcessDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { fillStepNameTable(); }
+
+    void defaultFlowFile()
+    {
+        QTemporaryDir dir;
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        EasyProcessDialog d;
+        d.loadDefaultMethods();
+        QCOMPARE(defaults(d), BuiltIn);
+        writeBytes("Default.bpm", flowBytes({record(10, 24), record(7, 65544)}, 2));
+        d.loadDefaultMethods();
+        QCOMPARE(defaults(d), QList<int>({9, 4}));
+        writeBytes("Default.bpm", flowBytes({record(10, 24), record(7, 100)}, 2));
+        d.loadDefaultMethods();
+        QCOMPARE(defaults(d), BuiltIn);
+        QDir::setCurrent(cwd);
+    }
+
+    void bindingResetsOnlyForAnotherProfile()
+    {
+        Flow f(3);
+        for (int c = 0; c < 3; ++c) {
+            QCOMPARE(listKinds(f.dialog, c), BuiltIn);
+            QVERIFY(allOn(f.dialog, c));
+            QCOMPARE(f.dialog.processList(c)->currentRow(), 0);
+            QCOMPARE(f.dialog.processList(c)->item(0)->text(), QString("零值校正"));
+        }
+        QCOMPARE(f.dialog.processList(3)->count(), 0);
+        QCOMPARE(f.dialog.windowTitle(), QString("一键处理 - Line3"));
+        QVERIFY(f.dialog.currentPage() == f.dialog.page(2));
+
+        f.dialog.onListWidgetProcessItemDoubleClicked(f.dialog.processList(1)->item(2));
+        child<QComboBox>(&f.dialog, "comboBox_chan")->setCurrentIndex(2);
+        QCOMPARE(child<QTabWidget>(&f.dialog, "tabWidget")->currentIndex(), 2);
+        QCOMPARE(f.dialog.page(9)->currentChanIndex(), 2);
+        f.dialog.setGrdView(f.doc.get());
+        QVERIFY(!f.dialog.processList(1)->item(2)->data(EasyProcessDialog::RoleOn).toBool());
+        QCOMPARE(f.dialog.currentChan(), 2);
+
+        // A closed profile counts as another one.
+        ProfileWriter w(128, 50);
+        auto other = openDoc(writeProfile(f.dir.path(), {"Other"}, w), "Other");
+        f.doc.reset();
+        f.dialog.setGrdView(other.get());
+        QVERIFY(allOn(f.dialog, 0));
+        QVERIFY(child<QComboBox>(&f.dialog, "comboBox_chan")->isHidden());
+        QVERIFY(child<QLabel>(&f.dialog, "label_chan")->isHidden());
+        QCOMPARE(f.dialog.currentChan(), 0);
+    }
+
+    void editingTheList()
+    {
+        Flow f(2);
+        QListWidget *l = f.dialog.processList(0);
+        l->setCurrentRow(2);
+        f.dialog.on_toolButton_up_clicked();
+        QCOMPARE(listKinds(f.dialog, 0), QList<int>({2, 3, 9, 4, 11, 13}));
+        QCOMPARE(l->currentRow(), 1);
+        l->setCurrentRow(5);
+        f.dialog.on_toolButton_down_clicked();
+        QCOMPARE(l->currentRow(), 5);
+        f.dialog.on_toolButton_delete_clicked();
+        QCOMPARE(listKinds(f.dialog, 0), QList<int>({2, 3, 9, 4, 11}));
+        QCOMPARE(listKinds(f.dialog, 1), BuiltIn);
+
+        // The picker offers the kinds with a page that the list lacks, in order.
+        BatchMethodDialog picker(&f.dialog);
+        picker.setMethods(f.dialog.chanMethods(0));
+        QCOMPARE(picker.windowTitle(), QString("处理方法"));
+        QStringList offered;
+        for (int r = 0; r < child<QListWidget>(&picker, "listWidget_method")->count(); ++r)
+            offered << child<QListWidget>(&picker, "listWidget_method")->item(r)->text();
+        QStringList expected;
+        for (qint32 k : f.dialog.pageKinds())
+            if (!f.dialog.chanMethods(0).contains(k))
+                expected << StepNameTable.value(k);
+        QCOMPARE(offered, expected);
+        QVERIFY(offered.contains("滑动平均"));
+        QListWidgetItem *item = child<QListWidget>(&picker, "listWidget_method")->findItems("滑动平均", Qt::MatchExactly).first();
+        picker.on_listWidget_method_itemDoubleClicked(item);
+        QCOMPARE(child<QListWidget>(&picker, "listWidget_method")->count(), offered.size() - 1);
+        QCOMPARE(listKinds(f.dialog, 0).last(), 13);
+        QCOMPARE(listKinds(f.dialog, 1), BuiltIn);
+
+        QVERIFY(f.dialog.page(9));
+        f.dialog.onListWidgetProcessItemPressed(f.dialog.processList(0)->item(2));
+        QVERIFY(f.dialog.currentPage() == f.dialog.page(9));
+        QVERIFY(!f.dialog.page(9)->isWindow());
+    }
+
+    void saveAndLoadFlows()
+    {
+        Flow f(2);
+        Messages msgs;
+        // IIR filter, exponential gain, sliding background removal.
+        QProcessParam iir, sliding;
+        iir.setType(StepType::IirFilter);
+        auto *ip = new IirFilterParam;
+        ip->bandKind = 3;
+        ip->lowFreq = 200;
+        ip->highFreq = 1500;
+        iir.setParam(ip);
+        f.dialog.setPageProcessParam(&iir);
+        sliding.setType(StepType::SubBkWindow);
+        auto *sp = new SubBkWindowParam;
+        sp->window = 31;
+        sliding.setParam(sp);
+        f.dialog.setPageProcessParam(&sliding);
+        auto *plus = static_cast<PlusDialog *>(f.dialog.page(4));
+        child<QComboBox>(plus, "comboBox_plustype")->setCurrentIndex(PlusDialog::Exponential);
+        QCOMPARE(plus->plusType(0), int(PlusDialog::Exponential));
+
+        const QString path = f.dir.filePath("iir.bpm");
+        QVERIFY(f.dialog.saveProcessFlow(path));
+        QCOMPARE(QFileInfo(path).size(), qint64(65628));
+        QList<QProcessParam *> saved = readFlow(path);
+        QCOMPARE(kindsOf(saved), QList<int>({2, 10, 3, 4, 12, 13}));
+        QCOMPARE(saved.at(4)->paramAs<SubBkWindowParam>()->window, 31);
+        qDeleteAll(saved);
+
+        // Loaded into four channels: equal lists, all on, the variants back on their pages.
+        Flow four(4);
+        QVERIFY(four.dialog.loadProcessFlow(path));
+        for (int c = 0; c < 4; ++c) {
+            QCOMPARE(listKinds(four.dialog, c), BuiltIn);
+            QVERIFY(allOn(four.dialog, c));
+        }
+        QProcessParam *filter = four.dialog.pageProcessParam(9, 3);
+        QCOMPARE(filter->type(), qint32(StepType::IirFilter));
+        QCOMPARE(filter->paramAs<IirFilterParam>()->lowFreq, 200.0);
+        delete filter;
+        QProcessParam *bk = four.dialog.pageProcessParam(11, 0);
+        QCOMPARE(bk->type(), qint32(StepType::SubBkWindow));
+        QCOMPARE(bk->paramAs<SubBkWindowParam>()->window, 31);
+        delete bk;
+
+        // FIR and the whole-profile mean: switched-off steps and channel 2 are not saved.
+        Flow g(2);
+        g.dialog.addMethod(13, 0);
+        g.dialog.onListWidgetProcessItemDoubleClicked(g.dialog.processList(0)->item(6));
+        g.dialog.processList(1)->clear();
+        const QString fir = g.dir.filePath("fir.bpm");
+        QVERIFY(g.dialog.saveProcessFlow(fir));
+        QCOMPARE(QFileInfo(fir).size(), qint64(131168));
+        saved = readFlow(fir);
+        QCOMPARE(kindsOf(saved), BuiltIn);
+        qDeleteAll(saved);
+        QVERIFY(msgs.texts.isEmpty());
+    }
+
+    void damagedFlowChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("N -1") << flowBytes({}, -1);
+        QTest::newRow("N 10^9") << flowBytes({record(2, 12)}, 1000000000);
+        QTest::newRow("cut block") << flowBytes({record(2, 12), record(4, 100)}, 2);
+        QTest::newRow("kind 14") << flowBytes({record(2, 12), record(14, 8)}, 2);
+    }
+    void damagedFlowChangesNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        Flow f(2);
+        Messages msgs;
+        f.dialog.processList(0)->takeItem(1);
+        const QString path = f.dir.filePath("bad.bpm");
+        writeBytes(path, bytes);
+        QVERIFY(!f.dialog.loadProcessFlow(path));
+        QCOMPARE(msgs.count("失败！- 060"), 1);
+        QCOMPARE(listKinds(f.dialog, 0), QList<int>({2, 3, 4, 11, 13}));
+        QCOMPARE(listKinds(f.dialog, 1), BuiltIn);
+    }
+
+    void markIntervals()
+    {
+        Flow f(1, 3000, 64, {10, 13, 2013});
+        int shortest = 0, longest = 0;
+        f.dialog.markIntervalRange(shortest, longest, 0);
+        QCOMPARE(shortest, 4);
+        QCOMPARE(longest, 2001);
+    }
+
+    void pickerOffersTheMissingKinds()
+    {
+        Flow f(1);
+        BatchMethodDialog picker(&f.dialog);
+        picker.setMethods(f.dialog.chanMethods(0));
+        QListWidget *l = child<QListWidget>(&picker, "listWidget_method");
+        QStringList offered;
+        for (int r = 0; r < l->count(); ++r)
+            offered << l->item(r)->text();
+        QCOMPARE(offered, QStringList({"垂直采样", "水平采样", "距离规范", "剖面翻转"}));
+        picker.on_listWidget_method_itemDoubleClicked(l->item(3));
+        QCOMPARE(listKinds(f.dialog, 0).last(), 22);
+        picker.setMethods(f.dialog.chanMethods(0) + QList<qint32>({20, 21, 24}));
+        QCOMPARE(l->count(), 0);
+    }
+
+    void distanceNormalisationChecks_data()
+    {
+        QTest::addColumn<int>("traces");
+        QTest::addColumn<QList<int>>("marks");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("gaps 4, 2001") << 3000 << QList<int>{10, 13, 2013} << 1 << 100 << "规范需插入道数过多！";
+        QTest::newRow("gaps 5, 2001") << 3000 << QList<int>{10, 14, 2014} << 1 << 100 << "规范需抽取道数过少！";
+        QTest::newRow("one mark") << 3000 << QList<int>{10} << 1 << 100 << "标记个数小于2，不满足规范要求！";
+        QTest::newRow("whole 50") << 1000 << QList<int>{} << 0 << 50 << "";
+        QTest::newRow("whole 20000") << 1000 << QList<int>{} << 0 << 20000 << "";
+        QTest::newRow("whole 49") << 1000 << QList<int>{} << 0 << 49 << "规范需抽取道数过少！";
+        QTest::newRow("whole 20001") << 1000 << QList<int>{} << 0 << 20001 << "规范需插入道数过多！";
+    }
+    void distanceNormalisationChecks()
+    {
+        QFETCH(int, traces);
+        QFETCH(QList<int>, marks);
+        QFETCH(int, type);
+        QFETCH(int, target);
+        QFETCH(QString, message);
+        Flow f(1, traces, 16, marks);
+        Messages msgs;
+        QProcessParam norm;
+        norm.setType(StepType::ScansStd);
+        auto *p = new ScansStdParam;
+        p->stdType = type;
+        p->count = target;
+        norm.setParam(p);
+        f.dialog.setPageProcessParam(&norm);
+        f.dialog.processList(0)->clear();
+        f.dialog.addMethod(StepType::ScansStd, 0);
+        QList<QProcessParam *> steps;
+        const bool ok = f.dialog.chanProcessParams(steps, 0);
+        QCOMPARE(ok, message.isEmpty());
+        QCOMPARE(steps.size(), ok ? 1 : 0);
+        if (ok)
+            QCOMPARE(steps.first()->paramAs<ScansStdParam>()->count, target);
+        else
+            QVERIFY2(msgs.count(message) >= 1, qPrintable(msgs.texts.join('|')));
+        qDeleteAll(steps);
+    }
+
+    void polarityFoldsUnderTheFlip()
+    {
+        Flow f(2);
+        QProcessParam pol;
+        pol.setType(StepType::ReversePolarity);
+        f.dialog.setPageProcessParam(&pol);
+        f.dialog.processList(0)->clear();
+        f.dialog.addMethod(StepType::ReverseTraces, 0);
+        const QString path = f.dir.filePath("pol.bpm");
+        QVERIFY(f.dialog.saveProcessFlow(path));
+        QList<QProcessParam *> saved = readFlow(path);
+        QCOMPARE(kindsOf(saved), QList<int>({23}));
+        qDeleteAll(saved);
+        QVERIFY(f.dialog.loadProcessFlow(path));
+        QCOMPARE(listKinds(f.dialog, 1), QList<int>({22}));
+        QCOMPARE(f.dialog.processList(1)->item(0)->text(), QString("剖面翻转"));
+        QProcessParam *step = f.dialog.pageProcessParam(22, 1);
+        QCOMPARE(step->type(), qint32(StepType::ReversePolarity));
+        delete step;
+    }
+
+    void confirming()
+    {
+        Flow f(2);
+        f.dialog.on_toolButton_confirm_triggered(f.dialog.currentOnlyAction());
+        QCOMPARE(f.dialog.result(), int(QDialog::Accepted));
+        const auto lists = f.dialog.processParamLists();
+        QCOMPARE(lists.size(), 2);
+        QCOMPARE(kindsOf(lists.at(1)).size(), 6);
+        for (const QProcessParam *s : lists.at(1))
+            QCOMPARE(s->chan(), 1);
+        const auto files = f.dialog.fileLists();
+        QCOMPARE(files.size(), 2);
+        QCOMPARE(files.at(1), QList<QFileInfo>{f.files.at(1)});
+
+        Messages msgs;
+        f.dialog.setResult(0);
+        QListWidget *l = f.dialog.processList(1);
+        for (int r = 0; r < l->count(); ++r)
+            f.dialog.onListWidgetProcessItemDoubleClicked(l->item(r));
+        f.dialog.on_toolButton_confirm_triggered(f.dialog.currentOnlyAction());
+        QCOMPARE(msgs.count("请至少选择一种处理方法！"), 1);
+        QCOMPARE(f.dialog.result(), 0);
+    }
+
+    void stepsBeforeAPage()
+    {
+        Flow f(1, 80, 128);
+        char *raw = nullptr;
+        const int bytes = f.doc->readViewData(&raw, 0);
+        QVERIFY(bytes > 0);
+        // Gain off: the walk runs past it; time zero off: it is left out.
+        QListWidget *l = f.dialog.processList(0);
+        f.dialog.onListWidgetProcessItemDoubleClicked(l->item(3));
+        f.dialog.onListWidgetProcessItemDoubleClicked(l->item(2));
+        QList<QProcessParam *> steps;
+        QVERIFY(f.dialog.chanProcessParamsBefore(steps, 0, StepType::SubMeanTrace));
+        QCOMPARE(kindsOf(steps), QList<int>({2, 9}));
+        auto *expected = reinterpret_cast<qint16 *>(raw);
+        for (QProcessParam *s : steps) {
+            FileProcessThread exec;
+            exec.processBlock(expected, 128, bytes / 256, s);
+        }
+        short *got = nullptr;
+        QCOMPARE(f.dialog.readDataBeforeSubBk(&got, 0), bytes);
+        QVERIFY(std::equal(got, got + bytes / 2, expected));
+        delete[] got;
+        delete[] raw;
+    }
+
+    void previewAndUndo()
+    {
+        Flow f(2);
+        f.dialog.show();
+        const QImage before = shown(f.doc.get(), 1);
+        f.dialog.on_pushButton_apply_clicked();
+        QVERIFY(f.dialog.isPreviewing());
+        QCOMPARE(child<QPushButton>(&f.dialog, "pushButton_apply")->text(), QString("撤销"));
+        QVERIFY(shown(f.doc.get(), 1) != before);
+        f.dialog.on_pushButton_apply_clicked();
+        QCOMPARE(child<QPushButton>(&f.dialog, "pushButton_apply")->text(), QString("预览"));
+        QCOMPARE(shown(f.doc.get(), 1), before);
+
+        for (int way = 0; way < 3; ++way) {
+            f.dialog.show();
+            f.dialog.on_pushButton_apply_clicked();
+            QVERIFY(shown(f.doc.get(), 1) != before);
+            if (way == 0)
+                f.dialog.on_pushButton_cancel_clicked();
+            else if (way == 1)
+                f.dialog.close();
+            else
+                QTest::keyClick(&f.dialog, Qt::Key_Escape);
+            QVERIFY(!f.dialog.isPreviewing());
+            QCOMPARE(shown(f.doc.get(), 1), before);
+        }
+    }
+
+    void longTracesStayInTheWorkTrace()
+    {
+        Flow f(1, 20, 8192 + 16);
+        f.dialog.show();
+        QVector<short> trace(8192 + 16, 7);
+        f.dialog.setScanData(trace.constData(), 0); // nothing written past the work trace
+        Flow g(1, 20, 128);
+        g.dialog.show();
+        g.dialog.setScanData(QVector<short>(128, 100).constData(), 0);
+    }
+};
+
+class TestBatchFileDialog : public QObject {
+    Q_OBJECT
+
+    static QString file(const QString &dir, const QString &name, int freq, float wnd = 20.f, int scanLen = 64)
+    {
+        ProfileWriter w(scanLen, 10);
+        w.header().setFreq(freq);
+        w.header().setTimeWnd(wnd);
+        return writeFile(dir + "/" + name + ".grd", w);
+    }
+    static int channelOf(BatchFileDialog &d, const QString &path)
+    {
+        QList<QList<QFileInfo>> lists;
+        d.getFileLists(lists);
+        for (int c = 0; c < lists.size(); ++c)
+            for (const QFileInfo &fi : lists.at(c))
+                if (fi.filePath() == path)
+                    return c + 1;
+        return 0;
+    }
+
+private slots:
+    void namesChooseAmongEqualFrequencies()
+    {
+        QTemporaryDir dir;
+        Answers a;
+        BatchFileDialog d;
+        d.setCurrentFiles({file(dir.path(), "A1", 900), file(dir.path(), "A2", 900)});
+        const QStringList two = {"Line3-2", "Line3-2-P", "Line3-2-P01"};
+        const QStringList one = {"Line3", "Line3-12", "Line3-3", "Line3-2-P1"};
+        QStringList paths;
+        for (const QString &n : two + one)
+            paths << file(dir.path(), n, 900);
+        d.addPaths(paths);
+        for (int i = 0; i < paths.size(); ++i)
+            QCOMPARE(channelOf(d, paths.at(i)), i < two.size() ? 2 : 1);
+        QVERIFY(a.messages.isEmpty());
+    }
+
+    void onlyMatchingChannels()
+    {
+        QTemporaryDir dir;
+        Answers a;
+        BatchFileDialog d;
+        d.setCurrentFiles({file(dir.path(), "A1", 400), file(dir.path(), "A2", 400), file(dir.path(), "B3", 900)});
+        const QString three = file(dir.path(), "Line3-3", 900);
+        const QString two = file(dir.path(), "Line3-2", 900);
+        d.addPaths({three, two, three.toUpper()});
+        QCOMPARE(channelOf(d, three), 3);
+        QCOMPARE(channelOf(d, two), 3);
+        QCOMPARE(d.findChild<QTableWidget *>("tableWidget_filelist")->rowCount(), 2);
+    }
+
+    void rejections()
+    {
+        QTemporaryDir dir;
+        Answers a;
+        BatchFileDialog d;
+        d.setCurrentFiles({file(dir.path(), "A1", 900, 50.f), file(dir.path(), "A2", 900, 2.f)});
+        QFile small(dir.filePath("small.grd"));
+        QVERIFY(small.open(QIODevice::WriteOnly));
+        small.write(QByteArray(1023, '\0'));
+        small.close();
+        QFile header(dir.filePath("header.grd"));
+        QVERIFY(header.open(QIODevice::WriteOnly));
+        header.write(QByteArray(1024, '\0'));
+        header.close();
+        const QString near50 = file(dir.path(), "w50", 900, 50.00001f);
+        const QString near2 = file(dir.path(), "w2", 900, 2.000002f);
+        const QString samples = file(dir.path(), "s", 900, 50.f, 128);
+        const QString ok = file(dir.path(), "ok", 900, 2.f);
+        d.addPaths({small.fileName(), header.fileName(), near50, near2, samples, ok});
+        QCOMPARE(a.messages.size(), 1);
+        const QString summary = a.messages.first();
+        QVERIFY(summary.startsWith("以下文件不可以与当前文件一起批量处理：\r\n"));
+        for (const QString &p : {small.fileName(), header.fileName(), near50, near2, samples})
+            QVERIFY2(summary.contains(p), qPrintable(p));
+        QVERIFY(!summary.contains(ok));
+        QVERIFY(!summary.endsWith('\n'));
+        QCOMPARE(channelOf(d, ok), 2);
+        QCOMPARE(d.checkBoxes().keys(), QStringList{ok});
+    }
+
+    void deleteAndConfirm()
+    {
+        QTemporaryDir dir;
+        Answers a;
+        BatchFileDialog d;
+        d.setCurrentFiles({file(dir.path(), "A1", 900)});
+        d.on_pushButton_confirm_clicked();
+        QVERIFY(a.said("请先添加文件！"));
+        const QString x = file(dir.path(), "x", 900), y = file(dir.path(), "y", 900);
+        d.addPaths({y, x});
+        d.on_pushButton_delete_clicked();
+        QVERIFY(a.said("请先选中文件！"));
+        d.checkBoxes().value(y)->setChecked(true);
+        auto *del = d.findChild<QPushButton *>("pushButton_delete");
+        QVERIFY(del->isEnabled());
+        d.on_pushButton_delete_clicked();
+        QCOMPARE(a.questions, QStringList{"确认删除文件?"});
+        QCOMPARE(d.checkBoxes().keys(), QStringList{x});
+        QVERIFY(!del->isEnabled());
+        QCOMPARE(channelOf(d, x), 1);
+        QCOMPARE(channelOf(d, y), 0);
+        d.on_pushButton_confirm_clicked();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+};
+
+class TestProcessMethodDialog : public QObject {
+    Q_OBJECT
+
+    static QStringList lines(const QProcessParam &s)
+    {
+        std::unique_ptr<QTreeWidgetItem> item(ProcessMethodDialog::stepItem(s));
+        if (!item)
+            return {};
+        QStringList out{item->text(0)};
+        for (int i = 0; i < item->childCount(); ++i)
+            out << item->child(i)->text(0);
+        return out;
+    }
+
+private slots:
+    void vocabulary()
+    {
+        QProcessParam s;
+        s.setType(StepType::ZeroPoint);
+        s.setParam(new ZeroPointParam);
+        QCOMPARE(lines(s), QStringList({"零时校正", "零时位置:1"}));
+        s.setType(StepType::Migration);
+        s.setParam(new MigrationParam);
+        QCOMPARE(lines(s).at(1), QString("零时位置:0"));
+        s.setType(StepType::FirFilter);
+        auto *fir = new FirFilterParam;
+        fir->bandKind = 5;
+        fir->lowFreq = 100.4;
+        fir->highFreq = 900.2;
+        s.setParam(fir);
+        QCOMPARE(lines(s), QStringList({"FIR滤波", "滤波方式:未知", "低频:100MHz", "高频:900MHz"}));
+        s.setType(StepType::MathOpn);
+        auto *math = new MathOpnParam;
+        math->operation = 7;
+        s.setParam(math);
+        QCOMPARE(lines(s), QStringList({"数学运算", "运算方式:指数", "归一化:否"}));
+        s.setType(StepType::SubMeanTrace);
+        s.setParam(new SubBkParam);
+        QCOMPARE(lines(s), QStringList({"背景消除", "类型:整体法"}));
+        s.setType(StepType::SubBkWindow);
+        auto *win = new SubBkWindowParam;
+        win->window = 9;
+        s.setParam(win);
+        QCOMPARE(lines(s), QStringList({"背景消除", "类型:滑动法", "滑动窗口:9"}));
+        s.setParam(nullptr);
+        for (int t : {18, 19, 37, 0, -3}) {
+            s.setType(t);
+            QVERIFY(lines(s).isEmpty());
+        }
+        for (int t : {7, 36}) {
+            s.setType(t);
+            QCOMPARE(lines(s).size(), 1);
+        }
+    }
+
+    void showsTheDocumentHistory()
+    {
+        Flow f(1);
+        ProcessMethodDialog d;
+        d.setGrdView(f.doc.get());
+        QCOMPARE(d.windowTitle(), QString("处理信息 - Line3"));
+        QVERIFY(child<QComboBox>(&d, "comboBox_chan")->isHidden());
+        QCOMPARE(child<QTreeWidget>(&d, "treeWidget")->topLevelItemCount(), f.doc->processParamCount(0));
+    }
+};
+
+// The whole run from the main window: flow, batch job, result tab, history.
+class TestOneClickRun : public QObject {
+    Q_OBJECT
+private slots:
+    void runOnTwoChannels()
+    {
+        TempSettings settings;
+        QTemporaryDir dir;
+        ProfileWriter w(128, 150);
+        w.noise(200).reflector({30, 0, 5000});
+        w.header().setFreq(900);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"Line3-1", "Line3-2"}, w);
+        const QString extra = writeFile(dir.path() + "/more/Line3-2.grd", w);
+        MainWindow win;
+        win.show();
+        win.openDataFiles(files, false);
+        QTRY_VERIFY(win.activeGrdView());
+        GRDView *source = win.activeGrdView();
+        source->setShowPlus(2.0f);
+        source->setViewScale(2.f, 1.5f);
+        const int before = source->processParamCount(0);
+        Answers answers;
+        answers.files.enqueue(QStringList{extra});
+
+        QTimer::singleShot(0, &win, [&] {
+            EasyProcessDialog *d = win.easyProcessDialog();
+            QVERIFY(d->isModal() && d->isVisible());
+            QCOMPARE(d->parentWidget(), &win);
+            // Batch: the added file joins channel 2 through the file dialog.
+            QTimer::singleShot(0, [] {
+                auto *files = qobject_cast<BatchFileDialog *>(QApplication::activeModalWidget());
+                QVERIFY(files);
+                files->on_pushButton_add_clicked();
+                files->on_pushButton_confirm_clicked();
+            });
+            d->on_toolButton_confirm_triggered(d->batchAction());
+        });
+        win.runOneClickProcessing(source);
+
+        GRDView *result = win.activeGrdView();
+        QVERIFY(result && result != source);
+        QCOMPARE(result->profileName(), QString("Line3-1-B00-Line3-2-B00"));
+        QCOMPARE(result->chanCount(), 2);
+        QCOMPARE(result->processParamCount(1), before + 6);
+        QCOMPARE(result->showPlus(), 2.0f);
+        float hor = 0, ver = 0;
+        result->viewScale(&hor, &ver);
+        QCOMPARE(hor, 2.f);
+        QCOMPARE(ver, 1.5f);
+        QVERIFY(QFileInfo::exists(dir.path() + "/more/批量处理/Line3-2-B00.grd"));
+        QCOMPARE(win.findChildren<QMdiSubWindow *>().size(), 2);
+
+        // Its history in the viewer.
+        ProcessMethodDialog history;
+        history.setGrdView(result);
+        QCOMPARE(child<QTreeWidget>(&history, "treeWidget")->topLevelItemCount(), before + 6);
+        QCOMPARE(child<QTreeWidget>(&history, "treeWidget")->topLevelItem(before)->text(0), QString("零值校正"));
+    }
+};
+
+MIRDALE_TEST(TestFlowFiles)
+MIRDALE_TEST(TestEasyProcessDialog)
+MIRDALE_TEST(TestBatchFileDialog)
+MIRDALE_TEST(TestProcessMethodDialog)
+MIRDALE_TEST(TestOneClickRun)
+#include "tst_easyprocess.moc"
