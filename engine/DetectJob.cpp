@@ -34,7 +34,7 @@ void FileProcessThread::detectTargets()
     }
 
     emit processStepChanged(StepCode::JobBegins, nullptr);
-    auto *summary = new QProcessParam;
+    QProcessParam *summary = newWorkRecord(); // sent with code 14 or 16
     summary->setType(StepType::AutoDetect);
     const QList<QProcessParam *> steps = m_steps;
     for (QProcessParam *step : steps) {

@@ -51,8 +51,6 @@ inline Run run(const QList<QProcessParam *> &steps,
                              r.progress << p->progress();
                          if (onCode)
                              onCode(t, code, p);
-                         if (code == StepCode::StepDone || code == StepCode::JobDone || code == StepCode::JobStopped)
-                             delete p;
                      },
                      Qt::DirectConnection);
     QObject::connect(&t, &FileProcessThread::showProcessAlarm, &t, [&](const QString &m) { r.alarms << m; },
