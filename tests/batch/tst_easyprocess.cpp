@@ -378,7 +378,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         Flow f(2);
         Messages msgs;
-        f.dialog.processList(0)->takeItem(1);
+        delete f.dialog.processList(0)->takeItem(1);
         const QString path = f.dir.filePath("bad.bpm");
         writeBytes(path, bytes);
         QVERIFY(!f.dialog.loadProcessFlow(path));
