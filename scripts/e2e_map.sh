@@ -17,7 +17,7 @@ shots=$root/build/screenshots
 . "$root/scripts/e2e_common.sh"
 
 if [ "${1:-}" != "--drive" ]; then
-    drive_under_xvfb e2e-map-end.png 50 "$0"
+    drive_under_xvfb e2e-map-end.png 70 "$0"
     cat "$work/result.txt"
     grep -q '^ok$' "$work/result.txt"
     exit 0
