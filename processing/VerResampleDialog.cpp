@@ -36,7 +36,7 @@ void VerResampleDialog::setGrdView(GRDView *view)
 void VerResampleDialog::loadDefaultParams()
 {
     GRDView *view = grdView();
-    for (int c = 0; c < chanCount(); ++c) {
+    for (int c = 0; c < qMin(chanCount(), int(MaxChannels)); ++c) {
         m_scanLen[c] = view->scanLen(c);
         m_newScanLen[c] = qBound(128, 2 * m_scanLen[c], 8192);
     }

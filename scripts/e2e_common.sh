@@ -31,6 +31,20 @@ start_mirdale() {
     sleep 5
 }
 
+# Hides the four docks with their check boxes on the system page and goes
+# back to the home page, so that the documents fill the window's width as
+# they did before the docks came. Only before a document is open (the
+# system page is then the second page).
+hide_docks() {
+    xdotool mousemove 154 15 click 1; sleep 1      # the system page
+    local box
+    for box in "15 44" "15 67" "15 90" "98 44"; do  # 此电脑 项目浏览 异常列表 目标列表
+        # shellcheck disable=SC2086
+        xdotool mousemove $box click 1; sleep 0.3
+    done
+    xdotool mousemove 98 15 click 1; sleep 1       # the home page
+}
+
 # Opens files of $work through the open-file dialog; the argument is what is
 # typed as the file names, e.g. '"a.grd" "b.grd"'.
 open_files() {

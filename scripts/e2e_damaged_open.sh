@@ -13,7 +13,11 @@ if [ "${1:-}" != "--drive" ]; then
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     mkdir -p "$shots"
-    head -c 300000 /dev/urandom > "$work/random.grd"
+    # Fixed random bytes: fresh ones now and then make a header that looks
+    # sound (a sample count and a time window in range) and open as noise.
+    /usr/bin/python3 -c 'import random, sys
+sys.stdout.buffer.write(random.Random(3).getrandbits(8 * 300000).to_bytes(300000, "little"))' \
+        > "$work/random.grd"
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work" field 0
     head -c 700 "$work/field1.grd" > "$work/cut.grd"
     for lan in zh en; do

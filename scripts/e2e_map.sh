@@ -17,7 +17,7 @@ shots=$root/build/screenshots
 . "$root/scripts/e2e_common.sh"
 
 if [ "${1:-}" != "--drive" ]; then
-    drive_under_xvfb e2e-map-end.png 50 "$0"
+    drive_under_xvfb e2e-map-end.png 70 "$0"
     cat "$work/result.txt"
     grep -q '^ok$' "$work/result.txt"
     exit 0
@@ -45,7 +45,9 @@ cd "$work"
 # Opens the profile, waits for the tiles, clicks a trace and takes a shot;
 # with a second shot name it then switches to the satellite layer.
 session() {
-    start_with_demo_profile
+    start_mirdale
+    hide_docks                                  # the layout the positions below are for
+    open_demo_profile
     trap 'kill $app $server 2>/dev/null' EXIT
     sleep 3
     xdotool mousemove 800 690 click 1           # a trace of the first channel: its marker on the map

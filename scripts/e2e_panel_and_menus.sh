@@ -20,7 +20,9 @@ if [ "${1:-}" != "--drive" ]; then
 fi
 
 work=$2
-start_with_demo_profile
+start_mirdale
+hide_docks                                      # the layout the positions below are for
+open_demo_profile
 # Panel "标注异常": draw a box in channel 1, pick "空洞" from the type menu.
 xdotool mousemove 31 227 click 1; sleep 0.5
 xdotool mousemove 400 380 mousedown 1 mousemove 450 420 mousemove 500 460 mousemove 550 480 mouseup 1; sleep 1

@@ -20,7 +20,9 @@ fi
 work=$2
 apex="424 291"                                  # apex of a rebar hyperbola, channel 1
 
-start_with_demo_profile
+start_mirdale
+hide_docks                                      # the layout the positions below are for
+open_demo_profile
 xdotool mousemove 248 15 click 1                # the data processing page
 sleep 1
 xdotool mousemove 829 69 click 1                # velocity estimation
