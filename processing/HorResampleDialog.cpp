@@ -13,7 +13,7 @@ HorResampleDialog::HorResampleDialog(QWidget *parent) : ProcessDialog(parent), u
     m_group = new QButtonGroup(this);
     m_group->addButton(ui->radioButton_extract, 0);
     m_group->addButton(ui->radioButton_insert, 1);
-    connect(m_group, QOverload<int>::of(&QButtonGroup::buttonClicked), this, &HorResampleDialog::onTypeChanged);
+    connect(m_group, &QButtonGroup::idClicked, this, &HorResampleDialog::onTypeChanged);
     updating = true;
 }
 

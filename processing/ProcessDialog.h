@@ -12,7 +12,7 @@ class QComboBox;
 class QLabel;
 class QProcessParam;
 class QPushButton;
-class ParamBlock;
+struct ParamBlock;
 
 class ProcessDialog : public QDialog {
     Q_OBJECT

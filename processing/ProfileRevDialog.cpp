@@ -13,7 +13,7 @@ ProfileRevDialog::ProfileRevDialog(QWidget *parent) : ProcessDialog(parent), ui(
     m_group = new QButtonGroup(this);
     m_group->addButton(ui->radioButton_profile, 0);
     m_group->addButton(ui->radioButton_polarity, 1);
-    connect(m_group, QOverload<int>::of(&QButtonGroup::buttonClicked), this, &ProfileRevDialog::onTypeChanged);
+    connect(m_group, &QButtonGroup::idClicked, this, &ProfileRevDialog::onTypeChanged);
     updating = true;
 }
 
