@@ -8,6 +8,10 @@
 #include "core/dsp/Migration.h"
 #include "core/dsp/ParallelFor.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -145,110 +149,204 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
     }
     const qint64 blockCount = qint64(windows.size());
 
-    // The hyperbola table is built once for the step. Groups of consecutive
-    // blocks are migrated together so that every core has work, while the
-    // next group is read and the previous one written on threads of their
-    // own; each block is still migrated, scaled and written as on its own.
+    // The hyperbola table is built once for the step. The blocks stream
+    // through a ring of slots: a reader thread reads and converts each block,
+    // the pool migrates pieces of consecutive blocks in file order (pieces of
+    // the next blocks keep every core busy while a block is finished), and a
+    // writer thread measures, scales, converts and writes each block in order
+    // once all its pieces are done. Every block is thus migrated, scaled and
+    // written as on its own.
     const dsp::KirchhoffMigrator migrator(scanLen, int(p->timeWnd), d, d + 1, scanLen, int(c), p->velocity,
                                           p->scanInter / 100.0);
+    constexpr int Chunk = dsp::KirchhoffMigrator::Chunk;
     const int threads = dsp::defaultThreadCount();
-    const int group = int(qBound<qint64>(1, (threads * 8 * dsp::KirchhoffMigrator::Chunk + blockTraces - 1)
-                                                / qMax<qint64>(1, blockTraces),
-                                         qMin<qint64>(16, blockCount)));
-    struct Block {
+    const int slotCount = int(qBound<qint64>(
+        3, 2 + (qint64(threads) * 8 * Chunk + blockTraces - 1) / qMax<qint64>(1, blockTraces), 8));
+    struct Slot {
         QVector<qint16> raw;
         dsp::RowBlock in, out;
-        int readTicket = -1;
     };
-    std::vector<Block> sets[2] = {std::vector<Block>(size_t(group)), std::vector<Block>(size_t(group))};
-    QVector<int> writeTickets(int(blockCount), -1);
-    dsp::MigrationScale scale;
-    StepResult result = StepResult::Done;
-    {
-        SerialWorker reader, writer;
-        const auto postReads = [&](qint64 g) {
-            std::vector<Block> &set = sets[g % 2];
-            for (qint64 k = g * group; k < qMin(blockCount, (g + 1) * group); ++k) {
-                Block &b = set[size_t(k - g * group)];
-                const Window w = windows[size_t(k)];
-                b.raw.resize(int(w.count * scanLen));
-                b.readTicket = reader.post([&f, &b, w, scanLen] {
-                    return traceio::seekTrace(f.in, scanLen, w.start)
-                           && traceio::readTraces(f.in, b.raw.data(), scanLen, w.count) == w.count;
-                });
-            }
-        };
-        qint64 confirmed = 0;
-        const auto progressOf = [&](qint64 n) { return 5 * c * n <= f.traces ? 5 * c * n : qint64(-1); };
-        const auto confirm = [&](qint64 upto, bool wait) {
-            return confirmWrites(writer, writeTickets, confirmed, upto, wait, step, f, progressOf);
-        };
-
-        postReads(0);
-        for (qint64 g = 0; g * group < blockCount && result == StepResult::Done; ++g) {
-            std::vector<Block> &set = sets[g % 2];
-            const qint64 first = g * group, n = qMin<qint64>(group, blockCount - first);
-            for (qint64 i = 0; i < n; ++i) {
-                if (m_stop.load()) {
-                    result = confirm(first + i, true) ? StepResult::Stopped : StepResult::Failed;
-                    break;
-                }
-                Block &b = set[size_t(i)];
-                if (!reader.wait(b.readTicket)) {
-                    if (confirm(first + i, true))
-                        readFailed(f.in.fileName(), QT_TR_NOOP("失败！- 033"));
-                    result = StepResult::Failed;
-                    break;
-                }
-                b.in.fromSamples(b.raw.constData(), int(windows[size_t(first + i)].count), scanLen, f.rows.first,
-                                 scanLen - f.rows.end, &b.out);
-            }
-            if (result != StepResult::Done)
-                break;
-            // The next group is read into the other set once its writes are out.
-            if ((g + 1) * group < blockCount) {
-                if (!confirm(first, true)) {
-                    result = StepResult::Failed;
-                    break;
-                }
-                postReads(g + 1);
-            }
-            // Migrate the ranges of the whole group on the pool.
-            std::vector<std::pair<int, int>> starts; // (block, first trace) of each piece
-            for (int i = 0; i < n; ++i) {
-                const int count = int(windows[size_t(first + i)].count);
-                if (migrator.accepts(count))
-                    for (int x = 0; x < count; x += dsp::KirchhoffMigrator::Chunk)
-                        starts.emplace_back(i, x);
-            }
-            dsp::parallelRanges(int(starts.size()), 1, threads, [&](int i0, int i1) {
-                for (int i = i0; i < i1; ++i) {
-                    Block &b = set[size_t(starts[size_t(i)].first)];
-                    const int count = int(windows[size_t(first + starts[size_t(i)].first)].count);
-                    const int x = starts[size_t(i)].second;
-                    migrator.migrate(b.out.rows(), b.in.rows(), count, x,
-                                     qMin(count, x + dsp::KirchhoffMigrator::Chunk));
-                }
-            });
-            // Scale them in order and hand them to the writer.
-            for (qint64 i = 0; i < n; ++i) {
-                Block &b = set[size_t(i)];
-                const Window w = windows[size_t(first + i)];
-                scale.measure(b.out.rows(), qMax(f.rows.first, d), f.rows.end, int(w.count));
-                scale.apply(b.out.rows(), f.rows.first, f.rows.end, int(w.count), d);
-                b.out.toSamples(b.raw.data(), f.rows.first, scanLen - f.rows.end);
-                const qint16 *data = b.raw.constData() + w.skip * scanLen;
-                const qint64 outScanLen = f.outScanLen;
-                writeTickets[int(first + i)] = writer.post([&f, w, data, outScanLen] {
-                    return traceio::seekTrace(f.out, int(outScanLen), w.start + w.skip)
-                           && traceio::writeTraces(f.out, data, int(outScanLen), w.count - w.skip);
-                });
-            }
-            if (!confirm(first + n, false))
-                result = StepResult::Failed;
+    std::vector<Slot> ring(size_t(qMin<qint64>(slotCount, blockCount)));
+    std::vector<std::pair<int, int>> pieces; // (block, first trace) in file order
+    std::vector<int> remaining(size_t(blockCount), 0); // pieces of each block still to do
+    std::vector<int> firstPiece(size_t(blockCount) + 1, 0);
+    std::vector<char> converted; // per piece: its traces already scaled into 16 bits
+    for (qint64 k = 0; k < blockCount; ++k) {
+        firstPiece[size_t(k)] = int(pieces.size());
+        const int count = int(windows[size_t(k)].count);
+        if (!migrator.accepts(count))
+            continue; // written as read, scaled
+        for (int x = 0; x < count; x += Chunk) {
+            pieces.emplace_back(int(k), x);
+            ++remaining[size_t(k)];
         }
-        if (result == StepResult::Done && !confirm(blockCount, true))
-            result = StepResult::Failed;
+    }
+    firstPiece[size_t(blockCount)] = int(pieces.size());
+    converted.assign(pieces.size(), 0);
+
+    // The first block not to be written, and why: lowered by a stop request,
+    // a failed read or a failed write. Blocks before it are all migrated.
+    enum class Reason { None, Stopped, ReadFailed, WriteFailed };
+    std::atomic<qint64> limit{blockCount};
+    Reason reason = Reason::None;
+    std::vector<char> written(size_t(blockCount), 0);
+    std::mutex mutex;
+    std::condition_variable blockDone;
+    const auto lower = [&](qint64 k, Reason why) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (k < limit.load()) {
+            limit.store(k);
+            reason = why;
+        }
+        blockDone.notify_all();
+    };
+
+    std::vector<int> readTickets(size_t(blockCount), -1), writeTickets(size_t(blockCount), -1);
+    // Measured by the writer, block after block. Once both sides are set it
+    // no longer changes: the pieces then scale and convert their own traces.
+    dsp::MigrationScale scale;
+    std::atomic<bool> settled{false};
+    const auto convert = [&](Slot &slot, int xb, int xe) {
+        scale.applyColumns(slot.out.rows(), f.rows.first, f.rows.end, xb, xe, d);
+        slot.out.toSamples(slot.raw.data(), f.rows.first, scanLen - f.rows.end, xb, xe);
+    };
+    // Progress of the blocks written so far, from this thread only.
+    qint64 reported = 0;
+    const auto report = [&](SerialWorker &writer, bool wait) {
+        for (; reported < blockCount; ++reported) {
+            bool ran = true, ok = false;
+            const int ticket = writeTickets[size_t(reported)];
+            if (wait)
+                writer.wait(ticket);
+            else
+                ran = writer.ran(ticket, ok);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (!ran || !written[size_t(reported)])
+                    return;
+            }
+            const qint64 progress = 5 * c * (reported + 1);
+            if (progress <= f.traces)
+                stepProgress(step, progress);
+        }
+    };
+    {
+        // Each write waits for its block's read, so once the writer's queue
+        // is done (it goes first) the reader has nothing left either.
+        SerialWorker reader, writer;
+        const qint64 ringSize = qint64(ring.size());
+        for (qint64 k = 0; k < blockCount; ++k) {
+            Slot *slot = &ring[size_t(k % ringSize)];
+            const Window w = windows[size_t(k)];
+            // A slot is read into once the block before in it was written.
+            const int freed = k >= ringSize ? writeTickets[size_t(k - ringSize)] : -1;
+            readTickets[size_t(k)] = reader.post([&, slot, k, w, freed] {
+                if (freed >= 0)
+                    writer.wait(freed);
+                if (k >= limit.load())
+                    return false;
+                slot->raw.resize(int(w.count * scanLen));
+                if (!traceio::seekTrace(f.in, scanLen, w.start)
+                    || traceio::readTraces(f.in, slot->raw.data(), scanLen, w.count) != w.count)
+                    return false;
+                // A migrated block's output rows are all computed or cleared;
+                // one the routine does not accept is the input, scaled.
+                const bool migrated = migrator.accepts(int(w.count));
+                slot->in.fromSamples(slot->raw.constData(), int(w.count), scanLen, f.rows.first, scanLen - f.rows.end,
+                                     migrated ? nullptr : &slot->out, 1);
+                if (migrated)
+                    slot->out.reshape(scanLen, int(w.count));
+                return true;
+            });
+            const int readTicket = readTickets[size_t(k)];
+            writeTickets[size_t(k)] = writer.post([&, slot, k, w, readTicket] {
+                if (!reader.wait(readTicket)) {
+                    lower(k, Reason::ReadFailed);
+                    return false;
+                }
+                if (m_stop.load())
+                    lower(k, Reason::Stopped);
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    blockDone.wait(lock, [&] { return remaining[size_t(k)] == 0 || k >= limit.load(); });
+                    if (k >= limit.load())
+                        return false;
+                }
+                if (!settled.load(std::memory_order_acquire)) {
+                    scale.measure(slot->out.rows(), qMax(f.rows.first, d), f.rows.end, int(w.count));
+                    if (scale.settled())
+                        settled.store(true, std::memory_order_release);
+                }
+                // The traces the pieces did not convert themselves.
+                const int p0 = firstPiece[size_t(k)], p1 = firstPiece[size_t(k) + 1];
+                if (p0 == p1)
+                    convert(*slot, 0, int(w.count));
+                for (int i = p0; i < p1; ++i)
+                    if (!converted[size_t(i)])
+                        convert(*slot, pieces[size_t(i)].second, qMin(int(w.count), pieces[size_t(i)].second + Chunk));
+                if (!traceio::seekTrace(f.out, f.outScanLen, w.start + w.skip)
+                    || !traceio::writeTraces(f.out, slot->raw.constData() + w.skip * scanLen, f.outScanLen,
+                                             w.count - w.skip)) {
+                    lower(k, Reason::WriteFailed);
+                    return false;
+                }
+                std::lock_guard<std::mutex> lock(mutex);
+                written[size_t(k)] = 1;
+                return true;
+            });
+        }
+
+        // The pieces, taken in file order by this thread and the pool's.
+        const std::thread::id self = std::this_thread::get_id();
+        dsp::parallelRanges(int(pieces.size()), 1, threads, [&](int i0, int i1) {
+            for (int i = i0; i < i1; ++i) {
+                const qint64 k = pieces[size_t(i)].first;
+                const int x = pieces[size_t(i)].second;
+                if (k >= limit.load())
+                    continue;
+                if (m_stop.load()) {
+                    lower(k, Reason::Stopped);
+                    continue;
+                }
+                if (!reader.wait(readTickets[size_t(k)])) {
+                    lower(k, Reason::ReadFailed);
+                    continue;
+                }
+                Slot &slot = ring[size_t(k % ringSize)];
+                const int count = int(windows[size_t(k)].count);
+                migrator.migrate(slot.out.rows(), slot.in.rows(), count, x, qMin(count, x + Chunk));
+                if (settled.load(std::memory_order_acquire)) {
+                    convert(slot, x, qMin(count, x + Chunk));
+                    converted[size_t(i)] = 1;
+                }
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    if (--remaining[size_t(k)] == 0)
+                        blockDone.notify_all();
+                }
+                if (std::this_thread::get_id() == self)
+                    report(writer, false);
+            }
+        });
+        // Every writer task ends now: each block is complete or beyond the limit.
+        report(writer, true);
     } // both threads finish their queued work here, before the files close
+
+    StepResult result = StepResult::Done;
+    switch (reason) {
+    case Reason::None:
+        break;
+    case Reason::Stopped:
+        result = StepResult::Stopped;
+        break;
+    case Reason::ReadFailed:
+        readFailed(f.in.fileName(), QT_TR_NOOP("失败！- 033"));
+        result = StepResult::Failed;
+        break;
+    case Reason::WriteFailed:
+        emit showProcessAlarm(tr("创建数据文件") + f.out.fileName() + tr("失败！- 001"));
+        result = StepResult::Failed;
+        break;
+    }
     return endStep(step, f, result);
 }

@@ -177,17 +177,47 @@ float MigrationScale::scaled(float v) const
     return 0.f;
 }
 
+namespace {
+// scaled() over a run of values, written without branches so that it
+// vectorises: the divisor and factor are chosen by sign, values of a side
+// without a scale (and zeros) become 0.
+void scaleRun(float *r, int n, float maxPositive, float minNegative)
+{
+    const double pos = maxPositive > 0.f ? double(maxPositive) : 1.0;
+    const double neg = minNegative < 0.f ? double(minNegative) : -1.0;
+    const float keepPos = maxPositive > 0.f ? 1.f : 0.f, keepNeg = minNegative < 0.f ? 1.f : 0.f;
+    for (int i = 0; i < n; ++i) {
+        const float v = r[i];
+        const bool up = v > 0.f;
+        const double q = double(v) / (up ? pos : neg) * (up ? 32767.0 : -32767.0);
+        const float keep = up ? keepPos : (v < 0.f ? keepNeg : 0.f);
+        r[i] = keep != 0.f ? float(q) : 0.f;
+    }
+}
+} // namespace
+
+void MigrationScale::applyColumns(float **rows, int rowBegin, int rowEnd, int traceBegin, int traceEnd,
+                                  int timeZero) const
+{
+    const int n = traceEnd - traceBegin;
+    if (n <= 0)
+        return;
+    for (int j = std::max(0, rowBegin); j < rowEnd; ++j) {
+        float *r = rows[j] + traceBegin;
+        if (j < timeZero)
+            std::fill(r, r + n, 0.f);
+        else
+            scaleRun(r, n, maxPositive, minNegative);
+    }
+}
+
 void MigrationScale::apply(float **rows, int rowBegin, int rowEnd, int nTraces, int timeZero, int threads) const
 {
     const int first = std::max(0, rowBegin);
     if (first >= rowEnd)
         return;
     parallelRanges(rowEnd - first, 8, threads, [&](int b, int e) {
-        for (int j = first + b; j < first + e; ++j) {
-            float *r = rows[j];
-            for (int i = 0; i < nTraces; ++i)
-                r[i] = j < timeZero ? 0.f : scaled(r[i]);
-        }
+        applyColumns(rows, first + b, first + e, 0, nTraces, timeZero);
     });
 }
 

@@ -61,6 +61,8 @@ struct MigrationScale {
     float maxPositive = 0.f;
     float minNegative = 0.f;
 
+    // Whether both sides are set: later blocks then leave the scale as it is.
+    bool settled() const { return maxPositive > 0.f && minNegative < 0.f; }
     // Rows [rowBegin, rowEnd) of nTraces columns; fills the sides still unset.
     void measure(const float *const *rows, int rowBegin, int rowEnd, int nTraces);
     // One value scaled (not yet clipped).
@@ -68,6 +70,8 @@ struct MigrationScale {
     // Rows [rowBegin, rowEnd): rows below timeZero become 0, the others are
     // scaled. Rows are spread over threads (0 = the default count).
     void apply(float **rows, int rowBegin, int rowEnd, int nTraces, int timeZero, int threads = 0) const;
+    // The same for columns [traceBegin, traceEnd) only, on the calling thread.
+    void applyColumns(float **rows, int rowBegin, int rowEnd, int traceBegin, int traceEnd, int timeZero) const;
 };
 
 } // namespace dsp

@@ -151,4 +151,14 @@ void RowBlock::toSamples(qint16 *traces, int firstSample, int endMargin, int thr
                    [&](int i0, int i1) { store(rows, m_samples, i0, i1, first, end, traces); });
 }
 
+void RowBlock::toSamples(qint16 *traces, int firstSample, int endMargin, int traceBegin, int traceEnd) const
+{
+    const int first = qMax(0, firstSample);
+    const int end = m_samples - endMargin;
+    traceBegin = qMax(0, traceBegin);
+    traceEnd = qMin(m_traces, traceEnd);
+    if (first < end && traceBegin < traceEnd)
+        store(m_rows.constData(), m_samples, traceBegin, traceEnd, first, end, traces);
+}
+
 } // namespace dsp

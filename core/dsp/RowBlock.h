@@ -61,6 +61,9 @@ public:
     // Writes rows [firstSample, scanLen - endMargin) back with the 16-bit rule;
     // other samples of the traces are left as they are.
     void toSamples(qint16 *traces, int firstSample = 0, int endMargin = 0, int threads = 0) const;
+    // The same for traces [traceBegin, traceEnd) of the block only (traces
+    // still points at the block's first trace), on the calling thread.
+    void toSamples(qint16 *traces, int firstSample, int endMargin, int traceBegin, int traceEnd) const;
 
 private:
     size_t size() const { return size_t(m_samples) * size_t(m_traces); }
