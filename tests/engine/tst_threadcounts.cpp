@@ -240,20 +240,26 @@ private slots:
         QCOMPARE(runWith(7, type, block, tag).mid(RadarHeader::Size), one.mid(RadarHeader::Size));
     }
 
-    // Migration: several blocks computed together on all threads give the
-    // file that migrating, scaling and writing one block after another gives.
-    void migration_data()
+    // The profile with its first `quiet` traces blank (all samples 0 below
+    // the control words): their migrated blocks fix no scale.
+    QString quietStart(int quiet)
     {
-        QTest::addColumn<int>("width");
-        QTest::newRow("width 10") << 10;
-        QTest::newRow("width 60") << 60;
-        QTest::newRow("width 333") << 333;
+        const QString p = path(QString("quiet%1.grd").arg(quiet));
+        if (!QFile::exists(p)) {
+            QByteArray src = bytes(profile());
+            auto *t = reinterpret_cast<qint16 *>(src.data() + RadarHeader::Size);
+            for (int i = 0; i < quiet; ++i)
+                std::fill(t + i * ScanLen + 4, t + (i + 1) * ScanLen, qint16(0));
+            QFile f(p);
+            if (!f.open(QIODevice::WriteOnly) || f.write(src) != src.size())
+                return QString();
+        }
+        return p;
     }
-    void migration()
+
+    static MakeBlock migrationBlock(int width, int d)
     {
-        QFETCH(int, width);
-        const int d = 8;
-        const auto block = [=]() -> ParamBlock * {
+        return [=]() -> ParamBlock * {
             auto *p = new MigrationParam;
             p->timeWnd = 50.f;
             p->zeroSample = d;
@@ -262,17 +268,47 @@ private slots:
             p->scanInter = 2.0;
             return p;
         };
-        const QString tag = QString("mig%1").arg(width);
-        const QByteArray one = runWith(1, StepType::Migration, block, tag);
+    }
+
+    // Migration: blocks streamed through all threads give the file that
+    // migrating, scaling and writing one block after another gives.
+    void migration_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("quiet");
+        QTest::newRow("width 10") << 10 << 0;
+        QTest::newRow("width 60") << 60 << 0;
+        QTest::newRow("width 333") << 333 << 0;
+        // The scale comes from the fourth block on: the blocks before are
+        // scaled as the later pieces are computed.
+        QTest::newRow("width 60, scale from a later block") << 60 << 1200;
+        QTest::newRow("width 10, all blank") << 10 << Traces;
+    }
+    void migration()
+    {
+        QFETCH(int, width);
+        QFETCH(int, quiet);
+        const int d = 8;
+        const MakeBlock block = migrationBlock(width, d);
+        const QString src = quiet > 0 ? quietStart(quiet) : profile();
+        const QString tag = QString("mig%1-%2").arg(width).arg(quiet);
+        const auto run = [&](int threads) {
+            dsp::setDefaultThreadCount(threads);
+            const QString out = path(QString("%1-t%2.grd").arg(tag).arg(threads));
+            const JobLog log = runSteps({makeStep(StepType::Migration, src, out, block())});
+            dsp::setDefaultThreadCount(0);
+            return log.codes.isEmpty() || log.codes.last() != 14 ? QByteArray() : bytes(out);
+        };
+        const QByteArray one = run(1);
         QVERIFY(!one.isEmpty());
-        QCOMPARE(runWith(7, StepType::Migration, block, tag).mid(RadarHeader::Size), one.mid(RadarHeader::Size));
-        QCOMPARE(runWith(0, StepType::Migration, block, tag).mid(RadarHeader::Size), one.mid(RadarHeader::Size));
+        QCOMPARE(run(7).mid(RadarHeader::Size), one.mid(RadarHeader::Size));
+        QCOMPARE(run(0).mid(RadarHeader::Size), one.mid(RadarHeader::Size));
 
         // One block at a time: output traces [5ck, 5c(k+1)) from a block read
         // c traces earlier, 7c long; the last block moved back when short.
-        const QByteArray src = bytes(profile());
-        const auto *in = reinterpret_cast<const qint16 *>(src.constData() + RadarHeader::Size);
-        QByteArray file = src;
+        const QByteArray source = bytes(src);
+        const auto *in = reinterpret_cast<const qint16 *>(source.constData() + RadarHeader::Size);
+        QByteArray file = source;
         auto *outT = reinterpret_cast<qint16 *>(file.data() + RadarHeader::Size);
         const qint64 c = width, len = qMin<qint64>(Traces, 7 * c);
         dsp::MigrationScale scale;
@@ -300,6 +336,43 @@ private slots:
                 break;
         }
         QCOMPARE(one.mid(RadarHeader::Size), file.mid(RadarHeader::Size));
+        if (quiet > 0 && quiet < Traces) {
+            QVERIFY(scale.settled());
+            QVERIFY(one.mid(RadarHeader::Size) != source.mid(RadarHeader::Size));
+        }
+    }
+
+    // A stop while blocks are in flight: only blocks written in full are
+    // reported, in order, and the partial output goes.
+    void migrationStop_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::newRow("one thread") << 1;
+        QTest::newRow("all threads") << 0;
+    }
+    void migrationStop()
+    {
+        QFETCH(int, threads);
+        const int width = 20;
+        const QString out = path(QString("migstop-t%1.grd").arg(threads));
+        dsp::setDefaultThreadCount(threads);
+        FileProcessThread t;
+        t.setJobKind(JobKind::StepList);
+        t.setProcessParams({makeStep(StepType::Migration, profile(), out, migrationBlock(width, 8)())});
+        const JobLog log = runJob(t, [&t](int code, QProcessParam *) {
+            if (code == 13)
+                t.onStop();
+        });
+        dsp::setDefaultThreadCount(0);
+        QCOMPARE(log.codes.mid(0, 2), (QVector<int>{10, 11}));
+        QCOMPARE(log.codes.mid(log.codes.size() - 2), (QVector<int>{12, 16}));
+        QVERIFY(!log.progress.isEmpty());
+        QVERIFY(log.progress.size() < Traces / (5 * width));
+        for (int i = 0; i < log.progress.size(); ++i)
+            QCOMPARE(log.progress[i], 5 * width * (i + 1));
+        QCOMPARE(log.codes.count(13), log.progress.size());
+        QVERIFY(log.alarms.isEmpty());
+        QVERIFY(!QFile::exists(out));
     }
 };
 MIRDALE_TEST(TestThreadCounts)
