@@ -155,7 +155,8 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
     // the next blocks keep every core busy while a block is finished), and a
     // writer thread measures, scales, converts and writes each block in order
     // once all its pieces are done. Every block is thus migrated, scaled and
-    // written as on its own.
+    // written as on its own; of the traces a later block writes again only
+    // those the scale needs are computed.
     const dsp::KirchhoffMigrator migrator(scanLen, int(p->timeWnd), d, d + 1, scanLen, int(c), p->velocity,
                                           p->scanInter / 100.0);
     constexpr int Chunk = dsp::KirchhoffMigrator::Chunk;
@@ -167,22 +168,40 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
         dsp::RowBlock in, out;
     };
     std::vector<Slot> ring(size_t(qMin<qint64>(slotCount, blockCount)));
-    std::vector<std::pair<int, int>> pieces; // (block, first trace) in file order
-    std::vector<int> remaining(size_t(blockCount), 0); // pieces of each block still to do
-    std::vector<int> firstPiece(size_t(blockCount) + 1, 0);
-    std::vector<char> converted; // per piece: its traces already scaled into 16 bits
+    // Per block: the traces that stay in the output, [keep, keepEnd) (the
+    // next block writes from there on), the traces the pieces compute (the
+    // whole of block 0, whose values fix the scale; the kept ones elsewhere)
+    // and its pieces.
+    struct Plan {
+        int count = 0, keep = 0, keepEnd = 0;
+        int computeBegin = 0, computeEnd = 0;
+        int firstPiece = 0, endPiece = 0;
+    };
+    struct Piece {
+        int block, xb, xe;
+    };
+    std::vector<Plan> plans(static_cast<size_t>(blockCount));
+    std::vector<Piece> pieces; // in file order
     for (qint64 k = 0; k < blockCount; ++k) {
-        firstPiece[size_t(k)] = int(pieces.size());
-        const int count = int(windows[size_t(k)].count);
-        if (!migrator.accepts(count))
-            continue; // written as read, scaled
-        for (int x = 0; x < count; x += Chunk) {
-            pieces.emplace_back(int(k), x);
-            ++remaining[size_t(k)];
-        }
+        const Window &w = windows[size_t(k)];
+        Plan &pl = plans[size_t(k)];
+        pl.count = int(w.count);
+        pl.keep = int(w.skip);
+        pl.keepEnd = k + 1 < blockCount
+                         ? int(qMin(w.count, windows[size_t(k + 1)].start + windows[size_t(k + 1)].skip - w.start))
+                         : pl.count;
+        pl.computeBegin = k == 0 ? 0 : pl.keep;
+        pl.computeEnd = k == 0 ? pl.count : pl.keepEnd;
+        pl.firstPiece = int(pieces.size());
+        if (migrator.accepts(pl.count)) // else written as read, scaled
+            for (int x = pl.computeBegin; x < pl.computeEnd; x += Chunk)
+                pieces.push_back({int(k), x, qMin(pl.computeEnd, x + Chunk)});
+        pl.endPiece = int(pieces.size());
     }
-    firstPiece[size_t(blockCount)] = int(pieces.size());
-    converted.assign(pieces.size(), 0);
+    std::vector<int> remaining(static_cast<size_t>(blockCount)); // pieces of each block still to do
+    for (qint64 k = 0; k < blockCount; ++k)
+        remaining[size_t(k)] = plans[size_t(k)].endPiece - plans[size_t(k)].firstPiece;
+    std::vector<char> converted(pieces.size(), 0); // per piece: its traces already in 16 bits
 
     // The first block not to be written, and why: lowered by a stop request,
     // a failed read or a failed write. Blocks before it are all migrated.
@@ -272,21 +291,26 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
                     if (k >= limit.load())
                         return false;
                 }
+                const Plan &pl = plans[size_t(k)];
                 if (!settled.load(std::memory_order_acquire)) {
-                    scale.measure(slot->out.rows(), qMax(f.rows.first, d), f.rows.end, int(w.count));
+                    // The scale is still open: it takes every trace of the block.
+                    if (pl.firstPiece < pl.endPiece) {
+                        migrator.migrate(slot->out.rows(), slot->in.rows(), pl.count, 0, pl.computeBegin);
+                        migrator.migrate(slot->out.rows(), slot->in.rows(), pl.count, pl.computeEnd, pl.count);
+                    }
+                    scale.measure(slot->out.rows(), qMax(f.rows.first, d), f.rows.end, pl.count);
                     if (scale.settled())
                         settled.store(true, std::memory_order_release);
                 }
-                // The traces the pieces did not convert themselves.
-                const int p0 = firstPiece[size_t(k)], p1 = firstPiece[size_t(k) + 1];
-                if (p0 == p1)
-                    convert(*slot, 0, int(w.count));
-                for (int i = p0; i < p1; ++i)
+                // The kept traces the pieces did not convert themselves.
+                if (pl.firstPiece == pl.endPiece)
+                    convert(*slot, pl.keep, pl.keepEnd);
+                for (int i = pl.firstPiece; i < pl.endPiece; ++i)
                     if (!converted[size_t(i)])
-                        convert(*slot, pieces[size_t(i)].second, qMin(int(w.count), pieces[size_t(i)].second + Chunk));
-                if (!traceio::seekTrace(f.out, f.outScanLen, w.start + w.skip)
-                    || !traceio::writeTraces(f.out, slot->raw.constData() + w.skip * scanLen, f.outScanLen,
-                                             w.count - w.skip)) {
+                        convert(*slot, qMax(pl.keep, pieces[size_t(i)].xb), qMin(pl.keepEnd, pieces[size_t(i)].xe));
+                if (!traceio::seekTrace(f.out, f.outScanLen, w.start + pl.keep)
+                    || !traceio::writeTraces(f.out, slot->raw.constData() + qint64(pl.keep) * scanLen, f.outScanLen,
+                                             pl.keepEnd - pl.keep)) {
                     lower(k, Reason::WriteFailed);
                     return false;
                 }
@@ -300,8 +324,8 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
         const std::thread::id self = std::this_thread::get_id();
         dsp::parallelRanges(int(pieces.size()), 1, threads, [&](int i0, int i1) {
             for (int i = i0; i < i1; ++i) {
-                const qint64 k = pieces[size_t(i)].first;
-                const int x = pieces[size_t(i)].second;
+                const Piece &piece = pieces[size_t(i)];
+                const qint64 k = piece.block;
                 if (k >= limit.load())
                     continue;
                 if (m_stop.load()) {
@@ -313,10 +337,10 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
                     continue;
                 }
                 Slot &slot = ring[size_t(k % ringSize)];
-                const int count = int(windows[size_t(k)].count);
-                migrator.migrate(slot.out.rows(), slot.in.rows(), count, x, qMin(count, x + Chunk));
+                const Plan &pl = plans[size_t(k)];
+                migrator.migrate(slot.out.rows(), slot.in.rows(), pl.count, piece.xb, piece.xe);
                 if (settled.load(std::memory_order_acquire)) {
-                    convert(slot, x, qMin(count, x + Chunk));
+                    convert(slot, qMax(pl.keep, piece.xb), qMin(pl.keepEnd, piece.xe));
                     converted[size_t(i)] = 1;
                 }
                 {
