@@ -6,7 +6,16 @@
 #include "core/dsp/Migration.h"
 #include "core/LayerPoint.h"
 
+#include "core/dsp/ParallelFor.h"
+
 #include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+// Traces per strip of a per-trace operation.
+constexpr int StripTraces = 64;
+} // namespace
 
 FileProcessThread::StepResult FileProcessThread::processFile(QProcessParam *step)
 {
@@ -29,6 +38,39 @@ FileProcessThread::StepResult FileProcessThread::processFile(QProcessParam *step
         target = p->targetSample;
     const StepData *data = stepData(step);
     QVector<qint32> ground;
+
+    // Operations that treat every trace on its own run on strips of the
+    // block: each strip is converted, processed and converted back by one
+    // thread while it is in its cache.
+    if (!flatten && perTraceRoutine(*step)) {
+        // Strip buffers of the step, one per thread at work.
+        struct Strip {
+            dsp::RowBlock in, out;
+        };
+        std::vector<std::unique_ptr<Strip>> spare;
+        std::mutex spareLock;
+        return transformBlocks(step, f, [&](qint16 *raw, qint64 n, qint64) {
+            dsp::parallelRanges(int(n), StripTraces, 0, [&](int b, int e) {
+                std::unique_ptr<Strip> s;
+                {
+                    std::lock_guard<std::mutex> lock(spareLock);
+                    if (!spare.empty()) {
+                        s = std::move(spare.back());
+                        spare.pop_back();
+                    }
+                }
+                if (!s)
+                    s.reset(new Strip);
+                qint16 *strip = raw + qint64(b) * scanLen;
+                s->in.fromSamples(strip, e - b, scanLen, rows.first, scanLen - rows.end, &s->out, 1);
+                runBlockRoutine(*step, s->in, s->out, rows);
+                s->out.toSamples(strip, rows.first, scanLen - rows.end, 1);
+                std::lock_guard<std::mutex> lock(spareLock);
+                spare.push_back(std::move(s));
+            });
+            return raw;
+        });
+    }
 
     return transformBlocks(step, f, [&](qint16 *raw, qint64 n, qint64 done) {
         if (flatten) {

@@ -127,6 +127,26 @@ bool runBlockRoutine(const QProcessParam &step, dsp::RowBlock &in, dsp::RowBlock
     }
 }
 
+bool perTraceRoutine(const QProcessParam &step)
+{
+    switch (step.type()) {
+    case StepType::Dewow:
+    case StepType::ManualGain:
+    case StepType::AutoGain:
+    case StepType::CompensationGain:
+    case StepType::ExpGain:
+    case StepType::AdaptiveGain:
+    case StepType::TimeGain:
+    case StepType::IirFilter:
+    case StepType::FirFilter:
+    case StepType::Hilbert:
+    case StepType::SubMeanTrace:
+        return true;
+    default:
+        return false; // deconvolution designs its filter from one trace of the block
+    }
+}
+
 bool filterStepAccepted(const QProcessParam &step, int scanLen)
 {
     if (step.type() == StepType::FirFilter) {

@@ -13,6 +13,10 @@ struct ProcessedRows;
 // input. in may be changed. False for any other type.
 bool runBlockRoutine(const QProcessParam &step, dsp::RowBlock &in, dsp::RowBlock &out, const ProcessedRows &rows);
 
+// Whether the step's operation treats every trace on its own, so that any
+// split of a block into strips of traces gives the same values.
+bool perTraceRoutine(const QProcessParam &step);
+
 // Whether the filter routines accept a FIR or IIR step for traces of scanLen
 // samples (true for every other type).
 bool filterStepAccepted(const QProcessParam &step, int scanLen);

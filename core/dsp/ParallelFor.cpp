@@ -136,7 +136,9 @@ void parallelRanges(int count, int chunk, int threads, const std::function<void(
         return;
     chunk = std::max(1, chunk);
     const int chunks = (count + chunk - 1) / chunk;
-    const int workers = workerCount(threads, chunks);
+    // Inside a pool job every thread is taken already: a nested call runs on
+    // the calling thread.
+    const int workers = t_inJob ? 1 : workerCount(threads, chunks);
     if (workers == 1) {
         for (int b = 0; b < count; b += chunk)
             fn(b, std::min(count, b + chunk));

@@ -18,8 +18,8 @@ int defaultThreadCount();
 // Calls fn(begin, end) for consecutive ranges of [0, count) of at most chunk
 // items, spread over up to `threads` threads (0 = the default count). Returns
 // when all ranges are done. The threads come from one pool that lives as long
-// as the program; a call made while the pool is busy (from another thread or
-// from inside fn) runs on threads of its own.
+// as the program; a call made while the pool is busy with another thread's
+// job runs on threads of its own, a call from inside fn on the calling thread.
 void parallelRanges(int count, int chunk, int threads, const std::function<void(int begin, int end)> &fn);
 
 } // namespace dsp
