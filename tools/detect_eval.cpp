@@ -34,12 +34,9 @@
 
 namespace {
 
-// The detection dialog's settings.
-constexpr int DialogInputSize = 512;
-constexpr int DialogOverlap = 32;
-constexpr int DialogWindowsPerChunk = 8;
-constexpr double DialogIou = 0.35;
-constexpr double DialogConf = 0.5;
+// The detection dialog's settings: the block's built values (input size 512,
+// overlap 32, 8 windows per chunk, iou 0.35, confidence 0.5).
+const AutoDetectParam DialogSettings;
 
 struct Target {
     double x = 0;  // trace of the centre
@@ -281,8 +278,8 @@ bool removeBackground(const QString &in, const QString &out, QString &error)
 
 struct DetectSettings {
     QString model;
-    float conf = float(DialogConf);
-    float iou = float(DialogIou);
+    float conf = DialogSettings.confThreshold;
+    float iou = DialogSettings.iouThreshold;
 };
 
 // Runs one detection job over every scan's profile, one step per scan.
@@ -297,10 +294,7 @@ bool detectAll(std::vector<Scan *> &scans, const DetectSettings &s, QString &err
         step->setChan(0);
         step->setFilePath(scans[i]->profilePath);
         step->setOutFilePath(s.model);
-        auto *p = new AutoDetectParam;
-        p->inputSize = DialogInputSize;
-        p->overlap = DialogOverlap;
-        p->windowsPerChunk = DialogWindowsPerChunk;
+        auto *p = new AutoDetectParam(DialogSettings);
         p->iouThreshold = s.iou;
         p->confThreshold = s.conf;
         step->setParam(p);
@@ -502,9 +496,9 @@ int main(int argc, char **argv)
     const QCommandLineOption setOpt(QStringLiteral("set"), QStringLiteral("only scans of this set (train or val)"),
                                     QStringLiteral("name"));
     const QCommandLineOption confOpt(QStringLiteral("conf"), QStringLiteral("confidence threshold (dialog: 0.5)"),
-                                     QStringLiteral("value"), QString::number(DialogConf));
+                                     QStringLiteral("value"), QString::number(double(DialogSettings.confThreshold)));
     const QCommandLineOption iouOpt(QStringLiteral("iou"), QStringLiteral("suppression overlap threshold (dialog: 0.35)"),
-                                    QStringLiteral("value"), QString::number(DialogIou));
+                                    QStringLiteral("value"), QString::number(double(DialogSettings.iouThreshold)));
     cli.addOptions({modelOpt, bgOpt, perScanOpt, dumpOpt, setOpt, confOpt, iouOpt});
     cli.process(app);
 
@@ -678,9 +672,9 @@ int main(int argc, char **argv)
                .arg(background ? QStringLiteral("whole-profile background removal, then detection")
                                : QStringLiteral("detection on the raw scans"));
     out << QStringLiteral("settings       input %1, overlap %2, windows per chunk %3, iou %4, confidence %5\n")
-               .arg(DialogInputSize)
-               .arg(DialogOverlap)
-               .arg(DialogWindowsPerChunk)
+               .arg(DialogSettings.inputSize)
+               .arg(DialogSettings.overlap)
+               .arg(DialogSettings.windowsPerChunk)
                .arg(double(settings.iou))
                .arg(double(settings.conf));
     out << QStringLiteral("scans          %1 scored (%2 with targets, %3 target-free; sets: %4), %5 skipped\n")
