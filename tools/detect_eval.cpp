@@ -7,6 +7,9 @@
 // A scan is NAME.i16 (little-endian int16, traces x samples, trace after
 // trace) and NAME.txt ("key value..." lines: traces, samples, window_ns,
 // step_cm, freq_mhz, optional set and kind, and "target X Y ROW" lines).
+//
+//   detect_eval DIR [--model PATH] [--background-removal] [--set val]
+//               [--per-scan] [--dump OUT] [--conf 0.5] [--iou 0.35]
 #include "core/QProcessParam.h"
 #include "core/RadarHeader.h"
 #include "detection/AutoDetectParam.h"
@@ -163,7 +166,7 @@ bool readDescription(const QString &path, Scan &scan, QString &error)
     if (scan.kind == QLatin1String("free") && !scan.targets.isEmpty())
         return bad(QStringLiteral("a scan of kind free has target lines"));
     for (const Target &t : qAsConst(scan.targets))
-        if (t.x < 0 || t.x > double(scan.traces - 1) || t.y < 0 || t.y > double(scan.samples - 1))
+        if (t.x < 0 || t.x > double(scan.traces) || t.y < 0 || t.y > double(scan.samples))
             return bad(QStringLiteral("target (%1, %2) lies outside the scan").arg(t.x).arg(t.y));
     return true;
 }
