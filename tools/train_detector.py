@@ -2,7 +2,12 @@
 """Trains the radargram target detector, exports it to ONNX and writes the
 scrambled resource.
 
-    /usr/bin/python3 tools/train_detector.py [--minutes 50] [--init WEIGHTS] [--out resources/radar.enc]
+    /usr/bin/python3 tools/train_detector.py [--minutes 50] [--init WEIGHTS | --init-enc MODEL.enc]
+        [--sim SIMDIR] [--out resources/radar.enc]
+
+With --sim, part of the windows come from the simulated training scans in
+SIMDIR (tools/fdtd/simulate_sets.sh); the validation scans there are never
+read.
 
 Needs Debian's python3-torch, python3-onnx, python3-opencv and python3-numpy.
 The network is a small anchor-free detector with one output level at stride 8:
@@ -27,6 +32,8 @@ import torch.nn.functional as F
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import radargen  # noqa: E402
 import scramble_model  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "fdtd"))
 
 S = radargen.S
 STRIDE = 8
@@ -89,10 +96,11 @@ CELL_C = (torch.arange(G, dtype=torch.float32) + 0.5) * STRIDE
 
 
 def assign(boxes, G=G):
-    """boxes [n, 4] (x1 y1 x2 y2) -> (cls target, cls weight, ltrb target, box mask), each [G, G](, 4).
+    """boxes [n, 4 or 5] (x1 y1 x2 y2 [ignore]) -> (cls target, cls weight, ltrb target, box mask), each [G, G](, 4).
 
     The cell holding a box centre is the positive for the score; the other cells
-    near the centre carry no score loss but learn the box as well."""
+    near the centre carry no score loss but learn the box as well. A box marked
+    ignore (a target too faint to see) only takes the score loss off its cells."""
     cls_t = torch.zeros(G, G)
     cls_w = torch.ones(G, G)
     ltrb_t = torch.zeros(G, G, 4)
@@ -100,9 +108,14 @@ def assign(boxes, G=G):
     best_area = torch.full((G, G), float("inf"))
     centres = []
     for b in boxes:
-        x1, y1, x2, y2 = [float(v) for v in b]
+        x1, y1, x2, y2 = [float(v) for v in b[:4]]
         cx, cy = (x1 + x2) / 2, (y1 + y2) / 2
         w, h = x2 - x1, y2 - y1
+        if len(b) > 4 and b[4] > 0:
+            gx0 = int(min(max(cx // STRIDE, 0), G - 1))
+            gy0 = int(min(max(cy // STRIDE, 0), G - 1))
+            cls_w[max(gy0 - 1, 0):gy0 + 2, max(gx0 - 1, 0):gx0 + 2] = 0.0
+            continue
         rx, ry = min(max(w / 2, 0.5), 1.0 * STRIDE), min(max(h / 2, 0.5), 1.0 * STRIDE)
         gx0 = int(min(max(cx // STRIDE, 0), G - 1))
         gy0 = int(min(max(cy // STRIDE, 0), G - 1))
@@ -169,8 +182,10 @@ class Stream(torch.utils.data.IterableDataset):
     CROP = 256
     PER_IMAGE = 3
 
-    def __init__(self, seed):
+    def __init__(self, seed, simdir=None, sim_fraction=0.6):
         self.seed = seed
+        self.simdir = simdir
+        self.sim_fraction = sim_fraction
 
     def __iter__(self):
         import cv2
@@ -179,8 +194,16 @@ class Stream(torch.utils.data.IterableDataset):
         info = torch.utils.data.get_worker_info()
         rng = np.random.default_rng(self.seed + (info.id if info else 0) * 7919)
         c = self.CROP
+        sims = None
+        if self.simdir:
+            import simdata
+            sims = simdata.SimScans(self.simdir)
         while True:
-            img, boxes = radargen.generate(rng)
+            if sims is not None and rng.random() < self.sim_fraction and sims.available():
+                img, boxes = sims.window(rng)
+            else:
+                img, boxes = radargen.generate(rng)
+                boxes = np.concatenate([boxes, np.zeros((len(boxes), 1), np.float32)], 1)
             if rng.random() < 0.5:  # mirror in x
                 img = np.ascontiguousarray(img[:, ::-1])
                 if len(boxes):
@@ -246,18 +269,28 @@ def checksum(a):
     return int(a.sum()), int((a * w).sum())
 
 
-def operating_point(net, images=120, seed=999):
-    """The score threshold with the best F1 on fresh generated windows (a box
-    counts when it holds a target's centre, after suppression at 0.35)."""
+def operating_point(net, images=120, seed=999, simdir=None):
+    """The score threshold with the best F1 on fresh generated windows and, with
+    simdir, as many windows of simulated training scans (a box counts when it
+    holds a target's centre, after suppression at 0.35)."""
     import cv2
     rng = np.random.default_rng(seed)
+    sims = None
+    if simdir:
+        import simdata
+        sims = simdata.SimScans(simdir)
+        sims.refresh()
     grid = [0.05 + 0.025 * i for i in range(23)]
     hits = np.zeros(len(grid))
     false = np.zeros(len(grid))
     total = 0
     net.eval()
-    for _ in range(images):
-        img, b = radargen.generate(rng)
+    for i in range(images * (2 if sims is not None and sims.names else 1)):
+        if i >= images:
+            img, b = sims.window(rng)
+            b = b[b[:, 4] == 0, :4]
+        else:
+            img, b = radargen.generate(rng)
         x = torch.from_numpy(img).float().div(255).unsqueeze(0).expand(3, S, S).unsqueeze(0)
         with torch.no_grad():
             o = net(x)[0].numpy()
@@ -281,11 +314,11 @@ def operating_point(net, images=120, seed=999):
     return grid[best]
 
 
-def export(net, out_path, ref_path, calibrate=True):
+def export(net, out_path, ref_path, calibrate=True, simdir=None):
     if calibrate:
         # Shift the score so that the best operating point sits at 0.5, the
         # detection dialog's default threshold.
-        t = operating_point(net)
+        t = operating_point(net, simdir=simdir)
         print(f"operating point {t:.3f} moved to 0.5")
         with torch.no_grad():
             net.cls.bias -= math.log(t / (1 - t))
@@ -362,6 +395,44 @@ def export(net, out_path, ref_path, calibrate=True):
     print(f"reference -> {ref_path}")
 
 
+def decode_resource(path):
+    """The ONNX bytes of a scrambled resource (the inverse of scramble_model.encode)."""
+    with open(path, "rb") as f:
+        d = f.read()
+    n = int.from_bytes(d[8:12], "little")
+    body = bytearray(d[16:16 + n])
+    for i in range(0, n // 2, 2):
+        body[i], body[n - 1 - i] = body[n - 1 - i], body[i]
+    return bytes(((b >> 3 | b << 5) & 0xFF) ^ scramble_model.KEY for b in body)
+
+
+def load_folded(net, path):
+    """Starts from an exported model: its folded convolutions go into the
+    convolutions, and each batch norm becomes the identity plus the folded bias."""
+    import onnx
+    from onnx import numpy_helper
+    weights = {i.name: torch.from_numpy(numpy_helper.to_array(i).copy())
+               for i in onnx.load_from_string(decode_resource(path)).graph.initializer}
+    with torch.no_grad():
+        for name, m in net.named_children():
+            if isinstance(m, nn.Sequential):
+                m[0].weight.copy_(weights[f"{name}.0.weight"])
+                bn = m[1]
+                bn.weight.fill_(1.0)
+                bn.bias.copy_(weights[f"{name}.0.bias"])
+                bn.running_mean.zero_()
+                bn.running_var.fill_(1.0 - bn.eps)
+            elif isinstance(m, nn.Conv2d):
+                m.weight.copy_(weights[f"{name}.weight"])
+                m.bias.copy_(weights[f"{name}.bias"])
+
+
+def freeze_bn(net):
+    for m in net.modules():
+        if isinstance(m, nn.BatchNorm2d):
+            m.eval()
+
+
 def main():
     ap = argparse.ArgumentParser()
     here = os.path.dirname(os.path.abspath(__file__))
@@ -373,33 +444,43 @@ def main():
     ap.add_argument("--checkpoint", default="/tmp/detector_ckpt.pt")
     ap.add_argument("--export-only", action="store_true")
     ap.add_argument("--init", help="start from these weights")
+    ap.add_argument("--init-enc", help="start from this scrambled model; batch norms stay frozen")
+    ap.add_argument("--sim", help="folder of simulated scans (tools/fdtd/simulate_sets.sh)")
+    ap.add_argument("--sim-fraction", type=float, default=0.6)
+    ap.add_argument("--lr", type=float, default=3e-3)
+    ap.add_argument("--seed", type=int, default=1234)
     ap.add_argument("--threads", type=int, default=1)
     ap.add_argument("--workers", type=int, default=2)
     args = ap.parse_args()
 
-    torch.manual_seed(0)
+    torch.manual_seed(args.seed)
     torch.set_num_threads(args.threads)  # the data workers take the other cores
     net = Net()
     if args.init:
         net.load_state_dict(torch.load(args.init))
+    if args.init_enc:
+        load_folded(net, args.init_enc)
     if args.export_only:
         net.load_state_dict(torch.load(args.checkpoint))
-        export(net, args.out, args.ref)
+        export(net, args.out, args.ref, simdir=args.sim)
         return
-    loader = torch.utils.data.DataLoader(Stream(1234), batch_size=args.batch, num_workers=args.workers,
-                                         collate_fn=collate, prefetch_factor=4)
-    opt = torch.optim.AdamW(net.parameters(), lr=3e-3, weight_decay=1e-4)
+    print(f"seed {args.seed}, {args.minutes} minutes, simulated scans: {args.sim or 'none'}", flush=True)
+    loader = torch.utils.data.DataLoader(Stream(args.seed, args.sim, args.sim_fraction), batch_size=args.batch,
+                                         num_workers=args.workers, collate_fn=collate, prefetch_factor=4)
+    opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
     budget = args.minutes * 60
     start = time.time()
     step = 0
     avg = None
     net.train()
+    if args.init_enc:
+        freeze_bn(net)
     for x, targets in loader:
         elapsed = time.time() - start
         if elapsed > budget:
             break
         frac = elapsed / budget
-        lr = 3e-3 * (0.5 * (1 + math.cos(math.pi * frac))) if step > 100 else 3e-3 * (step + 1) / 100
+        lr = args.lr * (0.5 * (1 + math.cos(math.pi * frac))) if step > 100 else args.lr * (step + 1) / 100
         for gparam in opt.param_groups:
             gparam["lr"] = lr
         loss, lc, lb = loss_fn(net, x, targets)
@@ -413,8 +494,9 @@ def main():
             torch.save(net.state_dict(), args.checkpoint)
         step += 1
     torch.save(net.state_dict(), args.checkpoint)
+    print(f"trained {step} steps in {time.time() - start:.0f} s", flush=True)
     net.eval()
-    export(net, args.out, args.ref)
+    export(net, args.out, args.ref, simdir=args.sim)
 
 
 if __name__ == "__main__":

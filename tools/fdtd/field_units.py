@@ -1,0 +1,126 @@
+"""Turns simulated scans into what field units store: receiver noise, a gain
+curve down the trace, scaling to 16 bits with the direct wave near or over
+full scale (clipped as the units clip it), a DC offset, and the two control
+words at the head of each trace. Also decides which targets remain visible.
+
+    /usr/bin/python3 tools/fdtd/field_units.py SIMDIR OUTDIR [--set val]
+
+writes NAME.i16 (int16, trace after trace) and NAME.txt (the scan's size, time
+window, step, frequency, set, kind and `target X Y ROW` for visible targets)
+for every simulated scan of the set.
+"""
+import argparse
+import math
+import os
+
+import numpy as np
+
+
+def read_meta(path):
+    meta = {"targets": []}
+    with open(path) as f:
+        for line in f:
+            k, *v = line.split()
+            if k == "target":
+                t0, vel = (float(v[4]), float(v[5])) if len(v) >= 6 else (0.0, 0.1)
+                meta["targets"].append((float(v[0]), float(v[1]), int(v[2]), float(v[3]), t0, vel))
+            elif k in ("set", "kind"):
+                meta[k] = v[0]
+            else:
+                meta[k] = float(v[0])
+    meta["traces"] = int(meta["traces"])
+    meta["samples"] = int(meta["samples"])
+    return meta
+
+
+def load(simdir, name):
+    meta = read_meta(os.path.join(simdir, name + ".meta"))
+    a = np.fromfile(os.path.join(simdir, name + ".f32"), np.float32)
+    T, P = meta["traces"], meta["samples"]
+    if a.size != T * P:
+        raise ValueError(f"{name}: {a.size} values, expected {T * P}")
+    return a.reshape(T, P), meta
+
+
+def period_samples(meta):
+    return meta["samples"] / meta["window_ns"] * 1000.0 / meta["freq_mhz"]
+
+
+def store(a, meta, rng):
+    """Simulated float scan [T, P] -> (int16 scan, visible target list)."""
+    T, P = a.shape
+    peak = float(np.abs(a).max()) or 1.0
+    soil = meta.get("kind") == "pipe" or meta["freq_mhz"] < 1000
+    noise_db = rng.uniform(38, 70)
+    sigma = peak * 10 ** (-noise_db / 20)
+    noise = rng.normal(0, 1, a.shape).astype(np.float32)
+    if rng.random() < 0.5:  # band-limited receiver noise
+        k = max(int(period_samples(meta) / 3), 1) * 2 + 1
+        ker = np.exp(-0.5 * (np.arange(k) - k // 2) ** 2 / (k / 4) ** 2)
+        ker /= math.sqrt((ker ** 2).sum())
+        noise = np.apply_along_axis(lambda r: np.convolve(r, ker, "same"), 1, noise).astype(np.float32)
+    gain_db = rng.uniform(0, 40 if soil else 30)
+    gain = (10 ** (gain_db * np.arange(P) / P / 20)).astype(np.float32)
+    clean = a * gain[None, :]
+    direct = float(np.abs(clean[:, : max(P // 8, 8)]).max()) or peak
+    unit = 32767 * rng.uniform(0.25, 1.4) / direct
+    clean *= unit
+    noisy = clean + noise * (sigma * unit) * gain[None, :]
+    dc = rng.normal(0, 600) if rng.random() < 0.5 else 0.0
+    out = np.clip(np.rint(noisy + dc), -32767, 32767).astype(np.int16)
+    out[:, 0] = 0
+    out[:, 1] = 0
+
+    # Visible: after removing the mean trace, the target's apex stands above
+    # three noise deviations and above one and a half grey levels, and is not
+    # lost in clipping.
+    bg = clean - clean.mean(axis=0, keepdims=True)
+    half = max(int(period_samples(meta) / 2), 2)
+    visible = []
+    for tg in meta["targets"]:
+        x, y = tg[0], tg[1]
+        xi, yi = int(round(x)), int(round(y))
+        t0, t1 = max(xi - 1, 0), min(xi + 2, T)
+        s0, s1 = max(yi - half, 0), min(yi + half + 1, P)
+        if t0 >= t1 or s0 >= s1:
+            continue
+        amp = float(np.abs(bg[t0:t1, s0:s1]).max())
+        nz = 3 * sigma * unit * float(gain[min(yi, P - 1)])
+        clipped = float((np.abs(clean[t0:t1, s0:s1] + dc) >= 32767).mean())
+        if amp >= max(nz, 384) and clipped < 0.5:
+            visible.append(tg)
+    return out, visible
+
+
+def write_scan(outdir, name, scan, meta, visible):
+    scan.astype("<i2").tofile(os.path.join(outdir, name + ".i16"))
+    with open(os.path.join(outdir, name + ".txt"), "w") as f:
+        f.write(f"traces {meta['traces']}\nsamples {meta['samples']}\nwindow_ns {meta['window_ns']:.4f}\n"
+                f"step_cm {meta['step_cm']:.4f}\nfreq_mhz {meta['freq_mhz']:.1f}\nset {meta['set']}\n"
+                f"kind {meta['kind']}\n")
+        for x, y, row, *_ in visible:
+            f.write(f"target {x:.2f} {y:.2f} {row}\n")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("simdir")
+    ap.add_argument("outdir")
+    ap.add_argument("--set", default="val")
+    ap.add_argument("--seed", type=int, default=77)
+    args = ap.parse_args()
+    os.makedirs(args.outdir, exist_ok=True)
+    names = sorted(n[:-4] for n in os.listdir(args.simdir) if n.endswith(".f32") and n.startswith(args.set + "_"))
+    total = shown = 0
+    for i, name in enumerate(names):
+        a, meta = load(args.simdir, name)
+        rng = np.random.default_rng(args.seed * 100003 + i)
+        scan, visible = store(a, meta, rng)
+        write_scan(args.outdir, name, scan, meta, visible)
+        total += len(meta["targets"])
+        shown += len(visible)
+    print(f"{len(names)} scans, {shown} of {total} targets visible")
+
+
+if __name__ == "__main__":
+    main()

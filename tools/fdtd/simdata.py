@@ -1,0 +1,103 @@
+"""Training windows cut from simulated scans.
+
+Each draw takes a simulated training scan, stores it as a field unit would
+(field_units.store: noise, gain, 16-bit scale, clipping), sometimes removes
+the mean trace, cuts a run of traces (sometimes every second trace only,
+sometimes mirrored) and turns it into the network input as the detector
+does. Boxes are apex caps: 0.75 wavelengths above the apex to 1.5 below,
+as wide as the hyperbola stays within 0.8 wavelengths of its apex, and never
+wider than 0.45 of the distance to the neighbouring target, so that neighbouring
+caps at most touch.
+"""
+import math
+import os
+import sys
+
+import numpy as np
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(HERE))
+import field_units  # noqa: E402
+import radargen  # noqa: E402
+
+S = radargen.S
+
+
+class SimScans:
+    def __init__(self, simdir, prefix="train_"):
+        self.simdir = simdir
+        self.prefix = prefix
+        self.names = []
+        self.cache = {}
+        self.draws = 0
+
+    def refresh(self):
+        self.names = sorted(n[:-4] for n in os.listdir(self.simdir)
+                            if n.endswith(".f32") and n.startswith(self.prefix))
+
+    def get(self, name):
+        if name not in self.cache:
+            if len(self.cache) > 64:
+                self.cache.pop(next(iter(self.cache)))
+            self.cache[name] = field_units.load(self.simdir, name)
+        return self.cache[name]
+
+    def available(self):
+        if self.draws % 200 == 0:
+            self.refresh()
+        return len(self.names) > 0
+
+    def window(self, rng):
+        """One training window: (uint8 image [S, S], boxes [n, 5]: x1 y1 x2 y2 ignore)."""
+        self.draws += 1
+        name = self.names[int(rng.integers(len(self.names)))]
+        a, meta = self.get(name)
+        scan, visible = field_units.store(a, meta, rng)
+        vis = {(t[0], t[1]) for t in visible}
+        T, P = scan.shape
+        if rng.random() < 0.35:  # background removal as the program does it (mean trace)
+            m = scan.astype(np.float64).mean(axis=0)
+            scan = np.clip(np.rint(scan - m[None, :]), -32767, 32767).astype(np.int16)
+            scan[:, :2] = 0
+        step = 2 if rng.random() < 0.2 and T >= 300 else 1
+        n = T // step
+        count = int(rng.integers(min(120, n), n + 1)) if rng.random() < 0.4 else n
+        first = int(rng.integers(0, n - count + 1))
+        part = scan[::step][first:first + count]
+        mirror = rng.random() < 0.5
+        if mirror:
+            part = part[::-1]
+        img = radargen.to_input(radargen.to_grey(np.ascontiguousarray(part)))
+        sx, sy = S / count, S / P
+        lam = field_units.period_samples(meta) * sy
+        xs = []
+        for tg in meta["targets"]:
+            x = tg[0] / step - first
+            if mirror:
+                x = count - 1 - x
+            xs.append(x)
+        boxes = []
+        for i, tg in enumerate(meta["targets"]):
+            x, y = xs[i], tg[1]
+            if not 0 <= x <= count - 1:
+                continue
+            t0, v = tg[4], tg[5]
+            period_ns = 1000.0 / meta["freq_mhz"]
+            # half width (m) where the hyperbola has fallen 0.8 periods behind its apex
+            hw_m = math.sqrt(max((v * (t0 / 2 + 0.4 * period_ns)) ** 2 - (v * t0 / 2) ** 2, 0.0))
+            hw = hw_m / (meta["step_cm"] / 100.0) / step * sx
+            hw = min(max(hw, 4.0, 0.6 * lam), 40.0)
+            near = [abs(xs[j] - x) * sx for j in range(len(xs)) if j != i
+                    and abs(meta["targets"][j][1] - y) * sy < 2 * lam]
+            if near:
+                hw = min(hw, max(0.45 * min(near), 2.0))
+            cx, cy = x * sx + sx / 2 - 0.5, y * sy
+            box = [cx - hw, cy - 0.75 * lam, cx + hw, cy + 1.5 * lam, 0.0 if (tg[0], tg[1]) in vis else 1.0]
+            boxes.append(box)
+        b = np.array(boxes, np.float32).reshape(-1, 5)
+        if len(b):
+            b[:, [0, 2]] = np.clip(b[:, [0, 2]], 0, S)
+            b[:, [1, 3]] = np.clip(b[:, [1, 3]], 0, S)
+            b = b[(b[:, 2] - b[:, 0] >= 2) & (b[:, 3] - b[:, 1] >= 2)]
+        return img, b

@@ -1,0 +1,18 @@
+#!/bin/sh
+# Simulates the detector's training and validation scans.
+#   tools/fdtd/simulate_sets.sh OUTDIR [TRAIN] [VAL]
+# Builds the simulator, writes the scenes and runs them on every core; a
+# scan already simulated is kept, so an interrupted run can be started again.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+out=${1:?usage: simulate_sets.sh OUTDIR [TRAIN] [VAL]}
+train=${2:-300}
+val=${3:-60}
+g++ -O3 -march=native -std=c++17 -o "$here/gprsim" "$here/gprsim.cpp"
+/usr/bin/python3 "$here/make_scenes.py" "$out" --train "$train" --val "$val"
+jobs=${SIM_JOBS:-$(nproc)}
+ls "$out" | sed -n 's/\.scene$//p' | sort -t_ -k1,1r -k2,2 |
+    while read -r name; do
+        [ -f "$out/$name.f32" ] || echo "$name"
+    done |
+    xargs -P "$jobs" -I{} nice -n 19 "$here/gprsim" "$out/{}.scene" "$out/{}.f32"
