@@ -3,6 +3,7 @@
 #include "ExecutorSupport.h"
 #include "core/Layer.h"
 #include "core/dsp/Background.h"
+#include "core/dsp/Deconvolution.h"
 #include "core/dsp/Migration.h"
 #include "core/LayerPoint.h"
 
@@ -41,15 +42,26 @@ FileProcessThread::StepResult FileProcessThread::processFile(QProcessParam *step
 
     // Operations that treat every trace on its own run on strips of the
     // block: each strip is converted, processed and converted back by one
-    // thread while it is in its cache.
-    if (!flatten && perTraceRoutine(*step)) {
+    // thread while it is in its cache. Deconvolution first designs the
+    // block's filter from its design trace.
+    const auto *decon = step->type() == StepType::Deconvolution ? step->paramAs<DeconvolutionParam>() : nullptr;
+    if (!flatten && (decon || perTraceRoutine(*step))) {
         // Strip buffers of the step, one per thread at work.
         struct Strip {
             dsp::RowBlock in, out;
         };
         std::vector<std::unique_ptr<Strip>> spare;
         std::mutex spareLock;
+        std::vector<float> design(size_t(scanLen), 0.f);
         return transformBlocks(step, f, [&](qint16 *raw, qint64 n, qint64) {
+            dsp::DeconvolutionFilter filter;
+            if (decon) {
+                const qint16 *t = raw + qint64(dsp::deconvolutionDesignTrace(int(n))) * scanLen;
+                for (int j = rows.first; j < rows.end; ++j)
+                    design[size_t(j)] = t[j];
+                filter = dsp::designDeconvolutionFilter(design.data(), scanLen, decon->filterLength,
+                                                        decon->predictionStep, double(decon->third));
+            }
             dsp::parallelRanges(int(n), StripTraces, 0, [&](int b, int e) {
                 std::unique_ptr<Strip> s;
                 {
@@ -63,7 +75,10 @@ FileProcessThread::StepResult FileProcessThread::processFile(QProcessParam *step
                     s.reset(new Strip);
                 qint16 *strip = raw + qint64(b) * scanLen;
                 s->in.fromSamples(strip, e - b, scanLen, rows.first, scanLen - rows.end, &s->out, 1);
-                runBlockRoutine(*step, s->in, s->out, rows);
+                if (decon)
+                    dsp::applyDeconvolutionFilter(s->out.rows(), s->in.rows(), scanLen, 0, e - b, filter);
+                else
+                    runBlockRoutine(*step, s->in, s->out, rows);
                 s->out.toSamples(strip, rows.first, scanLen - rows.end, 1);
                 std::lock_guard<std::mutex> lock(spareLock);
                 spare.push_back(std::move(s));

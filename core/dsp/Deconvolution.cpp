@@ -152,43 +152,53 @@ void convolveTruncated(float *y, const float *x, const float *h, int n, int L, i
     }
 }
 
-void applyPredictiveDeconvolution(float **out, const float *const *in, int nSamples, int nTraces, int L,
-                                  int alpha, double eps, int threads)
+DeconvolutionFilter designDeconvolutionFilter(const float *s, int nSamples, int L, int alpha, double eps)
 {
-    if (nSamples <= 0 || nTraces <= 0)
-        return;
     const int taps = std::max(1, std::max(0, L) + std::max(0, alpha));
-    std::vector<float> design(nSamples), h(taps, 0.f);
-    const int d = deconvolutionDesignTrace(nTraces);
-    for (int t = 0; t < nSamples; ++t)
-        design[t] = in[t][d];
+    std::vector<float> h(taps, 0.f);
     h[0] = 1.f;
-    if (!designPredictionFilter(design.data(), h.data(), nSamples, L, alpha, eps)) {
+    if (!designPredictionFilter(s, h.data(), nSamples, L, alpha, eps)) {
         std::fill(h.begin(), h.end(), 0.f);
         h[0] = 1.f;
     }
     // Only the non-zero taps take part; the sum over them runs in tap order,
     // exactly as in convolveTruncated.
-    std::vector<int> tapIdx;
+    DeconvolutionFilter f;
     for (int k = 0; k < taps; ++k)
         if (h[k] != 0.f)
-            tapIdx.push_back(k);
+            f.taps.push_back(k);
+    f.h.assign(h.begin(), h.end());
+    return f;
+}
 
-    // Row by row over strips of traces, so that memory is read along rows;
-    // each group of Lanes traces keeps its sums in registers over all taps.
-    const int strip = 128;
-    const std::vector<double> hd(h.begin(), h.end());
-    parallelRanges(nTraces, strip, threads, [&](int b, int e) {
-        std::vector<const float *> src(tapIdx.size());
-        for (int t = 0; t < nSamples; ++t) {
-            int nt = 0;
-            while (nt < int(tapIdx.size()) && tapIdx[nt] <= t) {
-                src[nt] = in[t - tapIdx[nt]];
-                ++nt;
-            }
-            filterRow(out[t], src.data(), hd.data(), tapIdx.data(), nt, b, e);
+void applyDeconvolutionFilter(float **out, const float *const *in, int nSamples, int traceBegin, int traceEnd,
+                              const DeconvolutionFilter &filter)
+{
+    // Row by row, so that memory is read along rows; each group of Lanes
+    // traces keeps its sums in registers over all taps.
+    std::vector<const float *> src(filter.taps.size());
+    for (int t = 0; t < nSamples; ++t) {
+        int nt = 0;
+        while (nt < int(filter.taps.size()) && filter.taps[nt] <= t) {
+            src[nt] = in[t - filter.taps[nt]];
+            ++nt;
         }
-    });
+        filterRow(out[t], src.data(), filter.h.data(), filter.taps.data(), nt, traceBegin, traceEnd);
+    }
+}
+
+void applyPredictiveDeconvolution(float **out, const float *const *in, int nSamples, int nTraces, int L,
+                                  int alpha, double eps, int threads)
+{
+    if (nSamples <= 0 || nTraces <= 0)
+        return;
+    std::vector<float> design(nSamples);
+    const int d = deconvolutionDesignTrace(nTraces);
+    for (int t = 0; t < nSamples; ++t)
+        design[t] = in[t][d];
+    const DeconvolutionFilter filter = designDeconvolutionFilter(design.data(), nSamples, L, alpha, eps);
+    parallelRanges(nTraces, 128, threads,
+                   [&](int b, int e) { applyDeconvolutionFilter(out, in, nSamples, b, e, filter); });
 }
 
 } // namespace dsp

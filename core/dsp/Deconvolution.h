@@ -5,6 +5,8 @@
 // The filter has L + alpha taps: h[0] = 1, h[1 .. alpha-1] = 0,
 // h[alpha + k] = -f[k] for the L prediction coefficients f.
 
+#include <vector>
+
 namespace dsp {
 
 // Designs the prediction-error filter (L + alpha floats) from the design trace
@@ -17,6 +19,19 @@ bool designPredictionFilter(const float *s, float *h, int n, int L, int alpha, d
 // y = the first n samples of the full convolution of x with the filter h
 // (L + alpha taps); h[0] is aligned with x[0], so the trace is not shifted.
 void convolveTruncated(float *y, const float *x, const float *h, int n, int L, int alpha);
+
+// The filter of a block in the form the traces are filtered with: its
+// non-zero taps in order and their values.
+struct DeconvolutionFilter {
+    std::vector<int> taps;
+    std::vector<double> h; // indexed by tap
+};
+// Designs it from the design trace s of nSamples samples; the identity filter
+// when the design fails.
+DeconvolutionFilter designDeconvolutionFilter(const float *s, int nSamples, int L, int alpha, double eps);
+// Filters traces [traceBegin, traceEnd) of in into out, on the calling thread.
+void applyDeconvolutionFilter(float **out, const float *const *in, int nSamples, int traceBegin, int traceEnd,
+                              const DeconvolutionFilter &filter);
 
 // Designs one filter from trace min(50, nTraces - 1) of the input block and
 // filters every trace into out (same shape). When the design fails the input
