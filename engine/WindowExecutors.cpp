@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -150,22 +151,23 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
     const qint64 blockCount = qint64(windows.size());
 
     // The hyperbola table is built once for the step. The blocks stream
-    // through a ring of slots: a reader thread reads and converts each block,
-    // the pool migrates pieces of consecutive blocks in file order (pieces of
-    // the next blocks keep every core busy while a block is finished), and a
-    // writer thread measures, scales, converts and writes each block in order
-    // once all its pieces are done. Every block is thus migrated, scaled and
-    // written as on its own; of the traces a later block writes again only
-    // those the scale needs are computed.
+    // through a ring of slots: a reader thread reads each block, the pool
+    // migrates pieces of consecutive blocks in file order (pieces of the next
+    // blocks keep every core busy while a block is finished), each piece
+    // converting the input traces it needs itself, and a writer thread
+    // measures the scale and writes each block in order once all its pieces
+    // are done. Every block is thus migrated, scaled and written as on its
+    // own; of the traces a later block writes again only those the scale
+    // needs are computed.
     const dsp::KirchhoffMigrator migrator(scanLen, int(p->timeWnd), d, d + 1, scanLen, int(c), p->velocity,
                                           p->scanInter / 100.0);
     constexpr int Chunk = dsp::KirchhoffMigrator::Chunk;
     const int threads = dsp::defaultThreadCount();
     const int slotCount = int(qBound<qint64>(
-        3, 2 + (qint64(threads) * 8 * Chunk + blockTraces - 1) / qMax<qint64>(1, blockTraces), 8));
+        3, 2 + (qint64(threads) * 2 * Chunk + blockTraces - 1) / qMax<qint64>(1, blockTraces), 8));
     struct Slot {
-        QVector<qint16> raw;
-        dsp::RowBlock in, out;
+        QVector<qint16> raw, outRaw; // the traces read, the traces to write
+        dsp::RowBlock in, out;       // in: the whole block, only where the writer needs it
     };
     std::vector<Slot> ring(size_t(qMin<qint64>(slotCount, blockCount)));
     // Per block: the traces that stay in the output, [keep, keepEnd) (the
@@ -202,6 +204,9 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
     for (qint64 k = 0; k < blockCount; ++k)
         remaining[size_t(k)] = plans[size_t(k)].endPiece - plans[size_t(k)].firstPiece;
     std::vector<char> converted(pieces.size(), 0); // per piece: its traces already in 16 bits
+    const int h = int(c / 2);
+    // Input rows of the traces a piece reads, one buffer per thread at work.
+    std::vector<std::unique_ptr<dsp::RowBlock>> spare;
 
     // The first block not to be written, and why: lowered by a stop request,
     // a failed read or a failed write. Blocks before it are all migrated.
@@ -226,8 +231,12 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
     dsp::MigrationScale scale;
     std::atomic<bool> settled{false};
     const auto convert = [&](Slot &slot, int xb, int xe) {
+        if (xb >= xe)
+            return;
+        std::copy(slot.raw.constData() + qint64(xb) * scanLen, slot.raw.constData() + qint64(xe) * scanLen,
+                  slot.outRaw.data() + qint64(xb) * scanLen);
         scale.applyColumns(slot.out.rows(), f.rows.first, f.rows.end, xb, xe, d);
-        slot.out.toSamples(slot.raw.data(), f.rows.first, scanLen - f.rows.end, xb, xe);
+        slot.out.toSamples(slot.outRaw.data(), f.rows.first, scanLen - f.rows.end, xb, xe);
     };
     // Progress of the blocks written so far, from this thread only.
     qint64 reported = 0;
@@ -265,16 +274,17 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
                 if (k >= limit.load())
                     return false;
                 slot->raw.resize(int(w.count * scanLen));
+                slot->outRaw.resize(slot->raw.size());
                 if (!traceio::seekTrace(f.in, scanLen, w.start)
                     || traceio::readTraces(f.in, slot->raw.data(), scanLen, w.count) != w.count)
                     return false;
                 // A migrated block's output rows are all computed or cleared;
                 // one the routine does not accept is the input, scaled.
-                const bool migrated = migrator.accepts(int(w.count));
-                slot->in.fromSamples(slot->raw.constData(), int(w.count), scanLen, f.rows.first, scanLen - f.rows.end,
-                                     migrated ? nullptr : &slot->out, 1);
-                if (migrated)
+                if (migrator.accepts(int(w.count)))
                     slot->out.reshape(scanLen, int(w.count));
+                else
+                    slot->in.fromSamples(slot->raw.constData(), int(w.count), scanLen, f.rows.first,
+                                         scanLen - f.rows.end, &slot->out, 1);
                 return true;
             });
             const int readTicket = readTickets[size_t(k)];
@@ -294,7 +304,9 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
                 const Plan &pl = plans[size_t(k)];
                 if (!settled.load(std::memory_order_acquire)) {
                     // The scale is still open: it takes every trace of the block.
-                    if (pl.firstPiece < pl.endPiece) {
+                    if (pl.firstPiece < pl.endPiece && (pl.computeBegin > 0 || pl.computeEnd < pl.count)) {
+                        slot->in.fromSamples(slot->raw.constData(), pl.count, scanLen, f.rows.first,
+                                             scanLen - f.rows.end, nullptr, 1);
                         migrator.migrate(slot->out.rows(), slot->in.rows(), pl.count, 0, pl.computeBegin);
                         migrator.migrate(slot->out.rows(), slot->in.rows(), pl.count, pl.computeEnd, pl.count);
                     }
@@ -309,7 +321,7 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
                     if (!converted[size_t(i)])
                         convert(*slot, qMax(pl.keep, pieces[size_t(i)].xb), qMin(pl.keepEnd, pieces[size_t(i)].xe));
                 if (!traceio::seekTrace(f.out, f.outScanLen, w.start + pl.keep)
-                    || !traceio::writeTraces(f.out, slot->raw.constData() + qint64(pl.keep) * scanLen, f.outScanLen,
+                    || !traceio::writeTraces(f.out, slot->outRaw.constData() + qint64(pl.keep) * scanLen, f.outScanLen,
                                              pl.keepEnd - pl.keep)) {
                     lower(k, Reason::WriteFailed);
                     return false;
@@ -338,13 +350,33 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
                 }
                 Slot &slot = ring[size_t(k % ringSize)];
                 const Plan &pl = plans[size_t(k)];
-                migrator.migrate(slot.out.rows(), slot.in.rows(), pl.count, piece.xb, piece.xe);
+                // The input traces within reach of the piece's hyperbolas,
+                // converted here: columns [cb, ce) of the block. Bounded by
+                // the block's ends exactly where the block is.
+                const int cb = qMax(0, piece.xb - h), ce = qMin(pl.count, piece.xe + h);
+                std::unique_ptr<dsp::RowBlock> in;
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    if (!spare.empty()) {
+                        in = std::move(spare.back());
+                        spare.pop_back();
+                    }
+                }
+                if (!in)
+                    in.reset(new dsp::RowBlock);
+                in->fromSamples(slot.raw.constData() + qint64(cb) * scanLen, ce - cb, scanLen, f.rows.first,
+                                scanLen - f.rows.end, nullptr, 1);
+                std::vector<float *> out(static_cast<size_t>(scanLen));
+                for (int j = 0; j < scanLen; ++j)
+                    out[size_t(j)] = slot.out.row(j) + cb;
+                migrator.migrate(out.data(), in->rows(), ce - cb, piece.xb - cb, piece.xe - cb);
                 if (settled.load(std::memory_order_acquire)) {
                     convert(slot, qMax(pl.keep, piece.xb), qMin(pl.keepEnd, piece.xe));
                     converted[size_t(i)] = 1;
                 }
                 {
                     std::lock_guard<std::mutex> lock(mutex);
+                    spare.push_back(std::move(in));
                     if (--remaining[size_t(k)] == 0)
                         blockDone.notify_all();
                 }

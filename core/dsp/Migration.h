@@ -42,7 +42,7 @@ public:
     bool migrate(float **out, const float *const *in, int nTraces, int threads = 0) const;
 
     // Traces per piece of work when ranges are handed out to threads.
-    static constexpr int Chunk = 32;
+    static constexpr int Chunk = 128;
 
 private:
     struct Table;
