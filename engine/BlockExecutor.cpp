@@ -9,6 +9,7 @@
 
 #include "core/dsp/ParallelFor.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -40,10 +41,10 @@ FileProcessThread::StepResult FileProcessThread::processFile(QProcessParam *step
     const StepData *data = stepData(step);
     QVector<qint32> ground;
 
-    // Operations that treat every trace on its own run on strips of the
-    // block: each strip is converted, processed and converted back by one
-    // thread while it is in its cache. Deconvolution first designs the
-    // block's filter from its design trace.
+    // Operations that treat every trace on its own stream strips of traces
+    // through the pool: each strip is converted, processed and converted back
+    // by one thread while it is in its cache. Deconvolution first designs
+    // each block's filter from its design trace.
     const auto *decon = step->type() == StepType::Deconvolution ? step->paramAs<DeconvolutionParam>() : nullptr;
     if (!flatten && (decon || perTraceRoutine(*step))) {
         // Strip buffers of the step, one per thread at work.
@@ -53,38 +54,44 @@ FileProcessThread::StepResult FileProcessThread::processFile(QProcessParam *step
         std::vector<std::unique_ptr<Strip>> spare;
         std::mutex spareLock;
         std::vector<float> design(size_t(scanLen), 0.f);
-        return transformBlocks(step, f, [&](qint16 *raw, qint64 n, qint64) {
-            dsp::DeconvolutionFilter filter;
-            if (decon) {
-                const qint16 *t = raw + qint64(dsp::deconvolutionDesignTrace(int(n))) * scanLen;
-                for (int j = rows.first; j < rows.end; ++j)
-                    design[size_t(j)] = t[j];
-                filter = dsp::designDeconvolutionFilter(design.data(), scanLen, decon->filterLength,
-                                                        decon->predictionStep, double(decon->third));
-            }
-            dsp::parallelRanges(int(n), StripTraces, 0, [&](int b, int e) {
-                std::unique_ptr<Strip> s;
-                {
-                    std::lock_guard<std::mutex> lock(spareLock);
-                    if (!spare.empty()) {
-                        s = std::move(spare.back());
-                        spare.pop_back();
-                    }
-                }
-                if (!s)
-                    s.reset(new Strip);
-                qint16 *strip = raw + qint64(b) * scanLen;
-                s->in.fromSamples(strip, e - b, scanLen, rows.first, scanLen - rows.end, &s->out, 1);
-                if (decon)
-                    dsp::applyDeconvolutionFilter(s->out.rows(), s->in.rows(), scanLen, 0, e - b, filter);
-                else
-                    runBlockRoutine(*step, s->in, s->out, rows);
-                s->out.toSamples(strip, rows.first, scanLen - rows.end, 1);
+        std::map<int, dsp::DeconvolutionFilter> filters; // by slot
+        std::mutex filterLock;
+        const auto prepare = [&](int slot, const qint16 *raw, qint64 n) {
+            const qint16 *t = raw + qint64(dsp::deconvolutionDesignTrace(int(n))) * scanLen;
+            for (int j = rows.first; j < rows.end; ++j)
+                design[size_t(j)] = t[j];
+            dsp::DeconvolutionFilter filter = dsp::designDeconvolutionFilter(
+                design.data(), scanLen, decon->filterLength, decon->predictionStep, double(decon->third));
+            std::lock_guard<std::mutex> lock(filterLock);
+            filters[slot] = std::move(filter);
+        };
+        const auto strip = [&](int slot, qint16 *raw, int b, int e) {
+            std::unique_ptr<Strip> s;
+            const dsp::DeconvolutionFilter *filter = nullptr;
+            {
                 std::lock_guard<std::mutex> lock(spareLock);
-                spare.push_back(std::move(s));
-            });
-            return raw;
-        });
+                if (!spare.empty()) {
+                    s = std::move(spare.back());
+                    spare.pop_back();
+                }
+            }
+            if (decon) {
+                std::lock_guard<std::mutex> lock(filterLock);
+                filter = &filters[slot];
+            }
+            if (!s)
+                s.reset(new Strip);
+            qint16 *traces = raw + qint64(b) * scanLen;
+            s->in.fromSamples(traces, e - b, scanLen, rows.first, scanLen - rows.end, &s->out, 1);
+            if (filter)
+                dsp::applyDeconvolutionFilter(s->out.rows(), s->in.rows(), scanLen, 0, e - b, *filter);
+            else
+                runBlockRoutine(*step, s->in, s->out, rows);
+            s->out.toSamples(traces, rows.first, scanLen - rows.end, 1);
+            std::lock_guard<std::mutex> lock(spareLock);
+            spare.push_back(std::move(s));
+        };
+        return streamStrips(step, f, decon ? BlockPrepare(prepare) : BlockPrepare(), strip);
     }
 
     return transformBlocks(step, f, [&](qint16 *raw, qint64 n, qint64 done) {

@@ -1,9 +1,11 @@
+#include "BlockStream.h"
 #include "ExecutorSupport.h"
 #include "JobFiles.h"
 #include "OutputGeometry.h"
 #include "RadarFile.h"
 #include "SerialWorker.h"
 #include "core/Layer.h"
+#include "core/dsp/ParallelFor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -308,6 +310,58 @@ FileProcessThread::StepResult FileProcessThread::transformBlocks(QProcessParam *
             result = StepResult::Failed;
     } // both threads finish their queued work here, before the files close
     return endStep(step, f, result);
+}
+
+FileProcessThread::StepResult FileProcessThread::streamStrips(QProcessParam *step, StepFiles &f,
+                                                              const BlockPrepare &prepare,
+                                                              const StripTransform &strip)
+{
+    constexpr int StripTraces = 64;
+    const qint64 blockTraces = qMin<qint64>(f.traces, 1000);
+    const qint64 blocks = blockTraces > 0 ? (f.traces + blockTraces - 1) / blockTraces : 0;
+    const auto countOf = [&](qint64 b) { return qMin(blockTraces, f.traces - b * blockTraces); };
+    std::vector<int> pieces(static_cast<size_t>(blocks));
+    for (qint64 b = 0; b < blocks; ++b)
+        pieces[size_t(b)] = int((countOf(b) + StripTraces - 1) / StripTraces);
+    // Four blocks in flight: one read ahead, two being processed, one written.
+    std::vector<QVector<qint16>> ring(size_t(qMin<qint64>(4, blocks)));
+
+    BlockStream::Stages stages;
+    stages.read = [&](qint64 b, int s) {
+        QVector<qint16> &buf = ring[size_t(s)];
+        const qint64 n = countOf(b);
+        buf.resize(int(n * f.scanLen));
+        if (traceio::readTraces(f.in, buf.data(), f.scanLen, n) != n)
+            return false;
+        if (prepare)
+            prepare(s, buf.constData(), n);
+        return true;
+    };
+    stages.piece = [&](qint64 b, int s, int i) {
+        const int first = i * StripTraces;
+        strip(s, ring[size_t(s)].data(), first, int(qMin<qint64>(countOf(b), first + StripTraces)));
+    };
+    stages.write = [&](qint64 b, int s) { return traceio::writeTraces(f.out, ring[size_t(s)].constData(), f.outScanLen, countOf(b)); };
+    stages.written = [&](qint64 b) { stepProgress(step, qMin(f.traces, (b + 1) * blockTraces)); };
+    BlockStream stream(pieces, int(ring.size()));
+    return endStreamedStep(step, f, int(stream.run(stages, m_stop, 0)));
+}
+
+FileProcessThread::StepResult FileProcessThread::endStreamedStep(QProcessParam *step, StepFiles &f, int end)
+{
+    switch (BlockStream::End(end)) {
+    case BlockStream::End::Done:
+        return endStep(step, f, StepResult::Done);
+    case BlockStream::End::Stopped:
+        return endStep(step, f, StepResult::Stopped);
+    case BlockStream::End::ReadFailed:
+        readFailed(f.in.fileName(), QT_TR_NOOP("失败！- 033"));
+        break;
+    case BlockStream::End::WriteFailed:
+        emit showProcessAlarm(tr("创建数据文件") + f.out.fileName() + tr("失败！- 001"));
+        break;
+    }
+    return endStep(step, f, StepResult::Failed);
 }
 
 bool FileProcessThread::confirmWrites(SerialWorker &writer, const QVector<int> &tickets, qint64 &confirmed,

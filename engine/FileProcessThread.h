@@ -231,6 +231,17 @@ private:
     // a buffer of its own. Writes them, reports progress and ends the step.
     using BlockTransform = std::function<const qint16 *(qint16 *buf, qint64 n, qint64 done)>;
     StepResult transformBlocks(QProcessParam *step, StepFiles &f, const BlockTransform &transform);
+    // Steps whose operation treats every trace on its own, streamed
+    // (BlockStream) in blocks of up to 1000 traces: prepare(slot, buf, n) runs
+    // on the reader thread once block buf of n traces is read, strip(slot,
+    // buf, b, e) changes traces [b, e) of it in place on the pool's threads.
+    // Writes the blocks, reports progress and ends the step.
+    using BlockPrepare = std::function<void(int slot, const qint16 *buf, qint64 n)>;
+    using StripTransform = std::function<void(int slot, qint16 *buf, int b, int e)>;
+    StepResult streamStrips(QProcessParam *step, StepFiles &f, const BlockPrepare &prepare,
+                            const StripTransform &strip);
+    // Ends a streamed step with the message its end (a BlockStream::End) calls for.
+    StepResult endStreamedStep(QProcessParam *step, StepFiles &f, int end);
     // Writes handed to a writer thread, confirmed in block order: confirms
     // blocks confirmed .. upto - 1 (waiting for them when wait is set, else
     // only those already done), reporting progressOf(blocks confirmed) where

@@ -2,6 +2,7 @@
 // background removal, running average, stacking and migration. They read
 // overlapping blocks so that every trace written had its neighbours present.
 #include "BlockRoutines.h"
+#include "BlockStream.h"
 #include "ExecutorSupport.h"
 #include "SerialWorker.h"
 #include "core/dsp/Background.h"
@@ -151,14 +152,11 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
     const qint64 blockCount = qint64(windows.size());
 
     // The hyperbola table is built once for the step. The blocks stream
-    // through a ring of slots: a reader thread reads each block, the pool
-    // migrates pieces of consecutive blocks in file order (pieces of the next
-    // blocks keep every core busy while a block is finished), each piece
-    // converting the input traces it needs itself, and a writer thread
-    // measures the scale and writes each block in order once all its pieces
-    // are done. Every block is thus migrated, scaled and written as on its
-    // own; of the traces a later block writes again only those the scale
-    // needs are computed.
+    // (BlockStream): the pool migrates pieces of them, each piece converting
+    // the input traces it needs itself, and the writer measures the scale and
+    // writes each block in order. Every block is thus migrated, scaled and
+    // written as on its own; of the traces a later block writes again only
+    // those the scale needs are computed.
     const dsp::KirchhoffMigrator migrator(scanLen, int(p->timeWnd), d, d + 1, scanLen, int(c), p->velocity,
                                           p->scanInter / 100.0);
     constexpr int Chunk = dsp::KirchhoffMigrator::Chunk;
@@ -174,19 +172,17 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
     };
     std::vector<Slot> ring(size_t(qMin<qint64>(slotCount, blockCount)));
     // Per block: the traces that stay in the output, [keep, keepEnd) (the
-    // next block writes from there on), the traces the pieces compute (the
-    // whole of block 0, whose values fix the scale; the kept ones elsewhere)
-    // and its pieces.
+    // next block writes from there on), and the traces the pieces compute
+    // (the whole of block 0, whose values fix the scale; the kept ones
+    // elsewhere).
     struct Plan {
         int count = 0, keep = 0, keepEnd = 0;
         int computeBegin = 0, computeEnd = 0;
-        int firstPiece = 0, endPiece = 0;
-    };
-    struct Piece {
-        int block, xb, xe;
+        int firstPiece = 0;
+        std::vector<char> converted; // per piece: its kept traces already in 16 bits
     };
     std::vector<Plan> plans(static_cast<size_t>(blockCount));
-    std::vector<Piece> pieces; // in file order
+    std::vector<int> pieceCounts(static_cast<size_t>(blockCount), 0);
     for (qint64 k = 0; k < blockCount; ++k) {
         const Window &w = windows[size_t(k)];
         Plan &pl = plans[size_t(k)];
@@ -197,38 +193,15 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
                          : pl.count;
         pl.computeBegin = k == 0 ? 0 : pl.keep;
         pl.computeEnd = k == 0 ? pl.count : pl.keepEnd;
-        pl.firstPiece = int(pieces.size());
         if (migrator.accepts(pl.count)) // else written as read, scaled
-            for (int x = pl.computeBegin; x < pl.computeEnd; x += Chunk)
-                pieces.push_back({int(k), x, qMin(pl.computeEnd, x + Chunk)});
-        pl.endPiece = int(pieces.size());
+            pieceCounts[size_t(k)] = (pl.computeEnd - pl.computeBegin + Chunk - 1) / Chunk;
+        pl.converted.assign(size_t(pieceCounts[size_t(k)]), 0);
     }
-    std::vector<int> remaining(static_cast<size_t>(blockCount)); // pieces of each block still to do
-    for (qint64 k = 0; k < blockCount; ++k)
-        remaining[size_t(k)] = plans[size_t(k)].endPiece - plans[size_t(k)].firstPiece;
-    std::vector<char> converted(pieces.size(), 0); // per piece: its traces already in 16 bits
     const int h = int(c / 2);
     // Input rows of the traces a piece reads, one buffer per thread at work.
     std::vector<std::unique_ptr<dsp::RowBlock>> spare;
+    std::mutex spareLock;
 
-    // The first block not to be written, and why: lowered by a stop request,
-    // a failed read or a failed write. Blocks before it are all migrated.
-    enum class Reason { None, Stopped, ReadFailed, WriteFailed };
-    std::atomic<qint64> limit{blockCount};
-    Reason reason = Reason::None;
-    std::vector<char> written(size_t(blockCount), 0);
-    std::mutex mutex;
-    std::condition_variable blockDone;
-    const auto lower = [&](qint64 k, Reason why) {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (k < limit.load()) {
-            limit.store(k);
-            reason = why;
-        }
-        blockDone.notify_all();
-    };
-
-    std::vector<int> readTickets(size_t(blockCount), -1), writeTickets(size_t(blockCount), -1);
     // Measured by the writer, block after block. Once both sides are set it
     // no longer changes: the pieces then scale and convert their own traces.
     dsp::MigrationScale scale;
@@ -241,171 +214,90 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
         scale.applyColumns(slot.out.rows(), f.rows.first, f.rows.end, xb, xe, d);
         slot.out.toSamples(slot.outRaw.data(), f.rows.first, scanLen - f.rows.end, xb, xe);
     };
-    // Progress of the blocks written so far, from this thread only.
-    qint64 reported = 0;
-    const auto report = [&](SerialWorker &writer, bool wait) {
-        for (; reported < blockCount; ++reported) {
-            bool ran = true, ok = false;
-            const int ticket = writeTickets[size_t(reported)];
-            if (wait)
-                writer.wait(ticket);
-            else
-                ran = writer.ran(ticket, ok);
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (!ran || !written[size_t(reported)])
-                    return;
-            }
-            const qint64 progress = 5 * c * (reported + 1);
-            if (progress <= f.traces)
-                stepProgress(step, progress);
-        }
+
+    BlockStream::Stages stages;
+    stages.read = [&](qint64 k, int s) {
+        Slot &slot = ring[size_t(s)];
+        const Window &w = windows[size_t(k)];
+        slot.raw.resize(int(w.count * scanLen));
+        slot.outRaw.resize(slot.raw.size());
+        if (!traceio::seekTrace(f.in, scanLen, w.start)
+            || traceio::readTraces(f.in, slot.raw.data(), scanLen, w.count) != w.count)
+            return false;
+        // A migrated block's output rows are all computed or cleared; one the
+        // routine does not accept is the input, scaled.
+        if (pieceCounts[size_t(k)] > 0)
+            slot.out.reshape(scanLen, int(w.count));
+        else
+            slot.in.fromSamples(slot.raw.constData(), int(w.count), scanLen, f.rows.first, scanLen - f.rows.end,
+                                &slot.out, 1);
+        return true;
     };
-    {
-        // Each write waits for its block's read, so once the writer's queue
-        // is done (it goes first) the reader has nothing left either.
-        SerialWorker reader, writer;
-        const qint64 ringSize = qint64(ring.size());
-        for (qint64 k = 0; k < blockCount; ++k) {
-            Slot *slot = &ring[size_t(k % ringSize)];
-            const Window w = windows[size_t(k)];
-            // A slot is read into once the block before in it was written.
-            const int freed = k >= ringSize ? writeTickets[size_t(k - ringSize)] : -1;
-            readTickets[size_t(k)] = reader.post([&, slot, k, w, freed] {
-                if (freed >= 0)
-                    writer.wait(freed);
-                if (k >= limit.load())
-                    return false;
-                slot->raw.resize(int(w.count * scanLen));
-                slot->outRaw.resize(slot->raw.size());
-                if (!traceio::seekTrace(f.in, scanLen, w.start)
-                    || traceio::readTraces(f.in, slot->raw.data(), scanLen, w.count) != w.count)
-                    return false;
-                // A migrated block's output rows are all computed or cleared;
-                // one the routine does not accept is the input, scaled.
-                if (migrator.accepts(int(w.count)))
-                    slot->out.reshape(scanLen, int(w.count));
-                else
-                    slot->in.fromSamples(slot->raw.constData(), int(w.count), scanLen, f.rows.first,
-                                         scanLen - f.rows.end, &slot->out, 1);
-                return true;
-            });
-            const int readTicket = readTickets[size_t(k)];
-            writeTickets[size_t(k)] = writer.post([&, slot, k, w, readTicket] {
-                if (!reader.wait(readTicket)) {
-                    lower(k, Reason::ReadFailed);
-                    return false;
-                }
-                if (m_stop.load())
-                    lower(k, Reason::Stopped);
-                {
-                    std::unique_lock<std::mutex> lock(mutex);
-                    blockDone.wait(lock, [&] { return remaining[size_t(k)] == 0 || k >= limit.load(); });
-                    if (k >= limit.load())
-                        return false;
-                }
-                const Plan &pl = plans[size_t(k)];
-                if (!settled.load(std::memory_order_acquire)) {
-                    // The scale is still open: it takes every trace of the block.
-                    if (pl.firstPiece < pl.endPiece && (pl.computeBegin > 0 || pl.computeEnd < pl.count)) {
-                        slot->in.fromSamples(slot->raw.constData(), pl.count, scanLen, f.rows.first,
-                                             scanLen - f.rows.end, nullptr, 1);
-                        migrator.migrate(slot->out.rows(), slot->in.rows(), pl.count, 0, pl.computeBegin);
-                        migrator.migrate(slot->out.rows(), slot->in.rows(), pl.count, pl.computeEnd, pl.count);
-                    }
-                    scale.measure(slot->out.rows(), qMax(f.rows.first, d), f.rows.end, pl.count);
-                    if (scale.settled())
-                        settled.store(true, std::memory_order_release);
-                }
-                // The kept traces the pieces did not convert themselves.
-                if (pl.firstPiece == pl.endPiece)
-                    convert(*slot, pl.keep, pl.keepEnd);
-                for (int i = pl.firstPiece; i < pl.endPiece; ++i)
-                    if (!converted[size_t(i)])
-                        convert(*slot, qMax(pl.keep, pieces[size_t(i)].xb), qMin(pl.keepEnd, pieces[size_t(i)].xe));
-                if (!traceio::seekTrace(f.out, f.outScanLen, w.start + pl.keep)
-                    || !traceio::writeTraces(f.out, slot->outRaw.constData() + qint64(pl.keep) * scanLen, f.outScanLen,
-                                             pl.keepEnd - pl.keep)) {
-                    lower(k, Reason::WriteFailed);
-                    return false;
-                }
-                std::lock_guard<std::mutex> lock(mutex);
-                written[size_t(k)] = 1;
-                return true;
-            });
-        }
-
-        // The pieces, taken in file order by this thread and the pool's.
-        const std::thread::id self = std::this_thread::get_id();
-        dsp::parallelRanges(int(pieces.size()), 1, threads, [&](int i0, int i1) {
-            for (int i = i0; i < i1; ++i) {
-                const Piece &piece = pieces[size_t(i)];
-                const qint64 k = piece.block;
-                if (k >= limit.load())
-                    continue;
-                if (m_stop.load()) {
-                    lower(k, Reason::Stopped);
-                    continue;
-                }
-                if (!reader.wait(readTickets[size_t(k)])) {
-                    lower(k, Reason::ReadFailed);
-                    continue;
-                }
-                Slot &slot = ring[size_t(k % ringSize)];
-                const Plan &pl = plans[size_t(k)];
-                // The input traces within reach of the piece's hyperbolas,
-                // converted here: columns [cb, ce) of the block. Bounded by
-                // the block's ends exactly where the block is.
-                const int cb = qMax(0, piece.xb - h), ce = qMin(pl.count, piece.xe + h);
-                std::unique_ptr<dsp::RowBlock> in;
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    if (!spare.empty()) {
-                        in = std::move(spare.back());
-                        spare.pop_back();
-                    }
-                }
-                if (!in)
-                    in.reset(new dsp::RowBlock);
-                in->fromSamples(slot.raw.constData() + qint64(cb) * scanLen, ce - cb, scanLen, f.rows.first,
-                                scanLen - f.rows.end, nullptr, 1);
-                std::vector<float *> out(static_cast<size_t>(scanLen));
-                for (int j = 0; j < scanLen; ++j)
-                    out[size_t(j)] = slot.out.row(j) + cb;
-                migrator.migrate(out.data(), in->rows(), ce - cb, piece.xb - cb, piece.xe - cb);
-                if (settled.load(std::memory_order_acquire)) {
-                    convert(slot, qMax(pl.keep, piece.xb), qMin(pl.keepEnd, piece.xe));
-                    converted[size_t(i)] = 1;
-                }
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    spare.push_back(std::move(in));
-                    if (--remaining[size_t(k)] == 0)
-                        blockDone.notify_all();
-                }
-                if (std::this_thread::get_id() == self)
-                    report(writer, false);
+    stages.piece = [&](qint64 k, int s, int i) {
+        Slot &slot = ring[size_t(s)];
+        Plan &pl = plans[size_t(k)];
+        const int xb = pl.computeBegin + i * Chunk, xe = qMin(pl.computeEnd, xb + Chunk);
+        // The input traces within reach of the piece's hyperbolas, converted
+        // here: columns [cb, ce) of the block, bounded by the block's ends
+        // exactly where the block is.
+        const int cb = qMax(0, xb - h), ce = qMin(pl.count, xe + h);
+        std::unique_ptr<dsp::RowBlock> in;
+        {
+            std::lock_guard<std::mutex> lock(spareLock);
+            if (!spare.empty()) {
+                in = std::move(spare.back());
+                spare.pop_back();
             }
-        });
-        // Every writer task ends now: each block is complete or beyond the limit.
-        report(writer, true);
-    } // both threads finish their queued work here, before the files close
-
-    StepResult result = StepResult::Done;
-    switch (reason) {
-    case Reason::None:
-        break;
-    case Reason::Stopped:
-        result = StepResult::Stopped;
-        break;
-    case Reason::ReadFailed:
-        readFailed(f.in.fileName(), QT_TR_NOOP("失败！- 033"));
-        result = StepResult::Failed;
-        break;
-    case Reason::WriteFailed:
-        emit showProcessAlarm(tr("创建数据文件") + f.out.fileName() + tr("失败！- 001"));
-        result = StepResult::Failed;
-        break;
-    }
-    return endStep(step, f, result);
+        }
+        if (!in)
+            in.reset(new dsp::RowBlock);
+        in->fromSamples(slot.raw.constData() + qint64(cb) * scanLen, ce - cb, scanLen, f.rows.first,
+                        scanLen - f.rows.end, nullptr, 1);
+        std::vector<float *> out(static_cast<size_t>(scanLen));
+        for (int j = 0; j < scanLen; ++j)
+            out[size_t(j)] = slot.out.row(j) + cb;
+        migrator.migrate(out.data(), in->rows(), ce - cb, xb - cb, xe - cb);
+        if (settled.load(std::memory_order_acquire)) {
+            convert(slot, qMax(pl.keep, xb), qMin(pl.keepEnd, xe));
+            pl.converted[size_t(i)] = 1;
+        }
+        std::lock_guard<std::mutex> lock(spareLock);
+        spare.push_back(std::move(in));
+    };
+    stages.write = [&](qint64 k, int s) {
+        Slot &slot = ring[size_t(s)];
+        const Plan &pl = plans[size_t(k)];
+        const int pieces = pieceCounts[size_t(k)];
+        if (!settled.load(std::memory_order_acquire)) {
+            // The scale is still open: it takes every trace of the block.
+            if (pieces > 0 && (pl.computeBegin > 0 || pl.computeEnd < pl.count)) {
+                slot.in.fromSamples(slot.raw.constData(), pl.count, scanLen, f.rows.first, scanLen - f.rows.end,
+                                    nullptr, 1);
+                migrator.migrate(slot.out.rows(), slot.in.rows(), pl.count, 0, pl.computeBegin);
+                migrator.migrate(slot.out.rows(), slot.in.rows(), pl.count, pl.computeEnd, pl.count);
+            }
+            scale.measure(slot.out.rows(), qMax(f.rows.first, d), f.rows.end, pl.count);
+            if (scale.settled())
+                settled.store(true, std::memory_order_release);
+        }
+        // The kept traces the pieces did not convert themselves.
+        if (pieces == 0)
+            convert(slot, pl.keep, pl.keepEnd);
+        for (int i = 0; i < pieces; ++i)
+            if (!pl.converted[size_t(i)]) {
+                const int xb = pl.computeBegin + i * Chunk;
+                convert(slot, qMax(pl.keep, xb), qMin(pl.keepEnd, qMin(pl.computeEnd, xb + Chunk)));
+            }
+        return traceio::seekTrace(f.out, f.outScanLen, windows[size_t(k)].start + pl.keep)
+               && traceio::writeTraces(f.out, slot.outRaw.constData() + qint64(pl.keep) * scanLen, f.outScanLen,
+                                       pl.keepEnd - pl.keep);
+    };
+    stages.written = [&](qint64 k) {
+        const qint64 progress = 5 * c * (k + 1);
+        if (progress <= f.traces)
+            stepProgress(step, progress);
+    };
+    BlockStream stream(pieceCounts, int(ring.size()));
+    const BlockStream::End end = stream.run(stages, m_stop, threads);
+    return endStreamedStep(step, f, int(end));
 }

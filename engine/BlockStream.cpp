@@ -1,0 +1,115 @@
+#include "BlockStream.h"
+#include "core/dsp/ParallelFor.h"
+
+#include <thread>
+#include <utility>
+
+void BlockStream::lower(qint64 k, End why)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (k < m_limit.load()) {
+        m_limit.store(k);
+        m_end = why;
+    }
+    m_blockDone.notify_all();
+}
+
+BlockStream::End BlockStream::run(const Stages &stages, const std::atomic<bool> &stop, int threads)
+{
+    const qint64 blocks = qint64(m_pieces.size());
+    m_limit.store(blocks);
+    m_end = End::Done;
+    std::vector<int> remaining = m_pieces; // pieces of each block still to do
+    std::vector<char> written(m_pieces.size(), 0);
+    std::vector<std::pair<qint64, int>> order; // (block, piece) in file order
+    for (qint64 k = 0; k < blocks; ++k)
+        for (int i = 0; i < m_pieces[size_t(k)]; ++i)
+            order.emplace_back(k, i);
+    std::vector<int> readTickets(m_pieces.size(), -1), writeTickets(m_pieces.size(), -1);
+
+    // Blocks written so far, told from this thread only.
+    qint64 reported = 0;
+    const auto report = [&](SerialWorker &writer, bool wait) {
+        for (; reported < blocks; ++reported) {
+            bool ran = true, ok = false;
+            const int ticket = writeTickets[size_t(reported)];
+            if (wait)
+                writer.wait(ticket);
+            else
+                ran = writer.ran(ticket, ok);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (!ran || !written[size_t(reported)])
+                    return;
+            }
+            if (stages.written)
+                stages.written(reported);
+        }
+    };
+
+    {
+        // Each write waits for its block's read, so once the writer's queue
+        // is done (it goes first) the reader has nothing left either.
+        SerialWorker reader, writer;
+        for (qint64 k = 0; k < blocks; ++k) {
+            const int slot = int(k % m_slots);
+            const int freed = k >= m_slots ? writeTickets[size_t(k - m_slots)] : -1;
+            readTickets[size_t(k)] = reader.post([&, k, slot, freed] {
+                if (freed >= 0)
+                    writer.wait(freed);
+                return k < m_limit.load() && stages.read(k, slot);
+            });
+            const int readTicket = readTickets[size_t(k)];
+            writeTickets[size_t(k)] = writer.post([&, k, slot, readTicket] {
+                if (!reader.wait(readTicket)) {
+                    lower(k, End::ReadFailed);
+                    return false;
+                }
+                if (stop.load())
+                    lower(k, End::Stopped);
+                {
+                    std::unique_lock<std::mutex> lock(m_mutex);
+                    m_blockDone.wait(lock, [&] { return remaining[size_t(k)] == 0 || k >= m_limit.load(); });
+                    if (k >= m_limit.load())
+                        return false;
+                }
+                if (!stages.write(k, slot)) {
+                    lower(k, End::WriteFailed);
+                    return false;
+                }
+                std::lock_guard<std::mutex> lock(m_mutex);
+                written[size_t(k)] = 1;
+                return true;
+            });
+        }
+
+        // The pieces, taken in file order by this thread and the pool's.
+        const std::thread::id self = std::this_thread::get_id();
+        dsp::parallelRanges(int(order.size()), 1, threads, [&](int i0, int i1) {
+            for (int i = i0; i < i1; ++i) {
+                const qint64 k = order[size_t(i)].first;
+                if (k >= m_limit.load())
+                    continue;
+                if (stop.load()) {
+                    lower(k, End::Stopped);
+                    continue;
+                }
+                if (!reader.wait(readTickets[size_t(k)])) {
+                    lower(k, End::ReadFailed);
+                    continue;
+                }
+                stages.piece(k, int(k % m_slots), order[size_t(i)].second);
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    if (--remaining[size_t(k)] == 0)
+                        m_blockDone.notify_all();
+                }
+                if (std::this_thread::get_id() == self)
+                    report(writer, false);
+            }
+        });
+        // Every write ends now: each block is complete or beyond the limit.
+        report(writer, true);
+    }
+    return m_end;
+}
