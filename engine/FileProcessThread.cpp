@@ -323,8 +323,9 @@ FileProcessThread::StepResult FileProcessThread::streamStrips(QProcessParam *ste
     std::vector<int> pieces(static_cast<size_t>(blocks));
     for (qint64 b = 0; b < blocks; ++b)
         pieces[size_t(b)] = int((countOf(b) + StripTraces - 1) / StripTraces);
-    // Four blocks in flight: one read ahead, two being processed, one written.
-    std::vector<QVector<qint16>> ring(size_t(qMin<qint64>(4, blocks)));
+    // Blocks in flight: the reader runs ahead and the writer behind by a few
+    // blocks each, so that either woken late leaves no thread without work.
+    std::vector<QVector<qint16>> ring(size_t(qMin<qint64>(12, blocks)));
 
     BlockStream::Stages stages;
     stages.read = [&](qint64 b, int s) {
