@@ -161,11 +161,11 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
                                           p->scanInter / 100.0);
     constexpr int Chunk = dsp::KirchhoffMigrator::Chunk;
     const int threads = dsp::defaultThreadCount();
-    // Blocks in flight: enough for five pieces per thread beyond the two
+    // Blocks in flight: enough for three pieces per thread beyond the two
     // blocks being read and written, so that a reader or writer woken late
     // leaves no thread without work.
     const int slotCount = int(qBound<qint64>(
-        3, 2 + (qint64(threads) * 5 * Chunk + blockTraces - 1) / qMax<qint64>(1, blockTraces), 16));
+        3, 2 + (qint64(threads) * 3 * Chunk + blockTraces - 1) / qMax<qint64>(1, blockTraces), 16));
     struct Slot {
         QVector<qint16> raw, outRaw; // the traces read, the traces to write
         dsp::RowBlock in, out;       // in: the whole block, only where the writer needs it
