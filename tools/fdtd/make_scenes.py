@@ -132,12 +132,15 @@ def soil_scene(rng, which, name, free=False):
         if z > reach:
             break
         kind = rng.random()
-        bx = np.linspace(-1.0, length + 1.0, 40)
+        # points 2 cm apart: a coarse polyline's corners would scatter like point targets
+        bx = np.linspace(-1.0, length + 1.0, int((length + 2.0) / 0.02) + 1)
         bz = np.full_like(bx, z)
         if kind < 0.4:  # dipping
             bz = bz + (bx - length / 2) * rng.uniform(-0.15, 0.15)
-        elif kind < 0.8:  # undulating
-            bz = bz + rng.uniform(0.03, 0.15) * np.sin(2 * math.pi * bx / rng.uniform(1.5, 8) + rng.uniform(0, 6))
+        elif kind < 0.8:  # undulating, no crest sharper than a radius of 2 m
+            amp, wavelength = rng.uniform(0.03, 0.15), rng.uniform(1.5, 8)
+            amp = min(amp, wavelength ** 2 / (4 * math.pi ** 2 * 2.0))
+            bz = bz + amp * np.sin(2 * math.pi * bx / wavelength + rng.uniform(0, 6))
         bz = np.maximum(bz, 0.05)
         e = float(np.clip(eps + rng.uniform(-6, 8), 3, 25))
         layers.append({"at": lambda x, bz=bz, bx=bx: float(np.interp(x, bx, bz)), "eps": e})
