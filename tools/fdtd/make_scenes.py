@@ -209,6 +209,7 @@ def main():
     ap.add_argument("outdir")
     ap.add_argument("--train", type=int, default=400)
     ap.add_argument("--val", type=int, default=60)
+    ap.add_argument("--val-free", type=int, default=30, help="further target-free validation scenes")
     ap.add_argument("--seed", type=int, default=2026)
     args = ap.parse_args()
     os.makedirs(args.outdir, exist_ok=True)
@@ -226,6 +227,11 @@ def main():
             else:
                 sc = soil_scene(rng, which, name, free=True)
             write(args.outdir, name, which, sc)
+    rng = np.random.default_rng(args.seed + 2000006)
+    for i in range(args.val_free):
+        name = f"val_f{i:03d}"
+        sc = concrete_free(rng, 1, name) if rng.random() < 0.5 else soil_scene(rng, 1, name, free=True)
+        write(args.outdir, name, 1, sc)
 
 
 if __name__ == "__main__":
