@@ -445,6 +445,7 @@ def main():
     ap.add_argument("--export-only", action="store_true")
     ap.add_argument("--init", help="start from these weights")
     ap.add_argument("--init-enc", help="start from this scrambled model; batch norms stay frozen")
+    ap.add_argument("--freeze-bn", action="store_true", help="keep the batch norms as they start (implied by --init-enc)")
     ap.add_argument("--sim", help="folder of simulated scans (tools/fdtd/simulate_sets.sh)")
     ap.add_argument("--sim-fraction", type=float, default=0.6)
     ap.add_argument("--lr", type=float, default=3e-3)
@@ -473,7 +474,7 @@ def main():
     step = 0
     avg = None
     net.train()
-    if args.init_enc:
+    if args.init_enc or args.freeze_bn:
         freeze_bn(net)
     for x, targets in loader:
         elapsed = time.time() - start

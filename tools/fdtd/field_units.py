@@ -71,10 +71,11 @@ def store(a, meta, rng):
     out[:, 0] = 0
     out[:, 1] = 0
 
-    # Visible: after removing the mean trace, the target's apex stands above
-    # three noise deviations and above one and a half grey levels, and is not
-    # lost in clipping.
-    bg = clean - clean.mean(axis=0, keepdims=True)
+    # Visible: in the stored scan without noise (clipped as stored) and with
+    # the mean trace removed, the target's apex stands above three noise
+    # deviations and above one and a half grey levels.
+    stored = np.clip(clean + dc, -32767, 32767)
+    bg = stored - stored.mean(axis=0, keepdims=True)
     half = max(int(period_samples(meta) / 2), 2)
     visible = []
     for tg in meta["targets"]:
@@ -86,8 +87,7 @@ def store(a, meta, rng):
             continue
         amp = float(np.abs(bg[t0:t1, s0:s1]).max())
         nz = 3 * sigma * unit * float(gain[min(yi, P - 1)])
-        clipped = float((np.abs(clean[t0:t1, s0:s1] + dc) >= 32767).mean())
-        if amp >= max(nz, 384) and clipped < 0.5:
+        if amp >= max(nz, 384):
             visible.append(tg)
     return out, visible
 

@@ -132,12 +132,15 @@ def soil_scene(rng, which, name, free=False):
         if z > reach:
             break
         kind = rng.random()
-        bx = np.linspace(-1.0, length + 1.0, 40)
+        # points 2 cm apart: a coarse polyline's corners would scatter like point targets
+        bx = np.linspace(-1.0, length + 1.0, int((length + 2.0) / 0.02) + 1)
         bz = np.full_like(bx, z)
         if kind < 0.4:  # dipping
             bz = bz + (bx - length / 2) * rng.uniform(-0.15, 0.15)
-        elif kind < 0.8:  # undulating
-            bz = bz + rng.uniform(0.03, 0.15) * np.sin(2 * math.pi * bx / rng.uniform(1.5, 8) + rng.uniform(0, 6))
+        elif kind < 0.8:  # undulating, no crest sharper than a radius of 2 m
+            amp, wavelength = rng.uniform(0.03, 0.15), rng.uniform(1.5, 8)
+            amp = min(amp, wavelength ** 2 / (4 * math.pi ** 2 * 2.0))
+            bz = bz + amp * np.sin(2 * math.pi * bx / wavelength + rng.uniform(0, 6))
         bz = np.maximum(bz, 0.05)
         e = float(np.clip(eps + rng.uniform(-6, 8), 3, 25))
         layers.append({"at": lambda x, bz=bz, bx=bx: float(np.interp(x, bx, bz)), "eps": e})
@@ -206,6 +209,7 @@ def main():
     ap.add_argument("outdir")
     ap.add_argument("--train", type=int, default=400)
     ap.add_argument("--val", type=int, default=60)
+    ap.add_argument("--val-free", type=int, default=30, help="further target-free validation scenes")
     ap.add_argument("--seed", type=int, default=2026)
     args = ap.parse_args()
     os.makedirs(args.outdir, exist_ok=True)
@@ -223,6 +227,11 @@ def main():
             else:
                 sc = soil_scene(rng, which, name, free=True)
             write(args.outdir, name, which, sc)
+    rng = np.random.default_rng(args.seed + 2000006)
+    for i in range(args.val_free):
+        name = f"val_f{i:03d}"
+        sc = concrete_free(rng, 1, name) if rng.random() < 0.5 else soil_scene(rng, 1, name, free=True)
+        write(args.outdir, name, 1, sc)
 
 
 if __name__ == "__main__":

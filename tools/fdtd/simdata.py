@@ -6,8 +6,8 @@ the mean trace, cuts a run of traces (sometimes every second trace only,
 sometimes mirrored) and turns it into the network input as the detector
 does. Boxes are apex caps: 0.75 wavelengths above the apex to 1.5 below,
 as wide as the hyperbola stays within 0.8 wavelengths of its apex, and never
-wider than 0.45 of the distance to the neighbouring target, so that neighbouring
-caps at most touch.
+wider than 0.4 of the distance to the neighbouring target, so that neighbouring
+caps stay apart and the detector's merge never joins two of them.
 """
 import math
 import os
@@ -91,7 +91,7 @@ class SimScans:
             near = [abs(xs[j] - x) * sx for j in range(len(xs)) if j != i
                     and abs(meta["targets"][j][1] - y) * sy < 2 * lam]
             if near:
-                hw = min(hw, max(0.45 * min(near), 2.0))
+                hw = min(hw, max(0.4 * min(near), 2.0))
             cx, cy = x * sx + sx / 2 - 0.5, y * sy
             box = [cx - hw, cy - 0.75 * lam, cx + hw, cy + 1.5 * lam, 0.0 if (tg[0], tg[1]) in vis else 1.0]
             boxes.append(box)
