@@ -51,8 +51,7 @@ FileProcessThread::StepResult FileProcessThread::processFile(QProcessParam *step
         struct Strip {
             dsp::RowBlock in, out;
         };
-        std::vector<std::unique_ptr<Strip>> spare;
-        std::mutex spareLock;
+        ScratchPool<Strip> scratch;
         std::vector<float> design(size_t(scanLen), 0.f);
         std::map<int, dsp::DeconvolutionFilter> filters; // by slot
         std::mutex filterLock;
@@ -66,21 +65,12 @@ FileProcessThread::StepResult FileProcessThread::processFile(QProcessParam *step
             filters[slot] = std::move(filter);
         };
         const auto strip = [&](int slot, qint16 *raw, int b, int e) {
-            std::unique_ptr<Strip> s;
+            std::unique_ptr<Strip> s = scratch.take();
             const dsp::DeconvolutionFilter *filter = nullptr;
-            {
-                std::lock_guard<std::mutex> lock(spareLock);
-                if (!spare.empty()) {
-                    s = std::move(spare.back());
-                    spare.pop_back();
-                }
-            }
             if (decon) {
                 std::lock_guard<std::mutex> lock(filterLock);
                 filter = &filters[slot];
             }
-            if (!s)
-                s.reset(new Strip);
             qint16 *traces = raw + qint64(b) * scanLen;
             s->in.fromSamples(traces, e - b, scanLen, rows.first, scanLen - rows.end, &s->out, 1);
             if (filter)
@@ -88,8 +78,7 @@ FileProcessThread::StepResult FileProcessThread::processFile(QProcessParam *step
             else
                 runBlockRoutine(*step, s->in, s->out, rows);
             s->out.toSamples(traces, rows.first, scanLen - rows.end, 1);
-            std::lock_guard<std::mutex> lock(spareLock);
-            spare.push_back(std::move(s));
+            scratch.give(std::move(s));
         };
         return streamStrips(step, f, decon ? BlockPrepare(prepare) : BlockPrepare(), strip);
     }

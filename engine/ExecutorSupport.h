@@ -4,6 +4,9 @@
 #include "TraceIO.h"
 
 #include <QFile>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 // Rows a step may change: firstSample <= j < scanLen - endMargin. The first
 // row is never below 4, so the control words of every trace pass unchanged.
@@ -28,4 +31,29 @@ struct FileProcessThread::StepFiles {
     qint64 traces = 0;  // whole traces of the input
     int outScanLen = 0; // samples per output trace (differs only for vertical resampling)
     ProcessedRows rows;
+};
+
+// Scratch objects reused by the threads of a step: take() gives a spare one
+// (a new one when none is spare), give() returns it.
+template <typename T>
+class ScratchPool {
+public:
+    std::unique_ptr<T> take()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_spare.empty())
+            return std::unique_ptr<T>(new T);
+        std::unique_ptr<T> p = std::move(m_spare.back());
+        m_spare.pop_back();
+        return p;
+    }
+    void give(std::unique_ptr<T> p)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_spare.push_back(std::move(p));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<T>> m_spare;
 };

@@ -4,16 +4,12 @@
 #include "BlockRoutines.h"
 #include "BlockStream.h"
 #include "ExecutorSupport.h"
-#include "SerialWorker.h"
 #include "core/dsp/Background.h"
 #include "core/dsp/Migration.h"
 #include "core/dsp/ParallelFor.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -199,8 +195,7 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
     }
     const int h = int(c / 2);
     // Input rows of the traces a piece reads, one buffer per thread at work.
-    std::vector<std::unique_ptr<dsp::RowBlock>> spare;
-    std::mutex spareLock;
+    ScratchPool<dsp::RowBlock> scratch;
 
     // Measured by the writer, block after block. Once both sides are set it
     // no longer changes: the pieces then scale and convert their own traces.
@@ -241,16 +236,7 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
         // here: columns [cb, ce) of the block, bounded by the block's ends
         // exactly where the block is.
         const int cb = qMax(0, xb - h), ce = qMin(pl.count, xe + h);
-        std::unique_ptr<dsp::RowBlock> in;
-        {
-            std::lock_guard<std::mutex> lock(spareLock);
-            if (!spare.empty()) {
-                in = std::move(spare.back());
-                spare.pop_back();
-            }
-        }
-        if (!in)
-            in.reset(new dsp::RowBlock);
+        std::unique_ptr<dsp::RowBlock> in = scratch.take();
         in->fromSamples(slot.raw.constData() + qint64(cb) * scanLen, ce - cb, scanLen, f.rows.first,
                         scanLen - f.rows.end, nullptr, 1);
         std::vector<float *> out(static_cast<size_t>(scanLen));
@@ -261,8 +247,7 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
             convert(slot, qMax(pl.keep, xb), qMin(pl.keepEnd, xe));
             pl.converted[size_t(i)] = 1;
         }
-        std::lock_guard<std::mutex> lock(spareLock);
-        spare.push_back(std::move(in));
+        scratch.give(std::move(in));
     };
     stages.write = [&](qint64 k, int s) {
         Slot &slot = ring[size_t(s)];
