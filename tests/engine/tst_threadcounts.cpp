@@ -343,7 +343,7 @@ private slots:
     }
 
     // A stop while blocks are in flight: only blocks written in full are
-    // reported, in order, and the partial output goes.
+    // reported, in order, and the output goes.
     void migrationStop_data()
     {
         QTest::addColumn<int>("threads");
@@ -366,12 +366,41 @@ private slots:
         dsp::setDefaultThreadCount(0);
         QCOMPARE(log.codes.mid(0, 2), (QVector<int>{10, 11}));
         QCOMPARE(log.codes.mid(log.codes.size() - 2), (QVector<int>{12, 16}));
+        // Blocks finished while the stop came may still be written.
         QVERIFY(!log.progress.isEmpty());
-        QVERIFY(log.progress.size() < Traces / (5 * width));
+        QVERIFY(log.progress.size() <= Traces / (5 * width));
         for (int i = 0; i < log.progress.size(); ++i)
             QCOMPARE(log.progress[i], 5 * width * (i + 1));
         QCOMPARE(log.codes.count(13), log.progress.size());
         QVERIFY(log.alarms.isEmpty());
+        QVERIFY(!QFile::exists(out));
+    }
+
+    // The input loses its tail while migration runs: the blocks read in full
+    // are written and reported in order, then the read failure ends the step.
+    void migrationShortRead_data() { migrationStop_data(); }
+    void migrationShortRead()
+    {
+        QFETCH(int, threads);
+        const int width = 20;
+        const QString src = path(QString("migshort-t%1.grd").arg(threads));
+        QFile::remove(src);
+        QVERIFY(QFile::copy(profile(), src));
+        const QString out = path(QString("migshort-t%1-P01.grd").arg(threads));
+        dsp::setDefaultThreadCount(threads);
+        const JobLog log = runSteps({makeStep(StepType::Migration, src, out, migrationBlock(width, 8)())},
+                                    [&src](int code, QProcessParam *) {
+                                        if (code == 11)
+                                            QFile::resize(src, RadarHeader::Size + 2 * ScanLen * 1200);
+                                    });
+        dsp::setDefaultThreadCount(0);
+        // Block k reads traces [100k - 20, 100k + 120): blocks 0 to 10 are whole.
+        QVector<int> progress;
+        for (int k = 1; k <= 11; ++k)
+            progress << 5 * width * k;
+        QCOMPARE(log.progress, progress);
+        QCOMPARE(log.alarms, QStringList{QString::fromUtf8("打开数据文件%1失败！- 033").arg(src)});
+        QCOMPARE(log.codes.mid(log.codes.size() - 2), (QVector<int>{12, 16}));
         QVERIFY(!QFile::exists(out));
     }
 };
