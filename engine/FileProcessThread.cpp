@@ -5,7 +5,6 @@
 #include "RadarFile.h"
 #include "SerialWorker.h"
 #include "core/Layer.h"
-#include "core/dsp/ParallelFor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -342,7 +341,9 @@ FileProcessThread::StepResult FileProcessThread::streamStrips(QProcessParam *ste
         const int first = i * StripTraces;
         strip(s, ring[size_t(s)].data(), first, int(qMin<qint64>(countOf(b), first + StripTraces)));
     };
-    stages.write = [&](qint64 b, int s) { return traceio::writeTraces(f.out, ring[size_t(s)].constData(), f.outScanLen, countOf(b)); };
+    stages.write = [&](qint64 b, int s) {
+        return traceio::writeTraces(f.out, ring[size_t(s)].constData(), f.outScanLen, countOf(b));
+    };
     stages.written = [&](qint64 b) { stepProgress(step, qMin(f.traces, (b + 1) * blockTraces)); };
     BlockStream stream(pieces, int(ring.size()));
     return endStreamedStep(step, f, int(stream.run(stages, m_stop, 0)));

@@ -174,7 +174,6 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
     struct Plan {
         int count = 0, keep = 0, keepEnd = 0;
         int computeBegin = 0, computeEnd = 0;
-        int firstPiece = 0;
         std::vector<char> converted; // per piece: its kept traces already in 16 bits
     };
     std::vector<Plan> plans(static_cast<size_t>(blockCount));
