@@ -193,20 +193,26 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
         pl.converted.assign(size_t(pieceCounts[size_t(k)]), 0);
     }
     const int h = int(c / 2);
-    // Input rows of the traces a piece reads, one buffer per thread at work.
-    ScratchPool<dsp::RowBlock> scratch;
+    // A piece's input traces and its output, one pair per thread at work.
+    struct PieceRows {
+        dsp::RowBlock in, out;
+    };
+    ScratchPool<PieceRows> scratch;
 
     // Measured by the writer, block after block. Once both sides are set it
     // no longer changes: the pieces then scale and convert their own traces.
     dsp::MigrationScale scale;
     std::atomic<bool> settled{false};
-    const auto convert = [&](Slot &slot, int xb, int xe) {
+    // Output traces [xb, xe) of a block into 16 bits, from rows whose column
+    // 0 is trace `origin` of the block.
+    const auto convert = [&](Slot &slot, dsp::RowBlock &from, int origin, int xb, int xe) {
         if (xb >= xe)
             return;
         std::copy(slot.raw.constData() + qint64(xb) * scanLen, slot.raw.constData() + qint64(xe) * scanLen,
                   slot.outRaw.data() + qint64(xb) * scanLen);
-        scale.applyColumns(slot.out.rows(), f.rows.first, f.rows.end, xb, xe, d);
-        slot.out.toSamples(slot.outRaw.data(), f.rows.first, scanLen - f.rows.end, xb, xe);
+        scale.applyColumns(from.rows(), f.rows.first, f.rows.end, xb - origin, xe - origin, d);
+        from.toSamples(slot.outRaw.data() + qint64(origin) * scanLen, f.rows.first, scanLen - f.rows.end,
+                       xb - origin, xe - origin);
     };
 
     BlockStream::Stages stages;
@@ -235,18 +241,22 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
         // here: columns [cb, ce) of the block, bounded by the block's ends
         // exactly where the block is.
         const int cb = qMax(0, xb - h), ce = qMin(pl.count, xe + h);
-        std::unique_ptr<dsp::RowBlock> in = scratch.take();
-        in->fromSamples(slot.raw.constData() + qint64(cb) * scanLen, ce - cb, scanLen, f.rows.first,
-                        scanLen - f.rows.end, nullptr, 1);
-        std::vector<float *> out(static_cast<size_t>(scanLen));
-        for (int j = 0; j < scanLen; ++j)
-            out[size_t(j)] = slot.out.row(j) + cb;
-        migrator.migrate(out.data(), in->rows(), ce - cb, xb - cb, xe - cb);
+        std::unique_ptr<PieceRows> rows = scratch.take();
+        rows->in.fromSamples(slot.raw.constData() + qint64(cb) * scanLen, ce - cb, scanLen, f.rows.first,
+                             scanLen - f.rows.end, nullptr, 1);
+        // Migrated into rows of the piece's own (column 0 = trace cb), so
+        // that threads never write the same cache lines.
+        rows->out.reshape(scanLen, xe - cb);
+        migrator.migrate(rows->out.rows(), rows->in.rows(), ce - cb, xb - cb, xe - cb);
         if (settled.load(std::memory_order_acquire)) {
-            convert(slot, qMax(pl.keep, xb), qMin(pl.keepEnd, xe));
+            convert(slot, rows->out, cb, qMax(pl.keep, xb), qMin(pl.keepEnd, xe));
             pl.converted[size_t(i)] = 1;
+        } else {
+            // Kept for the scale, measured when the block is written.
+            for (int j = d; j < scanLen; ++j)
+                std::copy(rows->out.row(j) + (xb - cb), rows->out.row(j) + (xe - cb), slot.out.row(j) + xb);
         }
-        scratch.give(std::move(in));
+        scratch.give(std::move(rows));
     };
     stages.write = [&](qint64 k, int s) {
         Slot &slot = ring[size_t(s)];
@@ -266,11 +276,11 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
         }
         // The kept traces the pieces did not convert themselves.
         if (pieces == 0)
-            convert(slot, pl.keep, pl.keepEnd);
+            convert(slot, slot.out, 0, pl.keep, pl.keepEnd);
         for (int i = 0; i < pieces; ++i)
             if (!pl.converted[size_t(i)]) {
                 const int xb = pl.computeBegin + i * Chunk;
-                convert(slot, qMax(pl.keep, xb), qMin(pl.keepEnd, qMin(pl.computeEnd, xb + Chunk)));
+                convert(slot, slot.out, 0, qMax(pl.keep, xb), qMin(pl.keepEnd, qMin(pl.computeEnd, xb + Chunk)));
             }
         return traceio::seekTrace(f.out, f.outScanLen, windows[size_t(k)].start + pl.keep)
                && traceio::writeTraces(f.out, slot.outRaw.constData() + qint64(pl.keep) * scanLen, f.outScanLen,
