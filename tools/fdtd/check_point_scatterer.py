@@ -69,7 +69,7 @@ def main():
         if t % 5 == 0:
             print(f"{x[t] * 100:6.0f}  {want * 1e12:10.1f}  {lag * 1e12:10.1f}  {err * 1e12:8.1f}")
     print(f"largest moveout error within 20 cm of the apex: {worst * 1e12:.1f} ps "
-          f"({worst / dt:.2f} samples of {dt * 1e12:.2f} ps)")
+          f"({worst * 1.5e9:.3f} periods of the 1.5 GHz pulse)")
     # Absolute time: the scattered pulse's envelope peak against the ray time
     # plus the source pulse's peak delay (1.2 periods).
     env = np.abs(ref)
