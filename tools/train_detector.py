@@ -395,24 +395,13 @@ def export(net, out_path, ref_path, calibrate=True, simdir=None):
     print(f"reference -> {ref_path}")
 
 
-def decode_resource(path):
-    """The ONNX bytes of a scrambled resource (the inverse of scramble_model.encode)."""
-    with open(path, "rb") as f:
-        d = f.read()
-    n = int.from_bytes(d[8:12], "little")
-    body = bytearray(d[16:16 + n])
-    for i in range(0, n // 2, 2):
-        body[i], body[n - 1 - i] = body[n - 1 - i], body[i]
-    return bytes(((b >> 3 | b << 5) & 0xFF) ^ scramble_model.KEY for b in body)
-
-
 def load_folded(net, path):
     """Starts from an exported model: its folded convolutions go into the
     convolutions, and each batch norm becomes the identity plus the folded bias."""
     import onnx
     from onnx import numpy_helper
     weights = {i.name: torch.from_numpy(numpy_helper.to_array(i).copy())
-               for i in onnx.load_from_string(decode_resource(path)).graph.initializer}
+               for i in onnx.load_from_string(scramble_model.decode(open(path, "rb").read())).graph.initializer}
     with torch.no_grad():
         for name, m in net.named_children():
             if isinstance(m, nn.Sequential):
