@@ -88,6 +88,10 @@ def hyperbola(canvas, wavelet, x0, t0, k, amp, gamma, reach, rng):
     canvas.event(arr, a.astype(np.float32), wavelet)
 
 
+# A box reaches this many wavelengths above and below the apex.
+CAP_ABOVE, CAP_BELOW = 0.75, 1.0
+
+
 def apex_box(x0, t0, slope_px, lam_px, sx, sy, spacing_px=None):
     """Box (x1, y1, x2, y2) in input pixels around an apex at (x0, t0) native."""
     cx, cy = x0 * sx, t0 * sy
@@ -97,8 +101,8 @@ def apex_box(x0, t0, slope_px, lam_px, sx, sy, spacing_px=None):
     hw = min(max(hw, 4.0, 0.6 * lam_px), 40.0)
     if spacing_px is not None:
         hw = min(hw, max(0.45 * spacing_px, 3.0))
-    top = cy - 0.75 * lam_px
-    bottom = cy + 1.5 * lam_px
+    top = cy - CAP_ABOVE * lam_px
+    bottom = cy + CAP_BELOW * lam_px
     return [cx - hw, top, cx + hw, bottom]
 
 

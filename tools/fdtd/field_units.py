@@ -1,7 +1,9 @@
 """Turns simulated scans into what field units store: receiver noise, a gain
 curve down the trace, scaling to 16 bits with the direct wave near or over
 full scale (clipped as the units clip it), a DC offset, and the two control
-words at the head of each trace. Also decides which targets remain visible.
+words at the head of each trace. Also decides which targets remain visible:
+by their own echo where the scan was also simulated without their row
+(NAME.wo<ROW>.f32, tools/fdtd/own_echo.py), else by the scan itself.
 
     /usr/bin/python3 tools/fdtd/field_units.py SIMDIR OUTDIR [--set val]
 
@@ -46,8 +48,9 @@ def period_samples(meta):
     return meta["samples"] / meta["window_ns"] * 1000.0 / meta["freq_mhz"]
 
 
-def store(a, meta, rng):
-    """Simulated float scan [T, P] -> (int16 scan, visible target list)."""
+def store(a, meta, rng, without=None):
+    """Simulated float scan [T, P] -> (int16 scan, visible target list).
+    without: {row: the scan simulated without that row's targets}."""
     T, P = a.shape
     peak = float(np.abs(a).max()) or 1.0
     soil = meta.get("kind") == "pipe" or meta["freq_mhz"] < 1000
@@ -71,12 +74,15 @@ def store(a, meta, rng):
     out[:, 0] = 0
     out[:, 1] = 0
 
-    # Visible: in the stored scan without noise (clipped as stored) and with
-    # the mean trace removed, the target's apex stands above three noise
-    # deviations and above one and a half grey levels.
+    # Visible: the target's own echo (the scan minus the scan without its
+    # row, scaled as stored) stands above three noise deviations and one and
+    # a half grey levels within half a period of its apex. Without that scan:
+    # the stored scan without noise (clipped as stored) and with the mean
+    # trace removed, which also counts neighbours' echoes that cross the apex.
     stored = np.clip(clean + dc, -32767, 32767)
     bg = stored - stored.mean(axis=0, keepdims=True)
     half = max(int(period_samples(meta) / 2), 2)
+    own = {row: (a - b) * gain[None, :] * unit for row, b in (without or {}).items()}
     visible = []
     for tg in meta["targets"]:
         x, y = tg[0], tg[1]
@@ -85,7 +91,8 @@ def store(a, meta, rng):
         s0, s1 = max(yi - half, 0), min(yi + half + 1, P)
         if t0 >= t1 or s0 >= s1:
             continue
-        amp = float(np.abs(bg[t0:t1, s0:s1]).max())
+        echo = own.get(tg[2], bg)
+        amp = float(np.abs(echo[t0:t1, s0:s1]).max())
         nz = 3 * sigma * unit * float(gain[min(yi, P - 1)])
         if amp >= max(nz, 384):
             visible.append(tg)
@@ -110,16 +117,23 @@ def main():
     ap.add_argument("--seed", type=int, default=77)
     args = ap.parse_args()
     os.makedirs(args.outdir, exist_ok=True)
-    names = sorted(n[:-4] for n in os.listdir(args.simdir) if n.endswith(".f32") and n.startswith(args.set + "_"))
-    total = shown = 0
+    names = sorted(n[:-4] for n in os.listdir(args.simdir)
+                   if n.endswith(".f32") and n.startswith(args.set + "_") and ".wo" not in n)
+    total = shown = judged = 0
     for i, name in enumerate(names):
         a, meta = load(args.simdir, name)
         rng = np.random.default_rng(args.seed * 100003 + i)
-        scan, visible = store(a, meta, rng)
+        without = {}
+        for row in {t[2] for t in meta["targets"]}:
+            path = os.path.join(args.simdir, f"{name}.wo{row}.f32")
+            if os.path.exists(path):
+                without[row] = np.fromfile(path, np.float32).reshape(a.shape)
+        scan, visible = store(a, meta, rng, without)
         write_scan(args.outdir, name, scan, meta, visible)
         total += len(meta["targets"])
         shown += len(visible)
-    print(f"{len(names)} scans, {shown} of {total} targets visible")
+        judged += sum(1 for t in meta["targets"] if t[2] in without)
+    print(f"{len(names)} scans, {shown} of {total} targets visible ({judged} judged by their own echo)")
 
 
 if __name__ == "__main__":

@@ -207,7 +207,7 @@ def write(outdir, name, which, scene):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("outdir")
-    ap.add_argument("--train", type=int, default=400)
+    ap.add_argument("--train", type=int, default=500)
     ap.add_argument("--val", type=int, default=60)
     ap.add_argument("--val-free", type=int, default=30, help="further target-free validation scenes")
     ap.add_argument("--seed", type=int, default=2026)

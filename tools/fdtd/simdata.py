@@ -4,10 +4,16 @@ Each draw takes a simulated training scan, stores it as a field unit would
 (field_units.store: noise, gain, 16-bit scale, clipping), sometimes removes
 the mean trace, cuts a run of traces (sometimes every second trace only,
 sometimes mirrored) and turns it into the network input as the detector
-does. Boxes are apex caps: 0.75 wavelengths above the apex to 1.5 below,
-as wide as the hyperbola stays within 0.8 wavelengths of its apex, and never
-wider than 0.4 of the distance to the neighbouring target, so that neighbouring
-caps stay apart and the detector's merge never joins two of them.
+does. Boxes are apex caps: 0.75 wavelengths above the apex to 1.0 below,
+as wide as the hyperbola stays within 0.8 wavelengths of its apex. A cap
+never reaches a neighbouring target: beside one (within 0.8 wavelengths in
+depth) it is at most 0.4 of their distance wide; above or below one (a
+second row) it ends at 0.65 of their depth difference below the upper apex
+and 0.3 of it above the lower one. So neighbouring caps stay apart and the
+detector's merge never joins two of them.
+
+Scenes with pipes or with a second row of bars are drawn twice as often as
+the others: those targets are the rarer and the harder ones.
 """
 import math
 import os
@@ -24,9 +30,27 @@ import radargen  # noqa: E402
 S = radargen.S
 
 
+def scene_weight(meta_path, free_weight=1.0):
+    """Two for scenes with pipes or a second row of bars, free_weight for
+    scenes without targets, else one."""
+    kind, rows = "", set()
+    with open(meta_path) as f:
+        for line in f:
+            p = line.split()
+            if p and p[0] == "kind":
+                kind = p[1]
+            elif p and p[0] == "target":
+                rows.add(p[3])
+    if kind == "free":
+        return free_weight
+    return 2.0 if kind == "pipe" or (kind == "rebar" and len(rows) > 1) else 1.0
+
+
 class SimScans:
-    def __init__(self, simdir, prefix="train_"):
+    def __init__(self, simdir, prefix="train_", background=0.5, free_weight=1.0):
         self.simdir = simdir
+        self.background = background  # share of windows with the mean trace removed
+        self.free_weight = free_weight
         self.prefix = prefix
         self.names = []
         self.cache = {}
@@ -35,6 +59,8 @@ class SimScans:
     def refresh(self):
         self.names = sorted(n[:-4] for n in os.listdir(self.simdir)
                             if n.endswith(".f32") and n.startswith(self.prefix))
+        w = np.array([scene_weight(os.path.join(self.simdir, n + ".meta"), self.free_weight) for n in self.names], np.float64)
+        self.weights = w / w.sum() if len(w) else w
 
     def get(self, name):
         if name not in self.cache:
@@ -51,12 +77,12 @@ class SimScans:
     def window(self, rng):
         """One training window: (uint8 image [S, S], boxes [n, 5]: x1 y1 x2 y2 ignore)."""
         self.draws += 1
-        name = self.names[int(rng.integers(len(self.names)))]
+        name = self.names[int(rng.choice(len(self.names), p=self.weights))]
         a, meta = self.get(name)
         scan, visible = field_units.store(a, meta, rng)
         vis = {(t[0], t[1]) for t in visible}
         T, P = scan.shape
-        if rng.random() < 0.35:  # background removal as the program does it (mean trace)
+        if rng.random() < self.background:  # background removal as the program does it (mean trace)
             m = scan.astype(np.float64).mean(axis=0)
             scan = np.clip(np.rint(scan - m[None, :]), -32767, 32767).astype(np.int16)
             scan[:, :2] = 0
@@ -88,12 +114,24 @@ class SimScans:
             hw_m = math.sqrt(max((v * (t0 / 2 + 0.4 * period_ns)) ** 2 - (v * t0 / 2) ** 2, 0.0))
             hw = hw_m / (meta["step_cm"] / 100.0) / step * sx
             hw = min(max(hw, 4.0, 0.6 * lam), 40.0)
-            near = [abs(xs[j] - x) * sx for j in range(len(xs)) if j != i
-                    and abs(meta["targets"][j][1] - y) * sy < 2 * lam]
-            if near:
-                hw = min(hw, max(0.4 * min(near), 2.0))
+            above, below = radargen.CAP_ABOVE * lam, radargen.CAP_BELOW * lam
+            reach = above + below
+            beside = []
+            for j, other in enumerate(meta["targets"]):
+                if j == i:
+                    continue
+                dx, dy = abs(xs[j] - x) * sx, (other[1] - y) * sy
+                if abs(dy) < 0.8 * lam:
+                    beside.append(dx)
+                elif dx < 2 * hw:
+                    if 0 < dy < reach:
+                        below = min(below, 0.65 * dy)
+                    elif -reach < dy < 0:
+                        above = min(above, -0.3 * dy)
+            if beside:
+                hw = min(hw, max(0.4 * min(beside), 2.0))
             cx, cy = x * sx + sx / 2 - 0.5, y * sy
-            box = [cx - hw, cy - 0.75 * lam, cx + hw, cy + 1.5 * lam, 0.0 if (tg[0], tg[1]) in vis else 1.0]
+            box = [cx - hw, cy - above, cx + hw, cy + below, 0.0 if (tg[0], tg[1]) in vis else 1.0]
             boxes.append(box)
         b = np.array(boxes, np.float32).reshape(-1, 5)
         if len(b):
