@@ -13,7 +13,8 @@ and 0.3 of it above the lower one. So neighbouring caps stay apart and the
 detector's merge never joins two of them.
 
 Scenes with pipes or with a second row of bars are drawn twice as often as
-the others: those targets are the rarer and the harder ones.
+other scenes with targets (those targets are the rarer and the harder ones);
+target-free scenes as often as free_weight says.
 """
 import math
 import os
