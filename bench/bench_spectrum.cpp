@@ -1,7 +1,7 @@
 // Spectrum of a clicked trace as the filter dialog shows it (copy, transform
 // with the plan kept for the length, magnitudes and their range), beside the
 // bare transform of the same length on a ready plan (the floor).
-#include "processing/SpecWidget.h"
+#include "processing/SpectrumWidget.h"
 
 #include <QVector>
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 #include "ui_SpectrumDialog.h"
 
 #include "document/GRDView.h"
-#include "processing/SpecWidget.h"
+#include "processing/SpectrumWidget.h"
 
 SpectrumDialog::SpectrumDialog(QWidget *parent)
     : TraceViewDialog(parent), ui(new Ui::SpectrumDialog), traceBuffer(SpecWidget::MaxScanLen, 0)

@@ -1,7 +1,7 @@
 #include "FilterDialog.h"
 #include "ui_FilterDialog.h"
 
-#include "SpecWidget.h"
+#include "SpectrumWidget.h"
 #include "core/QProcessParam.h"
 #include "core/dsp/Fir.h"
 #include "core/dsp/Iir.h"

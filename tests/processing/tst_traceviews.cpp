@@ -1,7 +1,7 @@
 #include "support/TestRegistry.h"
 
 #include "processing/QSingleWaveView.h"
-#include "processing/SpecWidget.h"
+#include "processing/SpectrumWidget.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -9,7 +9,7 @@
 #include "interpretation/SpectrumDialog.h"
 #include "interpretation/VelocityCalDialog.h"
 #include "interpretation/WaveVelocityDialog.h"
-#include "processing/SpecWidget.h"
+#include "processing/SpectrumWidget.h"
 #include "shell/MainWindow.h"
 #include "views/OutputView.h"
 #include "views/QWaveView.h"

@@ -8,7 +8,7 @@
 #include "processing/MathOpnDialog.h"
 #include "processing/PlusDialog.h"
 #include "processing/QSingleWaveView.h"
-#include "processing/SpecWidget.h"
+#include "processing/SpectrumWidget.h"
 #include "processing/ZeroPointDialog.h"
 #include "shell/MainWindow.h"
 #include "views/QWaveView.h"

@@ -1,4 +1,4 @@
-#include "SpecWidget.h"
+#include "SpectrumWidget.h"
 
 #include "core/dsp/FftwLock.h"
 
