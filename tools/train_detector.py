@@ -182,12 +182,13 @@ class Stream(torch.utils.data.IterableDataset):
     CROP = 256
     PER_IMAGE = 3
 
-    def __init__(self, seed, simdir=None, sim_fraction=0.6, sim_background=0.5, sim_free_weight=1.0):
+    def __init__(self, seed, simdir=None, sim_fraction=0.6, sim_background=0.5, sim_free_weight=1.0, sim_hard_weight=2.0):
         self.seed = seed
         self.simdir = simdir
         self.sim_fraction = sim_fraction
         self.sim_background = sim_background
         self.sim_free_weight = sim_free_weight
+        self.sim_hard_weight = sim_hard_weight
 
     def __iter__(self):
         import cv2
@@ -199,7 +200,8 @@ class Stream(torch.utils.data.IterableDataset):
         sims = None
         if self.simdir:
             import simdata
-            sims = simdata.SimScans(self.simdir, background=self.sim_background, free_weight=self.sim_free_weight)
+            sims = simdata.SimScans(self.simdir, background=self.sim_background, free_weight=self.sim_free_weight,
+                                    hard_weight=self.sim_hard_weight)
         while True:
             if sims is not None and rng.random() < self.sim_fraction and sims.available():
                 img, boxes = sims.window(rng)
@@ -441,6 +443,7 @@ def main():
     ap.add_argument("--sim-fraction", type=float, default=0.6)
     ap.add_argument("--sim-background", type=float, default=0.5, help="share of simulated windows with the mean trace removed")
     ap.add_argument("--sim-free-weight", type=float, default=1.0, help="how often a target-free scene is drawn against one with targets")
+    ap.add_argument("--sim-hard-weight", type=float, default=2.0, help="how often a scene with pipes or a second row is drawn against other scenes with targets")
     ap.add_argument("--lr", type=float, default=3e-3)
     ap.add_argument("--seed", type=int, default=1234)
     ap.add_argument("--threads", type=int, default=1)
@@ -459,7 +462,8 @@ def main():
         export(net, args.out, args.ref, simdir=args.sim)
         return
     print(f"seed {args.seed}, {args.minutes} minutes, simulated scans: {args.sim or 'none'}", flush=True)
-    loader = torch.utils.data.DataLoader(Stream(args.seed, args.sim, args.sim_fraction, args.sim_background, args.sim_free_weight), batch_size=args.batch,
+    loader = torch.utils.data.DataLoader(Stream(args.seed, args.sim, args.sim_fraction, args.sim_background, args.sim_free_weight,
+                                                args.sim_hard_weight), batch_size=args.batch,
                                          num_workers=args.workers, collate_fn=collate, prefetch_factor=4)
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
     budget = args.minutes * 60

@@ -12,9 +12,10 @@ second row) it ends at 0.65 of their depth difference below the upper apex
 and 0.3 of it above the lower one. So neighbouring caps stay apart and the
 detector's merge never joins two of them.
 
-Scenes with pipes or with a second row of bars are drawn twice as often as
-other scenes with targets (those targets are the rarer and the harder ones);
-target-free scenes as often as free_weight says.
+Scenes with pipes or with a second row of bars are drawn hard_weight times
+(twice by default) as often as other scenes with targets (those targets are
+the rarer and the harder ones); target-free scenes as often as free_weight
+says.
 """
 import math
 import os
@@ -31,9 +32,9 @@ import radargen  # noqa: E402
 S = radargen.S
 
 
-def scene_weight(meta_path, free_weight=1.0):
-    """Two for scenes with pipes or a second row of bars, free_weight for
-    scenes without targets, else one."""
+def scene_weight(meta_path, free_weight=1.0, hard_weight=2.0):
+    """hard_weight for scenes with pipes or a second row of bars, free_weight
+    for scenes without targets, else one."""
     kind, rows = "", set()
     with open(meta_path) as f:
         for line in f:
@@ -44,14 +45,15 @@ def scene_weight(meta_path, free_weight=1.0):
                 rows.add(p[3])
     if kind == "free":
         return free_weight
-    return 2.0 if kind == "pipe" or (kind == "rebar" and len(rows) > 1) else 1.0
+    return hard_weight if kind == "pipe" or (kind == "rebar" and len(rows) > 1) else 1.0
 
 
 class SimScans:
-    def __init__(self, simdir, prefix="train_", background=0.5, free_weight=1.0):
+    def __init__(self, simdir, prefix="train_", background=0.5, free_weight=1.0, hard_weight=2.0):
         self.simdir = simdir
         self.background = background  # share of windows with the mean trace removed
         self.free_weight = free_weight
+        self.hard_weight = hard_weight
         self.prefix = prefix
         self.names = []
         self.cache = {}
@@ -60,7 +62,7 @@ class SimScans:
     def refresh(self):
         self.names = sorted(n[:-4] for n in os.listdir(self.simdir)
                             if n.endswith(".f32") and n.startswith(self.prefix))
-        w = np.array([scene_weight(os.path.join(self.simdir, n + ".meta"), self.free_weight) for n in self.names], np.float64)
+        w = np.array([scene_weight(os.path.join(self.simdir, n + ".meta"), self.free_weight, self.hard_weight) for n in self.names], np.float64)
         self.weights = w / w.sum() if len(w) else w
 
     def get(self, name):
