@@ -64,7 +64,9 @@ def vertical_time(z_surface, z_top, layers, eps_ground, x):
     return t + (z_top - z) * math.sqrt(eps) / C0
 
 
-def concrete_scene(rng, which, name):
+def concrete_scene(rng, which, name, two_rows=False):
+    """A slab with one or two rows of bars; two_rows always lays a second,
+    often dense row in a slab deep enough for it."""
     f = rng.uniform(1200, 2600)  # MHz
     period = 1000.0 / f
     window = float(np.clip(rng.uniform(5, 12), 9 * period, 22 * period))
@@ -76,7 +78,7 @@ def concrete_scene(rng, which, name):
     length = traces * step
     offset = rng.uniform(0.03, 0.06)
     start = (1.2 - rng.uniform(0.3, 1.0)) * period  # the direct wave near the top
-    thick = rng.uniform(0.15, 0.45)
+    thick = rng.uniform(0.32, 0.45) if two_rows else rng.uniform(0.15, 0.45)
     v = C0 / math.sqrt(eps)
     layers = []
     lines = []
@@ -87,11 +89,13 @@ def concrete_scene(rng, which, name):
     layers.append({"at": lambda x, zb=zb, bx=bx: float(np.interp(x, bx, zb)), "eps": bottom_eps})
     lines.append(f"layer {bottom_eps:.3f} {0.0 if bottom_eps == 1.0 else rng.uniform(0.001, 0.02):.4f} {polyline(bx, zb)}")
     targets = []
-    rows = 1 + int(rng.random() < 0.5)
+    rows = 1 + int(rng.random() < 0.5 or two_rows)
     cover = pick(rng, COVER_M[which])
     for r in range(rows):
         dia = rng.uniform(0.008, 0.032)
         spacing = pick(rng, SPACING_M[which])
+        if two_rows and r == 1 and rng.random() < 0.7:
+            spacing = pick(rng, SPACING_M[which][:1])
         depth_c = cover + dia / 2 if r == 0 else cover + rng.uniform(0.05, 0.15) + dia / 2
         if depth_c + dia / 2 > thick - 0.03:
             break
@@ -211,6 +215,8 @@ def main():
     ap.add_argument("--val", type=int, default=60)
     ap.add_argument("--val-free", type=int, default=30, help="further target-free validation scenes")
     ap.add_argument("--seed", type=int, default=2026)
+    ap.add_argument("--train-two-rows", type=int, default=0,
+                    help="further training slabs that always hold a second, mostly dense row (train_dNNNN)")
     args = ap.parse_args()
     os.makedirs(args.outdir, exist_ok=True)
     for which, count in ((1, args.val), (0, args.train)):
@@ -227,6 +233,10 @@ def main():
             else:
                 sc = soil_scene(rng, which, name, free=True)
             write(args.outdir, name, which, sc)
+    rng = np.random.default_rng(args.seed + 3000009)
+    for i in range(args.train_two_rows):
+        name = f"train_d{i:04d}"
+        write(args.outdir, name, 0, concrete_scene(rng, 0, name, two_rows=True))
     rng = np.random.default_rng(args.seed + 2000006)
     for i in range(args.val_free):
         name = f"val_f{i:03d}"
