@@ -3,6 +3,7 @@
 validation sets.
 
     /usr/bin/python3 tools/fdtd/make_scenes.py OUTDIR [--train N] [--val N] [--seed S]
+        [--train-two-rows N]
 
 Each scene NAME gets NAME.scene (the simulator's input) and NAME.meta (what
 the scan is: size, time window, trace step, frequency, set, kind and one
