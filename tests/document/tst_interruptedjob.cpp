@@ -68,8 +68,10 @@ QProcessParam *makeStep(int type, const QString &in, const QString &out)
 }
 
 // Prepares the output as the document does and runs the one-step job.
-// onProgress runs in the worker at every block.
-bool runJob(QProcessParam *step, const std::function<void(int)> &onProgress, QStringList *alarms)
+// onProgress runs in the worker at every block; beforeStart once the output
+// is prepared, before the job starts.
+bool runJob(QProcessParam *step, const std::function<void(int)> &onProgress, QStringList *alarms,
+            const std::function<void()> &beforeStart = {})
 {
     QFile f(step->filePath());
     RadarHeader h;
@@ -79,6 +81,8 @@ bool runJob(QProcessParam *step, const std::function<void(int)> &onProgress, QSt
         || !createOutputFile(step->outFilePath(), shape))
         return false;
     f.close();
+    if (beforeStart)
+        beforeStart();
     FileProcessThread t;
     t.setJobKind(JobKind::StepList);
     t.setProcessParams({step});
@@ -205,16 +209,13 @@ private slots:
             QStringList alarms;
             signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG
             QProcessParam *step = makeStep(StepType::Dewow, in, out);
-            bool capped = false;
-            const bool done = runJob(step,
-                                     [&](int) {
-                                         if (!capped) {
-                                             const rlim_t cap = rlim_t(RadarHeader::Size + ScanLen * 2 * 1500);
-                                             rlimit r{cap, cap};
-                                             capped = setrlimit(RLIMIT_FSIZE, &r) == 0;
-                                         }
-                                     },
-                                     &alarms);
+            // Capped once the output has its full size, before any trace is
+            // written: the job's own writes are the first to cross it.
+            const bool done = runJob(step, {}, &alarms, [] {
+                const rlim_t cap = rlim_t(RadarHeader::Size + ScanLen * 2 * 1500);
+                rlimit r{cap, cap};
+                setrlimit(RLIMIT_FSIZE, &r);
+            });
             const QByteArray msg = (done ? "done|" : "stopped|") + alarms.join('|').toUtf8() + '\n';
             (void)!write(w, msg.constData(), size_t(msg.size()));
         });
