@@ -1,0 +1,22 @@
+#pragma once
+// Finishing a QSaveFile so that a short write never replaces the file it saves over.
+// QSaveFile::commit() alone renames the temporary file even when flushing its last
+// buffered bytes failed (a full disk), so every writer ends its save here.
+#include <QString>
+#include <functional>
+
+class QIODevice;
+class QSaveFile;
+
+namespace safesave {
+
+// Flushes what is buffered, checks that every byte reached the file and that it is on
+// disk, and only then renames it over the target. On any failure the temporary file
+// is dropped and the old file (or no file) stays. Returns whether the new file is in place.
+bool commit(QSaveFile &f);
+
+// Opens `path` through a QSaveFile, lets `write` fill it (returning false on its own
+// failure) and commits as above. `error`, when given, receives the system's reason.
+bool writeFile(const QString &path, const std::function<bool(QIODevice *)> &write, QString *error = nullptr);
+
+} // namespace safesave
