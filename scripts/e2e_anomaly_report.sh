@@ -10,7 +10,7 @@ shots=$root/build/screenshots
 mkdir -p "$shots"
 rm -f "$shots/anomaly-report.docx"
 MIRDALE_SOURCE_DIR=$root MIRDALE_SCREENSHOTS=$shots QT_QPA_PLATFORM=xcb \
-    "$root/../shared/tools/xshot.sh" "$shots/anomaly-report-end.png" 8 \
+    "$root/scripts/xshot.sh" "$shots/anomaly-report-end.png" 8 \
     "$root/build/tests/test_reports" TestAnomalyReportExport fromAnomalyList
 test -s "$shots/anomaly-report-progress.png"
 test -s "$shots/anomaly-report.docx"

@@ -21,7 +21,7 @@ sys.stdout.buffer.write(random.Random(3).getrandbits(8 * 300000).to_bytes(300000
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work" field 0
     head -c 700 "$work/field1.grd" > "$work/cut.grd"
     for lan in zh en; do
-        XSHOT_SIZE=1600x1000x24 "$root/../shared/tools/xshot.sh" "$shots/damaged-open-$lan-end.png" 30 \
+        XSHOT_SIZE=1600x1000x24 "$root/scripts/xshot.sh" "$shots/damaged-open-$lan-end.png" 30 \
             "$0" --drive "$work" "$lan"
     done
     # Nothing was made beside the damaged files.

@@ -25,7 +25,7 @@ for k in (300, 700, 1100):
     struct.pack_into('<H', b, off, struct.unpack_from('<H', b, off)[0] | 0x4000)
 open(p, 'wb').write(b)
 PY
-    XSHOT_SIZE=1600x1000x24 "$root/../shared/tools/xshot.sh" "$shots/e2e-filetools-end.png" 75 "$0" --drive "$work"
+    XSHOT_SIZE=1600x1000x24 "$root/scripts/xshot.sh" "$shots/e2e-filetools-end.png" 75 "$0" --drive "$work"
     ls "$work"/field/proc/field-L1-P.grd "$work"/field/proc/field-L2-P.grd
     # The merge starts with the dragged-up second file.
     cmp -n 1537024 "$work/merged.grd" "$work/demo-L2.grd"

@@ -15,7 +15,7 @@ if [ "${1:-}" != "--drive" ]; then
     trap 'rm -rf "$work"' EXIT
     mkdir -p "$shots" "$work/home"
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
-    XSHOT_SIZE=1600x1000x24 "$root/../shared/tools/xshot.sh" "$shots/e2e-filter-result.png" 60 "$0" --drive "$work"
+    XSHOT_SIZE=1600x1000x24 "$root/scripts/xshot.sh" "$shots/e2e-filter-result.png" 60 "$0" --drive "$work"
     ls "$work"/demo-L1-P00.grd "$work"/demo-L2-P00.grd "$work"/demo-L1-P01.grd "$work"/demo-L2-P01.grd
     exit 0
 fi

@@ -19,7 +19,7 @@ if [ "${1:-}" != "--drive" ]; then
         -o "$work/make_demo_results" -L"$root/build/bin" -lmirdale_core $(pkg-config --libs Qt5Gui) \
         -Wl,-rpath,"$root/build/bin"
     QT_QPA_PLATFORM=offscreen "$work/make_demo_results" "$work"
-    XSHOT_SIZE=1600x1000x24 "$root/../shared/tools/xshot.sh" "$shots/imgexport-end.png" 70 "$0" --drive "$work"
+    XSHOT_SIZE=1600x1000x24 "$root/scripts/xshot.sh" "$shots/imgexport-end.png" 70 "$0" --drive "$work"
     top="$work/demo-L1-demo-L2-图形图像/demo-L1-demo-L2-导出剖面"
     rm -rf "$shots/imgexport-pictures"
     cp -r "$top" "$shots/imgexport-pictures"

@@ -14,7 +14,7 @@ if [ "${1:-}" != "--drive" ]; then
     trap 'rm -rf "$work"' EXIT
     mkdir -p "$shots" "$work/home" "$work/tmp"
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
-    XSHOT_SIZE=1600x1000x24 "$root/../shared/tools/xshot.sh" "$shots/interp-e2e-end.png" 75 "$0" --drive "$work"
+    XSHOT_SIZE=1600x1000x24 "$root/scripts/xshot.sh" "$shots/interp-e2e-end.png" 75 "$0" --drive "$work"
     conf=$work/home/Vesk/Mirdale.conf
     grep -q '^excType=.*Seepage' "$conf"
     grep -q '^excTypeCheck=true, true, false' "$conf"

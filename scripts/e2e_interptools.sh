@@ -11,7 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$shots" "$work/home"
 HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=1600x1000x24 \
-    "$root/../shared/tools/xshot.sh" "$shots/interptools-end.png" 40 \
+    "$root/scripts/xshot.sh" "$shots/interptools-end.png" 40 \
     "$root/build/bin/mirdale_e2e_interptools" "$work" "$shots" | tee "$work/xshot.txt"
 log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
 cat "$log"

@@ -11,7 +11,7 @@ mkdir -p "$shots"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 HOME=$work XDG_CONFIG_HOME=$work QT_QPA_PLATFORM=xcb MIRDALE_E2E_SHOTS=$shots \
-    XSHOT_SIZE=1600x1000x24 "$root/../shared/tools/xshot.sh" "$shots/reports-0-end.png" 40 \
+    XSHOT_SIZE=1600x1000x24 "$root/scripts/xshot.sh" "$shots/reports-0-end.png" 40 \
     "$root/build/tests/test_reports" TestReportsOnScreen -o "$work/result.txt,txt"
 cat "$work/result.txt"
 grep -q "^Totals: .* 0 failed" "$work/result.txt"
