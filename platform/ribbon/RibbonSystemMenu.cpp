@@ -67,7 +67,13 @@ void RibbonPageSystemRecentFileList::rebuild()
         action->setData(file);
         action->setToolTip(file);
         action->setStatusTip(file);
-        connect(action, &QAction::triggered, this, [this, file] { emit openRecentFile(file); });
+        connect(action, &QAction::triggered, this, [this, file] {
+            // The choice ends the application menu before the file opens.
+            QWidget *top = window();
+            if (top != this && top->windowType() == Qt::Popup)
+                top->close();
+            emit openRecentFile(file);
+        });
         m_actions.append(action);
         auto *button = new QToolButton(this);
         button->setDefaultAction(action);

@@ -142,6 +142,29 @@ private slots:
         QVERIFY(page->recentFileActions().isEmpty());
     }
 
+    void choosingARecentFileClosesTheApplicationMenu()
+    {
+        QTemporaryDir dir;
+        RibbonBar bar;
+        bar.resize(800, 150);
+        bar.show();
+        QAction *sys = bar.addSystemButton(QIcon(), "File");
+        auto *menu = qobject_cast<RibbonSystemMenu *>(sys->menu());
+        RibbonPageSystemRecentFileList *page = menu->addPageRecentFile("Recent");
+        page->updateRecentFileActions({dir.filePath("a.grd"), dir.filePath("b.grd")});
+        menu->popupAt(bar.mapToGlobal(QPoint(0, 20)));
+        QWidget *popup = menu->popupWidget();
+        QVERIFY(popup && popup->isVisible());
+        QSignalSpy open(page, &RibbonPageSystemRecentFileList::openRecentFile);
+        bool visibleWhenOpened = true;
+        connect(page, &RibbonPageSystemRecentFileList::openRecentFile, popup,
+                [&] { visibleWhenOpened = popup->isVisible(); });
+        page->recentFileActions().at(1)->trigger();
+        QCOMPARE(open.count(), 1);
+        QVERIFY(!popup->isVisible());
+        QVERIFY(!visibleWhenOpened);
+    }
+
     void stateRoundTripsAsXmlAndRefusesFastInfoset()
     {
         RibbonBar a;
