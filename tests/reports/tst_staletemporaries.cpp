@@ -33,7 +33,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QStringList stale{".r.xlsx.0123abcd.tmp", ".r.xlsx.89abcdef.tmp"};
-        const QStringList kept{".other.xlsx.0123abcd.tmp", ".r.xlsx.tmp", "r.xlsx.0123abcd.tmp", ".r.xlsx.0123abcd.tmp.x"};
+        const QStringList kept{".other.xlsx.0123abcd.tmp", ".r.xlsx.tmp", "r.xlsx.0123abcd.tmp",
+                               ".r.xlsx.0123abcd.tmp.x"};
         for (const QString &name : stale + kept)
             touch(dir.filePath(name));
         // A save in progress in this process is not a leftover.
@@ -51,11 +52,13 @@ private slots:
 
     void reportSaveRemovesKilledSaves()
     {
-        const QString templ = qEnvironmentVariable("MIRDALE_SOURCE_DIR") + QStringLiteral("/resources/template/en/AnomalyReportTemplate.dotx");
+        const QString templ = qEnvironmentVariable("MIRDALE_SOURCE_DIR")
+                              + QStringLiteral("/resources/template/en/AnomalyReportTemplate.dotx");
         if (!QFileInfo::exists(templ))
             QSKIP("no report template (MIRDALE_SOURCE_DIR not set)");
         QTemporaryDir dir;
-        const QStringList stale{".r.docx.0123abcd.part", ".r.docx.0123abcd.part.k3x9qa", ".r.docx.fedcba98.part.ZZ00aa"};
+        const QStringList stale{".r.docx.0123abcd.part", ".r.docx.0123abcd.part.k3x9qa",
+                                ".r.docx.fedcba98.part.ZZ00aa"};
         const QStringList kept{".other.docx.0123abcd.part", ".r.docx.part", "r.docx.0123abcd.part"};
         for (const QString &name : stale + kept)
             touch(dir.filePath(name));
