@@ -27,20 +27,14 @@
 namespace {
 const char *const SideSuffixes[] = {".rst", ".idx", ".dpm"};
 
-// Whether any of the files an output named path would bring exists already.
-// The side files left beside the temporary file of a crashed run do not
-// count: that run's output never completed, and the next one replaces them.
-bool outputTaken(const QString &path)
+// The side files an output named path brings.
+QStringList sideFiles(const QString &path)
 {
     const QFileInfo fi(path);
-    if (fi.exists() || outputInProgress(path))
-        return true;
-    if (QFileInfo::exists(partialOutputPath(path)))
-        return false;
+    QStringList files;
     for (const char *suffix : SideSuffixes)
-        if (QFileInfo::exists(GRDView::sideFilePath(fi, QLatin1String(suffix))))
-            return true;
-    return false;
+        files << GRDView::sideFilePath(fi, QLatin1String(suffix));
+    return files;
 }
 
 // Removes what a pipeline created for outputs that will not be made.
@@ -112,8 +106,10 @@ bool GRDView::createProcessFiles(const QList<QProcessParam *> &steps)
     // (a number past 99 is not found again by the numbering rule).
     for (bool taken = true; taken;) {
         taken = false;
-        for (QProcessParam *step : steps)
-            taken = taken || outputTaken(processOutPath(this, step, best, sameFolder));
+        for (QProcessParam *step : steps) {
+            const QString path = processOutPath(this, step, best, sameFolder);
+            taken = taken || outputTaken(path, sideFiles(path));
+        }
         if (taken)
             ++best;
     }
@@ -135,14 +131,12 @@ bool GRDView::createProcessFile(QProcessParam *step)
     const bool usable = c >= 0 && c < m_chanCount && isChanOpen(c)
                         && outputShape(*step, m_headers[c], m_scanCount[c], markCount(c), OutputOrigin::Document, shape);
     const QFileInfo in(step->filePath()), target(out);
-    // Side files beside the temporary file of a crashed run belong to an
-    // output that never completed.
-    if (usable && QFileInfo::exists(partialOutputPath(out)))
-        for (const char *suffix : SideSuffixes)
-            QFile::remove(sideFilePath(target, QLatin1String(suffix)));
+    // What a crashed run left of this output never completed.
+    if (usable)
+        removeStaleOutput(out, sideFiles(out));
     // The data file stays under its temporary name until the job completes it.
     if (!usable || !createOutputFile(out, shape)) {
-        prompt::information(nullptr, tr("提示"), tr("创建处理文件") + out + tr("失败！"));
+        prompt::information(nullptr, tr("提示"), tr("创建处理文件") + out + tr("失败！- 082"));
         return false;
     }
     m_createdOutputs << partialOutputPath(out);

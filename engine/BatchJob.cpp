@@ -10,11 +10,12 @@
 #include "TraceIO.h"
 #include "core/BinaryIO.h"
 #include "core/Mark.h"
+#include "core/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QScopeGuard>
 #include <memory>
 
 namespace {
@@ -100,7 +101,7 @@ QString FileProcessThread::batchOutputName(const QString &path, const QString &f
 int FileProcessThread::nextBatchNumber(const QString &path, const QString &folder)
 {
     if (!QDir().mkpath(folder)) {
-        emit showProcessAlarm(tr("创建批量处理文件夹") + folder + tr("失败！"));
+        emit showProcessAlarm(tr("创建批量处理文件夹") + folder + tr("失败！- 080"));
         return 0;
     }
     const QFileInfo src(path);
@@ -189,6 +190,45 @@ void FileProcessThread::runBatch()
     }
 }
 
+namespace {
+
+// The side files a batch output brings: results and history.
+QStringList batchSideFiles(const QString &output)
+{
+    const QFileInfo fi(output);
+    const QString base = fi.path() + QLatin1Char('/') + fi.baseName();
+    return {base + QStringLiteral(".rst"), base + QStringLiteral(".dpm")};
+}
+
+// Removes what a killed batch of the file with base name base left in its
+// batch folder: the working files, and any batch output of the same stem
+// that was still under its temporary name, with the side files written
+// beside it. Outputs that completed are never touched.
+void removeStaleBatchFiles(const QString &folder, const QString &base, const QString &suffix, const QString &inPath,
+                           const QString &outPath)
+{
+    QFile::remove(inPath);
+    QFile::remove(outPath);
+    removeStaleOutput(outPath, {});
+
+    const QString partTail = partialOutputPath(suffix);
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo &e : entries) {
+        const QString name = e.fileName();
+        if (!name.endsWith(partTail, Qt::CaseInsensitive))
+            continue;
+        const QString outName = name.chopped(partTail.size() - suffix.size());
+        const QString outBase = QFileInfo(outName).baseName();
+        if (stemOf(outBase).compare(stemOf(base), Qt::CaseInsensitive) != 0
+            || !FileProcessThread::isDigits(afterLastB(outBase)))
+            continue;
+        const QString output = folder + QLatin1Char('/') + outName;
+        removeStaleOutput(output, batchSideFiles(output));
+    }
+}
+
+} // namespace
+
 void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessParam *> &steps)
 {
     if (!checkDistanceNorm(path, steps)) {
@@ -200,7 +240,7 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
 
     const QString folder = batchFolder(path);
     if (!QDir().mkpath(folder)) {
-        emit showProcessAlarm(tr("创建批量处理文件夹") + folder + tr("失败！"));
+        emit showProcessAlarm(tr("创建批量处理文件夹") + folder + tr("失败！- 080"));
         return;
     }
     const QFileInfo src(path);
@@ -211,8 +251,27 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         QFile::remove(inPath);
         QFile::remove(outPath);
     };
+    // Files left by an earlier run of this file that was killed.
+    removeStaleBatchFiles(folder, base, dotSuffix(src), inPath, outPath);
 
-    QFile::remove(inPath); // left by an earlier run
+    // Never replace an existing file: the next number whose output and side
+    // files are all free.
+    auto freeOutput = [&] {
+        QString name;
+        for (int number = nextBatchNumber(path, folder);; ++number) {
+            name = batchOutputName(path, folder, number);
+            if (!outputTaken(name, batchSideFiles(name)))
+                return name;
+        }
+    };
+    // Messages about the working output name the output the user gets.
+    m_batchWorkOut = outPath;
+    m_batchShownOut = freeOutput();
+    const auto forgetNames = qScopeGuard([this] {
+        m_batchWorkOut.clear();
+        m_batchShownOut.clear();
+    });
+
     if (jobfiles::copyNew(path, inPath) != jobfiles::CopyResult::Copied) {
         emit showProcessAlarm(tr("拷贝文件") + path + tr("失败！- 054"));
         return;
@@ -229,7 +288,7 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         emit processProgressChanged(20, stepCount, i, QVariant(step->type()));
         if (!runBatchStep(step)) {
             if (!m_stop.load()) {
-                emit showProcessAlarm(QStringLiteral("error ") + QString::number(step->type()));
+                emit showProcessAlarm(tr("批量处理数据文件") + path + tr("失败！- 084"));
                 failed = true;
             }
             break;
@@ -243,21 +302,60 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         return;
     }
 
-    // Never replace an existing file: the next number whose output and side
-    // files are all free.
-    int number = nextBatchNumber(path, folder);
-    QString name;
-    QString nameBase;
-    for (;; ++number) {
-        name = batchOutputName(path, folder, number);
-        nameBase = folder + QLatin1Char('/') + QFileInfo(name).baseName();
-        if (!QFileInfo::exists(name) && !QFileInfo::exists(nameBase + QStringLiteral(".rst"))
-            && !QFileInfo::exists(nameBase + QStringLiteral(".dpm")))
-            break;
+    // History: the source's records with the flow's steps appended. A damaged
+    // source history is not carried over.
+    const QString srcBase = src.path() + QLatin1Char('/') + base;
+    QByteArray history;
+    qint32 count = 0;
+    bool historyRead = true;
+    const QString srcDpm = srcBase + QStringLiteral(".dpm");
+    if (QFileInfo::exists(srcDpm)) {
+        QFile f(srcDpm);
+        QList<QProcessParam *> old;
+        historyRead = f.open(QIODevice::ReadOnly) && QProcessParam::readList(&f, old) && f.atEnd() && f.seek(0);
+        count = qint32(old.size());
+        qDeleteAll(old);
+        if (historyRead)
+            history = f.readAll();
     }
-    if (!QFile::rename(inPath, name)) {
+
+    // The output stays under its temporary name until its results and
+    // history are beside it: a run killed on the way leaves no output
+    // without its history, and the next run removes what it left.
+    const QString name = freeOutput();
+    const QString nameBase = folder + QLatin1Char('/') + QFileInfo(name).baseName();
+    if (!jobfiles::replaceFile(inPath, partialOutputPath(name))) {
         emit showProcessAlarm(tr("创建数据文件") + name + tr("失败！- 002"));
         removeWorkFiles();
+        return;
+    }
+
+    if (carryResults && QFileInfo::exists(srcBase + QStringLiteral(".rst"))
+        && jobfiles::copyNew(srcBase + QStringLiteral(".rst"), nameBase + QStringLiteral(".rst"))
+            != jobfiles::CopyResult::Copied)
+        emit showProcessAlarm(tr("拷贝文件") + srcBase + QStringLiteral(".rst") + tr("失败！- 054"));
+
+    if (historyRead) {
+        const bool written = safesave::writeFile(nameBase + QStringLiteral(".dpm"), [&](QIODevice *dev) {
+            BinWriter w(dev);
+            w.i32(count + stepCount);
+            if (history.size() > 4)
+                w.raw(history.constData() + 4, history.size() - 4);
+            bool ok = w.ok();
+            for (int i = 0; ok && i < stepCount; ++i)
+                ok = steps.at(i) && steps.at(i)->write(dev);
+            return ok;
+        });
+        if (!written)
+            emit showProcessAlarm(tr("打开处理方法文件") + folder + tr("失败！"));
+    } else {
+        emit showProcessAlarm(tr("打开处理方法文件") + folder + tr("失败！"));
+    }
+
+    if (!completeOutputFile(name)) {
+        emit showProcessAlarm(tr("创建数据文件") + name + tr("失败！- 002"));
+        for (const QString &side : batchSideFiles(name))
+            QFile::remove(side);
         return;
     }
     for (const QString &chan : qAsConst(m_chanFiles))
@@ -265,46 +363,6 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
             m_outFiles.append(name);
             break;
         }
-
-    const QString srcBase = src.path() + QLatin1Char('/') + base;
-    if (carryResults && QFileInfo::exists(srcBase + QStringLiteral(".rst"))
-        && jobfiles::copyNew(srcBase + QStringLiteral(".rst"), nameBase + QStringLiteral(".rst"))
-            != jobfiles::CopyResult::Copied)
-        emit showProcessAlarm(tr("拷贝文件") + srcBase + QStringLiteral(".rst") + tr("失败！- 054"));
-
-    // History: the source's records with the flow's steps appended. A damaged
-    // source history is not carried over.
-    QByteArray history;
-    qint32 count = 0;
-    const QString srcDpm = srcBase + QStringLiteral(".dpm");
-    if (QFileInfo::exists(srcDpm)) {
-        QFile f(srcDpm);
-        QList<QProcessParam *> old;
-        const bool ok = f.open(QIODevice::ReadOnly) && QProcessParam::readList(&f, old) && f.atEnd();
-        count = qint32(old.size());
-        qDeleteAll(old);
-        if (!ok || !f.seek(0)) {
-            emit showProcessAlarm(tr("打开处理方法文件") + folder + tr("失败！"));
-            return;
-        }
-        history = f.readAll();
-    }
-    QSaveFile dpm(nameBase + QStringLiteral(".dpm"));
-    bool ok = dpm.open(QIODevice::WriteOnly);
-    if (ok) {
-        BinWriter w(&dpm);
-        w.i32(count + stepCount);
-        if (history.size() > 4)
-            w.raw(history.constData() + 4, history.size() - 4);
-        ok = w.ok();
-        for (int i = 0; ok && i < stepCount; ++i)
-            ok = steps.at(i) && steps.at(i)->write(&dpm);
-        ok = ok && dpm.commit();
-    }
-    if (!ok) {
-        dpm.cancelWriting();
-        emit showProcessAlarm(tr("打开处理方法文件") + folder + tr("失败！"));
-    }
 }
 
 bool FileProcessThread::prepareBatchOutput(QProcessParam *step)
@@ -323,7 +381,9 @@ bool FileProcessThread::prepareBatchOutput(QProcessParam *step)
     if (!outputShape(*step, h, traces, marks, OutputOrigin::Batch, shape))
         return false;
     if (!createOutputFile(step->outFilePath(), shape)) {
-        emit showProcessAlarm(tr("创建数据文件") + step->outFilePath() + tr("失败！- 002"));
+        const bool working = !m_batchWorkOut.isEmpty() && step->outFilePath() == m_batchWorkOut;
+        emit showProcessAlarm(tr("创建数据文件") + (working ? m_batchShownOut : step->outFilePath())
+                              + tr("失败！- 002"));
         return false;
     }
     return true;
@@ -350,7 +410,13 @@ bool FileProcessThread::runBatchStep(QProcessParam *step)
     // (the batch steps stay with this thread), its failures are passed on and
     // a stop request is forwarded at every block.
     FileProcessThread exec;
-    connect(&exec, &FileProcessThread::showProcessAlarm, this, &FileProcessThread::showProcessAlarm,
+    connect(&exec, &FileProcessThread::showProcessAlarm, this,
+            [this](const QString &message) {
+                QString shown = message;
+                if (!m_batchWorkOut.isEmpty())
+                    shown.replace(m_batchWorkOut, m_batchShownOut);
+                emit showProcessAlarm(shown);
+            },
             Qt::DirectConnection);
     connect(&exec, qOverload<int, QProcessParam *>(&FileProcessThread::processStepChanged), &exec,
             [this, &exec](int, QProcessParam *) {

@@ -76,7 +76,7 @@ bool FileProcessThread::openFiles(QFile &in, QFile &out, RadarHeader &header)
         || !out.open(QIODevice::ReadWrite) || !out.seek(RadarHeader::Size)) {
         out.close();
         in.close();
-        emit showProcessAlarm(tr("创建数据文件") + out.fileName() + tr("失败！- 001"));
+        emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(out.fileName()) + tr("失败！- 001"));
         return false;
     }
     return true;
@@ -200,7 +200,7 @@ FileProcessThread::StepResult FileProcessThread::endStep(QProcessParam *step, St
 {
     f.in.close();
     if (f.out.isOpen() && !f.out.flush() && result != StepResult::Failed) {
-        emit showProcessAlarm(tr("创建数据文件") + f.out.fileName() + tr("失败！- 001"));
+        emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
         result = StepResult::Failed;
     }
     f.out.close();
@@ -228,7 +228,7 @@ bool FileProcessThread::writeOutput(StepFiles &f, const qint16 *buf, qint64 n)
 {
     if (n <= 0 || traceio::writeTraces(f.out, buf, f.outScanLen, n))
         return true;
-    emit showProcessAlarm(tr("创建数据文件") + f.out.fileName() + tr("失败！- 001"));
+    emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
     return false;
 }
 
@@ -360,7 +360,7 @@ FileProcessThread::StepResult FileProcessThread::endStreamedStep(QProcessParam *
         readFailed(f.in.fileName(), QT_TR_NOOP("失败！- 033"));
         break;
     case BlockStream::End::WriteFailed:
-        emit showProcessAlarm(tr("创建数据文件") + f.out.fileName() + tr("失败！- 001"));
+        emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
         break;
     }
     return endStep(step, f, StepResult::Failed);
@@ -378,7 +378,7 @@ bool FileProcessThread::confirmWrites(SerialWorker &writer, const QVector<int> &
         else if (!writer.ran(ticket, ok))
             return true;
         if (!ok) {
-            emit showProcessAlarm(tr("创建数据文件") + f.out.fileName() + tr("失败！- 001"));
+            emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
             return false;
         }
         ++confirmed;
@@ -401,7 +401,7 @@ bool FileProcessThread::seekOutput(StepFiles &f, qint64 scan)
 {
     if (traceio::seekTrace(f.out, f.outScanLen, scan))
         return true;
-    emit showProcessAlarm(tr("创建数据文件") + f.out.fileName() + tr("失败！- 001"));
+    emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
     return false;
 }
 

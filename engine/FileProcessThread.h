@@ -284,6 +284,10 @@ private:
     std::atomic_bool m_stop{false};
     QStringList m_chanFiles;
     QStringList m_outFiles;
+    // While the batch runs a file: its working output, and the batch output
+    // that messages name in its place.
+    QString m_batchWorkOut;
+    QString m_batchShownOut;
     QString m_projectDesc;
     std::map<const QProcessParam *, std::unique_ptr<StepData>> m_stepData;
     // Steps and work records sent with codes 12, 14 and 16.

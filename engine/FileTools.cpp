@@ -55,6 +55,9 @@ bool copyBytes(QIODevice &in, QIODevice &out, qint64 bytes, QByteArray &buf, con
     return true;
 }
 
+// The tail of a piece's temporary name after the piece's own file name.
+const char *const PieceTemporaryTail = "\\.\\d{6}\\.part";
+
 // A piece written under a temporary name beside its target, removed unless
 // it was put in place. Created like any new file (not owner-only).
 class PendingFile {
@@ -73,8 +76,10 @@ public:
             m_file.setFileName(QStringLiteral("%1.%2.part")
                                    .arg(m_target)
                                    .arg(QRandomGenerator::global()->generate() % 1000000, 6, 10, QLatin1Char('0')));
-            if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                m_hold.reset(m_file.fileName());
                 return true;
+            }
             if (!m_file.exists())
                 break; // the folder refuses it
         }
@@ -98,6 +103,7 @@ public:
 private:
     QString m_target;
     QFile m_file;
+    jobfiles::TemporaryHold m_hold;
     bool m_placed = false;
 };
 
@@ -226,6 +232,10 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
     const int scanLen = header.scanLen();
     const qint64 traceBytes = header.traceBytes();
     QByteArray buf(int(qMin<qint64>(1000, qMax<qint64>(1, traces)) * traceBytes), Qt::Uninitialized);
+    // Pieces of an earlier run that was killed before it put them in place.
+    for (const SplitPiece &p : pieces)
+        jobfiles::removeStaleTemporaries(p.path, QString(), QLatin1String(PieceTemporaryTail));
+
     // Finished pieces wait under their temporary names until the run ends.
     std::vector<std::unique_ptr<PendingFile>> written;
     qint64 done = 0;

@@ -176,3 +176,32 @@ bool outputInProgress(const QString &path)
     QMutexLocker lock(&g_pendingLock);
     return pendingOutputs().contains(pendingKey(path));
 }
+
+QString finalOutputPath(const QString &partial)
+{
+    const QString suffix = partialOutputPath(QString());
+    return partial.endsWith(suffix) ? partial.chopped(suffix.size()) : partial;
+}
+
+bool outputTaken(const QString &path, const QStringList &sideFiles)
+{
+    if (QFileInfo::exists(path) || outputInProgress(path))
+        return true;
+    if (QFileInfo::exists(partialOutputPath(path)))
+        return false;
+    for (const QString &side : sideFiles)
+        if (QFileInfo::exists(side))
+            return true;
+    return false;
+}
+
+bool removeStaleOutput(const QString &path, const QStringList &sideFiles)
+{
+    const QString partial = partialOutputPath(path);
+    if (!QFileInfo::exists(partial) || outputInProgress(path))
+        return false;
+    for (const QString &side : sideFiles)
+        QFile::remove(side);
+    QFile::remove(partial);
+    return true;
+}

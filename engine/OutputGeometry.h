@@ -6,6 +6,7 @@
 #include "core/RadarHeader.h"
 
 #include <QString>
+#include <QStringList>
 
 class QProcessParam;
 
@@ -50,6 +51,22 @@ void discardOutputFile(const QString &path);
 // True while this process has the temporary file of path created and neither
 // completed nor discarded (a job is writing it).
 bool outputInProgress(const QString &path);
+
+// The final path of an output's temporary file (the inverse of
+// partialOutputPath); any other path is returned unchanged. Messages name the
+// file the user gets, not the temporary one.
+QString finalOutputPath(const QString &partial);
+
+// Side files are written beside an output before its data file completes.
+// Whether an output named path is taken: it exists, this process is writing
+// it, or one of sideFiles exists. Side files beside the temporary file of an
+// interrupted run do not count: that output never completed.
+bool outputTaken(const QString &path, const QStringList &sideFiles);
+
+// Removes what an interrupted run (stopped by a crash or a kill) left of the
+// output path: its temporary file and, with it, sideFiles. False, touching
+// nothing, when there is no temporary file or this process is writing it.
+bool removeStaleOutput(const QString &path, const QStringList &sideFiles);
 
 // Output traces of one item of a segmented normalisation.
 inline qint64 segmentTraces(qint32 scansPerMeter, float length)

@@ -16,7 +16,7 @@ void FileProcessThread::createProject()
 
     const QString folder = QFileInfo(m_projectPath).path();
     if (!QDir().mkpath(folder)) {
-        emit showProcessAlarm(tr("创建项目文件夹") + folder + tr("失败！"));
+        emit showProcessAlarm(tr("创建项目文件夹") + folder + tr("失败！- 081"));
         return;
     }
 

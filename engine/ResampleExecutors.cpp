@@ -41,7 +41,7 @@ FileProcessThread::StepResult FileProcessThread::resampleVerticalFile(QProcessPa
     const auto *p = step->paramAs<VerResampleParam>();
     const int newLen = p ? p->newScanLen : 0;
     if (newLen < 1 || newLen > RadarHeader::MaxScanLen) {
-        emit showProcessAlarm(tr("创建数据文件") + f.out.fileName() + tr("失败！- 001"));
+        emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
         return endStep(step, f, StepResult::Failed);
     }
     f.outScanLen = newLen;
@@ -194,7 +194,7 @@ FileProcessThread::StepResult FileProcessThread::normalizeByMarksFile(QProcessPa
     if (result == StepResult::Done) {
         for (int i = 0; i < K; ++i)
             if (!writeMarkAt(&f.out, f.scanLen, i * count)) {
-                emit showProcessAlarm(tr("创建数据文件") + f.out.fileName() + tr("失败！- 001"));
+                emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
                 result = StepResult::Failed;
                 break;
             }
@@ -238,7 +238,7 @@ FileProcessThread::StepResult FileProcessThread::segmentNormalizeFile(QProcessPa
             if (result != StepResult::Done)
                 break;
             if (!writeMarkAt(&f.out, f.scanLen, P)) {
-                emit showProcessAlarm(tr("创建数据文件") + f.out.fileName() + tr("失败！- 001"));
+                emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
                 result = StepResult::Failed;
                 break;
             }

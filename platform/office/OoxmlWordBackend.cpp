@@ -2,6 +2,7 @@
 // memory, the main part as a DOM; saving writes a new package with libzip
 // into a temporary file beside the output and renames it over the output.
 #include "WordBackend.h"
+#include "engine/JobFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -471,7 +472,7 @@ bool OoxmlWordBackend::insertCellPicture(int row, int column, const QString &pat
 
 bool OoxmlWordBackend::saveAs(const QString &filePath, QString *error)
 {
-    *error = tr("保存报告%1失败, 请确认文件夹存在且可写!").arg(QDir::toNativeSeparators(filePath));
+    *error = tr("保存报告%1失败！- 083").arg(QDir::toNativeSeparators(filePath));
     if (m_body.isNull() || filePath.isEmpty())
         return false;
     part(QStringLiteral("[Content_Types].xml"))->data = m_types.toByteArray(-1);
@@ -481,11 +482,16 @@ bool OoxmlWordBackend::saveAs(const QString &filePath, QString *error)
     part(relsName)->data = m_rels.toByteArray(-1);
 
     const QFileInfo out(filePath);
+    // Temporary packages of earlier saves of this file that were killed, with
+    // the file libzip writes beside a package while closing it.
+    jobfiles::removeStaleTemporaries(out.absoluteFilePath(), QStringLiteral("."),
+                                     QStringLiteral("\\.[0-9a-f]{8}\\.part(?:\\.[0-9A-Za-z]{6})?"));
     QString temp;
     do {
         temp = out.absolutePath() + QStringLiteral("/.") + out.fileName()
                + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     } while (QFileInfo::exists(temp));
+    const jobfiles::TemporaryHold hold(temp);
 
     int err = 0;
     zip_t *z = zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_EXCL, &err);

@@ -1,4 +1,5 @@
 #include "platform/xlsx/XlsxDocument.h"
+#include "engine/JobFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -288,11 +289,15 @@ bool Document::saveAs(const QString &fileName) const
         d->error = QStringLiteral("the folder does not exist");
         return false;
     }
+    // Temporary workbooks of earlier saves of this file that were killed.
+    jobfiles::removeStaleTemporaries(target.absoluteFilePath(), QStringLiteral("."),
+                                     QStringLiteral("\\.[0-9a-f]{8}\\.tmp"));
     QString tmp;
     do {
         tmp = dir + QStringLiteral("/.") + target.fileName()
             + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     } while (QFileInfo::exists(tmp));
+    const jobfiles::TemporaryHold hold(tmp);
     const QByteArray tmpName = QFile::encodeName(tmp);
 
     lxw_workbook *wb = workbook_new(tmpName.constData());

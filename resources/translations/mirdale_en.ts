@@ -1258,6 +1258,10 @@
         <source>保存结果文件%1失败！- 059</source>
         <translation>Failed to save result file %1! - 059</translation>
     </message>
+    <message>
+        <source>失败！- 082</source>
+        <translation>! - 082</translation>
+    </message>
 </context>
 <context>
     <name>FileProcessThread</name>
@@ -1460,6 +1464,22 @@
     <message>
         <source>创建文件夹</source>
         <translation>Failed to create folder </translation>
+    </message>
+    <message>
+        <source>失败！- 080</source>
+        <translation>! - 080</translation>
+    </message>
+    <message>
+        <source>失败！- 081</source>
+        <translation>! - 081</translation>
+    </message>
+    <message>
+        <source>批量处理数据文件</source>
+        <translation>Failed to batch-process data file </translation>
+    </message>
+    <message>
+        <source>失败！- 084</source>
+        <translation>! - 084</translation>
     </message>
 </context>
 <context>
@@ -2990,8 +3010,8 @@
         <translation>Failed to read the report template %1!</translation>
     </message>
     <message>
-        <source>保存报告%1失败, 请确认文件夹存在且可写!</source>
-        <translation>Failed to save the report %1, please make sure the folder exists and is writable!</translation>
+        <source>保存报告%1失败！- 083</source>
+        <translation>Failed to save the report %1! - 083</translation>
     </message>
 </context>
 <context>

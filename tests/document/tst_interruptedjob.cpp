@@ -224,7 +224,7 @@ private slots:
         close(fds[0]);
         int status = 0;
         waitpid(pid, &status, 0);
-        QCOMPARE(said, QString::fromUtf8("stopped|创建数据文件%1失败！- 001\n").arg(partialOutputPath(out)));
+        QCOMPARE(said, QString::fromUtf8("stopped|创建数据文件%1失败！- 001\n").arg(out));
         QCOMPARE(readAll(in), before);
         QVERIFY(!QFileInfo::exists(out));
         QVERIFY(!QFileInfo::exists(partialOutputPath(out)));

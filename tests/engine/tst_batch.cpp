@@ -236,7 +236,8 @@ private slots:
         // A step the batch does not run fails the file, not the job.
         const QString other = profile("s/line4.grd", 10);
         const JobRecord f = batch({src, other}, {step(StepType::Hilbert, new HilbertParam)});
-        QCOMPARE(f.log.alarms, (QStringList{"error 16", "error 16"}));
+        QCOMPARE(f.log.alarms, (QStringList{u8("批量处理数据文件") + src + u8("失败！- 084"),
+                                            u8("批量处理数据文件") + other + u8("失败！- 084")}));
         QVERIFY(entriesOf(path(u8("s/批量处理"))).isEmpty());
     }
 };

@@ -106,7 +106,7 @@ private slots:
         const QString a = profile("noout.grd", 20);
         const QString out = path("sub/none-P01.grd");
         const JobLog log = runSteps({makeStep(StepType::SubMeanTrace, a, out, zeroMean(), 0, false)});
-        QCOMPARE(log.alarms, QStringList{QString::fromUtf8("创建数据文件%1失败！- 001").arg(partialOutputPath(out))});
+        QCOMPARE(log.alarms, QStringList{QString::fromUtf8("创建数据文件%1失败！- 001").arg(out)});
         QCOMPARE(log.codes, (QVector<int>{10, 16}));
     }
 

@@ -91,7 +91,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         JobRecord r = create(path("f/blocked/p/p.prj"), {QFileInfo(a)});
-        QCOMPARE(r.log.alarms, QStringList{u8("创建项目文件夹") + path("f/blocked/p") + u8("失败！")});
+        QCOMPARE(r.log.alarms, QStringList{u8("创建项目文件夹") + path("f/blocked/p") + u8("失败！- 081")});
         QCOMPARE(r.progressCodes(), QVector<int>{18});
 
         // The images folder cannot be made: its own path is named.

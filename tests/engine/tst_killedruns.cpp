@@ -1,0 +1,309 @@
+#include "JobRecorder.h"
+#include "support/TestRegistry.h"
+
+#include "engine/FileTools.h"
+#include "engine/JobFiles.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// A batch or a split killed half way (or starved of disk space) leaves files
+// that the next run of the same file removes: it completes as if the killed
+// run had not happened, and nothing of that run is left.
+namespace {
+constexpr int ScanLen = 128;
+constexpr int FlowSteps = 4;
+
+QProcessParam *polarityStep()
+{
+    auto *s = new QProcessParam;
+    s->setType(StepType::ReversePolarity);
+    s->setSampleRange(4, 0);
+    return s;
+}
+
+QList<QProcessParam *> polarityFlow()
+{
+    QList<QProcessParam *> flow;
+    for (int i = 0; i < FlowSteps; ++i)
+        flow << polarityStep();
+    return flow;
+}
+
+JobRecord runBatch(const QString &src, const QList<QProcessParam *> &flow,
+                   const std::function<void(const ProgressEvent &)> &onProgress = {})
+{
+    FileProcessThread t;
+    t.setJobKind(JobKind::Batch);
+    t.setBatchFiles({{QFileInfo(src)}});
+    t.setBatchParams({flow});
+    t.setChanFiles({src});
+    return runRecorded(t, onProgress); // the thread owns the flow
+}
+
+// Runs body in a child process; the child writes to the returned pipe end.
+pid_t forkChild(int fds[2], const std::function<void(int writeFd)> &body)
+{
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        body(fds[1]);
+        _exit(0);
+    }
+    close(fds[1]);
+    return pid;
+}
+
+QByteArray readLine(int fd, int timeoutMs)
+{
+    QByteArray got;
+    pollfd p{fd, POLLIN, 0};
+    char c;
+    while (poll(&p, 1, timeoutMs) > 0 && read(fd, &c, 1) == 1) {
+        got.append(c);
+        if (c == '\n')
+            break;
+    }
+    return got;
+}
+
+void say(int fd, const QByteArray &line)
+{
+    (void)!write(fd, line.constData(), size_t(line.size()));
+}
+
+[[noreturn]] void waitToBeKilled()
+{
+    for (;;)
+        pause();
+}
+
+// Kills the child once it has said its line; the child must have died of it.
+bool killAfterLine(pid_t pid, int fd, const QByteArray &line)
+{
+    const QByteArray said = readLine(fd, 120000);
+    close(fd);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return said == line && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+qint32 historyCount(const QString &dpm)
+{
+    QFile f(dpm);
+    QList<QProcessParam *> steps;
+    const bool ok = f.open(QIODevice::ReadOnly) && QProcessParam::readList(&f, steps) && f.atEnd();
+    const int n = steps.size();
+    qDeleteAll(steps);
+    return ok ? n : -1;
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+}
+} // namespace
+
+class TestKilledRuns : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    // A source with results and a one-step history beside it.
+    QString source(const QString &sub, int traces)
+    {
+        const QString src = m_dir.filePath(sub + "/a.grd");
+        QDir().mkpath(QFileInfo(src).path());
+        ProfileWriter(ScanLen, traces).noise(3000, 7).marks({0, 10}).write(src);
+        writeBytes(m_dir.filePath(sub + "/a.rst"), "results");
+        QScopedPointer<QProcessParam> old(polarityStep());
+        QFile dpm(m_dir.filePath(sub + "/a.dpm"));
+        if (!dpm.open(QIODevice::WriteOnly) || !QProcessParam::writeList(&dpm, {old.data()}))
+            return QString();
+        return src;
+    }
+
+    // The batch folder after a complete run: one output with its results and
+    // the history grown by the flow; the traces are the source's (the flow
+    // reverses the polarity an even number of times).
+    void checkCompleteRun(const QString &src, const QStringList &alsoThere = {})
+    {
+        const QString folder = QFileInfo(src).path() + u8("/批量处理/");
+        QStringList expected = QStringList{"a-B00.dpm", "a-B00.grd", "a-B00.rst"} + alsoThere;
+        expected.sort();
+        QCOMPARE(entriesOf(folder), expected);
+        QCOMPARE(historyCount(folder + "a-B00.dpm"), 1 + FlowSteps);
+        QCOMPARE(readAll(folder + "a-B00.rst"), QByteArray("results"));
+        QCOMPARE(readAll(folder + "a-B00.grd").mid(RadarHeader::Size), readAll(src).mid(RadarHeader::Size));
+    }
+
+private slots:
+    // Each state a killed batch can leave, made exactly.
+    void batchRemovesWhatAKilledRunLeft_data()
+    {
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("complete working output") << QStringList{"a-IN.grd", "a-OUT.grd"};
+        QTest::newRow("working output being written") << QStringList{"a-IN.grd", "a-OUT.grd.part"};
+        QTest::newRow("output before its history") << QStringList{"a-B00.grd.part", "a-B00.rst"};
+        QTest::newRow("output with its side files") << QStringList{"a-B00.grd.part", "a-B00.rst", "a-B00.dpm"};
+        QTest::newRow("output under a later number") << QStringList{"a-B03.grd.part", "a-B03.dpm"};
+    }
+    void batchRemovesWhatAKilledRunLeft()
+    {
+        QFETCH(QStringList, left);
+        const QString sub = QStringLiteral("fix%1").arg(QTest::currentDataTag()).remove(' ');
+        const QString src = source(sub, 300);
+        QVERIFY(!src.isEmpty());
+        const QString folder = QFileInfo(src).path() + u8("/批量处理/");
+        QVERIFY(QDir().mkpath(folder));
+        for (const QString &name : left)
+            writeBytes(folder + name, readAll(src));
+        // Another file's leftovers are not this run's to remove.
+        writeBytes(folder + "b-B00.grd.part", "other");
+
+        const JobRecord r = runBatch(src, polarityFlow());
+        QVERIFY2(r.log.alarms.isEmpty(), qPrintable(r.log.alarms.join('\n')));
+        checkCompleteRun(src, {"b-B00.grd.part"});
+    }
+
+    // A real kill: at the start of a step (only the working copy is there),
+    // or somewhere while a step writes its working output.
+    void batchCompletesAfterAKill_data()
+    {
+        QTest::addColumn<bool>("pauseAtStep");
+        QTest::newRow("between steps") << true;
+        QTest::newRow("while a step writes") << false;
+    }
+    void batchCompletesAfterAKill()
+    {
+        QFETCH(bool, pauseAtStep);
+        const QString src = source(pauseAtStep ? "killA" : "killB", 20000);
+        QVERIFY(!src.isEmpty());
+        int fds[2];
+        const pid_t pid = forkChild(fds, [&](int w) {
+            runBatch(src, polarityFlow(), [&](const ProgressEvent &e) {
+                if (e.step != 20 || e.chan < 1)
+                    return;
+                if (e.chan == 1)
+                    say(w, "half\n");
+                // Never past the last step: the kill comes before the output.
+                if (pauseAtStep || e.chan == FlowSteps - 1)
+                    waitToBeKilled();
+            });
+        });
+        QVERIFY(pid > 0);
+        QVERIFY(killAfterLine(pid, fds[0], "half\n"));
+        const QString folder = QFileInfo(src).path() + u8("/批量处理/");
+        QVERIFY(QFile::exists(folder + "a-IN.grd") || QFile::exists(folder + "a-OUT.grd"));
+        QVERIFY(!QFile::exists(folder + "a-B00.grd"));
+
+        const JobRecord r = runBatch(src, polarityFlow());
+        QVERIFY2(r.log.alarms.isEmpty(), qPrintable(r.log.alarms.join('\n')));
+        checkCompleteRun(src);
+    }
+
+    // A full disk names the output the user gets, and leaves nothing.
+    void batchOnAFullDisk()
+    {
+        const QString src = source("full", 400);
+        QVERIFY(!src.isEmpty());
+        const qint64 size = QFileInfo(src).size();
+        int fds[2];
+        const pid_t pid = forkChild(fds, [&](int w) {
+            signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG
+            // The working copy fits; the step's output of twice the samples does not.
+            const rlim_t cap = rlim_t(size + 4096);
+            rlimit r{cap, cap};
+            setrlimit(RLIMIT_FSIZE, &r);
+            auto *step = new QProcessParam;
+            step->setType(StepType::VerResample);
+            auto *p = new VerResampleParam;
+            p->newScanLen = 2 * ScanLen;
+            step->setParam(p);
+            step->setSampleRange(0, 0);
+            const JobRecord rec = runBatch(src, {step});
+            say(w, rec.log.alarms.join('|').toUtf8() + '\n');
+        });
+        QVERIFY(pid > 0);
+        const QString said = QString::fromUtf8(readLine(fds[0], 120000));
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const QString folder = QFileInfo(src).path() + u8("/批量处理/");
+        QCOMPARE(said, u8("创建数据文件") + folder + u8("a-B00.grd失败！- 002|批量处理数据文件") + src
+                           + u8("失败！- 084\n"));
+        QCOMPARE(entriesOf(folder), QStringList());
+    }
+
+    // A killed split leaves its finished pieces under temporary names; the
+    // next split of the same pieces removes them and puts its own in place.
+    void splitCompletesAfterAKill()
+    {
+        const QString src = m_dir.filePath("split/line.grd");
+        QDir().mkpath(QFileInfo(src).path());
+        ProfileWriter(ScanLen, 3000).noise(2000, 3).write(src);
+        const QString out = m_dir.filePath("split/pieces");
+        QVERIFY(QDir().mkpath(out));
+        QList<filetools::SplitPiece> pieces;
+        for (int i = 0; i < 3; ++i)
+            pieces.append({out + QStringLiteral("/line-%1.grd").arg(i + 1), 1000 * i, 1000});
+        // A temporary piece of another split is left alone.
+        writeBytes(out + "/other-1.grd.123456.part", "other");
+
+        int fds[2];
+        const pid_t pid = forkChild(fds, [&](int w) {
+            std::atomic_bool stop{false};
+            filetools::splitFile(src, pieces, stop, [&](qint64 done, qint64) {
+                if (done >= 2000) {
+                    say(w, "half\n");
+                    waitToBeKilled();
+                }
+            });
+        });
+        QVERIFY(pid > 0);
+        QVERIFY(killAfterLine(pid, fds[0], "half\n"));
+        const QStringList killed = entriesOf(out);
+        QCOMPARE(killed.size(), 3); // two finished pieces under temporary names
+        for (const QString &name : killed)
+            QVERIFY2(name.endsWith(".part"), qPrintable(name));
+
+        std::atomic_bool stop{false};
+        QCOMPARE(filetools::splitFile(src, pieces, stop).status, filetools::Status::Done);
+        QCOMPARE(entriesOf(out),
+                 (QStringList{"line-1.grd", "line-2.grd", "line-3.grd", "other-1.grd.123456.part"}));
+        const QByteArray in = readAll(src);
+        const qint64 traceBytes = 2 * ScanLen;
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(readAll(pieces[i].path).mid(RadarHeader::Size),
+                     in.mid(int(RadarHeader::Size + 1000 * i * traceBytes), int(1000 * traceBytes)));
+    }
+
+    // A temporary file this process is writing is never taken for a leftover.
+    void heldTemporaryStays()
+    {
+        const QString target = m_dir.filePath("held/x.grd");
+        QDir().mkpath(QFileInfo(target).path());
+        writeBytes(target + ".111111.part", "busy");
+        writeBytes(target + ".222222.part", "stale");
+        writeBytes(target + ".33333.part", "not a piece name");
+        {
+            jobfiles::TemporaryHold hold(target + ".111111.part");
+            QCOMPARE(jobfiles::removeStaleTemporaries(target, QString(), "\\.\\d{6}\\.part"), 1);
+            QCOMPARE(entriesOf(QFileInfo(target).path()), (QStringList{"x.grd.111111.part", "x.grd.33333.part"}));
+        }
+        QCOMPARE(jobfiles::removeStaleTemporaries(target, QString(), "\\.\\d{6}\\.part"), 1);
+        QCOMPARE(entriesOf(QFileInfo(target).path()), QStringList{"x.grd.33333.part"});
+    }
+};
+
+MIRDALE_TEST(TestKilledRuns)
+#include "tst_killedruns.moc"
