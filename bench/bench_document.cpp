@@ -8,6 +8,7 @@
 #include "support/ProfileWriter.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -118,3 +119,62 @@ static void BM_Document_ReadFloor(benchmark::State &state)
     state.counters["files_MB"] = double(total) / (1 << 20);
 }
 BENCHMARK(BM_Document_ReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Time to the first picture of one channel of 49,920 traces x 512 samples
+// (51 MB) and of ten times that (510 MB), warm cache: the marks are read
+// afterwards in the background, so both should take about the same time.
+// The pass's own time to the last mark is reported beside it.
+namespace {
+QFileInfo longChannel(int tiles)
+{
+    const QString path = benchdata::outPath(QStringLiteral("L%1.grd").arg(tiles));
+    if (QFileInfo(path).size() != 1024 + qint64(tiles) * 49920 * 512 * 2) {
+        ProfileWriter w(512, 49920);
+        w.noise(2000);
+        w.marks({0, 49919});
+        const QString tile = benchdata::outPath(QStringLiteral("L1-tile.grd"));
+        w.write(tile);
+        QFile in(tile);
+        QFile out(path);
+        if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            const QByteArray head = in.read(1024);
+            const QByteArray body = in.readAll();
+            out.write(head);
+            for (int t = 0; t < tiles; ++t)
+                out.write(body);
+        }
+    }
+    return QFileInfo(path);
+}
+} // namespace
+
+static void BM_Document_FirstPicture(benchmark::State &state)
+{
+    const QFileInfo file = longChannel(int(state.range(0)));
+    { // warm the cache
+        QFile f(file.absoluteFilePath());
+        QByteArray block(1 << 22, '\0');
+        if (f.open(QIODevice::ReadOnly))
+            while (f.read(block.data(), block.size()) > 0) {
+            }
+    }
+    double lastMarkMs = 0;
+    for (auto _ : state) {
+        auto doc = std::make_unique<GRDView>();
+        doc->resize(1920, 1000);
+        doc->openFiles({file}, QStringLiteral("L"));
+        doc->fillAllView();
+        state.PauseTiming();
+        QElapsedTimer t;
+        t.start();
+        const int marks = doc->markCount(0);
+        lastMarkMs = double(t.nsecsElapsed()) / 1e6;
+        if (marks != 2 * int(state.range(0)))
+            state.SkipWithError("marks missing");
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = double(file.size()) / (1 << 20);
+    state.counters["marks_after_ms"] = lastMarkMs;
+}
+BENCHMARK(BM_Document_FirstPicture)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);

@@ -69,6 +69,8 @@ GRDView::~GRDView()
 {
     if (finishDetection())
         saveResults();
+    for (int c = 0; c < MaxChannels; ++c)
+        stopMarkScan(c);
     for (int c = 0; c < MaxChannels; ++c) {
         qDeleteAll(m_marks[c]);
         qDeleteAll(m_processHistory[c]);

@@ -24,6 +24,7 @@
 class Exception;
 class Explain;
 class Mark;
+class MarkScan;
 class FileProcessThread;
 class QProcessParam;
 struct TrackedBlock;
@@ -214,9 +215,17 @@ public:
     int markLimit(int chan) const;
     void deleteScan(int scan);
     int markCountUpTo(int scan, int chan) const;
-    // Copy of the channel's marks sorted by scan; the document keeps them.
-    QList<Mark *> markList(int chan) const { return validChan(chan) ? m_marks[chan] : QList<Mark *>(); }
-    int markCount(int chan) const { return validChan(chan) ? m_marks[chan].size() : 0; }
+    // Copy of the channel's whole mark list sorted by scan; the document keeps
+    // the marks. Marks are read in the background after opening: these wait
+    // for that pass.
+    QList<Mark *> markList(int chan) const;
+    int markCount(int chan) const;
+    // The marks read so far (for drawing while the pass runs).
+    QList<Mark *> marksSoFar(int chan) const { return validChan(chan) ? m_marks[chan] : QList<Mark *>(); }
+    // Whether the channel's mark pass has finished (or none was needed).
+    bool marksComplete(int chan) const;
+    // Waits for the channel's mark pass and takes all it found.
+    void finishMarkScan(int chan);
 
     // --- channel views -------------------------------------------------------
     QWaveView *waveView(int chan) const;
@@ -608,6 +617,11 @@ private:
     Qtitan::RibbonSliderPane *m_gainSlider = nullptr;
     float m_showPlus = 1.0f;
     QList<Mark *> m_marks[MaxChannels];
+    // The background pass reading each channel's marks.
+    MarkScan *m_markScan[MaxChannels] = {};
+    void takeScannedMarks(int chan);
+    void stopMarkScan(int chan);
+    void showMarkScanProgress();
     QList<QProcessParam *> m_processHistory[MaxChannels];
     Layer m_zeroLayers[MaxChannels];
     Layer m_groundLayers[MaxChannels];

@@ -80,7 +80,7 @@ std::shared_ptr<ProfileSnapshot> GRDView::profileSnapshot(bool objects) const
         ch.leftShortsInLong = leftShortsInLong(c);
         ch.rightShortsInLong = rightShortsInLong(c);
         if (objects) {
-            for (const Mark *m : m_marks[c])
+            for (const Mark *m : markList(c))
                 ch.marks.append(m->scan());
             ch.ground = imageexport::copyLayer(m_groundLayers[c]);
             for (const Layer *l : m_layers[c])

@@ -30,41 +30,6 @@ bool GRDView::checkedScan(int c, int scan) const
     return c >= 0 && c < m_files.size() && m_chanOpen[c] && scan >= 0 && scan < m_scanCount[c];
 }
 
-void GRDView::loadMarks(int c)
-{
-    if (!isChanOpen(c) || c >= m_files.size())
-        return;
-    QFile f(dataFilePath(c));
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    qDeleteAll(m_marks[c]);
-    m_marks[c].clear();
-    const int n = scanLen(c);
-    const int count = m_scanCount[c];
-    const int limit = markLimit(c);
-    if (n < 2 || !f.seek(RadarHeader::Size))
-        return;
-    constexpr int Chunk = 1000;
-    std::vector<quint16> buf(size_t(Chunk) * size_t(n));
-    for (int s = 0; s < count;) {
-        const qint64 got = f.read(reinterpret_cast<char *>(buf.data()), qint64(qMin(Chunk, count - s)) * n * 2);
-        const int whole = got > 0 ? int(got / (qint64(n) * 2)) : 0;
-        if (whole == 0)
-            break;
-        for (int k = 0; k < whole; ++k, ++s) {
-            if (qFromLittleEndian(buf[size_t(k) * n + 1]) & 0x4000) {
-                m_marks[c].append(new Mark(s, 0));
-                if (m_marks[c].size() > limit) {
-                    // More marks than a survey sets: the word carries something else.
-                    qDeleteAll(m_marks[c]);
-                    m_marks[c].clear();
-                    return;
-                }
-            }
-        }
-    }
-}
-
 void GRDView::addMark(Mark *mark)
 {
     if (!mark)
@@ -102,6 +67,9 @@ void GRDView::deleteMark(int scan)
 {
     if (scan < 0 || scan >= m_scanCount[0])
         return;
+    // The mark may lie where a pass has not read yet.
+    for (int c = 0; c < m_files.size(); ++c)
+        finishMarkScan(c);
     for (int c = 0; c < m_files.size(); ++c) {
         QList<Mark *> &list = m_marks[c];
         for (int i = 0; i < list.size(); ++i) {
@@ -144,6 +112,8 @@ int GRDView::markLimit(int c) const
 
 void GRDView::addMarks(bool byDistance, int begScan, int endScan, int scansInterval, float disInterval)
 {
+    for (int c = 0; c < m_files.size(); ++c)
+        finishMarkScan(c);
     // Count first: a channel would lose its whole list past the limit, so
     // nothing is written when any channel would hold more marks than that.
     for (int c = 0; c < m_files.size(); ++c) {
@@ -202,6 +172,9 @@ void GRDView::deleteScan(int scan)
 {
     if (scan < 0)
         return;
+    // The files are rewritten below: their mark passes finish first.
+    for (int c = 0; c < MaxChannels; ++c)
+        finishMarkScan(c);
     QSet<QString> shiftedIdx;
     for (int c = 0; c < m_files.size(); ++c) {
         const int n = m_scanCount[c];

@@ -134,6 +134,7 @@ void GRDView::updateStatusBar()
     ui->label_statusleft->setText(m_dataDir);
     ui->label_statusleft->setToolTip(m_dataDir);
     ui->label_statusmark->setText(tr("标记:") + QString::number(markCountUpTo(s, c)));
+    showMarkScanProgress();
 
     const int n = maxScanCount();
     const int f = m_firstScan;

@@ -57,6 +57,7 @@ void GRDView::setMarks(const QList<Mark *> &marks, int chan)
 {
     if (!validChan(chan))
         return;
+    finishMarkScan(chan);
     for (Mark *m : m_marks[chan])
         if (!marks.contains(m))
             delete m;

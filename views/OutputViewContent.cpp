@@ -124,7 +124,7 @@ void OutputView::paintLayerCurves(QPainter *painter)
     }
 
     painter->setPen(plainPen(Qt::red));
-    for (const Mark *m : m_grdView->markList(m_chanNum)) {
+    for (const Mark *m : m_grdView->marksSoFar(m_chanNum)) {
         if (m->scan() < m_begScan || m->scan() > m_endScan)
             continue;
         const int x = int(L + (m->scan() - m_begScan) * xStep);

@@ -231,7 +231,7 @@ void QWaveView::drawImage(QPainter *painter)
         if (count < 1)
             return;
         painter->setPen(QPen(QBrush(Qt::white), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        for (const Mark *mark : m_grdView->markList(m_chanNum)) {
+        for (const Mark *mark : m_grdView->marksSoFar(m_chanNum)) {
             if (mark->scan() < m_begScan || mark->scan() > m_endScan)
                 continue;
             const int x = int((mark->scan() - m_begScan) * m_imageArea.width() / count + m_imageArea.x());

@@ -531,6 +531,14 @@
 <context>
     <name>GRDView</name>
     <message>
+        <source>读取标记…%1%</source>
+        <translation>Reading marks… %1%</translation>
+    </message>
+    <message>
+        <source>正在读取标记，标记计数稍后完整</source>
+        <translation>Reading the marks; the mark count is complete shortly</translation>
+    </message>
+    <message>
         <source>提示</source>
         <translation>Notice</translation>
     </message>
