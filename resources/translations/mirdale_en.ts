@@ -282,7 +282,7 @@
     </message>
     <message>
         <source>剖面翻转</source>
-        <translation>Profile Reversal</translation>
+        <translation>Flip Profile</translation>
     </message>
     <message>
         <source>距离规范</source>
@@ -1904,7 +1904,7 @@
         <translation>Cut Profile</translation>
     </message>
     <message>
-        <source>剖面反转</source>
+        <source>剖面翻转</source>
         <translation>Flip Profile</translation>
     </message>
     <message>
@@ -4301,7 +4301,7 @@
         <translation>Preview</translation>
     </message>
     <message>
-        <source>确认</source>
+        <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
@@ -4356,7 +4356,7 @@
         <translation>Preview</translation>
     </message>
     <message>
-        <source>确认</source>
+        <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
@@ -4383,7 +4383,7 @@
         <translation>Preview</translation>
     </message>
     <message>
-        <source>确认</source>
+        <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
@@ -5055,7 +5055,7 @@
         <translation>Preview</translation>
     </message>
     <message>
-        <source>确认</source>
+        <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
@@ -5274,7 +5274,7 @@
         <translation>Stop Scan Index:</translation>
     </message>
     <message>
-        <source>确认</source>
+        <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
@@ -6188,7 +6188,7 @@
     </message>
     <message>
         <source>剖面翻转</source>
-        <translation>Profile Reversal</translation>
+        <translation>Flip Profile</translation>
     </message>
     <message>
         <source>极性反转</source>
