@@ -113,6 +113,11 @@ EasyProcessDialog::EasyProcessDialog(QWidget *parent) : QDialog(parent), ui(new 
         l->setSpacing(5);
         connect(l, &QListWidget::itemPressed, this, &EasyProcessDialog::onListWidgetProcessItemPressed);
         connect(l, &QListWidget::itemDoubleClicked, this, &EasyProcessDialog::onListWidgetProcessItemDoubleClicked);
+        // The page follows the current row however it moves: keys, delete, reload.
+        connect(l, &QListWidget::currentItemChanged, this, [this, l] {
+            if (l == processList(currentChan()))
+                syncPage();
+        });
     }
 
     auto *menu = new QMenu(this);
@@ -166,6 +171,17 @@ void EasyProcessDialog::showPage(int kind)
         m_pageArea->setCurrentWidget(p);
 }
 
+void EasyProcessDialog::syncPage()
+{
+    QListWidget *l = processList(currentChan());
+    const QListWidgetItem *item = l ? l->currentItem() : nullptr;
+    QWidget *page = item ? m_pages.value(item->data(RoleKind).toInt()) : nullptr;
+    if (!page)
+        page = ui->widget2; // the empty placeholder
+    if (m_pageArea->currentWidget() != page)
+        m_pageArea->setCurrentWidget(page);
+}
+
 void EasyProcessDialog::loadDefaultMethods()
 {
     m_defaultKinds.clear();
@@ -201,8 +217,7 @@ void EasyProcessDialog::setGrdView(GRDView *view)
             p->setGrdView(view);
         }
         resetProcessLists();
-        if (!m_defaultKinds.isEmpty())
-            showPage(m_defaultKinds.first());
+        syncPage();
         m_pageArea->show();
     }
     m_updatingChans = false;
@@ -540,6 +555,7 @@ void EasyProcessDialog::on_toolButton_delete_clicked()
     const int r = l->currentRow();
     if (r >= 0)
         delete l->takeItem(r);
+    syncPage();
 }
 
 void EasyProcessDialog::on_toolButton_save_clicked()
@@ -590,6 +606,10 @@ bool EasyProcessDialog::loadProcessFlow(const QString &path)
         setPageProcessParam(s);
     }
     qDeleteAll(steps);
+    for (int c = 0; c < n; ++c)
+        if (m_lists[c]->count() > 0)
+            m_lists[c]->setCurrentRow(0);
+    syncPage();
     return true;
 }
 
@@ -678,4 +698,5 @@ void EasyProcessDialog::on_comboBox_chan_currentIndexChanged(int index)
         if (ProcessDialog *p = m_pages.value(k))
             p->showParams(index);
     ui->tabWidget->setCurrentIndex(index);
+    syncPage();
 }

@@ -102,6 +102,9 @@ protected:
 private:
     void registerPage(qint32 kind, ProcessDialog *page);
     void showPage(int kind);
+    // Puts the page of the current channel's current step in the page area,
+    // or the empty placeholder when no row is current.
+    void syncPage();
     void resetProcessLists();
     QListWidgetItem *newItem(int kind, bool on) const;
     void setItemOn(QListWidgetItem *item, bool on) const;

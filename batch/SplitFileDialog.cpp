@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <cmath>
 #include <limits>
@@ -63,7 +64,23 @@ SplitFileDialog::SplitFileDialog(QWidget *parent)
     ui->progressBar->setRange(0, 100);
     ui->progressBar->setValue(0);
     connect(m_task, &BackgroundTask::progressChanged, ui->progressBar, &QProgressBar::setValue);
+    // Enter in the input field loads the typed file, and only that.
+    ui->lineEdit_filename->installEventFilter(this);
     on_comboBox_splitmode_currentIndexChanged(0);
+}
+
+bool SplitFileDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->lineEdit_filename && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            const QString path = ui->lineEdit_filename->text().trimmed();
+            if (!path.isEmpty() && !isSplitting())
+                loadFile(path);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 SplitFileDialog::~SplitFileDialog()
@@ -140,6 +157,7 @@ void SplitFileDialog::loadFile(const QString &path)
     bool ok = false;
     ui->progressBar->setValue(0);
     findMarks(path, &ok);
+    ui->progressBar->setValue(0); // the bar tells how far a split is, not the mark scan
     if (!ok) {
         m_marks.clear();
         if (m_task->isCloseRequested())

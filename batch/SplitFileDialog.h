@@ -26,6 +26,9 @@ public:
     void loadFile(const QString &path);
     bool isSplitting() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 public slots:
     // While a split runs: asks whether to stop it, and closes once it has stopped.
     void reject() override;

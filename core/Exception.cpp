@@ -177,7 +177,7 @@ bool Exception::read(QIODevice *dev)
     return true;
 }
 
-void Exception::paint(QPainter *painter, const DrawParam &param)
+void Exception::paint(QPainter *painter, const DrawParam &param, QVector<QRectF> *labels)
 {
     const double tw = param.traceWidth(), sh = param.sampleHeight();
     double left = param.originX() + (m_rect.x() - param.beginScan()) * tw;
@@ -222,5 +222,5 @@ void Exception::paint(QPainter *painter, const DrawParam &param)
     const int p = m_pen.width();
     if (sh > 1e-9)
         setPos(m_rect.x() + m_rect.width() / 2, m_rect.y() + m_rect.height() + (p + t + 2) / sh);
-    Explain::paint(painter, param, isUnconfirmed());
+    Explain::paint(painter, param, isUnconfirmed(), labels);
 }

@@ -69,8 +69,9 @@ public:
     // nothing and fails.
     bool read(QIODevice *dev);
 
-    // Also places the title under the outline (the stored title position).
-    void paint(QPainter *painter, const DrawParam &param);
+    // Also places the title under the outline (the stored title position);
+    // with labels, the title keeps clear of the titles painted before it.
+    void paint(QPainter *painter, const DrawParam &param, QVector<QRectF> *labels = nullptr);
 
 private:
     qint32 m_shape = 1;

@@ -80,47 +80,63 @@ bool Explain::read(QIODevice *dev)
     return readRecord(r);
 }
 
-void Explain::paint(QPainter *painter, const DrawParam &param, bool highlight) const
+QRectF Explain::labelBox(const QFontMetrics &fm, const DrawParam &param) const
+{
+    const int w = fm.horizontalAdvance(m_text);
+    const int h = fm.height();
+    const double cx = param.originX() + (m_pos.x() - param.beginScan()) * param.traceWidth();
+    const double cy = param.originY() + m_pos.y() * param.sampleHeight();
+    // Centred above the point, moved inside the plot at its edges.
+    double x = cx - w / 2;
+    if (x + w > param.xRight())
+        x = param.xRight() - w;
+    if (x < param.xLeft())
+        x = param.xLeft();
+    double y = cy - h;
+    if (y + h > param.yBottom())
+        y = param.yBottom() - h;
+    if (y < param.yTop())
+        y = param.yTop();
+    return QRectF(x, y, w, h);
+}
+
+QRectF Explain::placeApart(QRectF box, const QVector<QRectF> &taken, double top, double bottom)
+{
+    // Step past the labels in the way, downwards first, then upwards.
+    for (int dir : {1, -1}) {
+        QRectF b = box;
+        for (int n = 0; n <= taken.size(); ++n) {
+            const QRectF *hit = nullptr;
+            for (const QRectF &t : taken)
+                if (t.intersects(b)) {
+                    hit = &t;
+                    break;
+                }
+            if (!hit)
+                return b;
+            if (dir > 0)
+                b.moveTop(hit->bottom() + 1);
+            else
+                b.moveBottom(hit->top() - 1);
+            if (b.top() < top || b.bottom() > bottom)
+                break;
+        }
+    }
+    return box; // no free place: keep the first choice
+}
+
+void Explain::paint(QPainter *painter, const DrawParam &param, bool highlight, QVector<QRectF> *taken) const
 {
     if (m_text.isEmpty())
         return;
     painter->setFont(m_font);
     painter->setPen(QColor(highlight ? QRgb(0xff0000ff) : m_color));
-    const QFontMetrics fm = painter->fontMetrics();
-    const int w = fm.horizontalAdvance(m_text);
-    const int h = fm.height();
-    const double cx = param.originX() + (m_pos.x() - param.beginScan()) * param.traceWidth();
-    const double cy = param.originY() + m_pos.y() * param.sampleHeight();
-    const double left = cx - w / 2, right = cx + w / 2;
-
-    QRectF box;
-    int align = 0;
-    if (left < param.xLeft()) {
-        box.setLeft(param.xLeft());
-        box.setRight(right);
-        align = Qt::AlignRight;
-    } else if (right > param.xRight()) {
-        box.setLeft(left);
-        box.setRight(param.xRight());
-        align = Qt::AlignLeft;
-    } else {
-        box.setLeft(left);
-        box.setWidth(w);
-        align = Qt::AlignHCenter;
+    QRectF box = labelBox(painter->fontMetrics(), param);
+    if (taken) {
+        box = placeApart(box, *taken, param.yTop(), param.yBottom());
+        taken->append(box);
     }
-    if (cy - h < param.yTop()) {
-        box.setTop(param.yTop());
-        box.setBottom(cy);
-        align |= Qt::AlignBottom;
-    } else if (cy > param.yBottom()) {
-        box.setTop(cy - h);
-        box.setBottom(param.yBottom());
-        align |= Qt::AlignTop;
-    } else {
-        box.setTop(cy - h);
-        box.setHeight(h);
-        align |= Qt::AlignBottom;
-    }
+    const int align = Qt::AlignHCenter | Qt::AlignBottom;
     painter->drawText(box, align, m_text);
 
     if (m_selected && m_frameVisible) {

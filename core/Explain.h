@@ -6,7 +6,9 @@
 #include <QPointF>
 #include <QRectF>
 #include <QRgb>
+#include <QVector>
 
+class QFontMetrics;
 class QIODevice;
 class QPainter;
 class BinReader;
@@ -41,7 +43,12 @@ public:
     // A damaged record changes nothing and fails.
     bool read(QIODevice *dev);
 
-    void paint(QPainter *painter, const DrawParam &param, bool highlight) const;
+    // With taken, the label keeps clear of the boxes in it and adds its own.
+    void paint(QPainter *painter, const DrawParam &param, bool highlight, QVector<QRectF> *taken = nullptr) const;
+    // Where the text is painted: centred above the position, kept inside the plot.
+    QRectF labelBox(const QFontMetrics &fm, const DrawParam &param) const;
+    // box moved down (or else up, within top..bottom) until it meets none of taken.
+    static QRectF placeApart(QRectF box, const QVector<QRectF> &taken, double top, double bottom);
 
 protected:
     void writeRecord(BinWriter &w) const;

@@ -344,7 +344,15 @@ void QRuler::paintHorizontalTitle(QPainter *p, const QRectF &r)
 {
     p->setPen(m_scalePen);
     p->setFont(m_titleFontHorizontal);
-    p->drawText(r, Qt::AlignHCenter | Qt::AlignTop, m_title);
+    // Centred over the whole band when the owner gave one, so that a narrow
+    // drawn part does not push the title out of view; left-aligned when it
+    // is wider than the band.
+    const bool band = m_titleSpanWidth > 0;
+    const double left = band ? m_titleSpanLeft : r.x();
+    const double width = band ? m_titleSpanWidth : r.width();
+    const QFontMetrics fm(m_titleFontHorizontal);
+    const double x = qMax(left, left + (width - fm.horizontalAdvance(m_title)) / 2);
+    p->drawText(QPointF(px(x), r.y() + fm.ascent()), m_title);
 }
 
 void QRuler::paintTop(QPainter *p, const QRectF &r)
@@ -356,7 +364,7 @@ void QRuler::paintTop(QPainter *p, const QRectF &r)
     p->setPen(m_axisPen);
     p->drawLine(QLineF(left, bottom, px(r.x() + r.width()), bottom));
 
-    if (std::abs(m_begin - 1) < 1e-6) { // trace numbering starts at 1
+    if (m_unit == UnitTraces && std::abs(m_begin - 1) < 1e-6) { // trace numbering starts at 1
         p->setPen(m_scalePen);
         p->setFont(m_labelFont);
         const QFontMetrics fm(m_labelFont);

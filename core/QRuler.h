@@ -102,6 +102,13 @@ public:
     QList<double> scalePositions() const { return m_scalePositions; }
 
     void paint(QPainter *painter, const QRectF &rect);
+    // The horizontal span a top ruler's title is centred in (the owner's
+    // whole ruler band); a width of 0 centres it over the painted rect.
+    void setTitleSpan(double left, double width)
+    {
+        m_titleSpanLeft = left;
+        m_titleSpanWidth = width;
+    }
 
     // The ticks of a numeric ruler laid along [origin, origin + length]. A
     // long step that is not positive or too fine for the range is replaced
@@ -149,4 +156,6 @@ private:
     int m_scanCount = 0;
     QList<double> m_scalePositions;
     bool m_reversed = false;
+    double m_titleSpanLeft = 0;
+    double m_titleSpanWidth = 0;
 };

@@ -41,3 +41,36 @@ inline double distanceRulerBase(float scanInter)
         return 5000;
     return 20000;
 }
+
+// Long-tick step in centimetres of a distance ruler at pxPerCm pixels per cm:
+// multiples of the trace-interval base while one base is narrower than
+// minPixels; zoomed in further, the finest 1-2-5 step (1 cm up) that still
+// spans minPixels, so that labels stay about minPixels apart.
+inline double distanceRulerStep(float scanInter, double pxPerCm, double minPixels)
+{
+    const double base = distanceRulerBase(scanInter);
+    if (pxPerCm > 0 && std::isfinite(pxPerCm) && base * pxPerCm > minPixels) {
+        for (double decade = 1; decade < base; decade *= 10)
+            for (double f : {1.0, 2.0, 5.0})
+                if (f * decade < base && f * decade * pxPerCm >= minPixels)
+                    return f * decade;
+    }
+    return rulerStep(base, pxPerCm, minPixels);
+}
+
+// Long step in metres and label decimals of a distance ruler whose labels
+// are labelWidth1 pixels wide with one decimal and labelWidth2 with two;
+// labels stand at least two label widths apart.
+inline double distanceRulerLongStep(float scanInter, double pxPerCm, double labelWidth1, double labelWidth2,
+                                    int *decimals)
+{
+    double step = distanceRulerStep(scanInter, pxPerCm, 2 * labelWidth1);
+    int d = 1;
+    if (step < 10) { // centimetre steps need two decimals, and room for them
+        step = distanceRulerStep(scanInter, pxPerCm, 2 * labelWidth2);
+        d = step < 10 ? 2 : 1;
+    }
+    if (decimals)
+        *decimals = d;
+    return step * 0.01;
+}

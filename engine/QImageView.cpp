@@ -287,10 +287,11 @@ void QImageView::drawOverlays(QPainter *p, const DrawParam &param)
         c->ground->draw(p, param);
     for (const auto &layer : c->layers)
         layer->draw(p, param);
+    QVector<QRectF> labels; // titles keep clear of each other
     for (const auto &e : c->excs) {
         const QRectF r = e->rect();
         if (r.x() + r.width() >= m_begScan && r.x() <= m_endScan)
-            e->paint(p, param);
+            e->paint(p, param, &labels);
     }
     for (const auto &t : c->targets)
         if (t->pos().x() >= m_begScan && t->pos().x() <= m_endScan)

@@ -233,6 +233,9 @@ private:
     void showLineProperties(const QPen &pen);
     QPen *currentLinePen();
     void setDataPagesShown(bool shown);
+    // Open tool dialogs that work on the shown document move to a newly
+    // activated one.
+    void followActiveDocument(GRDView *view);
     // Prepares the tab menu's entries for the document and the area.
     void prepareTabMenu(GRDView *view);
     // Runs the tab menu for the document of a sub-window.

@@ -535,10 +535,11 @@ void OutputView::paintHorRuler(QPainter *painter)
         const float si = m_scanInter;
         begin = m_begScan <= 0 ? 0.f : m_begScan * si / 100;
         end = m_endScan * si / 100;
-        const double base = distanceRulerBase(si);
         const double p = m_topRulerDrawn.width() / ((end - begin) * 100);
-        m_topRuler.setLongScaleInter(rulerStep(base, p, 2.0 * fm.horizontalAdvance(QStringLiteral("100.0"))) / 100);
-        m_topRuler.setDecimals(1);
+        int decimals = 1;
+        m_topRuler.setLongScaleInter(distanceRulerLongStep(si, p, fm.horizontalAdvance(QStringLiteral("100.0")),
+                                                           fm.horizontalAdvance(QStringLiteral("100.00")), &decimals));
+        m_topRuler.setDecimals(decimals);
     } else {
         const PegRange peg = m_grdView->pegRange();
         const float beginM = float(peg.beginPeg) * 1000 + peg.beginPegAdd;
@@ -565,6 +566,7 @@ void OutputView::paintHorRuler(QPainter *painter)
     }
     m_topRuler.setRange(begin, end);
     m_topRuler.setBackgroundColor(QColor::fromRgb(m_backgroundColor));
+    m_topRuler.setTitleSpan(m_topBand.x(), m_topBand.width());
     m_topRuler.paint(painter, m_topRulerDrawn);
 }
 

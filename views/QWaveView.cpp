@@ -380,11 +380,11 @@ void QWaveView::drawTopRuler(QPainter *painter)
     } else if (unit == UnitDistance) {
         begin = m_begScan <= 0 ? 0.f : float(m_begScan * si * 0.01f);
         end = float(m_endScan * si * 0.01f);
-        const double base = distanceRulerBase(si);
         const double pxPerCm = m_topRulerDrawn.width() / ((end - begin) * 100);
-        const int tw = fm.horizontalAdvance(QStringLiteral("100.0"));
-        m_horRuler.setLongScaleInter(rulerStep(base, pxPerCm, 2.0 * tw) * 0.01);
-        m_horRuler.setDecimals(1);
+        int decimals = 1;
+        m_horRuler.setLongScaleInter(distanceRulerLongStep(si, pxPerCm, fm.horizontalAdvance(QStringLiteral("100.0")),
+                                                           fm.horizontalAdvance(QStringLiteral("100.00")), &decimals));
+        m_horRuler.setDecimals(decimals);
     } else {
         const PegRange peg = m_grdView->pegRange();
         const float bp = float(peg.beginPeg) * 1000 + peg.beginPegAdd;
@@ -411,5 +411,6 @@ void QWaveView::drawTopRuler(QPainter *painter)
     }
     m_horRuler.setRange(begin, end);
     m_horRuler.setBackgroundColor(QColor::fromRgb(m_backgroundColor));
+    m_horRuler.setTitleSpan(m_topBand.x(), m_topBand.width());
     m_horRuler.paint(painter, m_topRulerDrawn);
 }

@@ -187,6 +187,7 @@ void QWaveView::drawExceptions(QPainter *painter, DrawParam param)
         for (const QPointF &p : handles)
             painter->drawRect(QRectF(p.x() - 3, p.y() - 3, 6, 6));
     }
+    QVector<QRectF> labels; // titles keep clear of each other
     for (int i = 0; i < m_grdView->excCount(m_chanNum); ++i) {
         Exception *e = m_grdView->exc(i, m_chanNum);
         if (!e)
@@ -194,7 +195,7 @@ void QWaveView::drawExceptions(QPainter *painter, DrawParam param)
         const QRectF r = e->rect();
         if (r.x() + r.width() < m_begScan || r.x() > m_endScan)
             continue;
-        e->paint(painter, param);
+        e->paint(painter, param, &labels);
     }
 }
 

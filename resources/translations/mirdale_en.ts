@@ -282,7 +282,7 @@
     </message>
     <message>
         <source>剖面翻转</source>
-        <translation>Profile Reversal</translation>
+        <translation>Flip Profile</translation>
     </message>
     <message>
         <source>距离规范</source>
@@ -1932,7 +1932,7 @@
         <translation>Cut Profile</translation>
     </message>
     <message>
-        <source>剖面反转</source>
+        <source>剖面翻转</source>
         <translation>Flip Profile</translation>
     </message>
     <message>
@@ -4329,7 +4329,7 @@
         <translation>Preview</translation>
     </message>
     <message>
-        <source>确认</source>
+        <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
@@ -4384,7 +4384,7 @@
         <translation>Preview</translation>
     </message>
     <message>
-        <source>确认</source>
+        <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
@@ -4411,7 +4411,7 @@
         <translation>Preview</translation>
     </message>
     <message>
-        <source>确认</source>
+        <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
@@ -5083,7 +5083,7 @@
         <translation>Preview</translation>
     </message>
     <message>
-        <source>确认</source>
+        <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
@@ -5302,7 +5302,7 @@
         <translation>Stop Scan Index:</translation>
     </message>
     <message>
-        <source>确认</source>
+        <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
@@ -6216,7 +6216,7 @@
     </message>
     <message>
         <source>剖面翻转</source>
-        <translation>Profile Reversal</translation>
+        <translation>Flip Profile</translation>
     </message>
     <message>
         <source>极性反转</source>

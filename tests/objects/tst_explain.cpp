@@ -151,7 +151,7 @@ private slots:
         QVERIFY(dev.ops().isEmpty());
     }
 
-    // The box keeps inside the plot: right-aligned at the left edge, left-aligned at the right.
+    // The whole text stays inside the plot: moved right at the left edge, left at the right.
     void horizontalPlacement_data()
     {
         QTest::addColumn<double>("x");
@@ -179,8 +179,8 @@ private slots:
         const QList<PaintOp> texts = dev.ops(PaintOp::Text);
         QCOMPARE(texts.size(), 1);
         // Glyph advances are fractional: the text may sit up to a pixel off the whole-pixel box.
-        const double left = x - w / 2, right = x + w / 2;
-        QVERIFY(qAbs(texts[0].textPos.x() - (edge < 0 ? right - w : left)) < 1.0);
+        const double left = edge < 0 ? 100 : edge > 0 ? 500 - w : x - w / 2;
+        QVERIFY(qAbs(texts[0].textPos.x() - left) < 1.0);
         QCOMPARE(texts[0].pen.color(), QColor(0, 0, 255));
     }
 

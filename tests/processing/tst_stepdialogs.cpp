@@ -104,7 +104,8 @@ private slots:
             QCOMPARE(d->font().pointSize(), 12);
             QCOMPARE(d->findChild<QPushButton *>("pushButton_apply")->text(), QString("预览"));
         }
-        QCOMPARE(Form{&math}.button("pushButton_confirm")->text(), QString("确认"));
+        for (QDialog *d : std::initializer_list<QDialog *>{&math, &decon, &hilbert})
+            QCOMPARE(Form{d}.button("pushButton_confirm")->text(), QString("确定"));
         QCOMPARE(Form{&zero}.button("pushButton_confirm")->text(), QString("确定"));
         for (const char *b : {"pushButton_apply", "pushButton_confirm", "pushButton_cancel"})
             QVERIFY(!Form{&zero}.button(b)->autoDefault());
