@@ -146,7 +146,8 @@ int main(int argc, char **argv)
     doc->calcLayerThick();
     pause(2500);
     report("thickness, chainage untouched", doc, path);
-    std::printf("layer thickness: %s, %d points\n", layer->hasThick() ? "computed" : "none", layer->thickList().count());
+    std::printf("layer thickness: %s, %d points\n", layer->hasThick() ? "computed" : "none",
+                layer->thickList().count());
     std::printf("data file %s\n", fileBytes(path) == before ? "unchanged" : "CHANGED");
     shot(QStringLiteral("spacing-untouched.png"));
 

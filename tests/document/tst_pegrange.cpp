@@ -217,7 +217,8 @@ private slots:
         run(doc.get(), route, &boxes);
         if (QTest::currentTestFailed())
             return;
-        const double length = std::fabs((endKm * 1000.0 + double(float(endM))) - (peg.beginPeg * 1000.0 + peg.beginPegAdd));
+        const double length =
+            std::fabs((endKm * 1000.0 + double(float(endM))) - (peg.beginPeg * 1000.0 + peg.beginPegAdd));
         const double expected = length * 100 / (traces - 1);
         const RadarHeader h = headerOf(doc->filePath(0));
         QVERIFY2(std::fabs(h.scanInter() - expected) < 1e-4,

@@ -18,7 +18,7 @@
 namespace {
 // A layer of `points` line points (one per trace) over the chainage
 // [begin, end] m, 0.3 m thick against a reference at 0.
-std::unique_ptr<Layer> makeLayer(int points, double begin, double end, const QList<LayerSegment> &segs = {})
+std::unique_ptr<Layer> makeLayer(int points, double begin, double end)
 {
     auto l = std::make_unique<Layer>();
     for (int i = 0; i < points; ++i) {
@@ -31,9 +31,8 @@ std::unique_ptr<Layer> makeLayer(int points, double begin, double end, const QLi
     const int bk = int(begin / 1000), ek = int(end / 1000);
     l->setPegRange(bk, float(begin - bk * 1000.0), ek, float(end - ek * 1000.0), 5);
     l->setDesignThick(250, 20, 20);
-    const QList<LayerSegment> report = segs.isEmpty() ? QList<LayerSegment>{LayerSegment{0, points - 1, 0, 0, 0, 0.0}} : segs;
-    l->setReportSegments(report);
-    l->setSelectedSegments(QVector<int>(report.size(), 1).toList());
+    l->setReportSegments({LayerSegment{0, points - 1, 0, 0, 0, 0.0}});
+    l->setSelectedSegments({1});
     return l;
 }
 
@@ -68,7 +67,8 @@ class TestThickLengths : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<Layer> m_ref;
 
-    bool run(Layer *layer, int mode, int type, int evalLength, const QString &prefix, const QString &name, XlsxReader *x)
+    bool run(Layer *layer, int mode, int type, int evalLength, const QString &prefix, const QString &name,
+             XlsxReader *x)
     {
         LayerReportOpt o;
         o.reportType = type;
