@@ -53,19 +53,54 @@ void GRDView::setDielConst(float value)
     }
 }
 
+namespace {
+bool sameEnds(const PegRange &a, const PegRange &b)
+{
+    return a.beginPeg == b.beginPeg && a.beginPegAdd == b.beginPegAdd && a.endPeg == b.endPeg
+        && a.endPegAdd == b.endPegAdd;
+}
+
+// Spreads the header's chainage length over the channel's traces: the trace
+// interval in cm, computed in double from the exact length. The interval
+// stays as it was when there is nothing to spread (a zero length, a single
+// trace) or the result is not a usable interval.
+void fitScanInter(RadarHeader &h, qint64 scans)
+{
+    const PegRange r = h.pegRange();
+    const double len = std::fabs((double(r.endPeg) * 1000 + double(r.endPegAdd))
+                                 - (double(r.beginPeg) * 1000 + double(r.beginPegAdd)));
+    if (scans < 2 || !(len > 1e-6) || !std::isfinite(len))
+        return;
+    RadarHeader fitted = h;
+    fitted.setScanInter(float(len * 100 / double(scans - 1)));
+    const float cm = fitted.scanInter();
+    // Below 1e-6 the views take the interval as unset.
+    if (std::isfinite(cm) && cm >= 1e-6f)
+        h = fitted;
+}
+} // namespace
+
 void GRDView::setPegRange(int beginPeg, float beginPegAdd, int endPeg, float endPegAdd, int showInter)
 {
+    PegRange next;
+    next.beginPeg = beginPeg;
+    next.beginPegAdd = beginPegAdd;
+    next.endPeg = endPeg;
+    next.endPegAdd = endPegAdd;
+    next.showInter = showInter;
     for (int c = 0; c < m_chanCount; ++c) {
         RadarHeader &h = m_headers[c];
-        h.setPegRange(beginPeg, beginPegAdd, endPeg, endPegAdd, showInter);
-        const double len = (double(endPeg) * 1000 + endPegAdd) - (double(beginPeg) * 1000 + beginPegAdd);
-        const qint64 L = std::llabs(qint64(len));
-        // The interval needs two scans to span the range.
-        if (L >= 1 && m_scanCount[c] >= 2)
-            h.setScanInter(float(L * 100 / (m_scanCount[c] - 1)));
-        if (!writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 029")))
-            continue;
-        refreshViewHeader(c);
+        const PegRange old = h.pegRange();
+        // The same range again leaves the file untouched.
+        if (!(old == next)) {
+            h.setPegRange(next);
+            // The display interval alone does not move the traces.
+            if (!sameEnds(old, next))
+                fitScanInter(h, m_scanCount[c]);
+            if (!writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 029")))
+                continue;
+            refreshViewHeader(c);
+        }
         setLayerPegRanges(beginPeg, beginPegAdd, endPeg, endPegAdd, showInter, c);
         for (Exception *e : qAsConst(m_excs[c]))
             calcExcPos(e, c);

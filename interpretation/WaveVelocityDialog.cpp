@@ -120,6 +120,7 @@ void WaveVelocityDialog::setWaveVelocity(double velocity)
         ui->spinBox_beginpeg2->setValue(r.beginPeg);
         ui->spinBox_endpeg2->setValue(r.beginPeg);
     }
+    m_pegEdited = false;
     m_updating = false;
     const Layer *l = layer();
     m_velocitySegs = l ? l->velocitySegments() : QList<LayerSegment>();
@@ -299,28 +300,48 @@ void WaveVelocityDialog::onHeaderClicked(int section)
         on_pushButton_clicked();
 }
 
+void WaveVelocityDialog::pegEdited()
+{
+    if (m_updating)
+        return;
+    m_pegEdited = true;
+    ui->pushButton_setpeg->setEnabled(true);
+}
+
+PegRange WaveVelocityDialog::enteredPegRange(bool *changed) const
+{
+    PegRange r = m_grdView ? m_grdView->pegRange() : PegRange();
+    const int bk = ui->spinBox_beginpeg->value(), ek = ui->spinBox_endpeg->value();
+    const double bm = ui->doubleSpinBox_beginpegadd->value(), em = ui->doubleSpinBox_endpegadd->value();
+    // Boxes the user left alone stand for the stored range, not its rounding.
+    *changed = m_grdView && m_pegEdited && m_grdView->pegRangeDiffers(bk, bm, ek, em);
+    if (*changed) {
+        r.beginPeg = bk;
+        r.beginPegAdd = float(bm);
+        r.endPeg = ek;
+        r.endPegAdd = float(em);
+    }
+    return r;
+}
+
 void WaveVelocityDialog::on_spinBox_beginpeg_valueChanged(int)
 {
-    if (!m_updating)
-        ui->pushButton_setpeg->setEnabled(true);
+    pegEdited();
 }
 
 void WaveVelocityDialog::on_doubleSpinBox_beginpegadd_valueChanged(double)
 {
-    if (!m_updating)
-        ui->pushButton_setpeg->setEnabled(true);
+    pegEdited();
 }
 
 void WaveVelocityDialog::on_spinBox_endpeg_valueChanged(int)
 {
-    if (!m_updating)
-        ui->pushButton_setpeg->setEnabled(true);
+    pegEdited();
 }
 
 void WaveVelocityDialog::on_doubleSpinBox_endpegadd_valueChanged(double)
 {
-    if (!m_updating)
-        ui->pushButton_setpeg->setEnabled(true);
+    pegEdited();
 }
 
 void WaveVelocityDialog::on_pushButton_setpeg_clicked()
@@ -331,14 +352,12 @@ void WaveVelocityDialog::on_pushButton_setpeg_clicked()
     }
     if (!m_grdView)
         return;
-    const int inter = m_grdView->pegRange().showInter;
-    const int bk = ui->spinBox_beginpeg->value();
-    const float bm = float(ui->doubleSpinBox_beginpegadd->value());
-    const int ek = ui->spinBox_endpeg->value();
-    const float em = float(ui->doubleSpinBox_endpegadd->value());
+    bool changed;
+    const PegRange r = enteredPegRange(&changed);
     if (Layer *l = layer())
-        l->setPegRange(bk, bm, ek, em, inter);
-    m_grdView->setPegRange(bk, bm, ek, em, inter);
+        l->setPegRange(r.beginPeg, r.beginPegAdd, r.endPeg, r.endPegAdd, r.showInter);
+    m_grdView->setPegRange(r);
+    m_pegEdited = false;
     fillSegTable();
     ui->pushButton_setpeg->setEnabled(false);
 }
@@ -362,10 +381,12 @@ void WaveVelocityDialog::on_pushButton_confirm_clicked()
             return;
         }
     }
-    if (std::fabs(profileEnd() - profileBegin()) > 1e-6)
-        m_grdView->setPegRange(ui->spinBox_beginpeg->value(), float(ui->doubleSpinBox_beginpegadd->value()),
-                               ui->spinBox_endpeg->value(), float(ui->doubleSpinBox_endpegadd->value()),
-                               m_grdView->pegRange().showInter);
+    // Only a range the user changed is written: the files keep their trace
+    // interval otherwise.
+    bool changed;
+    const PegRange r = enteredPegRange(&changed);
+    if (changed && std::fabs(profileEnd() - profileBegin()) > 1e-6)
+        m_grdView->setPegRange(r);
     l->setVelocitySegments(m_velocitySegs);
     l->setVelocity(v);
     l->applyVelocitySegments();

@@ -3,6 +3,7 @@
 // whole profile, velocity segments by chainage, and the profile's chainage
 // range. Works on copies; the layer changes only when the dialog is confirmed.
 #include "core/LayerSegment.h"
+#include "core/RadarHeader.h"
 
 #include <QDialog>
 #include <QList>
@@ -65,11 +66,18 @@ private:
     // Profile begin and end in metres from the whole-profile boxes.
     double profileBegin() const;
     double profileEnd() const;
+    // A whole-profile chainage box was edited by the user.
+    void pegEdited();
+    // The range of the whole-profile boxes; the document's own, exact range
+    // while they show it unchanged (*changed false).
+    PegRange enteredPegRange(bool *changed) const;
 
     Ui::WaveVelocityDialog *ui;
     QPointer<GRDView> m_grdView;
     bool m_selectAll = false;
     bool m_updating = false;
+    // The whole-profile chainage was edited since it was loaded or set.
+    bool m_pegEdited = false;
     QList<LayerSegment> m_velocitySegs;
     bool m_segPanelVisible = false;
     QSize m_fullSize{-1, -1};

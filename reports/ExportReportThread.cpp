@@ -6,6 +6,8 @@
 #include "platform/xlsx/XlsxDocument.h"
 #include "reports/ReportFormat.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -62,15 +64,48 @@ Format rateFormat()
     return f;
 }
 
+// Lengths in metres, with two decimals as the chainages beside them.
+Format lengthFormat()
+{
+    Format f = valueFormat();
+    f.setNumberFormat(QStringLiteral("0.00"));
+    return f;
+}
+
 // The cell formats of the two report sheets.
 struct SheetFormats {
-    Format title, value, number, rate;
+    Format title, value, number, rate, length;
 };
 
 SheetFormats sheetFormats(int decimal)
 {
-    return {titleFormat(), valueFormat(), applyNumberFormat(decimal), rateFormat()};
+    return {titleFormat(), valueFormat(), applyNumberFormat(decimal), rateFormat(), lengthFormat()};
 }
+
+// Widens columns so that the longest text written into each (the chainages)
+// stays inside its cell instead of running into the next column.
+class ColumnFit {
+public:
+    void write(QXlsx::Document &xlsx, int row, int column, const QString &text)
+    {
+        xlsx.write(row, column, text);
+        int w = 0;
+        for (const QChar ch : text)
+            w += ch.unicode() >= 0x1100 ? 2 : 1; // East Asian characters take two
+        m_chars[column] = std::max(m_chars.value(column), w);
+    }
+    void apply(QXlsx::Document &xlsx) const
+    {
+        for (auto it = m_chars.constBegin(); it != m_chars.constEnd(); ++it) {
+            const double wanted = std::min(it.value() + 2.0, 255.0);
+            if (wanted > xlsx.columnWidth(it.key()))
+                xlsx.setColumnWidth(it.key(), wanted);
+        }
+    }
+
+private:
+    QHash<int, int> m_chars;
+};
 
 QString rateText(double percent)
 {
@@ -208,9 +243,10 @@ void ExportReportThread::exportSegReport()
     emit progressChanged(52, 1, 0, m_opt.filePath);
 
     QXlsx::Document xlsx;
-    const auto [title, value, number, rate] = sheetFormats(m_opt.decimal);
+    const auto [title, value, number, rate, length] = sheetFormats(m_opt.decimal);
     const QString prefix = m_opt.pegPrefix;
     const int unit = m_opt.unit;
+    ColumnFit fit;
 
     const bool road = m_opt.reportType == 0;
     xlsx.write(1, 1, road ? tr("公路层厚检测明细表") : tr("隧道衬砌层厚检测明细表"));
@@ -239,11 +275,11 @@ void ExportReportThread::exportSegReport()
         emit progressChanged(53, rows, j, QVariant(0));
         const int row = j + 5;
         if (r.begin[j] > -1e-6)
-            xlsx.write(row, 1, formatPeg(r.begin[j], prefix));
+            fit.write(xlsx, row, 1, formatPeg(r.begin[j], prefix));
         if (r.end[j] > -1e-6)
-            xlsx.write(row, 2, formatPeg(r.end[j], prefix));
+            fit.write(xlsx, row, 2, formatPeg(r.end[j], prefix));
         if (r.length[j] > 0)
-            xlsx.write(row, 3, r.length[j], value);
+            xlsx.write(row, 3, r.length[j], length);
         if (r.design[j] > 0)
             xlsx.write(row, 4, convertUnit(r.design[j] / 1000.0, unit), number);
         const double stats[3] = {r.mean[j], r.stdDev[j], r.represent[j]};
@@ -257,6 +293,7 @@ void ExportReportThread::exportSegReport()
         if (r.passRate[j] >= 0)
             xlsx.write(row, 10, rateText(r.passRate[j] * 100), rate);
     }
+    fit.apply(xlsx);
     finish(xlsx);
 }
 
@@ -267,10 +304,11 @@ void ExportReportThread::exportPointReport()
     emit progressChanged(52, 1, 0, m_opt.filePath);
 
     QXlsx::Document xlsx;
-    const auto [title, value, number, rate] = sheetFormats(m_opt.decimal);
+    const auto [title, value, number, rate, length] = sheetFormats(m_opt.decimal);
     const QString prefix = m_opt.pegPrefix;
     const int unit = m_opt.unit;
     const thickstats::Results &r = m_results;
+    ColumnFit fit;
     const int P = r.unitCount;
 
     xlsx.write(1, 1, tr("单点层厚检测概况表"));
@@ -279,10 +317,10 @@ void ExportReportThread::exportPointReport()
         xlsx.write(2, i + 1, header(tr(ThickSummaryColumns[i].toUtf8().constData()), QString()), title);
     if (P > 0) {
         if (r.begin[P] > -1e-6) {
-            xlsx.write(3, 1, formatPeg(r.begin[0], prefix));
-            xlsx.write(3, 2, formatPeg(r.begin[P], prefix));
+            fit.write(xlsx, 3, 1, formatPeg(r.begin[0], prefix));
+            fit.write(xlsx, 3, 2, formatPeg(r.begin[P], prefix));
         }
-        xlsx.write(3, 3, std::abs(m_opt.evalLength), value);
+        xlsx.write(3, 3, double(std::abs(m_opt.evalLength)), length);
         xlsx.write(3, 4, r.measured, value);
         xlsx.write(3, 5, r.qualified[P], value);
         if (r.passRate[P] >= 0)
@@ -304,7 +342,7 @@ void ExportReportThread::exportPointReport()
         if (std::fabs(r.begin[k] - last) < 1e-6)
             continue; // the shared boundary of two segments gets one row
         const int row = 8 + w;
-        xlsx.write(row, 2, formatPeg(r.begin[k], prefix));
+        fit.write(xlsx, row, 2, formatPeg(r.begin[k], prefix));
         xlsx.write(row, 3, convertUnit(r.design[k] / 1000.0, unit), number);
         if (r.thick[k] > 0.001) {
             xlsx.write(row, 4, convertUnit(r.thick[k], unit), number);
@@ -313,6 +351,7 @@ void ExportReportThread::exportPointReport()
         ++w;
         last = r.begin[k];
     }
+    fit.apply(xlsx);
     finish(xlsx);
 }
 
@@ -330,6 +369,7 @@ void ExportReportThread::exportScanThick()
 
     const Format whole = applyNumberFormat(0);
     const Format twoDecimals = applyNumberFormat(2);
+    ColumnFit fit;
     const Layer *layer = m_layer.get();
     const Layer *ref = m_refLayer.get();
     const int K = layer ? layer->pointCount() : 0;
@@ -354,7 +394,7 @@ void ExportReportThread::exportScanThick()
         xlsx.write(row, 1, L + 1, whole);
         const qint64 Q = qint64(std::clamp(std::trunc(double(L) * span / K), -1e15, 1e15));
         if (std::llabs(Q) >= nextMetre) {
-            xlsx.write(row, 2, formatPeg(B + Q, m_opt.pegPrefix));
+            fit.write(xlsx, row, 2, formatPeg(B + Q, m_opt.pegPrefix));
             nextMetre = std::llabs(Q) + 1;
         }
         float a, b;
@@ -367,5 +407,6 @@ void ExportReportThread::exportScanThick()
     }
     if (rows < K && !stopped())
         emit showAlarm(tr("层厚点数%1超出工作表行数上限，只保存了前%2点！- 072").arg(K).arg(rows));
+    fit.apply(xlsx);
     finish(xlsx);
 }

@@ -176,6 +176,7 @@ void LayerReportDialog::setGrdView(GRDView *view)
     ui->doubleSpinBox_endpegadd->setValue(r.endPegAdd);
     ui->spinBox_beginpeg2->setValue(r.beginPeg);
     ui->spinBox_endpeg2->setValue(r.beginPeg);
+    m_pegEdited = false;
 
     ui->comboBox_reflayer->clear();
     Layer *ground = view->groundLayer(chan);
@@ -284,26 +285,22 @@ void LayerReportDialog::on_pushButton_cancel_clicked()
 
 void LayerReportDialog::on_spinBox_beginpeg_valueChanged(int)
 {
-    if (!m_updating)
-        ui->pushButton_setpeg->setEnabled(true);
+    pegEdited();
 }
 
 void LayerReportDialog::on_doubleSpinBox_beginpegadd_valueChanged(double)
 {
-    if (!m_updating)
-        ui->pushButton_setpeg->setEnabled(true);
+    pegEdited();
 }
 
 void LayerReportDialog::on_spinBox_endpeg_valueChanged(int)
 {
-    if (!m_updating)
-        ui->pushButton_setpeg->setEnabled(true);
+    pegEdited();
 }
 
 void LayerReportDialog::on_doubleSpinBox_endpegadd_valueChanged(double)
 {
-    if (!m_updating)
-        ui->pushButton_setpeg->setEnabled(true);
+    pegEdited();
 }
 
 void LayerReportDialog::on_spinBox_designthick_valueChanged(int)
@@ -316,6 +313,32 @@ void LayerReportDialog::on_spinBox_errorn_valueChanged(int)
 {
     if (!m_updating)
         fillSegTable();
+}
+
+void LayerReportDialog::pegEdited()
+{
+    if (m_updating)
+        return;
+    m_pegEdited = true;
+    ui->pushButton_setpeg->setEnabled(true);
+}
+
+PegRange LayerReportDialog::enteredPegRange(bool *changed) const
+{
+    PegRange r = m_grdView ? m_grdView->pegRange() : PegRange();
+    const int bk = ui->spinBox_beginpeg->value(), ek = ui->spinBox_endpeg->value();
+    const double bm = ui->doubleSpinBox_beginpegadd->value(), em = ui->doubleSpinBox_endpegadd->value();
+    // Boxes the user left alone stand for the stored range, not its rounding.
+    const bool differs = m_grdView && m_pegEdited && m_grdView->pegRangeDiffers(bk, bm, ek, em);
+    if (changed)
+        *changed = differs;
+    if (differs) {
+        r.beginPeg = bk;
+        r.beginPegAdd = float(bm);
+        r.endPeg = ek;
+        r.endPegAdd = float(em);
+    }
+    return r;
 }
 
 double LayerReportDialog::mainBegin() const
@@ -336,12 +359,11 @@ void LayerReportDialog::on_pushButton_setpeg_clicked()
         notice(tr("请先输入合理的桩号范围！- 004"));
         return;
     }
-    const int showInter = m_grdView->pegRange().showInter;
-    const int bk = ui->spinBox_beginpeg->value(), ek = ui->spinBox_endpeg->value();
-    const float bm = float(ui->doubleSpinBox_beginpegadd->value()), em = float(ui->doubleSpinBox_endpegadd->value());
+    const PegRange r = enteredPegRange(nullptr);
     if (Layer *layer = currentLayer())
-        layer->setPegRange(bk, bm, ek, em, showInter);
-    m_grdView->setPegRange(bk, bm, ek, em, showInter);
+        layer->setPegRange(r.beginPeg, r.beginPegAdd, r.endPeg, r.endPegAdd, r.showInter);
+    m_grdView->setPegRange(r);
+    m_pegEdited = false;
     fillSegTable();
     ui->pushButton_setpeg->setEnabled(false);
 }
@@ -386,8 +408,8 @@ void LayerReportDialog::startReport(bool segments)
         path += QStringLiteral(".xlsx");
 
     // Every check comes before anything is written to the files or the layer.
-    const int bk = ui->spinBox_beginpeg->value(), ek = ui->spinBox_endpeg->value();
-    const float bm = float(ui->doubleSpinBox_beginpegadd->value()), em = float(ui->doubleSpinBox_endpegadd->value());
+    bool pegChanged;
+    const PegRange peg = enteredPegRange(&pegChanged);
     const double length = std::fabs(mainEnd() - mainBegin());
     if (length < 1e-6) {
         notice(segments ? tr("请先输入合理的桩号范围！- 005") : tr("请先输入合理的桩号范围！- 001"));
@@ -411,8 +433,12 @@ void LayerReportDialog::startReport(bool segments)
         }
     }
 
-    const int showInter = view->pegRange().showInter;
-    view->setPegRange(bk, bm, ek, em, showInter);
+    // Only a range the user changed is written: the files keep their trace
+    // interval otherwise.
+    if (pegChanged) {
+        view->setPegRange(peg);
+        m_pegEdited = false;
+    }
     if (refIndex < 1) {
         Layer *ground = view->groundLayer(chan);
         ref = ground && ground->isVisible() ? ground : view->zeroLayer(chan);
@@ -442,7 +468,7 @@ void LayerReportDialog::startReport(bool segments)
         for (int i = 0; i < m_reportSegs.size(); ++i)
             flags << 1;
     }
-    layer->setPegRange(bk, bm, ek, em, showInter);
+    layer->setPegRange(peg.beginPeg, peg.beginPegAdd, peg.endPeg, peg.endPegAdd, peg.showInter);
     layer->setDesignThick(qint16(design), qint16(errorN), qint16(errorP));
     layer->setEvalLength(qint16(evalLength));
     layer->setDesignSegments(m_designSegs);
@@ -707,9 +733,8 @@ void LayerReportDialog::on_pushButton_insert_clicked()
     Layer *layer = currentLayer();
     if (!layer)
         return;
-    layer->setPegRange(ui->spinBox_beginpeg->value(), float(ui->doubleSpinBox_beginpegadd->value()),
-                       ui->spinBox_endpeg->value(), float(ui->doubleSpinBox_endpegadd->value()),
-                       m_grdView->pegRange().showInter);
+    const PegRange r = enteredPegRange(nullptr);
+    layer->setPegRange(r.beginPeg, r.beginPegAdd, r.endPeg, r.endPegAdd, r.showInter);
     const int ek = ui->spinBox_endpeg2->value();
     const double em = ui->doubleSpinBox_endpegadd2->value();
     LayerSegment seg;

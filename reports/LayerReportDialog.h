@@ -5,6 +5,7 @@
 // and on a panel that opens beside them the design segments (their table,
 // insertion, deletion, files and the report of ticked segments).
 #include "core/LayerSegment.h"
+#include "core/RadarHeader.h"
 
 #include <QDialog>
 #include <QList>
@@ -91,6 +92,11 @@ private:
     // Main chainage range in metres (begin, end).
     double mainBegin() const;
     double mainEnd() const;
+    // A main chainage box was edited by the user.
+    void pegEdited();
+    // The range of the main chainage boxes; the document's own, exact range
+    // while they show it unchanged (*changed false).
+    PegRange enteredPegRange(bool *changed) const;
     // A design or error cell edit: value within [low, high] goes to both
     // segment lists, anything else brings the cell's old value back.
     void segCellChanged(QTableWidgetItem *item, int column, int low, int high);
@@ -99,6 +105,8 @@ private:
     Ui::LayerReportDialog *ui;
     QPointer<GRDView> m_grdView;
     bool m_updating = true;
+    // The main chainage was edited since the dialog was bound or the range set.
+    bool m_pegEdited = false;
     bool m_segPanelVisible = false;
     QSize m_fullSize{-1, -1};
     QRect m_lineRect;

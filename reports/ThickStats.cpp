@@ -57,11 +57,6 @@ int floorIndex(double x)
     return int(std::clamp(f, double(INT_MIN / 2), double(INT_MAX / 2)));
 }
 
-int roundHalfUp(double x)
-{
-    return floorIndex(x + 0.5);
-}
-
 int pointsInBoth(const Input &in)
 {
     return std::min(in.thick.size(), in.refThick.size());
@@ -253,9 +248,9 @@ Results calcUnitStats(const Input &in)
     const int U = sel.entries, selectedCount = sel.count, onlySelected = sel.last;
 
     r.unitCount = U;
-    for (QVector<double> *v : {&r.begin, &r.end, &r.mean, &r.stdDev, &r.represent, &r.passRate})
+    for (QVector<double> *v : {&r.begin, &r.end, &r.length, &r.mean, &r.stdDev, &r.represent, &r.passRate})
         resize(*v, U + 1);
-    for (QVector<int> *v : {&r.length, &r.design, &r.count, &r.qualified})
+    for (QVector<int> *v : {&r.design, &r.count, &r.qualified})
         resize(*v, U + 1);
 
     const double L = in.evalLength;
@@ -275,7 +270,7 @@ Results calcUnitStats(const Input &in)
                 const int end = floorIndex(s0 + ratio * (acc + (k + 1) * L));
                 r.begin[e] = a + k * step;
                 r.end[e] = a + (k + 1) * step;
-                r.length[e] = int(L);
+                r.length[e] = L;
                 fillUnit(in, r, e, start, end);
             }
             // The last unit of the segment, also after a stop.
@@ -288,7 +283,7 @@ Results calcUnitStats(const Input &in)
                 ++end; // the final point of the profile belongs to the last unit
             r.begin[e] = a + (m - 1) * step;
             r.end[e] = b;
-            r.length[e] = roundHalfUp(std::fabs(b - r.begin[e]));
+            r.length[e] = std::fabs(b - r.begin[e]);
             fillUnit(in, r, e, start, end);
             u0 += m;
         }
@@ -301,7 +296,7 @@ Results calcUnitStats(const Input &in)
     if (S == 1) {
         r.begin[e] = in.begin;
         r.end[e] = in.end;
-        r.length[e] = int(std::fabs(span));
+        r.length[e] = std::fabs(span);
         fillUnit(in, r, e, 0, N);
         r.count[e] = N;
         r.qualified[e] = qualifiedSum;
@@ -310,7 +305,7 @@ Results calcUnitStats(const Input &in)
         const Segment &g = in.segments.at(onlySelected);
         r.begin[e] = in.pegAt(g.beginScan);
         r.end[e] = in.pegAt(g.endScan);
-        r.length[e] = roundHalfUp(std::fabs(r.end[e] - r.begin[e]));
+        r.length[e] = std::fabs(r.end[e] - r.begin[e]);
         fillUnit(in, r, e, g.beginScan, g.endScan);
         r.count[e] = sumValid(r.count, U);
         r.qualified[e] = qualifiedSum;
@@ -318,7 +313,7 @@ Results calcUnitStats(const Input &in)
     } else if (selectedCount == S) {
         r.begin[e] = in.begin;
         r.end[e] = in.end;
-        r.length[e] = int(std::fabs(span));
+        r.length[e] = std::fabs(span);
         r.count[e] = N;
         r.qualified[e] = qualifiedSum;
         r.passRate[e] = double(qualifiedSum) / N;

@@ -48,7 +48,7 @@ struct Input {
 struct Results {
     QVector<double> begin;     // unit begin / point chainage, m
     QVector<double> end;       // unit end, m
-    QVector<int> length;       // unit length, m
+    QVector<double> length;    // unit length, m
     QVector<int> design;       // design thickness, mm
     QVector<double> mean;      // m
     QVector<double> stdDev;    // m

@@ -140,7 +140,7 @@ private slots:
         for (int k = 0; k < 5; ++k) {
             QCOMPARE(r.begin[k], 1000.0 + 20 * k);
             QCOMPARE(r.end[k], 1020.0 + 20 * k);
-            QCOMPARE(r.length[k], 20);
+            QCOMPARE(r.length[k], 20.0);
             QCOMPARE(r.design[k], 300);
             QCOMPARE(r.qualified[k], r.count[k]);
             QCOMPARE(r.passRate[k], 1.0);
@@ -153,7 +153,7 @@ private slots:
         // Summary of a single segment: whole range.
         QCOMPARE(r.begin[5], 1000.0);
         QCOMPARE(r.end[5], 1100.0);
-        QCOMPARE(r.length[5], 100);
+        QCOMPARE(r.length[5], 100.0);
         QCOMPARE(r.count[5], 101);
         QCOMPARE(r.qualified[5], 101);
         QCOMPARE(r.passRate[5], 1.0);
@@ -161,7 +161,7 @@ private slots:
         in.end = 1101;
         const Results r6 = calcUnitStats(in);
         QCOMPARE(r6.unitCount, 6);
-        QCOMPARE(r6.length[5], 1);
+        QCOMPARE(r6.length[5], 1.0);
         QCOMPARE(r6.end[5], 1101.0);
     }
 
@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(r.end[0], 80.0);
         QCOMPARE(r.begin[4], 20.0);
         QCOMPARE(r.end[4], 0.0);
-        QCOMPARE(r.length[4], 20);
+        QCOMPARE(r.length[4], 20.0);
     }
 
     void summaryVariants()
@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(r.begin[0], 40.0);
         QCOMPARE(r.begin[3], 40.0);
         QCOMPARE(r.end[3], 100.0);
-        QCOMPARE(r.length[3], 60);
+        QCOMPARE(r.length[3], 60.0);
         QCOMPARE(r.count[3], r.count[0] + r.count[1] + r.count[2]);
         QVERIFY(std::fabs(r.mean[3] - meanThick(in, 40, 100)) < 1e-12);
         QCOMPARE(r.design[3], 300);
@@ -216,7 +216,7 @@ private slots:
         const int V = r.unitCount;
         QCOMPARE(V, 2 + 2);
         QCOMPARE(r.begin[V], -1.0);
-        QCOMPARE(r.length[V], -1);
+        QCOMPARE(r.length[V], -1.0);
         QCOMPARE(r.count[V], -1);
         QCOMPARE(r.qualified[V], -1);
         QCOMPARE(r.passRate[V], -1.0);
