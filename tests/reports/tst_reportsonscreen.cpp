@@ -165,7 +165,7 @@ private slots:
         confirmLater(mw.targetListOptDialog(), QStringLiteral("reports-3-target-options.png"));
         mw.exportTargetListReport(doc, {QStringLiteral("demo-1")});
         QVERIFY(x.load(answer));
-        QCOMPARE(x.lastRow(), 11);
+        QCOMPARE(x.lastRow(), 13); // 9 targets, then the depth note
         answer = dir + QStringLiteral("/rebar.xlsx");
         confirmLater(mw.rplOptDialog(), QStringLiteral("reports-4-rebar-options.png"));
         mw.exportRPLReport(doc, {QStringLiteral("demo-1")});
