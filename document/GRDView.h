@@ -375,6 +375,12 @@ public:
     double targetSpacing(int index, bool byPeg, int chan) const;
     // Depth in m of target index; 0 outside the list.
     double targetDepth(int index, int chan) const;
+    // Sample of the channel's tracked ground line at a scan; -1 where the
+    // channel has no ground there.
+    int groundSampleAt(int scan, int chan) const;
+    // Depth in m below the surface: from the ground line where the channel
+    // has one at the scan, else from the first sample.
+    double depthBelowSurface(int scan, int sample, int chan) const;
 
 
     // --- used by the channel views ---
@@ -767,6 +773,11 @@ private:
     // Refreshes the positions of the channel's anomalies; an index file that
     // cannot be read is reported once and gives zero coordinates.
     void refreshExcPositions(int chan);
+    // The names whose anomaly positions can be written, positions refreshed;
+    // the others are named to the user once.
+    QStringList namesWithExcPositions(const QStringList &fileBaseNames);
+    // False for an anomaly whose centre trace has no fix (0, 0).
+    static bool hasExcPosition(const Exception *e);
 
     // --- pictures of the document ---
 public:

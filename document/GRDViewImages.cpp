@@ -136,11 +136,33 @@ template <typename F> struct OnExit {
     ~OnExit() { f(); }
 };
 template <typename F> OnExit<F> onExit(F f) { return OnExit<F>{f}; }
+
+// The folders of path that do not exist yet, deepest first.
+QStringList missingFolders(const QString &path)
+{
+    QStringList missing;
+    QString dir = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    while (!dir.isEmpty() && !QFileInfo::exists(dir)) {
+        missing << dir;
+        const QString up = QFileInfo(dir).absolutePath();
+        if (up == dir)
+            break;
+        dir = up;
+    }
+    return missing;
+}
 } // namespace
 
 bool GRDView::saveScreenPicture(const QImage &picture, QChar letter)
 {
     const QString folder = imageFolder();
+    // The folder is made so that the dialog can open in it; when the picture
+    // goes elsewhere (or nowhere), the folders made for it go again.
+    const QStringList made = missingFolders(folder);
+    const auto removeUnused = onExit([&made]() {
+        for (const QString &dir : made)
+            QDir().rmdir(dir); // only an empty folder goes
+    });
     int number = 1;
     if (!nextFileNumber(folder, m_profileName, QStringLiteral(".jpg"), number))
         return false;

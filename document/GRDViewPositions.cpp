@@ -73,7 +73,7 @@ void GRDView::calcTargetPos(Target *target, int c)
     const int s = roundHalfUp(target->pos().x()), p = roundHalfUp(target->pos().y());
     const int len = scanLen(c);
     target->setTime(len > 0 ? timeWnd(c) / float(len) * float(p + 1) : 0.f);
-    target->setDepth(float(depthAtSample(p, c)));
+    target->setDepth(float(depthBelowSurface(s, p, c)));
     target->setPeg(float(pegAtScan(s, c)));
     target->setDistance(scanInter(c) * float(s) / 100.f);
 }

@@ -90,6 +90,24 @@ QString rateText(int passes, int count)
     return QString::asprintf("%.2f%%", double(passes) / count * 100);
 }
 
+// Below a target table: the reference the channel's target depths were
+// counted from (the ground line where tracked, else the first sample).
+// Nothing without targets.
+void writeDepthNote(QXlsx::Document &x, int row, const GRDView &doc, int c)
+{
+    const int n = doc.targetCount(c);
+    if (n == 0)
+        return;
+    int fromGround = 0;
+    for (int j = 0; j < n; ++j)
+        if (doc.groundSampleAt(int(std::floor(doc.target(j, c)->pos().x() + 0.5)), c) >= 0)
+            ++fromGround;
+    const QString note = fromGround == n ? GRDView::tr("注：深度自地面层起算")
+        : fromGround == 0               ? GRDView::tr("注：深度自首采样点起算")
+                                        : GRDView::tr("注：深度自地面层起算，无地面层的道自首采样点起算");
+    x.write(row, 1, note);
+}
+
 QString csvField(const QString &text)
 {
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
@@ -140,7 +158,7 @@ QStringList GRDView::chooseOutputFiles(const QStringList &names, const QString &
             path += ext;
         paths << path;
         if (folder)
-            *folder = d;
+            *folder = QFileInfo(path).absolutePath();
     } else {
         const QString dir = prompt::getExistingDirectory(this, tr("文件路径"), d);
         if (dir.isEmpty())
@@ -270,6 +288,7 @@ void GRDView::exportTargetList(const QStringList &fileBaseNames, TargetListOpt o
             x.write(row, 5, double(t->time()), cellFormat(QStringLiteral("0.00")));
             x.write(row, 6, convertUnit(t->depth(), opt.unit), depthFormat);
         }
+        writeDepthNote(x, targetCount(c) + 4, *this, c);
         if (saveWorkbook(x, paths.at(i)))
             written << paths.at(i);
     }
@@ -342,6 +361,7 @@ void GRDView::exportRPLReport(const QStringList &fileBaseNames, RPLOpt opt)
         writeMerged(x, r, 1, 2, tr("合格率"), cell);
         writeMerged(x, r, 3, 6, rateText(spacingPasses, n - 1), cell);
         writeMerged(x, r, 7, 10, rateText(thickPasses, n), cell);
+        writeDepthNote(x, r + 2, *this, c);
         if (saveWorkbook(x, paths.at(i)))
             written << paths.at(i);
     }
@@ -351,25 +371,9 @@ void GRDView::exportRPLReport(const QStringList &fileBaseNames, RPLOpt opt)
 
 // --- anomaly positions ---------------------------------------------------------------
 
-namespace {
-// Channel keys whose file has a trace-index file; the others are named once
-// and left out.
-QStringList namesWithIdx(const QMap<QString, QFileInfo> &idx, const QList<QFileInfo> &files, const QStringList &names)
-{
-    QStringList with, without;
-    for (const QString &n : names) {
-        const int c = channelOfFileKey(files, n);
-        (c < files.size() && idx.contains(files.at(c).baseName()) ? with : without) << n;
-    }
-    if (!without.isEmpty())
-        notice(GRDView::tr("该文件不包含坐标信息！") + QLatin1Char('\n') + without.join(QLatin1Char('\n')));
-    return with;
-}
-} // namespace
-
 void GRDView::exportExcCoor(const QStringList &fileBaseNames)
 {
-    const QStringList names = namesWithIdx(m_idxFiles, m_files, fileBaseNames);
+    const QStringList names = namesWithExcPositions(fileBaseNames);
     if (names.isEmpty())
         return;
     const QStringList paths = chooseOutputFiles(names, tr("-位置列表"), QStringLiteral(".csv"),
@@ -377,24 +381,30 @@ void GRDView::exportExcCoor(const QStringList &fileBaseNames)
     if (paths.isEmpty())
         return;
     QTextCodec *codec = QTextCodec::codecForName("GB18030");
+    int written = 0;
     for (int i = 0; i < paths.size(); ++i) {
         const int c = channelOfFileKey(m_files, names.at(i));
         QByteArray bytes;
         for (int j = 0; j < excCount(c); ++j) {
             const Exception *e = exc(j, c);
+            if (!hasExcPosition(e))
+                continue;
             const QString line = csvField(QString::asprintf("%.2d-", j + 1) + e->typeName())
                 + QString::asprintf(",%.8f,%.8f,%.2f\n", e->lat(), e->lon(), 0.0);
             bytes += codec->fromUnicode(line);
         }
-        if (!writeWholeFile(paths.at(i), bytes))
+        if (writeWholeFile(paths.at(i), bytes))
+            ++written;
+        else
             notice(tr("创建异常位置文件") + paths.at(i) + tr("失败！"));
     }
-    notice(tr("导出异常坐标成功！"));
+    if (written > 0)
+        notice(tr("导出异常坐标成功！"));
 }
 
 void GRDView::exportExcKml(const QStringList &fileBaseNames)
 {
-    const QStringList names = namesWithIdx(m_idxFiles, m_files, fileBaseNames);
+    const QStringList names = namesWithExcPositions(fileBaseNames);
     if (names.isEmpty())
         return;
     QString folder;
@@ -403,6 +413,7 @@ void GRDView::exportExcKml(const QStringList &fileBaseNames)
     if (paths.isEmpty())
         return;
     const QString folderName = QFileInfo(folder).baseName().toHtmlEscaped();
+    int written = 0;
     for (int i = 0; i < paths.size(); ++i) {
         const int c = channelOfFileKey(m_files, names.at(i));
         QString text;
@@ -412,8 +423,7 @@ void GRDView::exportExcKml(const QStringList &fileBaseNames)
         text += QStringLiteral("    <name>") + folderName + QStringLiteral("</name>\n");
         for (int j = 0; j < excCount(c); ++j) {
             const Exception *e = exc(j, c);
-            // No position: the anomaly lies where no fix was recorded.
-            if (e->lon() == 0 && e->lat() == 0)
+            if (!hasExcPosition(e))
                 continue;
             text += QStringLiteral("        <Placemark>\n");
             text += QStringLiteral("          <name>") + e->typeName().toHtmlEscaped() + QStringLiteral("</name>\n");
@@ -426,11 +436,13 @@ void GRDView::exportExcKml(const QStringList &fileBaseNames)
             text += QStringLiteral("        </Placemark>\n");
         }
         text += QStringLiteral("  </Document>\n</kml>");
-        const QByteArray bytes = text.toUtf8();
-        if (!writeWholeFile(paths.at(i), bytes))
+        if (writeWholeFile(paths.at(i), text.toUtf8()))
+            ++written;
+        else
             notice(tr("创建KML文件") + paths.at(i) + tr("失败！"));
     }
-    notice(tr("导出KML文件成功！"));
+    if (written > 0)
+        notice(tr("导出KML文件成功！"));
 }
 
 // --- per-point thickness -------------------------------------------------------------

@@ -1023,6 +1023,22 @@
         <translation>Anomaly coordinates exported!</translation>
     </message>
     <message>
+        <source>没有可导出的异常坐标！</source>
+        <translation>There are no anomaly positions to export!</translation>
+    </message>
+    <message>
+        <source>注：深度自地面层起算</source>
+        <translation>Note: depths measured from the ground layer</translation>
+    </message>
+    <message>
+        <source>注：深度自首采样点起算</source>
+        <translation>Note: depths measured from the first sample</translation>
+    </message>
+    <message>
+        <source>注：深度自地面层起算，无地面层的道自首采样点起算</source>
+        <translation>Note: depths measured from the ground layer, on traces without it from the first sample</translation>
+    </message>
+    <message>
         <source>-异常</source>
         <translation>-Anomalies</translation>
     </message>

@@ -288,11 +288,12 @@ private slots:
         auto doc = profile(QStringLiteral("coor"), true);
         Exception *pipe = addExc(doc.get(), 0, QRectF(100, 10, 20, 20), QStringLiteral("管线"));
         Exception *odd = addExc(doc.get(), 0, QRectF(200, 10, 20, 20), QStringLiteral("A&B <1>, \"x\""));
-        Exception *nofix = addExc(doc.get(), 0, QRectF(300, 10, 20, 20), QStringLiteral("空洞"));
+        Exception *stale = addExc(doc.get(), 0, QRectF(300, 10, 20, 20), QStringLiteral("空洞"));
         for (Exception *e : {pipe, odd})
             doc->calcExcPos(e, 0);
-        nofix->setLon(0);
-        nofix->setLat(0);
+        // Positions never computed are computed by the export.
+        stale->setLon(0);
+        stale->setLat(0);
 
         Answers a;
         a.saveFile = m_dir.filePath(QStringLiteral("coor/pos.csv"));
@@ -302,7 +303,7 @@ private slots:
             QTextCodec::codecForName("GB18030")->toUnicode(readAll(a.saveFile)).split(QLatin1Char('\n'));
         QCOMPARE(lines.value(0), QStringLiteral("01-管线,39.90000000,116.30000000,0.00"));
         QCOMPARE(lines.value(1), QStringLiteral("\"02-A&B <1>, \"\"x\"\"\",39.90000000,116.30000000,0.00"));
-        QCOMPARE(lines.value(2), QStringLiteral("03-空洞,0.00000000,0.00000000,0.00"));
+        QCOMPARE(lines.value(2), QStringLiteral("03-空洞,39.90000000,116.30000000,0.00"));
 
         a.messages.clear();
         a.saveFile = m_dir.filePath(QStringLiteral("coor/pos.kml"));
@@ -328,14 +329,18 @@ private slots:
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QCOMPARE(rootNs, QStringLiteral("http://earth.google.com/kml/2.1"));
-        QCOMPARE(names, (QStringList{QStringLiteral("coor"), QStringLiteral("管线"), odd->typeName()}));
-        QCOMPARE(coords, (QStringList{QStringLiteral("116.30000000,39.90000000"), QStringLiteral("116.30000000,39.90000000")}));
-        QCOMPARE(descriptions, (QStringList{QStringLiteral("异常1中心点"), QStringLiteral("异常2中心点")}));
+        QCOMPARE(names,
+                 (QStringList{QStringLiteral("coor"), QStringLiteral("管线"), odd->typeName(), QStringLiteral("空洞")}));
+        const QString here = QStringLiteral("116.30000000,39.90000000");
+        QCOMPARE(coords, (QStringList{here, here, here}));
+        QCOMPARE(descriptions,
+                 (QStringList{QStringLiteral("异常1中心点"), QStringLiteral("异常2中心点"), QStringLiteral("异常3中心点")}));
     }
 
     void coordinatesNeedAnIndex()
     {
         auto doc = profile(QStringLiteral("noidx"), true);
+        addExc(doc.get(), 0, QRectF(100, 10, 20, 20), QStringLiteral("管线"));
         addExc(doc.get(), 1, QRectF(100, 10, 20, 20), QStringLiteral("管线"));
         Answers a;
         a.folder = m_dir.filePath(QStringLiteral("noidx"));

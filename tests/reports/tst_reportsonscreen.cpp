@@ -102,6 +102,10 @@ private slots:
             doc->appendExc(e, 0);
             doc->calcExcPos(e, 0);
         }
+        // The second file's one anomaly: both files have positions to export.
+        auto *second = new Exception(QRectF(500, 60, 80, 120));
+        second->setTypeName(QStringLiteral("空洞"));
+        doc->appendExc(second, 1);
         for (int t = 100; t < 1000; t += 100) {
             auto *target = new Target;
             target->setPos(t, 80);
@@ -165,7 +169,7 @@ private slots:
         confirmLater(mw.targetListOptDialog(), QStringLiteral("reports-3-target-options.png"));
         mw.exportTargetListReport(doc, {QStringLiteral("demo-1")});
         QVERIFY(x.load(answer));
-        QCOMPARE(x.lastRow(), 11);
+        QCOMPARE(x.lastRow(), 13); // 9 targets, then the depth note
         answer = dir + QStringLiteral("/rebar.xlsx");
         confirmLater(mw.rplOptDialog(), QStringLiteral("reports-4-rebar-options.png"));
         mw.exportRPLReport(doc, {QStringLiteral("demo-1")});

@@ -1,0 +1,293 @@
+// Positions behind the exports of a profile: target depths and rebar cover
+// counted from the tracked ground, and anomaly coordinates computed afresh
+// for the CSV and KML, read back from the written files.
+#include "support/TestRegistry.h"
+#include "support/XlsxReader.h"
+
+#include "document/DocTestSupport.h"
+#include "reports/ReportTestSupport.h"
+
+#include "core/Exception.h"
+#include "core/Target.h"
+#include "reports/ReportOptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextCodec>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+namespace {
+
+// File and folder dialogs answered with the given paths (empty = cancel),
+// message boxes recorded.
+struct Answers {
+    QString saveFile;
+    QString folder;
+    QStringList messages;
+    int dialogs = 0;
+    prompt::ScopedHandler handler{[this](const prompt::Request &r) {
+        switch (r.kind) {
+        case prompt::Kind::SaveFile:
+            ++dialogs;
+            return prompt::Reply{!saveFile.isEmpty(), saveFile};
+        case prompt::Kind::Directory:
+            ++dialogs;
+            return prompt::Reply{!folder.isEmpty(), folder};
+        default:
+            messages << r.text;
+            return prompt::Reply{true, int(QMessageBox::Ok)};
+        }
+    }};
+};
+
+Target *addTarget(GRDView *doc, int scan, int sample)
+{
+    auto *t = new Target;
+    t->setPos(scan, sample);
+    t->setTypeName(QStringLiteral("钢筋"));
+    doc->appendTarget(t, 0);
+    return t;
+}
+
+// Placemark coordinates of a KML document, and its own name.
+QStringList kmlCoordinates(const QByteArray &kml, QString *documentName = nullptr)
+{
+    QXmlStreamReader xml(kml);
+    QStringList coords;
+    bool first = true;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("name") && first) {
+            first = false;
+            const QString name = xml.readElementText();
+            if (documentName)
+                *documentName = name;
+        } else if (xml.name() == QLatin1String("coordinates")) {
+            coords << xml.readElementText();
+        }
+    }
+    return xml.hasError() ? QStringList{QStringLiteral("error: ") + xml.errorString()} : coords;
+}
+
+} // namespace
+
+class TestExportPositions : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    reporttest::OpenedFiles m_opened;
+
+    // A slab: 10 ns over 500 samples (0.02 ns each), relative permittivity 9
+    // (10 cm/ns), so one sample of two-way time is 1 mm of depth.
+    static ProfileWriter slab()
+    {
+        ProfileWriter w(500, 200);
+        w.header().setTimeWnd(10.f);
+        w.header().setDielConst(9.f);
+        w.header().setPegRange(0, 0.f, 0, 20.f, 10);
+        return w;
+    }
+    std::unique_ptr<GRDView> openSlab(const QString &sub)
+    {
+        const QString dir = m_dir.filePath(sub);
+        QDir().mkpath(dir);
+        return doctest::openDoc(doctest::writeProfile(dir, {QStringLiteral("S")}, slab()));
+    }
+    // Ground tracked at 2 ns (sample 99) on every trace but from..to.
+    static void trackGround(GRDView *doc, int from = -1, int to = -1)
+    {
+        Layer *g = doc->groundLayer(0);
+        for (int i = 0; i < doc->scanCount(0); ++i)
+            g->appendCurvePoint(i, i >= from && i <= to ? -1 : 99);
+        g->setVisible(true);
+    }
+    static RPLOpt rebarOptions()
+    {
+        RPLOpt o;
+        o.unit = 0; // mm
+        o.decimal = 1;
+        o.byPeg = 1;
+        o.designSpacing = 100;
+        o.spacingErrorN = 10;
+        o.spacingErrorP = 10;
+        o.designThick = 50;
+        o.thickErrorN = 5;
+        o.thickErrorP = 5;
+        return o;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void init() { m_opened.clear(); }
+
+    // Bars at 2.9 ns lie 0.9 ns (45 mm) below a ground at 2 ns; where the
+    // ground is missing the depth is counted from the first sample (145 mm).
+    void coverFromTheTrackedGround_data()
+    {
+        QTest::addColumn<bool>("ground");
+        QTest::addColumn<bool>("gap");
+        QTest::addColumn<QList<double>>("covers");
+        QTest::addColumn<QStringList>("verdicts");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("ground everywhere") << true << false << QList<double>{45, 45} << QStringList{"合格", "合格"}
+                                           << QStringLiteral("注：深度自地面层起算");
+        QTest::newRow("ground with a gap") << true << true << QList<double>{45, 145} << QStringList{"合格", "不合格"}
+                                           << QStringLiteral("注：深度自地面层起算，无地面层的道自首采样点起算");
+        QTest::newRow("no ground") << false << false << QList<double>{145, 145} << QStringList{"不合格", "不合格"}
+                                   << QStringLiteral("注：深度自首采样点起算");
+    }
+    void coverFromTheTrackedGround()
+    {
+        QFETCH(bool, ground);
+        QFETCH(bool, gap);
+        QFETCH(QList<double>, covers);
+        QFETCH(QStringList, verdicts);
+        QFETCH(QString, note);
+        const QString sub = QStringLiteral("cover-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), '-');
+        auto doc = openSlab(sub);
+        if (ground)
+            gap ? trackGround(doc.get(), 100, 150) : trackGround(doc.get());
+        addTarget(doc.get(), 20, 144);
+        addTarget(doc.get(), 120, 144);
+
+        Answers a;
+        a.saveFile = m_dir.filePath(sub + QStringLiteral("/rebar.xlsx"));
+        doc->exportRPLReport({QStringLiteral("S")}, rebarOptions());
+        QCOMPARE(m_opened.paths, QStringList{a.saveFile});
+        XlsxReader x;
+        QVERIFY2(x.load(a.saveFile), qPrintable(x.error()));
+        for (int j = 0; j < 2; ++j) {
+            QVERIFY2(qAbs(x.value(6 + j, 8).toDouble() - covers.at(j)) < 1e-3,
+                     qPrintable(x.value(6 + j, 8).toString()));
+            QCOMPARE(x.text(6 + j, 10), verdicts.at(j));
+        }
+        QCOMPARE(x.text(8, 1), QStringLiteral("合格率"));
+        QCOMPARE(x.text(10, 1), note);
+
+        // The target list shows the same depths and says the same.
+        a.saveFile = m_dir.filePath(sub + QStringLiteral("/targets.xlsx"));
+        TargetListOpt t;
+        t.unit = 0;
+        t.decimal = 1;
+        t.byPeg = 1;
+        doc->exportTargetList({QStringLiteral("S")}, t);
+        QVERIFY(x.load(a.saveFile));
+        for (int j = 0; j < 2; ++j)
+            QVERIFY2(qAbs(x.value(3 + j, 6).toDouble() - covers.at(j)) < 1e-3,
+                     qPrintable(x.value(3 + j, 6).toString()));
+        QCOMPARE(x.text(6, 1), note);
+        QCOMPARE(x.lastRow(), 6);
+    }
+
+    // Anomalies interpreted before the profile had its trace index: after
+    // reopening with the index, CSV and KML carry computed positions.
+    void positionsComputedAfterReopening()
+    {
+        const QString dir = m_dir.filePath(QStringLiteral("reopen"));
+        QDir().mkpath(dir);
+        const auto files = doctest::writeProfile(dir, {QStringLiteral("S")}, slab());
+        {
+            auto doc = doctest::openDoc(files);
+            for (int i = 0; i < 2; ++i) {
+                auto *e = new Exception(QRectF(40 + 100 * i, 50, 20, 30));
+                e->setTypeName(QStringLiteral("空洞"));
+                doc->appendExc(e, 0);
+            }
+            doc->setModified(0);
+            doc->saveResults();
+        }
+        // Fixes on traces 0..149 only: the second anomaly (centre 150) has none.
+        writeIdxFile(dir + QStringLiteral("/S.idx"), straightTrack(150, 116.3, 39.9, 1e-5));
+        auto doc = doctest::openDoc(files);
+        QCOMPARE(doc->excCount(0), 2);
+        QCOMPARE(doc->exc(0, 0)->lon(), 0.0); // as stored
+
+        Answers a;
+        a.saveFile = dir + QStringLiteral("/pos.csv");
+        doc->exportExcCoor({QStringLiteral("S")});
+        QCOMPARE(a.messages, QStringList{QStringLiteral("导出异常坐标成功！")});
+        const QString csv = QTextCodec::codecForName("GB18030")->toUnicode(readAll(a.saveFile));
+        // Centre trace 50: 50 steps along the track.
+        QCOMPARE(csv, QStringLiteral("01-空洞,39.90025000,116.30050000,0.00\n"));
+
+        a.messages.clear();
+        const QString elsewhere = m_dir.filePath(QStringLiteral("maps"));
+        QDir().mkpath(elsewhere);
+        a.saveFile = elsewhere + QStringLiteral("/pos.kml");
+        doc->exportExcKml({QStringLiteral("S")});
+        QCOMPARE(a.messages, QStringList{QStringLiteral("导出KML文件成功！")});
+        QString name;
+        QCOMPARE(kmlCoordinates(readAll(a.saveFile), &name), QStringList{QStringLiteral("116.30050000,39.90025000")});
+        // Named after the folder it was saved in, not the data's.
+        QCOMPARE(name, QStringLiteral("maps"));
+    }
+
+    // Nothing to write: said so before any dialog, and no file, no success.
+    void nothingToWriteIsSaid()
+    {
+        const QString dir = m_dir.filePath(QStringLiteral("nothing"));
+        QDir().mkpath(dir);
+        const auto files = doctest::writeProfile(dir, {QStringLiteral("S"), QStringLiteral("T")}, slab());
+        writeIdxFile(dir + QStringLiteral("/S.idx"), straightTrack(10));
+        writeIdxFile(dir + QStringLiteral("/T.idx"), straightTrack(200));
+        auto doc = doctest::openDoc(files);
+        // S: an anomaly beyond the fixes; T: none at first.
+        doc->appendExc(new Exception(QRectF(100, 50, 20, 30)), 0);
+
+        Answers a;
+        a.saveFile = dir + QStringLiteral("/out.csv");
+        a.folder = dir + QStringLiteral("/out");
+        doc->exportExcCoor({QStringLiteral("S")});
+        doc->exportExcKml({QStringLiteral("S"), QStringLiteral("T")});
+        const QString none = QStringLiteral("没有可导出的异常坐标！\n");
+        QCOMPARE(a.messages, (QStringList{none + QStringLiteral("S"), none + QStringLiteral("S\nT")}));
+        QCOMPARE(a.dialogs, 0);
+        QVERIFY(!QFile::exists(a.saveFile));
+
+        // T gains an anomaly with a fix: only T is written, S is named.
+        doc->appendExc(new Exception(QRectF(100, 50, 20, 30)), 1);
+        QDir().mkpath(a.folder);
+        a.messages.clear();
+        a.saveFile = a.folder + QStringLiteral("/t.kml");
+        doc->exportExcKml({QStringLiteral("S"), QStringLiteral("T")});
+        QCOMPARE(a.messages, (QStringList{none + QStringLiteral("S"), QStringLiteral("导出KML文件成功！")}));
+        QCOMPARE(kmlCoordinates(readAll(a.saveFile)).size(), 1);
+        QVERIFY(!QFile::exists(a.folder + QStringLiteral("/S-异常.kml")));
+    }
+
+    // On a display (MIRDALE_E2E_SHOTS names the screenshot folder): a slab
+    // with its surface and four bars 45 mm below it, its rebar workbook and
+    // a picture of the window, to be looked at.
+    void slabOnScreen()
+    {
+        const QString shots = qEnvironmentVariable("MIRDALE_E2E_SHOTS");
+        if (shots.isEmpty())
+            QSKIP("set MIRDALE_E2E_SHOTS to run on a display");
+        const QString dir = m_dir.filePath(QStringLiteral("screen"));
+        QDir().mkpath(dir);
+        ProfileWriter w = slab();
+        w.noise(200).reflector({99, 0, 12000});
+        for (int t : {25, 75, 125, 175})
+            w.diffractor({double(t), 144, 12000});
+        auto doc = doctest::openDoc(doctest::writeProfile(dir, {QStringLiteral("slab")}, w));
+        trackGround(doc.get());
+        for (int t : {25, 75, 125, 175})
+            addTarget(doc.get(), t, 144);
+        doc->repaintViews();
+        Answers a;
+        const QString books = shots + QStringLiteral("/workbooks-slab");
+        QDir(books).removeRecursively();
+        QDir().mkpath(books);
+        a.saveFile = books + QStringLiteral("/slab-rebar.xlsx");
+        doc->exportRPLReport({QStringLiteral("slab")}, rebarOptions());
+        QVERIFY(QFile::exists(a.saveFile));
+        QTest::qWait(400);
+        QVERIFY(doc->grab().save(shots + QStringLiteral("/slab-window.png")));
+    }
+};
+
+MIRDALE_TEST(TestExportPositions)
+#include "tst_exportpositions.moc"
