@@ -13,6 +13,7 @@
 #include "platform/xlsx/XlsxDocument.h"
 #include "reports/ExportReportThread.h"
 #include "reports/ReportFormat.h"
+#include "reports/ReportPrint.h"
 #include "reports/ReportOptions.h"
 #include "views/FileUtils.h"
 #include "views/ViewHost.h"
@@ -251,6 +252,8 @@ void GRDView::exportExcReportForms(const QStringList &fileBaseNames)
             }
         }
         x.setColumnWidth(10, 11, 12);
+        reportprint::frameTable(x, QXlsx::CellRange(2, 1, excCount(c) + 2, w));
+        reportprint::setPrintLayout(x, w, 1, 2);
         allSaved = saveWorkbook(x, paths.at(i)) && allSaved;
     }
     if (allSaved)
@@ -288,6 +291,8 @@ void GRDView::exportTargetList(const QStringList &fileBaseNames, TargetListOpt o
             x.write(row, 5, double(t->time()), cellFormat(QStringLiteral("0.00")));
             x.write(row, 6, convertUnit(t->depth(), opt.unit), depthFormat);
         }
+        reportprint::frameTable(x, QXlsx::CellRange(2, 1, targetCount(c) + 2, 6));
+        reportprint::setPrintLayout(x, 6, 1, 2);
         writeDepthNote(x, targetCount(c) + 4, *this, c);
         if (saveWorkbook(x, paths.at(i)))
             written << paths.at(i);
@@ -361,6 +366,8 @@ void GRDView::exportRPLReport(const QStringList &fileBaseNames, RPLOpt opt)
         writeMerged(x, r, 1, 2, tr("合格率"), cell);
         writeMerged(x, r, 3, 6, rateText(spacingPasses, n - 1), cell);
         writeMerged(x, r, 7, 10, rateText(thickPasses, n), cell);
+        reportprint::frameTable(x, QXlsx::CellRange(2, 1, r, 10));
+        reportprint::setPrintLayout(x, 10, 1, 5);
         writeDepthNote(x, r + 2, *this, c);
         if (saveWorkbook(x, paths.at(i)))
             written << paths.at(i);

@@ -5,6 +5,7 @@
 #include "platform/Desktop.h"
 #include "platform/xlsx/XlsxDocument.h"
 #include "reports/ReportFormat.h"
+#include "reports/ReportPrint.h"
 
 #include <QHash>
 
@@ -294,6 +295,8 @@ void ExportReportThread::exportSegReport()
             xlsx.write(row, 10, rateText(r.passRate[j] * 100), rate);
     }
     fit.apply(xlsx);
+    reportprint::frameTable(xlsx, CellRange(2, 1, 4 + rows, 10));
+    reportprint::setPrintLayout(xlsx, 10, 1, 4);
     finish(xlsx);
 }
 
@@ -329,6 +332,7 @@ void ExportReportThread::exportPointReport()
 
     xlsx.write(6, 2, tr("单点层厚检测明细表"));
     xlsx.mergeCells(CellRange(6, 2, 6, 5), title);
+    xlsx.setRowHeight(7, xlsx.rowHeight(7) * 2); // two-line headers (name, unit)
     for (int j = 2; j <= 5; ++j)
         xlsx.write(7, j,
                    header(tr(ThickPointColumns[j - 2].toUtf8().constData()),
@@ -352,6 +356,9 @@ void ExportReportThread::exportPointReport()
         last = r.begin[k];
     }
     fit.apply(xlsx);
+    reportprint::frameTable(xlsx, CellRange(2, 1, 3, 6));
+    reportprint::frameTable(xlsx, CellRange(7, 2, 7 + w, 5));
+    reportprint::setPrintLayout(xlsx, 6, 6, 7);
     finish(xlsx);
 }
 
@@ -408,5 +415,7 @@ void ExportReportThread::exportScanThick()
     if (rows < K && !stopped())
         emit showAlarm(tr("层厚点数%1超出工作表行数上限，只保存了前%2点！- 072").arg(K).arg(rows));
     fit.apply(xlsx);
+    reportprint::frameTable(xlsx, CellRange(1, 1, 1 + rows, 5));
+    reportprint::setPrintLayout(xlsx, 5, 1, 1);
     finish(xlsx);
 }

@@ -126,19 +126,19 @@ bool estimateAutoGain(const float *const *in, int nSamples, int nTraces, double 
         fillOnes(factors, n);
         return false;
     }
-    // 1. mean trace
+    // 1. amplitude envelope: RMS over the traces at each sample
     std::vector<double> mu(n);
     for (int s = 0; s < n; ++s) {
         double sum = 0;
         const float *row = in[s];
         for (int i = 0; i < nTraces; ++i)
-            sum += row[i];
-        mu[s] = sum / nTraces;
+            sum += double(row[i]) * row[i];
+        mu[s] = std::sqrt(sum / nTraces);
     }
-    const auto level = [&](int from, int to, double div) { // mean of sqrt|mu| over [from, to]
+    const auto level = [&](int from, int to, double div) { // mean of sqrt(mu) over [from, to]
         double sum = 0;
         for (int s = std::max(0, from); s <= to && s < n; ++s)
-            sum += std::sqrt(std::fabs(mu[s]));
+            sum += std::sqrt(mu[s]);
         return sum / div;
     };
     // 2. band levels
@@ -158,7 +158,7 @@ bool estimateAutoGain(const float *const *in, int nSamples, int nTraces, double 
         const int from = j == 0 ? 0 : (j - 1) * L, to = j == 0 ? L - 1 : (j + 1) * L - 1;
         double peak = 0;
         for (int s = from; s <= to; ++s)
-            peak = std::max(peak, std::fabs(mu[s]));
+            peak = std::max(peak, mu[s]);
         const bool above = B[j] > 0 ? peak / B[j] * 5000 > 10000 : peak > 0;
         if (above)
             B[j] = peak / 2;

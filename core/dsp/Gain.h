@@ -26,9 +26,12 @@ void applyGainScan(qint16 *trace, const float *factors, int nSamples);
 bool normalizeGainCurve(double *factors, const qint16 *traces, int traceCount, int nSamples);
 bool normalizeGainCurve(double *factors, const qint16 *const *traces, int traceCount, int nSamples);
 
-// Automatic gain of a block: band levels of the mean trace, weighted by
-// depth, made non-increasing with depth, inverted, smoothed over five
-// samples and scaled into 1..2000. Needs nSamples >= 32 and a trace; otherwise
+// Automatic gain of a block: band levels of the amplitude envelope (the RMS
+// over the traces at each sample), weighted by depth, made non-increasing
+// with depth, inverted, smoothed over five samples and scaled into 1..2000.
+// The envelope, unlike the signed mean trace, does not cancel where the
+// traces are zero-mean and out of phase, so such blocks are not driven to
+// the cap. Needs nSamples >= 32 and a trace; otherwise
 // every factor is 1 and the call returns false.
 bool estimateAutoGain(const float *const *in, int nSamples, int nTraces, double *factors);
 // Compensation gain of a block (FFTW, double precision): the largest mean

@@ -108,6 +108,7 @@ public:
     QList<CellRange> merges;
     QMap<int, double> rowHeights;
     QMap<int, double> columnWidths;
+    PageSetup page;
     mutable QString error;
 
     bool writeSheet(lxw_workbook *wb) const;
@@ -202,6 +203,24 @@ bool Document::setColumnWidth(int colFirst, int colLast, double width)
     return true;
 }
 
+PageSetup Document::pageSetup() const
+{
+    return d->page;
+}
+
+bool Document::setPageSetup(const PageSetup &setup)
+{
+    if (setup.fitToWidth < 0 || setup.fitToHeight < 0 || setup.fitToWidth > 32767 || setup.fitToHeight > 32767)
+        return false;
+    if (setup.paperSize < 0 || setup.paperSize > 118) // Excel's paper codes
+        return false;
+    const bool noRows = setup.repeatFirstRow == 0 && setup.repeatLastRow == 0;
+    if (!noRows && (!setup.repeatsRows() || setup.repeatLastRow > MaxRows))
+        return false;
+    d->page = setup;
+    return true;
+}
+
 QString Document::errorString() const
 {
     return d->error;
@@ -230,11 +249,28 @@ bool DocumentPrivate::writeSheet(lxw_workbook *wb) const
             format_set_text_wrap(x);
         if (!f.numberFormat().isEmpty())
             format_set_num_format(x, f.numberFormat().toUtf8().constData());
+        if (f.leftBorderStyle() != Format::BorderNone)
+            format_set_left(x, uint8_t(f.leftBorderStyle()));
+        if (f.rightBorderStyle() != Format::BorderNone)
+            format_set_right(x, uint8_t(f.rightBorderStyle()));
+        if (f.topBorderStyle() != Format::BorderNone)
+            format_set_top(x, uint8_t(f.topBorderStyle()));
+        if (f.bottomBorderStyle() != Format::BorderNone)
+            format_set_bottom(x, uint8_t(f.bottomBorderStyle()));
         styles.insert(key, x);
         return x;
     };
 
     bool ok = true;
+    if (page.orientation == PageSetup::Landscape)
+        worksheet_set_landscape(ws);
+    if (page.paperSize != PageSetup::PaperDefault)
+        worksheet_set_paper(ws, uint8_t(page.paperSize));
+    if (page.fitsToPages())
+        worksheet_fit_to_pages(ws, uint16_t(page.fitToWidth), uint16_t(page.fitToHeight));
+    if (page.repeatsRows())
+        ok &= worksheet_repeat_rows(ws, lxw_row_t(page.repeatFirstRow - 1), lxw_row_t(page.repeatLastRow - 1))
+            == LXW_NO_ERROR;
     for (auto it = columnWidths.constBegin(); it != columnWidths.constEnd(); ++it)
         ok &= worksheet_set_column(ws, lxw_col_t(it.key() - 1), lxw_col_t(it.key() - 1), it.value(), nullptr)
             == LXW_NO_ERROR;

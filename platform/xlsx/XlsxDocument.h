@@ -4,6 +4,7 @@
 // formulas); numbers must be finite.
 #include "platform/xlsx/XlsxCellRange.h"
 #include "platform/xlsx/XlsxFormat.h"
+#include "platform/xlsx/XlsxPageSetup.h"
 
 #include <QObject>
 #include <QVariant>
@@ -42,6 +43,11 @@ public:
     double columnWidth(int column) const;
     bool setColumnWidth(int column, double width);
     bool setColumnWidth(int colFirst, int colLast, double width);
+
+    // Printing of the sheet. Refuses (returns false) negative page counts,
+    // an unknown paper code or repeated rows outside the sheet.
+    PageSetup pageSetup() const;
+    bool setPageSetup(const PageSetup &setup);
 
     // Writes the workbook. The file is first written under a temporary name
     // in the target folder and then renamed, so that a failed save leaves an

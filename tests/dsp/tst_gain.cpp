@@ -124,8 +124,8 @@ private slots:
     void autoGainSilentIsOne()
     {
         QFETCH(int, n);
-        // traces cancel: the mean trace is zero everywhere
-        const dsp::RowBlock in = filled(n, 2, [](int s, int i) { return (i ? -1.0 : 1.0) * (s % 13) * 100; });
+        // silent traces: the envelope is zero everywhere
+        const dsp::RowBlock in = filled(n, 2, [](int, int) { return 0.0; });
         std::vector<double> f(n, -5);
         dsp::estimateAutoGain(in.rows(), n, 2, f.data());
         for (double v : f)
