@@ -8,6 +8,7 @@
 #include "interpretation/ExceptioListDialog.h"
 #include "interpretation/RefLineDialog.h"
 #include "interpretation/RulerPropDialog.h"
+#include "processing/FilterDialog.h"
 #include "reports/ExportAmplitudeDialog.h"
 #include "reports/ExportImageDialog.h"
 #include "support/TestRegistry.h"
@@ -163,9 +164,9 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("modal");
-        const char *names[] = {"image export", "amplitude export", "reference lines", "anomaly list",
-                               "anomaly information", "file parameters", "ruler properties"};
-        for (int k = 0; k < 7; ++k) {
+        const char *names[] = {"image export",        "amplitude export", "reference lines",   "anomaly list",
+                               "anomaly information", "file parameters",  "processing (filter)", "ruler properties"};
+        for (int k = 0; k < 8; ++k) {
             QTest::newRow(QByteArray(names[k]).append(", shown").constData()) << k << false;
             QTest::newRow(QByteArray(names[k]).append(", modal run").constData()) << k << true;
         }
@@ -260,6 +261,12 @@ private:
             auto *d = new FileHeadDialog;
             d->setGrdView(doc);
             b = {d, [d] { return d->grdView(); }, [d] { child<QPushButton>(d, "pushButton_save")->click(); }};
+            break;
+        }
+        case 6: {
+            auto *d = new FilterDialog;
+            d->setGrdView(doc);
+            b = {d, [d] { return d->grdView(); }, [d] { QVERIFY(d->processParams().isEmpty()); }};
             break;
         }
         default: {
