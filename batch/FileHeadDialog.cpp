@@ -5,6 +5,7 @@
 #include "core/Constants.h"
 #include "core/Local8Bit.h"
 #include "core/RadarHeader.h"
+#include "document/DocumentBinding.h"
 #include "document/GRDView.h"
 #include "platform/Prompt.h"
 #include "shell/MainWindow.h"
@@ -93,7 +94,10 @@ void FileHeadDialog::showPegType(const QString &type)
 
 void FileHeadDialog::setGrdView(GRDView *v)
 {
-    view = v;
+    docbinding::rebind(view, v, this, [this] {
+        if (isVisible())
+            reject();
+    });
     if (!view)
         return;
     const int n = qMin(view->chanCount(), int(MaxChannels));
@@ -402,3 +406,5 @@ void FileHeadDialog::on_pushButton_cancel_clicked()
 {
     reject();
 }
+
+GRDView *FileHeadDialog::grdView() const { return view.data(); }

@@ -3,6 +3,7 @@
 // the edited ones back on Save: time window, trace interval, wave velocity,
 // note, chainage range and chainage type. Cancel writes nothing.
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 class GRDView;
@@ -18,7 +19,9 @@ public:
     explicit FileHeadDialog(QWidget *parent = nullptr);
     ~FileHeadDialog() override;
 
+    // The dialog closes, and holds no document, once view closes.
     void setGrdView(GRDView *view);
+    GRDView *grdView() const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -47,7 +50,7 @@ private:
     void showPegType(const QString &type);
 
     Ui::FileHeadDialog *ui;
-    GRDView *view = nullptr;
+    QPointer<GRDView> view;
     int curChan = 0;
     bool loading = false;
     float timeWnd[MaxChannels] = {};

@@ -3,6 +3,7 @@
 
 #include "core/Constants.h"
 #include "core/Exception.h"
+#include "document/DocumentBinding.h"
 #include "document/GRDView.h"
 #include "views/ViewHost.h"
 
@@ -74,6 +75,15 @@ QString ExcInfoDialog::lengthText(int beginKm, float beginM, int endKm, float en
     return QString::asprintf("%.2f", std::fabs(end - begin));
 }
 
+void ExcInfoDialog::setGrdView(GRDView *view)
+{
+    docbinding::rebind(m_grdView, view, this, [this] {
+        m_exc = nullptr; // freed with its document
+        if (isVisible())
+            reject();
+    });
+}
+
 void ExcInfoDialog::setException(Exception *exc)
 {
     m_updating = true;
@@ -129,3 +139,5 @@ void ExcInfoDialog::on_pushButton_cancel_clicked()
 {
     reject();
 }
+
+GRDView *ExcInfoDialog::grdView() const { return m_grdView.data(); }

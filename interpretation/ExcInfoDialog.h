@@ -3,6 +3,7 @@
 // length, depths, chainage positions and coordinates are shown read-only.
 // Construct, setGrdView, setException, exec, then read isModified.
 #include <QDialog>
+#include <QPointer>
 
 class Exception;
 class GRDView;
@@ -16,8 +17,11 @@ public:
     explicit ExcInfoDialog(QWidget *parent = nullptr);
     ~ExcInfoDialog() override;
 
-    // The anomaly's document; gives the chainage prefix. Call before setException.
-    void setGrdView(GRDView *view) { m_grdView = view; }
+    // The anomaly's document; gives the chainage prefix. Call before
+    // setException. When the document closes, the dialog closes and lets go
+    // of the document and its anomaly.
+    void setGrdView(GRDView *view);
+    GRDView *grdView() const;
     // Shows the anomaly (not owned); it is written only on confirm.
     void setException(Exception *exc);
     // True once the type text changed, or confirming changed the anomaly's
@@ -38,7 +42,7 @@ private slots:
 
 private:
     Ui::ExcInfoDialog *ui;
-    GRDView *m_grdView = nullptr;
+    QPointer<GRDView> m_grdView;
     Exception *m_exc = nullptr;
     bool m_updating = false;
     bool m_modified = false;

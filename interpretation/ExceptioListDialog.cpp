@@ -5,6 +5,7 @@
 #include "core/Constants.h"
 #include "core/Exception.h"
 #include "document/ChannelFileKeys.h"
+#include "document/DocumentBinding.h"
 #include "document/GRDView.h"
 
 #include <QHeaderView>
@@ -90,7 +91,10 @@ QTableWidget *ExceptioListDialog::buildTable(const QString &key)
 
 void ExceptioListDialog::setGrdView(GRDView *view, const QStringList &fileBaseNames)
 {
-    m_grdView = view;
+    docbinding::rebind(m_grdView, view, this, [this] {
+        if (isVisible())
+            reject();
+    });
     m_fileBaseNames = fileBaseNames;
     while (ui->tabWidget->count() > 0) {
         QWidget *w = ui->tabWidget->widget(0);
@@ -167,3 +171,5 @@ void ExceptioListDialog::on_pushButton_close_clicked()
 {
     reject();
 }
+
+GRDView *ExceptioListDialog::grdView() const { return m_grdView.data(); }

@@ -3,6 +3,7 @@
 // the starting point of the anomaly exports. Built for one modal run:
 // construct, setGrdView, exec.
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 
 class GRDView;
@@ -18,8 +19,10 @@ public:
     ~ExceptioListDialog() override;
 
     // Binds the document and builds one table per channel-file key (the
-    // document's per-channel key, see document/ChannelFileKeys.h).
+    // document's per-channel key, see document/ChannelFileKeys.h). The dialog
+    // closes, and holds no document, once view closes.
     void setGrdView(GRDView *view, const QStringList &fileBaseNames);
+    GRDView *grdView() const;
     // The files an export covers: the chosen channel's, or all of them
     // when "所有通道" is chosen.
     QStringList exportFileList() const;
@@ -36,6 +39,6 @@ private:
     QTableWidget *buildTable(const QString &key);
 
     Ui::ExceptioListDialog *ui;
-    GRDView *m_grdView = nullptr;
+    QPointer<GRDView> m_grdView;
     QStringList m_fileBaseNames;
 };

@@ -63,7 +63,7 @@ QToolWidget::QToolWidget(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_toolBar, 0, Qt::AlignHCenter);
 
     // Child of the document window, so that it floats beside the panel.
-    m_targetTypeBar = makeBar(m_grdView ? static_cast<QWidget *>(m_grdView) : this, QSize(32, 32));
+    m_targetTypeBar = makeBar(m_grdView ? static_cast<QWidget *>(m_grdView.data()) : this, QSize(32, 32));
     m_targetTypeBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_targetTypeBar->setAutoFillBackground(true);
     updateTargetTypeBar();
@@ -71,7 +71,7 @@ QToolWidget::QToolWidget(QWidget *parent) : QWidget(parent)
 
     if (m_grdView) {
         for (QToolBar *bar : {m_hideBar, m_toolBar, m_targetTypeBar})
-            connect(bar, &QToolBar::actionTriggered, m_grdView, &GRDView::onToolBarActionGroup);
+            connect(bar, &QToolBar::actionTriggered, m_grdView.data(), &GRDView::onToolBarActionGroup);
     }
     setFocusPolicy(Qt::ClickFocus);
     adjustSize();

@@ -3,6 +3,7 @@
 // profile's channel views. It only holds the actions and their checked
 // state; every triggered action goes to the document's onToolBarActionGroup,
 // which switches the tool of all channel views.
+#include <QPointer>
 #include <QWidget>
 
 class GRDView;
@@ -41,7 +42,7 @@ public slots:
     void hideToolbar(bool checked);
 
 private:
-    GRDView *m_grdView = nullptr;
+    QPointer<GRDView> m_grdView;
     QAction *m_hideAction = nullptr;
     QAction *m_autoDetectAction = nullptr;
     QAction *m_markExcAction = nullptr;

@@ -1,6 +1,7 @@
 #include "RefLineDialog.h"
 #include "ui_RefLineDialog.h"
 
+#include "document/DocumentBinding.h"
 #include "document/GRDView.h"
 
 #include <cmath>
@@ -34,7 +35,10 @@ int RefLineDialog::scanLen() const { return m_grdView ? m_grdView->scanLen(m_grd
 void RefLineDialog::setGrdView(GRDView *view)
 {
     m_updating = true;
-    m_grdView = view;
+    docbinding::rebind(m_grdView, view, this, [this] {
+        if (isVisible())
+            reject();
+    });
     if (!view) {
         m_updating = false;
         return;
@@ -109,3 +113,5 @@ void RefLineDialog::on_pushButton_confirm_clicked()
 }
 
 void RefLineDialog::on_pushButton_cancel_clicked() { reject(); }
+
+GRDView *RefLineDialog::grdView() const { return m_grdView.data(); }

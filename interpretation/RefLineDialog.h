@@ -3,6 +3,7 @@
 // each given as a depth in cm or a two-way time in ns (kept in step through
 // the channel's depth scale).
 #include <QDialog>
+#include <QPointer>
 
 class AltDoubleSpinBox;
 class GRDView;
@@ -17,9 +18,10 @@ public:
     explicit RefLineDialog(QWidget *parent = nullptr);
     ~RefLineDialog() override;
 
-    // Binds the dialog to view and shows its current channel's lines.
+    // Binds the dialog to view and shows its current channel's lines. The
+    // dialog is hidden, and holds no document, once view closes.
     void setGrdView(GRDView *view);
-    GRDView *grdView() const { return m_grdView; }
+    GRDView *grdView() const;
 
 private slots:
     void on_doubleSpinBox_deep1_valueChanged(double value);
@@ -39,7 +41,7 @@ private:
     int scanLen() const;
 
     Ui::RefLineDialog *ui;
-    GRDView *m_grdView = nullptr;
+    QPointer<GRDView> m_grdView;
     bool m_updating = false;
     AltDoubleSpinBox *m_depthBoxes[3];
     AltDoubleSpinBox *m_timeBoxes[3];

@@ -2,13 +2,18 @@
 #include "ui_RulerPropDialog.h"
 
 #include "core/Constants.h"
+#include "document/DocumentBinding.h"
 #include "document/GRDView.h"
 
 #include <QStyledItemDelegate>
 #include <climits>
 
-RulerPropDialog::RulerPropDialog(GRDView *view) : QDialog(view), ui(new Ui::RulerPropDialog), m_grdView(view)
+RulerPropDialog::RulerPropDialog(GRDView *view) : QDialog(view), ui(new Ui::RulerPropDialog)
 {
+    docbinding::rebind(m_grdView, view, this, [this] {
+        if (isVisible())
+            reject();
+    });
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
     m_updating = true;
@@ -144,3 +149,5 @@ void RulerPropDialog::on_pushButton_restore_clicked()
 }
 
 void RulerPropDialog::on_pushButton_cancel_clicked() { reject(); }
+
+GRDView *RulerPropDialog::grdView() const { return m_grdView.data(); }

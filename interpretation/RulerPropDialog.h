@@ -3,6 +3,7 @@
 // main-scale interval and the short divisions per main scale, for one channel
 // or all. Every change goes into the channel file headers at once.
 #include <QDialog>
+#include <QPointer>
 
 class GRDView;
 namespace Ui {
@@ -12,13 +13,14 @@ class RulerPropDialog;
 class RulerPropDialog : public QDialog {
     Q_OBJECT
 public:
-    // view is also the parent.
+    // view is also the parent; the dialog closes with it.
     explicit RulerPropDialog(GRDView *view);
     ~RulerPropDialog() override;
 
     // 1 left ruler, 2 right ruler; shows channel 0's values.
     void setRulerSide(int side);
     int rulerSide() const { return m_rulerSide; }
+    GRDView *grdView() const;
     void showRulerValues(int chan);
 
 private slots:
@@ -38,7 +40,7 @@ private:
     void writeShorts(int count);
 
     Ui::RulerPropDialog *ui;
-    GRDView *m_grdView;
+    QPointer<GRDView> m_grdView;
     bool m_updating = true;
     int m_rulerSide = 1;
 };

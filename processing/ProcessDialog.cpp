@@ -2,6 +2,7 @@
 
 #include "core/Constants.h"
 #include "core/QProcessParam.h"
+#include "document/DocumentBinding.h"
 #include "document/GRDView.h"
 #include "engine/FileProcessThread.h"
 #include "platform/Prompt.h"
@@ -59,11 +60,14 @@ void ProcessDialog::repaintEditedChan()
 bool ProcessDialog::bindGrdView(GRDView *view, const QString &titlePrefix)
 {
     // A profile closed since the last binding counts as another profile, even
-    // when a new one takes its address.
-    const GRDView *previous = m_view.data();
+    // when a new one takes its address. When the profile closes, a shown
+    // preview ends with it and the dialog is hidden (a one-click page stays).
     updating = true;
-    m_view = view;
-    const bool changed = previous != view;
+    const bool changed = docbinding::rebind(m_view, view, this, [this] {
+        restore();
+        if (!easyMode && isVisible())
+            reject();
+    });
 
     QWidget *selector[] = {m_chanLabel, m_chanCombo};
     if (easyMode) {

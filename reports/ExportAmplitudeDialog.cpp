@@ -2,6 +2,7 @@
 #include "ui_ExportAmplitudeDialog.h"
 
 #include "core/Constants.h"
+#include "document/DocumentBinding.h"
 #include "document/GRDView.h"
 #include "engine/AmplitudeExport.h"
 #include "platform/Prompt.h"
@@ -29,8 +30,10 @@ void ExportAmplitudeDialog::setGrdView(GRDView *view)
 {
     if (!view)
         return;
-    const bool other = view != m_grdView;
-    m_grdView = view;
+    const bool other = docbinding::rebind(m_grdView, view, this, [this] {
+        if (isVisible())
+            reject();
+    });
     setWindowTitle(tr("导出振幅 - ") + view->profileName());
     m_updating = true;
     const int chans = view->chanCount();
@@ -98,3 +101,5 @@ QList<QProcessParam *> ExportAmplitudeDialog::processParams() const
     return amplitudeExportSteps(files, counts, chan, ui->lineEdit_path->text(), ui->lineEdit_basename->text(),
                                 ui->spinBox_inter->value());
 }
+
+GRDView *ExportAmplitudeDialog::grdView() const { return m_grdView.data(); }

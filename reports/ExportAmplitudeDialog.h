@@ -3,6 +3,7 @@
 // traces per file. Builds the job's steps, one per channel.
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 
 class GRDView;
 class QProcessParam;
@@ -16,7 +17,10 @@ public:
     explicit ExportAmplitudeDialog(QWidget *parent = nullptr);
     ~ExportAmplitudeDialog() override;
 
+    // A document closed since the last binding counts as another one.
     void setGrdView(GRDView *view);
+    // The bound document; null once it has closed.
+    GRDView *grdView() const;
     // New steps of type 34; the caller owns them.
     QList<QProcessParam *> processParams() const;
 
@@ -28,6 +32,6 @@ private slots:
 
 private:
     Ui::ExportAmplitudeDialog *ui;
-    GRDView *m_grdView = nullptr;
+    QPointer<GRDView> m_grdView;
     bool m_updating = false;
 };

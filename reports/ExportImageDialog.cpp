@@ -3,6 +3,7 @@
 
 #include "core/Constants.h"
 #include "core/QProcessParam.h"
+#include "document/DocumentBinding.h"
 #include "document/GRDView.h"
 #include "engine/ProfileImageExport.h"
 #include "platform/Prompt.h"
@@ -42,8 +43,10 @@ void ExportImageDialog::setGrdView(GRDView *view)
 {
     if (!view)
         return;
-    const bool other = view != m_grdView;
-    m_grdView = view;
+    const bool other = docbinding::rebind(m_grdView, view, this, [this] {
+        if (isVisible())
+            reject();
+    });
     m_updating = true;
     setWindowTitle(tr("导出图像 - ") + view->profileName());
     const int chans = view->chanCount();
@@ -255,3 +258,5 @@ QList<QProcessParam *> ExportImageDialog::processParams(const std::shared_ptr<Pr
     }
     return steps;
 }
+
+GRDView *ExportImageDialog::grdView() const { return m_grdView.data(); }

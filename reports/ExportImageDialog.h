@@ -4,6 +4,7 @@
 // job's steps, one per channel.
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <memory>
 
 class GRDView;
@@ -19,7 +20,10 @@ public:
     explicit ExportImageDialog(QWidget *parent = nullptr);
     ~ExportImageDialog() override;
 
+    // A document closed since the last binding counts as another one.
     void setGrdView(GRDView *view);
+    // The bound document; null once it has closed.
+    GRDView *grdView() const;
     // 0 by trace number, 1 by distance, 2 by chainage.
     int exportType() const;
     // New steps of type 33 over the snapshot; the caller owns them.
@@ -43,7 +47,7 @@ private:
     int lengthMetres(int chan) const;
 
     Ui::ExportImageDialog *ui;
-    GRDView *m_grdView = nullptr;
+    QPointer<GRDView> m_grdView;
     bool m_updating = false;
     int m_scansPerImage = 2000;
     int m_metresPerImage = 20;
