@@ -105,7 +105,7 @@ void GRDView::closeEvent(QCloseEvent *event)
         saveResult(c);
     for (int c = 0; c < m_chanCount; ++c)
         saveProcessParam(c);
-    emit closeGrdView(m_profileName);
+    emit closeGrdView(docName());
     event->accept();
 }
 

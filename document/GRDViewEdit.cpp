@@ -66,7 +66,7 @@ void GRDView::addExc(Exception *exc, int chan)
     exc->select();
     m_excs[chan].append(exc);
     setModified(chan);
-    emit addException2Dock(m_profileName, chanKey(chan), exc, m_chanCount);
+    emit addException2Dock(docName(), chanKey(chan), exc, m_chanCount);
     outputView(chan)->update();
 }
 
