@@ -306,6 +306,7 @@ private slots:
         const QString copy = dir.path() + "/R-P00.grd";
         QVERIFY(QFile::copy(files.first().absoluteFilePath(), copy));
         QVERIFY(w.openGrdView({QFileInfo(copy)}, "R-P00", false));
+        Messages readFailures; // the open copy cannot read its traces any more
         QVERIFY(QFile::remove(copy));
         w.mdiArea()->setActiveSubWindow(w.findSubWindow("R"));
         doc->applyProcess({moveAveStep(doc, 0, 3)});
