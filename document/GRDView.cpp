@@ -32,12 +32,6 @@ GRDView::GRDView(QWidget *parent) : QDialog(parent, Qt::WindowFlags()), m_mainWi
     ui = new Ui::GRDView;
     ui->setupUi(this);
     qRegisterMetaType<QList<QProcessParam *> >("QList<QProcessParam *>");
-    Confidence[0] = tr("疑似");
-    Confidence[1] = tr("可信");
-    Confidence[2] = tr("确信");
-    Severity[0] = tr("一般");
-    Severity[1] = tr("较重");
-    Severity[2] = tr("严重");
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
 
@@ -113,7 +107,7 @@ void GRDView::closeEvent(QCloseEvent *event)
         saveResult(c);
     for (int c = 0; c < m_chanCount; ++c)
         saveProcessParam(c);
-    emit closeGrdView(m_profileName);
+    emit closeGrdView(docName());
     event->accept();
 }
 

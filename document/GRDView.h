@@ -90,6 +90,11 @@ public:
 
     // --- profile and files ---------------------------------------------------
     QString profileName() const { return m_profileName; }
+    // The document's tab title and its key in the docks: the profile name,
+    // or a numbered form of it while a profile of the same name from other
+    // files is open. Output names keep the profile name.
+    QString docName() const { return m_docName.isEmpty() ? m_profileName : m_docName; }
+    void setDocName(const QString &name) { m_docName = name; }
     QString fileDir() const;
     // The file the channel's traces are read from: filePath, or while a
     // processing job still writes it, the output's temporary file.
@@ -625,6 +630,7 @@ private:
     bool m_chanOpen[MaxChannels] = {};
     RadarHeader m_headers[MaxChannels];
     QString m_profileName;
+    QString m_docName;
     ProfileView *m_profileView = nullptr;
     MapView *m_mapView = nullptr;
     Qtitan::RibbonSliderPane *m_gainSlider = nullptr;

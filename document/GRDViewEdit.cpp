@@ -2,6 +2,7 @@
 // region or the detector, layer display and thickness, property dialogs.
 #include "GRDView.h"
 
+#include "core/Constants.h"
 #include "core/Exception.h"
 #include "core/Explain.h"
 #include "core/LayerPoint.h"
@@ -65,7 +66,7 @@ void GRDView::addExc(Exception *exc, int chan)
     exc->select();
     m_excs[chan].append(exc);
     setModified(chan);
-    emit addException2Dock(m_profileName, chanKey(chan), exc, m_chanCount);
+    emit addException2Dock(docName(), chanKey(chan), exc, m_chanCount);
     outputView(chan)->update();
 }
 
@@ -95,7 +96,7 @@ void GRDView::addDetections(const QList<Detection> &detections, int chan)
     if (detections.isEmpty())
         return;
     Detector detector;
-    detector.setClassNames({tr("管线")});
+    detector.setClassNames({AnomalyKinds[8]});
     for (int i = 0; i < detections.size(); ++i) {
         const Detection &d = detections.at(i);
         auto *exc = new Exception(QRectF(d.box), this);

@@ -277,7 +277,7 @@ void GRDView::updateExcDock()
     QMap<QString, QList<Exception *> > map;
     for (int c = 0; c < m_files.size(); ++c)
         map.insert(chanKey(c), m_excs[c]);
-    emit fillExceptionDock(m_profileName, map);
+    emit fillExceptionDock(docName(), map);
 }
 
 void GRDView::updateTargetDock()
@@ -285,5 +285,5 @@ void GRDView::updateTargetDock()
     QMap<QString, QList<Target *> > map;
     for (int c = 0; c < m_files.size(); ++c)
         map.insert(chanKey(c), m_targets[c]);
-    emit fillTargetDock(m_profileName, map);
+    emit fillTargetDock(docName(), map);
 }

@@ -181,7 +181,7 @@ void GRDView::applyProcess(const QList<QProcessParam *> &steps)
     if (steps.isEmpty() || !mainWindow)
         return;
 
-    // Name the outputs first: a document of that name that is open already is
+    // Name the outputs first: a document open on those files already is
     // activated instead, before any file is made.
     bool sameFolder = false;
     int best = -1;
@@ -193,8 +193,10 @@ void GRDView::applyProcess(const QList<QProcessParam *> &steps)
     }
     for (QProcessParam *step : steps)
         processOutPath(this, step, best, sameFolder);
-    const QString name = naming::processProfileName(naming::baseName(steps.first()->outFilePath()), steps.size());
-    if (QMdiSubWindow *open = mainWindow->findSubWindow(name)) {
+    QList<QFileInfo> planned;
+    for (QProcessParam *step : steps)
+        planned << QFileInfo(step->outFilePath());
+    if (QMdiSubWindow *open = mainWindow->findDocumentWindow(planned)) {
         mainWindow->mdiArea()->setActiveSubWindow(open);
         return;
     }

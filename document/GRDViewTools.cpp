@@ -85,7 +85,7 @@ void GRDView::addTarget(Target *target, int chan)
     target->setParent(this);
     m_targets[chan].append(target);
     setModified(chan);
-    emit addTarget2Dock(m_profileName, chanKey(chan), target, m_chanCount);
+    emit addTarget2Dock(docName(), chanKey(chan), target, m_chanCount);
     if (OutputView *o = outputView(chan))
         o->update();
 }

@@ -11,12 +11,6 @@
 #include <cmath>
 
 namespace {
-const char *const kSeverity[3] = {QT_TRANSLATE_NOOP("ExcInfoDialog", "一般"), QT_TRANSLATE_NOOP("ExcInfoDialog", "较重"),
-                                  QT_TRANSLATE_NOOP("ExcInfoDialog", "严重")};
-const char *const kConfidence[3] = {QT_TRANSLATE_NOOP("ExcInfoDialog", "疑似"),
-                                    QT_TRANSLATE_NOOP("ExcInfoDialog", "可信"),
-                                    QT_TRANSLATE_NOOP("ExcInfoDialog", "确信")};
-
 // An index outside the three entries shows the first one.
 int entryIndex(int stored) { return stored >= 0 && stored < 3 ? stored : 0; }
 } // namespace
@@ -24,10 +18,6 @@ int entryIndex(int stored) { return stored >= 0 && stored < 3 ? stored : 0; }
 ExcInfoDialog::ExcInfoDialog(QWidget *parent) : QDialog(parent), ui(new Ui::ExcInfoDialog)
 {
     ui->setupUi(this);
-    for (int i = 0; i < 3; ++i) {
-        Severity[i] = tr(kSeverity[i]);
-        Confidence[i] = tr(kConfidence[i]);
-    }
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
     setWindowTitle(tr("异常信息"));
 

@@ -267,7 +267,7 @@ void ExportReportThread::exportSegReport()
     xlsx.setRowHeight(4, xlsx.rowHeight(4) * 2);
     for (int i = 0; i < 10; ++i) {
         const QString unitPart = i == 2 ? QStringLiteral("(m)") : (i >= 3 && i <= 6 ? unitSuffix(unit) : QString());
-        xlsx.write(4, i + 1, header(tr(ThickSegColumns[i].toUtf8().constData()), unitPart), title);
+        xlsx.write(4, i + 1, header(ThickSegColumns[i], unitPart), title);
     }
 
     const thickstats::Results &r = m_results;
@@ -317,7 +317,7 @@ void ExportReportThread::exportPointReport()
     xlsx.write(1, 1, tr("单点层厚检测概况表"));
     xlsx.mergeCells(CellRange(1, 1, 1, 6), title);
     for (int i = 0; i < 6; ++i)
-        xlsx.write(2, i + 1, header(tr(ThickSummaryColumns[i].toUtf8().constData()), QString()), title);
+        xlsx.write(2, i + 1, header(ThickSummaryColumns[i], QString()), title);
     if (P > 0) {
         if (r.begin[P] > -1e-6) {
             fit.write(xlsx, 3, 1, formatPeg(r.begin[0], prefix));
@@ -335,7 +335,7 @@ void ExportReportThread::exportPointReport()
     xlsx.setRowHeight(7, xlsx.rowHeight(7) * 2); // two-line headers (name, unit)
     for (int j = 2; j <= 5; ++j)
         xlsx.write(7, j,
-                   header(tr(ThickPointColumns[j - 2].toUtf8().constData()),
+                   header(ThickPointColumns[j - 2],
                           j == 3 || j == 4 ? unitSuffix(unit) : QString()),
                    title);
 

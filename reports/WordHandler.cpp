@@ -1,5 +1,6 @@
 #include "WordHandler.h"
 
+#include "core/Constants.h"
 #include "core/Exception.h"
 #include "document/ChannelFileKeys.h"
 #include "document/GRDView.h"
@@ -39,9 +40,9 @@ QString coordinateText(double value, const QString &none)
 
 WordHandler::WordHandler() : QThread(nullptr)
 {
-    m_severity[0] = tr("一般");
-    m_severity[1] = tr("较重");
-    m_severity[2] = tr("严重");
+    // The worker reads its own copy of the shared words.
+    for (int i = 0; i < 3; ++i)
+        m_severity[i] = Severity[i];
 }
 
 WordHandler::~WordHandler()

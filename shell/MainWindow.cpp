@@ -46,16 +46,6 @@ using namespace Qtitan;
 
 namespace {
 
-const char *const kAnomalyKinds[9] = {QT_TRANSLATE_NOOP("MainWindow", "破碎"),   QT_TRANSLATE_NOOP("MainWindow", "含水"),
-                                      QT_TRANSLATE_NOOP("MainWindow", "脱空"),   QT_TRANSLATE_NOOP("MainWindow", "空洞"),
-                                      QT_TRANSLATE_NOOP("MainWindow", "不密实"), QT_TRANSLATE_NOOP("MainWindow", "裂缝"),
-                                      QT_TRANSLATE_NOOP("MainWindow", "裂隙"),   QT_TRANSLATE_NOOP("MainWindow", "沉降"),
-                                      QT_TRANSLATE_NOOP("MainWindow", "管线")};
-const char *const kConfidence[3] = {QT_TRANSLATE_NOOP("MainWindow", "疑似"), QT_TRANSLATE_NOOP("MainWindow", "可信"),
-                                    QT_TRANSLATE_NOOP("MainWindow", "确信")};
-const char *const kSeverity[3] = {QT_TRANSLATE_NOOP("MainWindow", "一般"), QT_TRANSLATE_NOOP("MainWindow", "较重"),
-                                  QT_TRANSLATE_NOOP("MainWindow", "严重")};
-
 struct DefaultTargetRow {
     const char *name;
     quint32 color;
@@ -144,13 +134,10 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
     setWindowTitle(tr("Mirdale"));
     setUnifiedTitleAndToolBarOnMac(true);
 
-    for (int i = 0; i < 9; ++i) {
-        AnomalyKinds[i] = tr(kAnomalyKinds[i]);
-        m_anomalyKinds << AnomalyKinds[i];
-    }
+    // The shared tables hold the words of the language set at start.
+    for (const QString &kind : AnomalyKinds)
+        m_anomalyKinds << kind;
     for (int i = 0; i < 3; ++i) {
-        Confidence[i] = tr(kConfidence[i]);
-        Severity[i] = tr(kSeverity[i]);
         m_confidence << Confidence[i];
         m_severity << Severity[i];
     }

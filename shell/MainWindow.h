@@ -95,6 +95,12 @@ public:
     MdiArea *mdiArea() const { return m_mdiArea; }
     GRDView *activeGrdView() const;
     QMdiSubWindow *findSubWindow(const QString &title) const;
+    // The sub-window of the document opened on these data files (the same
+    // files in the same order, whatever the path spelling), if any.
+    QMdiSubWindow *findDocumentWindow(const QList<QFileInfo> &files) const;
+    // profileName when no sub-window has that title, else the first free
+    // "profileName (n)" from n = 2.
+    QString freeDocName(const QString &profileName) const;
     void updateRibbonForView();
 
     // --- settings

@@ -190,11 +190,14 @@ GRDView *MainWindow::openGrdView(const QList<QFileInfo> &fileList, const QString
 {
     if (fileList.isEmpty())
         return nullptr;
-    if (QMdiSubWindow *open = findSubWindow(profileName)) {
+    if (QMdiSubWindow *open = findDocumentWindow(fileList)) {
         addRecentFile(fileList.first().absoluteFilePath());
         m_mdiArea->setActiveSubWindow(open);
         return nullptr;
     }
+    // Another folder's profile of the same name keeps its title; this one is
+    // numbered.
+    const QString title = freeDocName(profileName);
 
     auto *view = new GRDView(this);
     view->setCrossLinePen(crosshairPen());
@@ -209,6 +212,7 @@ GRDView *MainWindow::openGrdView(const QList<QFileInfo> &fileList, const QString
     view->setColorReverse(m_colorReverse, false);
     view->setColorAbs(m_colorAbs, false);
     view->setFromProject(fromProject);
+    view->setDocName(title);
 
     connectIfPresent(view, SIGNAL(closeGrdView(QString)), this, SLOT(onGrdViewClosed(QString)));
     connectIfPresent(view, SIGNAL(setLineProp(int)), this, SLOT(onSetLineProp(int)));
@@ -236,8 +240,8 @@ GRDView *MainWindow::openGrdView(const QList<QFileInfo> &fileList, const QString
     addRecentFile(fileList.first().absoluteFilePath());
 
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(view, Qt::WindowFlags());
-    sub->setWindowTitle(profileName);
-    sub->setWindowFilePath(profileName);
+    sub->setWindowTitle(title);
+    sub->setWindowFilePath(title);
     sub->setWindowIcon(QIcon(QStringLiteral(":/res/logo.png")));
     sub->showNormal();
     sub->setContextMenuPolicy(Qt::NoContextMenu);

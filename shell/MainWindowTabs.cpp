@@ -73,7 +73,7 @@ void MainWindow::menuActionClicked()
     GRDView *view = m_tabMenuView ? m_tabMenuView.data() : activeGrdView();
     if (!view)
         return;
-    const QString name = view->profileName();
+    const QString name = view->docName();
     if (source == m_tabClose) {
         fileClose(name);
     } else if (source == m_tabCloseOthers || source == m_tabCloseAll) {

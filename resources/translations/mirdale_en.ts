@@ -16,6 +16,185 @@
     </message>
 </context>
 <context>
+    <name>SharedTables</name>
+    <message>
+        <source>测量轮</source>
+        <translation>Measuring Wheel</translation>
+    </message>
+    <message>
+        <source>正相填充</source>
+        <translation>Positive Fill</translation>
+    </message>
+    <message>
+        <source>负相填充</source>
+        <translation>Negative Fill</translation>
+    </message>
+    <message>
+        <source>双相填充</source>
+        <translation>Both Phases</translation>
+    </message>
+    <message>
+        <source>颜色填充</source>
+        <translation>Color Fill</translation>
+    </message>
+    <message>
+        <source>无填充</source>
+        <translation>No Fill</translation>
+    </message>
+    <message>
+        <source>破碎</source>
+        <translation>Fragmentation</translation>
+    </message>
+    <message>
+        <source>含水</source>
+        <translation>Water</translation>
+    </message>
+    <message>
+        <source>脱空</source>
+        <translation>Void Behind Lining</translation>
+    </message>
+    <message>
+        <source>空洞</source>
+        <translation>Cavity</translation>
+    </message>
+    <message>
+        <source>不密实</source>
+        <translation>Poor Compaction</translation>
+    </message>
+    <message>
+        <source>裂缝</source>
+        <translation>Crack</translation>
+    </message>
+    <message>
+        <source>裂隙</source>
+        <translation>Fissure</translation>
+    </message>
+    <message>
+        <source>沉降</source>
+        <translation>Settlement</translation>
+    </message>
+    <message>
+        <source>管线</source>
+        <translation>Pipeline</translation>
+    </message>
+    <message>
+        <source>疑似</source>
+        <translation>Suspected</translation>
+    </message>
+    <message>
+        <source>可信</source>
+        <translation>Probable</translation>
+    </message>
+    <message>
+        <source>确信</source>
+        <translation>Confirmed</translation>
+    </message>
+    <message>
+        <source>一般</source>
+        <translation>Minor</translation>
+    </message>
+    <message>
+        <source>较重</source>
+        <translation>Serious</translation>
+    </message>
+    <message>
+        <source>严重</source>
+        <translation>Severe</translation>
+    </message>
+    <message>
+        <source>目标序号</source>
+        <translation>Target No.</translation>
+    </message>
+    <message>
+        <source>目标类型</source>
+        <translation>Target Type</translation>
+    </message>
+    <message>
+        <source>目标道号</source>
+        <translation>Target Trace</translation>
+    </message>
+    <message>
+        <source>目标位置</source>
+        <translation>Target Position</translation>
+    </message>
+    <message>
+        <source>目标时窗</source>
+        <translation>Target Time</translation>
+    </message>
+    <message>
+        <source>目标深度</source>
+        <translation>Target Depth</translation>
+    </message>
+    <message>
+        <source>设计间距</source>
+        <translation>Design Spacing</translation>
+    </message>
+    <message>
+        <source>实测间距</source>
+        <translation>Measured Spacing</translation>
+    </message>
+    <message>
+        <source>间距偏差</source>
+        <translation>Spacing Deviation</translation>
+    </message>
+    <message>
+        <source>是否合格</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>设计厚度</source>
+        <translation>Design Thickness</translation>
+    </message>
+    <message>
+        <source>实测厚度</source>
+        <translation>Measured Thickness</translation>
+    </message>
+    <message>
+        <source>厚度偏差</source>
+        <translation>Thickness Deviation</translation>
+    </message>
+    <message>
+        <source>起始桩号</source>
+        <translation>Start Chainage</translation>
+    </message>
+    <message>
+        <source>终止桩号</source>
+        <translation>End Chainage</translation>
+    </message>
+    <message>
+        <source>评价长度</source>
+        <translation>Evaluation Length</translation>
+    </message>
+    <message>
+        <source>平均厚度</source>
+        <translation>Mean Thickness</translation>
+    </message>
+    <message>
+        <source>标准差</source>
+        <translation>Standard Deviation</translation>
+    </message>
+    <message>
+        <source>代表值</source>
+        <translation>Representative Value</translation>
+    </message>
+    <message>
+        <source>实测点数</source>
+        <translation>Measured Points</translation>
+    </message>
+    <message>
+        <source>合格点数</source>
+        <translation>Qualified Points</translation>
+    </message>
+    <message>
+        <source>合格率</source>
+        <translation>Pass Rate</translation>
+    </message>
+    <message>
+        <source>桩号位置</source>
+        <translation>Chainage</translation>
+    </message>
+</context>
+<context>
     <name>ProgressDialog</name>
     <message>
         <source>文件路径:</source>
@@ -727,30 +906,6 @@
         <translation>%</translation>
     </message>
     <message>
-        <source>疑似</source>
-        <translation>Suspected</translation>
-    </message>
-    <message>
-        <source>可信</source>
-        <translation>Probable</translation>
-    </message>
-    <message>
-        <source>确信</source>
-        <translation>Confirmed</translation>
-    </message>
-    <message>
-        <source>一般</source>
-        <translation>Minor</translation>
-    </message>
-    <message>
-        <source>较重</source>
-        <translation>Serious</translation>
-    </message>
-    <message>
-        <source>严重</source>
-        <translation>Severe</translation>
-    </message>
-    <message>
         <source>注释</source>
         <translation>Annotation</translation>
     </message>
@@ -1073,10 +1228,6 @@
     <message>
         <source>生成标记%1个超出上限%2，未写入任何标记！- 057</source>
         <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 057</translation>
-    </message>
-    <message>
-        <source>管线</source>
-        <translation>Pipeline</translation>
     </message>
     <message>
         <source>自动识别正在进行，请稍候！</source>
@@ -1571,66 +1722,6 @@
 </context>
 <context>
     <name>MainWindow</name>
-    <message>
-        <source>破碎</source>
-        <translation>Fragmentation</translation>
-    </message>
-    <message>
-        <source>含水</source>
-        <translation>Water</translation>
-    </message>
-    <message>
-        <source>脱空</source>
-        <translation>Void Behind Lining</translation>
-    </message>
-    <message>
-        <source>空洞</source>
-        <translation>Cavity</translation>
-    </message>
-    <message>
-        <source>不密实</source>
-        <translation>Poor Compaction</translation>
-    </message>
-    <message>
-        <source>裂缝</source>
-        <translation>Crack</translation>
-    </message>
-    <message>
-        <source>裂隙</source>
-        <translation>Fissure</translation>
-    </message>
-    <message>
-        <source>沉降</source>
-        <translation>Settlement</translation>
-    </message>
-    <message>
-        <source>管线</source>
-        <translation>Pipeline</translation>
-    </message>
-    <message>
-        <source>疑似</source>
-        <translation>Suspected</translation>
-    </message>
-    <message>
-        <source>可信</source>
-        <translation>Probable</translation>
-    </message>
-    <message>
-        <source>确信</source>
-        <translation>Confirmed</translation>
-    </message>
-    <message>
-        <source>一般</source>
-        <translation>Minor</translation>
-    </message>
-    <message>
-        <source>较重</source>
-        <translation>Serious</translation>
-    </message>
-    <message>
-        <source>严重</source>
-        <translation>Severe</translation>
-    </message>
     <message>
         <source>钢筋</source>
         <translation>Rebar</translation>
@@ -2696,30 +2787,6 @@
         <translation>Anomaly Information</translation>
     </message>
     <message>
-        <source>一般</source>
-        <translation>Minor</translation>
-    </message>
-    <message>
-        <source>较重</source>
-        <translation>Serious</translation>
-    </message>
-    <message>
-        <source>严重</source>
-        <translation>Severe</translation>
-    </message>
-    <message>
-        <source>疑似</source>
-        <translation>Suspected</translation>
-    </message>
-    <message>
-        <source>可信</source>
-        <translation>Probable</translation>
-    </message>
-    <message>
-        <source>确信</source>
-        <translation>Confirmed</translation>
-    </message>
-    <message>
         <source>无</source>
         <translation>None</translation>
     </message>
@@ -3040,18 +3107,6 @@
 </context>
 <context>
     <name>WordHandler</name>
-    <message>
-        <source>一般</source>
-        <translation>Minor</translation>
-    </message>
-    <message>
-        <source>较重</source>
-        <translation>Serious</translation>
-    </message>
-    <message>
-        <source>严重</source>
-        <translation>Severe</translation>
-    </message>
     <message>
         <source>创建报告失败, </source>
         <translation>Failed to create the report, </translation>

@@ -265,11 +265,6 @@ private slots:
         QCOMPARE(AnomalyKinds[8], QStringLiteral("管线"));
         QCOMPARE(FillModes[4], QStringLiteral("无填充"));
         QCOMPARE(DefaultPegType, QStringLiteral("K"));
-        // A file's copy is its own: changing it leaves the literal intact elsewhere.
-        const QString before = Severity[0];
-        Severity[0] = QStringLiteral("Ordinary");
-        QCOMPARE(otherSeverityCopy(), QStringLiteral("一般"));
-        Severity[0] = before;
     }
 
     void comboStyleNeedsDelegate()
@@ -282,12 +277,7 @@ private slots:
         QVERIFY(plain.styleSheet().isEmpty());
     }
 
-private:
-    static QString otherSeverityCopy();
 };
-
-QString otherSeverityCopyImpl();
-QString TestProcessParam::otherSeverityCopy() { return otherSeverityCopyImpl(); }
 
 MIRDALE_TEST(TestProcessParam)
 #include "tst_processparam.moc"

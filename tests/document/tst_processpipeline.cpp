@@ -295,14 +295,19 @@ private slots:
         QCOMPARE(w.mdiArea()->subWindowList().size(), windows);
     }
 
-    // An open document of the output's name is activated before any file is made.
+    // A document open on the output's files (deleted from disk meanwhile, so
+    // that the numbering gives them again) is activated before any file is made.
     void refusedOpenCreatesNothing()
     {
         MainWindow w;
         QTemporaryDir dir;
         const QList<QFileInfo> files = writeProfile(dir.path(), {"R"}, ProfileWriter(64, 40));
         GRDView *doc = w.openGrdView(files, "R", false);
-        QVERIFY(w.openGrdView(files, "R-P00", false));
+        const QString copy = dir.path() + "/R-P00.grd";
+        QVERIFY(QFile::copy(files.first().absoluteFilePath(), copy));
+        QVERIFY(w.openGrdView({QFileInfo(copy)}, "R-P00", false));
+        Messages readFailures; // the open copy cannot read its traces any more
+        QVERIFY(QFile::remove(copy));
         w.mdiArea()->setActiveSubWindow(w.findSubWindow("R"));
         doc->applyProcess({moveAveStep(doc, 0, 3)});
         QCOMPARE(dataFiles(dir.path()), QStringList{"R.grd"});

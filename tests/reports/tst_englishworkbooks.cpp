@@ -1,0 +1,99 @@
+// Workbooks written under the English interface: the vocabulary words and
+// column titles of the shared tables come out in English.
+#include "support/TestRegistry.h"
+#include "support/XlsxReader.h"
+
+#include "document/DocTestSupport.h"
+#include "reports/ReportTestSupport.h"
+
+#include "core/Constants.h"
+#include "core/Exception.h"
+#include "core/Target.h"
+#include "platform/Prompt.h"
+#include "reports/ReportOptions.h"
+#include "shell/LanguageHelper.h"
+
+#include <QMessageBox>
+#include <QtTest>
+
+class TestEnglishWorkbooks : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    reporttest::OpenedFiles m_opened;
+    std::unique_ptr<GRDView> m_doc;
+
+    // Answers a save dialog with `path`; messages are confirmed.
+    static prompt::ScopedHandler saveTo(const QString &path)
+    {
+        return prompt::ScopedHandler([path](const prompt::Request &r) {
+            if (r.kind == prompt::Kind::SaveFile)
+                return prompt::Reply{true, path};
+            return prompt::Reply{true, int(QMessageBox::Ok)};
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(LanguageHelper::instance()->setLanguage(LanguageHelper::English));
+        ProfileWriter w(512, 1000);
+        w.header().setPegRange(0, 0.f, 0, 100.f, 10);
+        m_doc = doctest::openDoc(doctest::writeProfile(m_dir.path(), {QStringLiteral("A")}, w));
+        auto *e = new Exception(QRectF(100, 20, 50, 100));
+        e->setTypeName(QStringLiteral("脱空")); // stored data: stays as written
+        e->setSeverity(2);
+        e->setConfLevel(1);
+        m_doc->appendExc(e, 0);
+        auto *t = new Target;
+        t->setPos(100, 100);
+        t->setTypeName(QStringLiteral("Rebar"));
+        m_doc->appendTarget(t, 0);
+    }
+    void cleanupTestCase()
+    {
+        m_doc.reset();
+        LanguageHelper::releaseInstance();
+        QCOMPARE(Severity[0], QStringLiteral("一般"));
+    }
+
+    void anomalyTable()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("anomalies.xlsx"));
+        const auto answers = saveTo(path);
+        m_doc->exportExcReportForms({QStringLiteral("A")});
+        XlsxReader x;
+        QVERIFY2(x.load(path), qPrintable(x.error()));
+        QCOMPARE(x.text(1, 1), QStringLiteral("Anomaly Table"));
+        QCOMPARE(x.text(2, 3), QStringLiteral("Severity"));
+        QCOMPARE(x.text(3, 2), QStringLiteral("脱空"));
+        QCOMPARE(x.text(3, 3), QStringLiteral("Severe"));
+        QCOMPARE(x.text(3, 4), QStringLiteral("Probable"));
+    }
+
+    void targetAndRebarTitles()
+    {
+        const QString list = m_dir.filePath(QStringLiteral("targets.xlsx"));
+        {
+            const auto answers = saveTo(list);
+            m_doc->exportTargetList({QStringLiteral("A")}, TargetListOpt());
+        }
+        XlsxReader x;
+        QVERIFY2(x.load(list), qPrintable(x.error()));
+        QCOMPARE(x.text(2, 1), QStringLiteral("Target No."));
+
+        const QString rebar = m_dir.filePath(QStringLiteral("rebar.xlsx"));
+        {
+            const auto answers = saveTo(rebar);
+            m_doc->exportRPLReport({QStringLiteral("A")}, RPLOpt());
+        }
+        QVERIFY2(x.load(rebar), qPrintable(x.error()));
+        QCOMPARE(x.text(5, 1), QStringLiteral("Target No."));
+        QCOMPARE(x.text(5, 3), QStringLiteral("Design Spacing\r\n(mm)"));
+        QCOMPARE(x.text(5, 10), QStringLiteral("Result"));
+    }
+};
+
+MIRDALE_TEST(TestEnglishWorkbooks)
+#include "tst_englishworkbooks.moc"
