@@ -1258,6 +1258,10 @@
         <source>保存结果文件%1失败！- 059</source>
         <translation>Failed to save result file %1! - 059</translation>
     </message>
+    <message>
+        <source>保存处理信息文件%1失败！- 074</source>
+        <translation>Failed to save the processing history file %1! - 074</translation>
+    </message>
 </context>
 <context>
     <name>FileProcessThread</name>
