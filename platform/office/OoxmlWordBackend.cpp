@@ -3,6 +3,8 @@
 // into a temporary file beside the output and renames it over the output.
 #include "WordBackend.h"
 
+#include "core/SafeSave.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
@@ -511,6 +513,11 @@ bool OoxmlWordBackend::saveAs(const QString &filePath, QString *error)
     }
     if (zip_close(z) != 0) {
         zip_discard(z);
+        QFile::remove(temp);
+        return false;
+    }
+    // Only a whole package, on disk, replaces the output.
+    if (!safesave::zipComplete(temp)) {
         QFile::remove(temp);
         return false;
     }
