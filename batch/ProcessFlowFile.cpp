@@ -1,5 +1,6 @@
 #include "batch/ProcessFlowFile.h"
 #include "core/QProcessParam.h"
+#include "core/SafeSave.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -69,7 +70,7 @@ bool write(const QString &path, const QList<QProcessParam *> &steps)
         f.cancelWriting();
         return false;
     }
-    return f.commit();
+    return safesave::commit(f);
 }
 
 } // namespace flowfile

@@ -1,6 +1,10 @@
 #include "core/SafeSave.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QSaveFile>
+#include <QtEndian>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -46,6 +50,41 @@ bool writeFile(const QString &path, const std::function<bool(QIODevice *)> &writ
     if (!ok && error)
         *error = f.errorString();
     return ok;
+}
+
+bool saveImage(const QImage &image, const QString &path, const char *format, int quality)
+{
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    const QByteArray fmt = format && *format ? QByteArray(format) : suffix;
+    if (image.isNull() || fmt.isEmpty())
+        return false;
+    return writeFile(path, [&](QIODevice *dev) { return image.save(dev, fmt.constData(), quality); });
+}
+
+bool zipComplete(const QString &path)
+{
+    QFile f(path);
+    constexpr qint64 EndRecord = 22; // the end-of-directory record without a comment
+    if (!f.open(QIODevice::ReadOnly) || f.size() < EndRecord || !f.seek(f.size() - EndRecord))
+        return false;
+    const QByteArray end = f.read(EndRecord);
+    if (end.size() != EndRecord)
+        return false;
+    const auto *p = reinterpret_cast<const uchar *>(end.constData());
+    if (qFromLittleEndian<quint32>(p) != 0x06054b50u || qFromLittleEndian<quint16>(p + 20) != 0)
+        return false;
+    const quint32 dirSize = qFromLittleEndian<quint32>(p + 12);
+    const quint32 dirOffset = qFromLittleEndian<quint32>(p + 16);
+    // In a zip64 package these fields are placeholders; the record at the end still
+    // shows that the writer finished.
+    if (dirSize != 0xffffffffu && dirOffset != 0xffffffffu
+        && qint64(dirOffset) + qint64(dirSize) + EndRecord != f.size())
+        return false;
+#ifdef Q_OS_UNIX
+    if (::fsync(f.handle()) != 0)
+        return false;
+#endif
+    return true;
 }
 
 } // namespace safesave

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class QImage;
 class QIODevice;
 class QSaveFile;
 
@@ -18,5 +19,13 @@ bool commit(QSaveFile &f);
 // Opens `path` through a QSaveFile, lets `write` fill it (returning false on its own
 // failure) and commits as above. `error`, when given, receives the system's reason.
 bool writeFile(const QString &path, const std::function<bool(QIODevice *)> &write, QString *error = nullptr);
+
+// Saves an image the same way; the format follows the file's suffix when none is given.
+bool saveImage(const QImage &image, const QString &path, const char *format = nullptr, int quality = -1);
+
+// For a zip package a library wrote and closed under a temporary name: true when
+// the file is whole (it ends with the directory record, which points to a directory
+// that ends just before it) and is on disk. Checked before the file replaces another.
+bool zipComplete(const QString &path);
 
 } // namespace safesave

@@ -656,6 +656,10 @@ private:
     bool m_resultDamaged[MaxChannels] = {};
     // A failed write of the ".rst" has been reported (until one succeeds).
     bool m_resultWriteReported[MaxChannels] = {};
+    // The ".dpm" could not be written (tried again with the results), and
+    // that failure has been reported.
+    bool m_historyUnsaved[MaxChannels] = {};
+    bool m_historyWriteReported[MaxChannels] = {};
     QToolWidget *m_toolWidget = nullptr;
     QAction *m_menuActions[int(MenuAction::Count)] = {};
     QMenu *m_contextMenus[int(ContextMenu::Count)] = {};

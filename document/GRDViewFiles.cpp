@@ -8,11 +8,11 @@
 #include "core/Explain.h"
 #include "core/QProcessParam.h"
 #include "core/RecordList.h"
+#include "core/SafeSave.h"
 #include "core/Target.h"
 #include "platform/Prompt.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 // --- processing history ----------------------------------------------------------
 
@@ -20,13 +20,19 @@ void GRDView::saveProcessParam(int c)
 {
     if (c < 0 || c >= m_files.size() || m_processHistory[c].isEmpty())
         return;
-    QSaveFile f(sideFilePath(m_files.at(c), QStringLiteral(".dpm")));
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    if (QProcessParam::writeList(&f, m_processHistory[c]))
-        f.commit();
-    else
-        f.cancelWriting();
+    const QString path = sideFilePath(m_files.at(c), QStringLiteral(".dpm"));
+    const bool written = safesave::writeFile(path, [this, c](QIODevice *dev) {
+        return QProcessParam::writeList(dev, m_processHistory[c]);
+    });
+    // A history that could not be written keeps the old file and is tried
+    // again at the next writing point; the user hears of it once.
+    m_historyUnsaved[c] = !written;
+    if (written) {
+        m_historyWriteReported[c] = false;
+    } else if (!m_historyWriteReported[c]) {
+        m_historyWriteReported[c] = true;
+        prompt::information(nullptr, tr("提示"), tr("保存处理信息文件%1失败！- 074").arg(path));
+    }
 }
 
 void GRDView::saveProcessParams()
@@ -115,16 +121,14 @@ void GRDView::saveResult(int c)
             m_modified[c] = false;
         return;
     }
-    QSaveFile f(path);
-    bool written = f.open(QIODevice::WriteOnly);
-    if (written) {
-        m_groundLayers[c].write(&f);
-        writeLayers(&f, c);
-        writeExcs(&f, c);
-        writeTargets(&f, c);
-        writeExplains(&f, c);
-        written = f.commit();
-    }
+    const bool written = safesave::writeFile(path, [this, c](QIODevice *dev) {
+        m_groundLayers[c].write(dev);
+        writeLayers(dev, c);
+        writeExcs(dev, c);
+        writeTargets(dev, c);
+        writeExplains(dev, c);
+        return true; // a failed write shows in the file's error state
+    });
     if (!written) {
         // The results stay modified and are tried again at the next writing
         // point; the user hears of it once, not every second.
@@ -143,6 +147,10 @@ void GRDView::saveResults()
 {
     for (int c = 0; c < m_chanCount; ++c)
         saveResult(c);
+    // A history that failed to save is retried at the same points.
+    for (int c = 0; c < m_chanCount; ++c)
+        if (m_historyUnsaved[c])
+            saveProcessParam(c);
 }
 
 void GRDView::loadResult(int c)

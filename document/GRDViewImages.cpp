@@ -10,6 +10,7 @@
 #include "core/Exception.h"
 #include "core/Explain.h"
 #include "core/Mark.h"
+#include "core/SafeSave.h"
 #include "core/Target.h"
 #include "core/TraceDrawing.h"
 #include "platform/Prompt.h"
@@ -172,7 +173,7 @@ bool GRDView::saveScreenPicture(const QImage &picture, QChar letter)
                                                  tr("JPG图像 (*.jpg);;PNG图像 (*.png);;BMP图像 (*.bmp)"));
     if (path.isEmpty())
         return false;
-    if (picture.isNull() || !picture.save(path)) {
+    if (!safesave::saveImage(picture, path)) {
         prompt::information(nullptr, tr("提示"), tr("保存图像%1失败！").arg(path));
         return false;
     }
@@ -277,7 +278,7 @@ void GRDView::saveProfile2Jpg()
                 image.setPixel(x, y, palette.color(qBound(0, int(idx), 255)) | 0xff000000u);
             }
         }
-        ok = image.save(path);
+        ok = safesave::saveImage(image, path);
     }
     if (!ok)
         prompt::information(nullptr, tr("提示"), tr("保存图像%1失败！").arg(path));

@@ -4,6 +4,7 @@
 #include "FileProcessThread.h"
 #include "TraceIO.h"
 #include "core/Local8Bit.h"
+#include "core/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
@@ -186,7 +187,7 @@ void FileProcessThread::exportAmplitudeCsv()
                 got = qMax<qint64>(0, traceio::readTraces(in, buf.get(), S, want));
             // The part appears only when it is complete.
             QSaveFile out(file);
-            if (!out.open(QIODevice::WriteOnly) || !writeAmplitudeCsv(out, buf.get(), got, S) || !out.commit()) {
+            if (!out.open(QIODevice::WriteOnly) || !writeAmplitudeCsv(out, buf.get(), got, S) || !safesave::commit(out)) {
                 out.cancelWriting();
                 emit showProcessAlarm(tr("创建CSV文件") + file + tr("失败！"));
                 failed = true;

@@ -4,6 +4,7 @@
 #include "FileProcessThread.h"
 #include "JobFiles.h"
 #include "core/TraceIndexRecord.h"
+#include "core/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,7 +107,7 @@ void FileProcessThread::processRealtimeFiles()
             out.cancelWriting();
             return;
         }
-        if (!ok || !out.commit()) {
+        if (!ok || !safesave::commit(out)) {
             out.cancelWriting();
             emit showProcessAlarm(tr("创建现场文件") + outPath + tr("失败！"));
             return;

@@ -199,11 +199,16 @@ bool FileProcessThread::beginStep(QProcessParam *step, StepFiles &f)
 FileProcessThread::StepResult FileProcessThread::endStep(QProcessParam *step, StepFiles &f, StepResult result)
 {
     f.in.close();
-    if (f.out.isOpen() && !f.out.flush() && result != StepResult::Failed) {
+    // The last buffered bytes reach the file here: a failure to write them
+    // fails the step like any other write.
+    const bool wasOpen = f.out.isOpen();
+    bool written = !wasOpen || f.out.flush();
+    f.out.close();
+    written = written && f.out.error() == QFileDevice::NoError;
+    if (!written && result != StepResult::Failed) {
         emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
         result = StepResult::Failed;
     }
-    f.out.close();
     if (result == StepResult::Done && m_stop.load())
         result = StepResult::Stopped;
     if (result == StepResult::Done && !completeOutputFile(step->outFilePath())) {

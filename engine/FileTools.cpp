@@ -4,6 +4,7 @@
 #include "TraceIO.h"
 #include "core/Mark.h"
 #include "core/RadarHeader.h"
+#include "core/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,7 +197,7 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
                         readFailed ? inputs.at(i) : outPath);
         }
     }
-    if (!out.commit())
+    if (!safesave::commit(out))
         return fail(MergeError::WriteOutput, outPath);
     res.status = Status::Done;
     return res;

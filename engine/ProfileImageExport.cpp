@@ -3,13 +3,13 @@
 // pictures of a section stacked into one picture.
 #include "ProfileImageExport.h"
 #include "FileProcessThread.h"
-#include "JobFiles.h"
 #include "QImageView.h"
 #include "TraceIO.h"
 #include "core/Exception.h"
 #include "core/Explain.h"
 #include "core/Layer.h"
 #include "core/Local8Bit.h"
+#include "core/SafeSave.h"
 #include "core/Target.h"
 
 #include <QBuffer>
@@ -112,17 +112,7 @@ QString channelFolder(int chan) { return QStringLiteral("CH%1").arg(chan + 1, 2,
 // Saves under a temporary name in the same folder, then replaces the target.
 bool savePicture(const QImage &image, const QString &path, const QString &format)
 {
-    const QString tmp = path + QStringLiteral(".part");
-    const QByteArray fmt = format.toLower().toLatin1();
-    if (!image.save(tmp, fmt.constData())) {
-        QFile::remove(tmp);
-        return false;
-    }
-    if (!jobfiles::replaceFile(tmp, path)) {
-        QFile::remove(tmp);
-        return false;
-    }
-    return true;
+    return safesave::saveImage(image, path, format.toLower().toLatin1().constData());
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "JobFiles.h"
 #include "core/BinaryIO.h"
 #include "core/Local8Bit.h"
+#include "core/SafeSave.h"
 #include "core/TraceIndexRecord.h"
 
 #include <QDir>
@@ -63,7 +64,7 @@ void FileProcessThread::createProject()
             w.bytes(desc);
             w.u8(0);
         }
-        ok = w.ok() && prj.commit();
+        ok = w.ok() && safesave::commit(prj);
     }
     if (!ok) {
         prj.cancelWriting();

@@ -1,5 +1,7 @@
 #include "FileDownloader.h"
 
+#include "core/SafeSave.h"
+
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QImage>
@@ -88,8 +90,8 @@ bool FileDownloader::download(const QString &url, const QString &path)
     delete reply;
 
     if (ok)
-        ok = file.write(body) == body.size() && file.commit();
-    else
+        ok = file.write(body) == body.size() && safesave::commit(file);
+    if (!ok)
         file.cancelWriting();
     return ok;
 }

@@ -2,6 +2,7 @@
 
 #include "FileDownloader.h"
 #include "MapGeodesy.h"
+#include "core/SafeSave.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -424,8 +425,8 @@ void QMapCtrl::buildMosaic()
         if (generation != m_mosaicGeneration.load())
             return;
         QSaveFile f(path);
-        if (f.open(QIODevice::WriteOnly) && img.save(&f, "PNG", 80))
-            f.commit();
+        if (!f.open(QIODevice::WriteOnly) || !img.save(&f, "PNG", 80) || !safesave::commit(f))
+            f.cancelWriting();
     }));
 }
 

@@ -213,8 +213,10 @@ QString ProcessDialog::writeFlowFile(const QString &dir, int chan, const short *
     if (m_view && !dir.isEmpty()) {
         RadarHeader header = *m_view->header(chan); // write stamps the copy, not the document's header
         written = file.open(QIODevice::WriteOnly) && header.write(&file)
-                  && (bytes <= 0 || file.write(reinterpret_cast<const char *>(data), bytes) == bytes);
+                  && (bytes <= 0 || file.write(reinterpret_cast<const char *>(data), bytes) == bytes)
+                  && file.flush();
         file.close();
+        written = written && file.error() == QFileDevice::NoError;
     }
     if (!written) {
         prompt::information(nullptr, tr("提示"), tr("创建数据文件%1失败！- 001").arg(path));

@@ -2,6 +2,7 @@
 
 #include "core/Constants.h"
 #include "core/Exception.h"
+#include "core/SafeSave.h"
 #include "document/ChannelFileKeys.h"
 #include "document/GRDView.h"
 #include "engine/TraceIO.h"
@@ -244,7 +245,7 @@ bool WordHandler::saveExcImage(const QString &path, const Document &doc, const A
     // in for one that cannot be made.
     QFile::remove(path);
     const QImage image = excImage(m_snapshot, doc, exc);
-    return !image.isNull() && image.save(path);
+    return safesave::saveImage(image, path);
 }
 
 QImage WordHandler::excImage(const Snapshot &s, const Document &doc, const Anomaly &exc)

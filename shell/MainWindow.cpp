@@ -6,6 +6,7 @@
 
 #include "core/Constants.h"
 #include "core/Local8Bit.h"
+#include "core/SafeSave.h"
 #include "document/GRDView.h"
 #include "interpretation/MarkEditDialog.h"
 #include "platform/Prompt.h"
@@ -613,7 +614,9 @@ void MainWindow::renderPalettePreviews()
             painter.fillRect(QRect(x0, 0, x1 - x0, 16), c);
         }
         painter.end();
-        image.save(info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".png"));
+        // A preview that cannot be written is made again next time.
+        safesave::saveImage(image, info.absolutePath() + QLatin1Char('/') + info.completeBaseName()
+                                       + QStringLiteral(".png"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "MyAboutDialog.h"
 
+#include "core/SafeSave.h"
 #include "document/GRDView.h"
 #include "platform/Prompt.h"
 
@@ -113,7 +114,7 @@ void MainWindow::saveCapture(const QPixmap &image, const QString &defaultName)
     QSaveFile file(path);
     bool ok = !image.isNull() && !format.isEmpty() && file.open(QIODevice::WriteOnly) &&
               image.save(&file, format.constData());
-    ok = ok && file.commit();
+    ok = ok && safesave::commit(file);
     if (!ok) {
         file.cancelWriting();
         prompt::information(nullptr, tr("提示"), tr("保存截图%1失败！").arg(path));

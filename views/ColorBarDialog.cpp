@@ -3,6 +3,7 @@
 #include "FileUtils.h"
 #include "QColorPalette.h"
 #include "ViewHost.h"
+#include "core/SafeSave.h"
 #include "platform/Prompt.h"
 #include "ui_ColorBarDialog.h"
 
@@ -87,7 +88,7 @@ bool ColorBarDialog::writeTable(const QString &path)
     ui->widget_colorbar->buildColorTable(table);
     QSaveFile f(path);
     const bool ok = f.open(QIODevice::WriteOnly)
-        && f.write(reinterpret_cast<const char *>(table), sizeof table) == qint64(sizeof table) && f.commit();
+        && f.write(reinterpret_cast<const char *>(table), sizeof table) == qint64(sizeof table) && safesave::commit(f);
     if (!ok)
         prompt::information(nullptr, tr("提示"), tr("创建颜色值文件") + path + tr("失败!"));
     return ok;

@@ -1,5 +1,7 @@
 #include "FileUtils.h"
 
+#include "core/SafeSave.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -127,5 +129,5 @@ bool clearDir(const QString &folder, QString *failedPath)
 bool writeWholeFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Text) && f.write(bytes) == bytes.size() && f.commit();
+    return f.open(QIODevice::WriteOnly | QIODevice::Text) && f.write(bytes) == bytes.size() && safesave::commit(f);
 }

@@ -4,6 +4,8 @@
 #include "WordBackend.h"
 #include "engine/JobFiles.h"
 
+#include "core/SafeSave.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
@@ -517,6 +519,11 @@ bool OoxmlWordBackend::saveAs(const QString &filePath, QString *error)
     }
     if (zip_close(z) != 0) {
         zip_discard(z);
+        QFile::remove(temp);
+        return false;
+    }
+    // Only a whole package, on disk, replaces the output.
+    if (!safesave::zipComplete(temp)) {
         QFile::remove(temp);
         return false;
     }

@@ -1,18 +1,22 @@
 #include "platform/xlsx/XlsxDocument.h"
 #include "engine/JobFiles.h"
 
+#include "core/SafeSave.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QRandomGenerator>
+#include <QXmlStreamReader>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 namespace QXlsx {
 
@@ -308,6 +312,41 @@ bool DocumentPrivate::writeSheet(lxw_workbook *wb) const
     return ok;
 }
 
+namespace {
+// The writer builds each part in a temporary file of its own and does not see a
+// failed write there: a part cut short is no longer well-formed XML.
+bool partsWellFormed(const QByteArray &path)
+{
+    int err = 0;
+    zip_t *z = zip_open(path.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!z)
+        return false;
+    bool ok = zip_get_num_entries(z, 0) > 0;
+    for (zip_int64_t i = 0; ok && i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        ok = zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)
+            && st.size < (zip_uint64_t(1) << 31);
+        if (!ok)
+            break;
+        const QString name = QString::fromUtf8(st.name);
+        if (!name.endsWith(QLatin1String(".xml")) && !name.endsWith(QLatin1String(".rels")))
+            continue;
+        QByteArray data(int(st.size), Qt::Uninitialized);
+        zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        ok = f && zip_fread(f, data.data(), st.size) == zip_int64_t(st.size);
+        if (f)
+            zip_fclose(f);
+        QXmlStreamReader xml(data);
+        while (ok && !xml.atEnd())
+            xml.readNext();
+        ok = ok && !xml.hasError();
+    }
+    zip_discard(z);
+    return ok;
+}
+} // namespace
+
 bool Document::saveAs(const QString &fileName) const
 {
     d->error.clear();
@@ -346,6 +385,13 @@ bool Document::saveAs(const QString &fileName) const
     if (!filled || closed != LXW_NO_ERROR) {
         d->error = closed != LXW_NO_ERROR ? QString::fromUtf8(lxw_strerror(closed))
                                           : QStringLiteral("cannot write the cells");
+        QFile::remove(tmp);
+        return false;
+    }
+    // The writer may not see every failed write (a full disk): the package
+    // replaces the target only when it is whole.
+    if (!safesave::zipComplete(tmp) || !partsWellFormed(tmpName)) {
+        d->error = QStringLiteral("the file was not written completely");
         QFile::remove(tmp);
         return false;
     }

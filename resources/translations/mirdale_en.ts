@@ -1437,6 +1437,10 @@
         <source>失败！- 082</source>
         <translation>! - 082</translation>
     </message>
+    <message>
+        <source>保存处理信息文件%1失败！- 074</source>
+        <translation>Failed to save the processing history file %1! - 074</translation>
+    </message>
 </context>
 <context>
     <name>FileProcessThread</name>

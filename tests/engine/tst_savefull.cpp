@@ -1,0 +1,196 @@
+#include "JobRecorder.h"
+#include "engine/AmplitudeExport.h"
+#include "engine/FileTools.h"
+#include "support/FullDisk.h"
+#include "support/TestRegistry.h"
+
+#include <QtTest>
+
+// The engine's writers on a full disk: a good file stays byte for byte (or no
+// file appears), the failure is reported, and nothing half-written is left.
+class TestEngineSaveFull : public QObject {
+    Q_OBJECT
+
+    static QString profile(const FullDisk &disk, const QString &name, int traces, int scanLen = 64)
+    {
+        ProfileWriter w(scanLen, traces);
+        w.noise(2000, quint32(qHash(name)));
+        QDir().mkpath(QFileInfo(disk.filePath(name)).path());
+        w.write(disk.filePath(name));
+        return disk.filePath(name);
+    }
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), qint64(bytes.size()));
+    }
+    static QVariantMap jobResult(const JobRecord &r)
+    {
+        return {{"alarms", r.log.alarms}, {"done", r.log.codes.contains(15)}};
+    }
+    static bool ranToEnd(const QVariantMap &r)
+    {
+        if (!r.contains("crashed"))
+            return true;
+        qWarning("writer crashed: %s", qPrintable(r.value("crashed").toString()));
+        return false;
+    }
+
+private slots:
+    void projectFile_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<qint64>("room");
+        QTest::newRow("last buffer") << u8("隧道衬砌检测") << qint64(0);
+        QTest::newRow("large") << QString(12000, QChar(0x6d4b)) << qint64(4096);
+    }
+    void projectFile()
+    {
+        QFETCH(QString, description);
+        QFETCH(qint64, room);
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        const QString a = profile(disk, "src/a.grd", 20);
+        const QString folder = disk.filePath("line");
+        QVERIFY(QDir().mkpath(folder));
+        const QString prj = folder + "/line.prj";
+        const QByteArray good(15029, 'g');
+        writeFile(prj, good);
+
+        const QVariantMap r = disk.run(room, [&] {
+            FileProcessThread t;
+            t.setJobKind(JobKind::CreateProject);
+            t.setProjectPath(prj);
+            t.setFileInfos({QFileInfo(a)});
+            t.setProjectDescription(description);
+            QVariantMap m = jobResult(runRecorded(t));
+            m["kept"] = readAll(prj) == good;
+            return m;
+        });
+        QVERIFY(ranToEnd(r));
+        QCOMPARE(r["alarms"].toStringList(), QStringList{u8("创建项目文件") + prj + u8("失败！")});
+        QVERIFY(r["kept"].toBool());
+        QCOMPARE(readAll(prj), good);
+        // No data was imported after the failure, and no temporary file stayed.
+        QVERIFY(!QFileInfo::exists(folder + u8("/雷达数据/a.grd")));
+        QCOMPARE(entriesOf(folder).filter("line.prj"), QStringList{"line.prj"});
+    }
+
+    void fieldCopy_data()
+    {
+        QTest::addColumn<int>("traces");
+        QTest::addColumn<qint64>("room");
+        QTest::newRow("last buffer") << 20 << qint64(0);
+        QTest::newRow("large") << 2000 << qint64(65536);
+    }
+    void fieldCopy()
+    {
+        QFETCH(int, traces);
+        QFETCH(qint64, room);
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        const QString in = profile(disk, "line.grd", traces);
+        const QString out = disk.filePath("proc/line-P.grd");
+        QVERIFY(QDir().mkpath(disk.filePath("proc")));
+        const QByteArray good = readAll(profile(disk, "good.grd", 30));
+        writeFile(out, good);
+
+        const QVariantMap r = disk.run(room, [&] {
+            auto *s = new QProcessParam;
+            s->setFilePath(in);
+            s->setOutFilePath(out);
+            FileProcessThread t;
+            t.setJobKind(JobKind::ConvertFieldFiles);
+            t.setProcessParams({s});
+            return jobResult(runRecorded(t));
+        });
+        QVERIFY(ranToEnd(r));
+        QCOMPARE(r["alarms"].toStringList(), QStringList{u8("创建现场文件") + out + u8("失败！")});
+        QCOMPARE(readAll(out), good);
+        QCOMPARE(entriesOf(disk.filePath("proc")), QStringList{"line-P.grd"});
+    }
+
+    void amplitudeCsv()
+    {
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        const QString a = profile(disk, "a.grd", 10, 16);
+        const QString folder = disk.filePath(u8("out/line-导出振幅"));
+        const QVariantMap r = disk.run(0, [&] {
+            FileProcessThread t;
+            t.setJobKind(JobKind::ExportAmplitude);
+            t.setProcessParams(amplitudeExportSteps({a}, {10}, -1, disk.filePath("out"), "line", 10));
+            return jobResult(runRecorded(t));
+        });
+        QVERIFY(ranToEnd(r));
+        QCOMPARE(r["alarms"].toStringList(), QStringList{u8("创建CSV文件") + folder + u8("/line-1.csv失败！")});
+        QCOMPARE(entriesOf(folder), QStringList());
+    }
+
+    // The last input is small enough to stay in the write buffer until the end.
+    void merge()
+    {
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        const QString a = profile(disk, "a.grd", 40, 256); // 20480 bytes of traces
+        const QString b = profile(disk, "b.grd", 8, 256);  // 4096
+        const QString out = disk.filePath("m/merged.grd");
+        QVERIFY(QDir().mkpath(disk.filePath("m")));
+        const QByteArray good = readAll(a);
+        writeFile(out, good);
+
+        const QVariantMap r = disk.run(1024 + 20480 + 1000, [&] {
+            std::atomic_bool stop{false};
+            const filetools::MergeResult res = filetools::mergeFiles({a, b}, out, stop);
+            return QVariantMap{{"failed", res.status == filetools::Status::Failed},
+                               {"writeError", res.error == filetools::MergeError::WriteOutput},
+                               {"path", res.path}};
+        });
+        QVERIFY(ranToEnd(r));
+        QVERIFY(r["failed"].toBool());
+        QVERIFY(r["writeError"].toBool());
+        QCOMPARE(r["path"].toString(), out);
+        QCOMPARE(readAll(out), good);
+        QCOMPARE(entriesOf(disk.filePath("m")), QStringList{"merged.grd"});
+
+        // With room the same merge is whole.
+        std::atomic_bool stop{false};
+        QVERIFY(filetools::mergeFiles({a, b}, out, stop).status == filetools::Status::Done);
+        QCOMPARE(readAll(out), readAll(a) + readAll(b).mid(1024));
+    }
+
+    // A processing step whose output fits in the write buffer: the final flush fails.
+    void stepOutput()
+    {
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        const QString in = profile(disk, "s.grd", 40, 128); // 11264 bytes: three pages, one written
+
+        const QString out = disk.filePath("s-P00.grd");
+        auto dewow = [&](bool prepare) {
+            auto *p = new ZeroOffParam;
+            p->freq = 400, p->timeWnd = 50.f, p->ratio = 0.5f;
+            return makeStep(StepType::Dewow, in, out, p, 0, prepare);
+        };
+        delete dewow(true); // the output made at its full size, as the document does
+        QVERIFY(QFileInfo::exists(partialOutputPath(out)));
+        const QVariantMap r = disk.run(0, [&] {
+            const JobLog log = runSteps({dewow(false)});
+            return QVariantMap{{"alarms", log.alarms}};
+        });
+        QVERIFY(ranToEnd(r));
+        QCOMPARE(r["alarms"].toStringList(),
+                 QStringList{u8("创建数据文件") + partialOutputPath(out) + u8("失败！- 001")});
+        QVERIFY(!QFileInfo::exists(out));
+        QVERIFY(!QFileInfo::exists(partialOutputPath(out)));
+    }
+};
+
+MIRDALE_TEST(TestEngineSaveFull)
+#include "tst_savefull.moc"

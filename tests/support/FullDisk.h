@@ -1,0 +1,46 @@
+#pragma once
+// A folder where writers run out of room, for tests of saving on a full disk.
+//
+// Where a small tmpfs can be mounted (root allowed to mount), the folder is its
+// root: run() fills it up but for `room` bytes and calls the writer in this
+// process, which then meets ENOSPC. Elsewhere run() calls the writer in a child
+// process whose file size limit is `room` bytes (RLIMIT_FSIZE, SIGXFSZ ignored),
+// so that every write past it fails with EFBIG; what the writer returns comes
+// back through a pipe. MIRDALE_FULLDISK=rlimit picks the second way even where
+// the first works.
+//
+// A writer returns what the test checks afterwards (kept bytes, messages,
+// flags) as a map; inside it, makeRoom() ends the shortage, so that a retry can
+// be checked in the same run.
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantMap>
+#include <functional>
+
+class FullDisk {
+public:
+    FullDisk();
+    ~FullDisk();
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+
+    bool isValid() const { return m_dir.isValid(); }
+    bool onTmpfs() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    // Names in the folder (hidden ones too), the filler excepted.
+    QStringList entries() const;
+
+    // Runs writer with `room` bytes left for new data. A child that dies gives
+    // {"crashed": its wait status}.
+    QVariantMap run(qint64 room, const std::function<QVariantMap()> &writer);
+    // From inside a writer: writes succeed again.
+    void makeRoom();
+
+private:
+    bool fill(qint64 room);
+
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};

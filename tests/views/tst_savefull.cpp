@@ -1,0 +1,75 @@
+#include "support/FullDisk.h"
+#include "support/ProfileWriter.h"
+#include "support/TestRegistry.h"
+
+#include "platform/Prompt.h"
+#include "views/ColorBarDialog.h"
+#include "views/FileUtils.h"
+#include "views/QColorPalette.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Small files saved by the views on a full disk: the good file stays byte for
+// byte and the failure is reported.
+class TestViewsSaveFull : public QObject {
+    Q_OBJECT
+
+    static void writeBytes(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), qint64(bytes.size()));
+    }
+
+private slots:
+    void colourTable()
+    {
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        QTemporaryDir palettes;
+        QColorPalette::setPaletteDir(palettes.path());
+        const QString path = disk.filePath("mine.rgb");
+        const QByteArray good(768, '\x7f');
+        writeBytes(path, good);
+        ColorBarDialog dlg;
+        QStringList messages;
+        prompt::ScopedHandler answer([&](const prompt::Request &r) {
+            if (r.kind == prompt::Kind::SaveFile)
+                return prompt::Reply{true, path};
+            messages << r.text;
+            return prompt::Reply{true, int(QMessageBox::Ok)};
+        });
+        const QVariantMap r = disk.run(0, [&] {
+            QMetaObject::invokeMethod(&dlg, "on_pushButton_save_clicked");
+            return QVariantMap{{"messages", messages}, {"entries", disk.entries()}};
+        });
+        QColorPalette::setPaletteDir(QString());
+        QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
+        QCOMPARE(r["messages"].toStringList(), QStringList{"创建颜色值文件" + path + "失败!"});
+        QCOMPARE(r["entries"].toStringList(), QStringList{"mine.rgb"});
+        QCOMPARE(readAll(path), good);
+    }
+
+    void wholeFile()
+    {
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        const QString path = disk.filePath("list.csv");
+        const QByteArray good = "01-空洞,1.0,2.0,0.00\n";
+        writeBytes(path, good);
+        const QVariantMap r = disk.run(0, [&] {
+            return QVariantMap{{"ok", writeWholeFile(path, QByteArray(5000, 'x'))}, {"entries", disk.entries()}};
+        });
+        QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
+        QVERIFY(!r["ok"].toBool());
+        QCOMPARE(r["entries"].toStringList(), QStringList{"list.csv"});
+        QCOMPARE(readAll(path), good);
+    }
+};
+
+MIRDALE_TEST(TestViewsSaveFull)
+#include "tst_savefull.moc"
