@@ -74,6 +74,7 @@ private slots:
         w.fill(pattern);
         w.marks({10, 50, 51});
         auto doc = openDoc(writeProfile(dir.path(), {"A"}, w));
+        QTRY_VERIFY(doc->marksComplete(0)); // the marks are read after the first picture
         doc->onPressScanViewDib(0, 120, 0);
         doc->onMouseMoveScanViewDib(50, 99);
         QCOMPARE(label(*doc, "label_statusscanlenpos"), QString("点数:100"));

@@ -186,7 +186,7 @@ private slots:
         });
         QVERIFY(ranToEnd(r));
         QCOMPARE(r["alarms"].toStringList(),
-                 QStringList{u8("创建数据文件") + partialOutputPath(out) + u8("失败！- 001")});
+                 QStringList{u8("创建数据文件") + out + u8("失败！- 001")});
         QVERIFY(!QFileInfo::exists(out));
         QVERIFY(!QFileInfo::exists(partialOutputPath(out)));
     }

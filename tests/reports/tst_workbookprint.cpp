@@ -250,8 +250,12 @@ private slots:
         QCOMPARE(p.printTitles, QStringLiteral("Sheet1!") + titles);
 
         // The table's last row holds data: nothing framed is left out.
-        QVERIFY2(x.lastRow() == std::max(table.bottom(), table2.isValid() ? table2.bottom() : 0),
-                 qPrintable(QString::number(x.lastRow())));
+        const int tableBottom = std::max(table.bottom(), table2.isValid() ? table2.bottom() : 0);
+        int last = x.lastRow();
+        // The note on the depth reference stands apart, one row under the table.
+        if (last == tableBottom + 2 && x.text(last, 1).startsWith(QString::fromUtf8("注：")))
+            last = tableBottom;
+        QVERIFY2(last == tableBottom, qPrintable(QString::number(x.lastRow())));
         QString where;
         for (const QRect &t : {table, table2}) {
             if (!t.isValid())
