@@ -1,4 +1,5 @@
 #include "batch/BatchFileDialog.h"
+#include "core/HeaderCheck.h"
 #include "core/RadarHeader.h"
 #include "platform/Prompt.h"
 #include "ui_BatchFileDialog.h"
@@ -8,36 +9,58 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSet>
-#include <cmath>
 
 namespace {
 
+// The header fields a batch file must share with a channel file.
 struct HeaderKey {
     qint16 freq = 0;
-    int scanLen = 0;
-    float timeWnd = 0.f;
+    RadarHeader header;
 };
 
 bool readKey(const QString &path, HeaderKey &key)
 {
     QFile f(path);
-    RadarHeader h;
-    if (!f.open(QIODevice::ReadOnly) || !h.read(&f))
+    if (!f.open(QIODevice::ReadOnly) || !key.header.read(&f))
         return false;
-    key.freq = qint16(h.freq());
-    key.scanLen = h.scanLen();
-    key.timeWnd = h.timeWnd();
+    key.freq = qint16(key.header.freq());
     return true;
 }
 
 bool matches(const HeaderKey &a, const HeaderKey &b)
 {
-    return a.freq == b.freq && a.scanLen == b.scanLen && std::fabs(double(a.timeWnd) - double(b.timeWnd)) < 1e-6;
+    return headercheck::sameKind(a.header, b.header);
 }
 
 void inform(const QString &text)
 {
     prompt::information(nullptr, BatchFileDialog::tr("提示"), text);
+}
+
+// "打开数据文件" + path + ending, then what is wrong with the file.
+QString openFailed(const QString &path, const QString &ending)
+{
+    return headercheck::withReason(BatchFileDialog::tr("打开数据文件") + path + ending,
+                                   headercheck::fileProblem(path));
+}
+
+// Why a file that matches no channel file is refused: the fields in which it
+// differs from the nearest one, naming that channel when there are several.
+QString mismatchReason(const HeaderKey &k, const QVector<HeaderKey> &current)
+{
+    int best = -1;
+    QStringList fewest;
+    for (int c = 0; c < current.size(); ++c) {
+        const QStringList d = headercheck::differences(k.header, current.at(c).header);
+        if (best < 0 || d.size() < fewest.size()) {
+            best = c;
+            fewest = d;
+        }
+    }
+    QString reason = headercheck::differenceText(k.header, current.value(best).header);
+    if (current.size() > 1)
+        reason += BatchFileDialog::tr("（通道%1）").arg(best + 1);
+    return reason;
 }
 
 // The headers of the profile's files; false after the numbered message
@@ -47,7 +70,7 @@ bool readCurrentKeys(const QStringList &files, QVector<HeaderKey> &keys, const Q
     for (const QString &c : files) {
         HeaderKey k;
         if (!readKey(c, k)) {
-            inform(BatchFileDialog::tr("打开数据文件") + c + ending);
+            inform(openFailed(c, ending));
             return false;
         }
         keys << k;
@@ -139,15 +162,17 @@ void BatchFileDialog::addPaths(const QStringList &paths)
     for (const QString &path : paths) {
         if (containsPath(m_currentFiles, path) || containsPath(listed, path))
             continue;
-        if (QFileInfo(path).size() <= 1024) {
-            rejected += path + QLatin1Char('\n');
+        const QFileInfo fi(path);
+        if (fi.size() <= 1024) {
+            const QString why = fi.isFile() ? headercheck::sizeProblem(fi.size()) : headercheck::fileProblem(path);
+            rejected += headercheck::named(path, why) + QLatin1Char('\n');
             anyRejected = true;
             continue;
         }
         HeaderKey k;
         if (!readKey(path, k)) {
-            rejected += path + QLatin1Char('\n');
-            inform(tr("打开数据文件") + path + tr("失败！- 016"));
+            rejected += headercheck::named(path, headercheck::fileProblem(path)) + QLatin1Char('\n');
+            inform(openFailed(path, tr("失败！- 016")));
             anyRejected = true;
             continue;
         }
@@ -158,7 +183,7 @@ void BatchFileDialog::addPaths(const QStringList &paths)
             accepted << QFileInfo(path);
             listed << path;
         } else {
-            rejected += path + QLatin1Char('\n');
+            rejected += headercheck::named(path, mismatchReason(k, current)) + QLatin1Char('\n');
             anyRejected = true;
         }
     }
@@ -184,7 +209,7 @@ void BatchFileDialog::assignToChannels(const QList<QFileInfo> &files)
     for (const QFileInfo &fi : files) {
         HeaderKey k;
         if (!readKey(fi.filePath(), k)) {
-            inform(tr("打开数据文件") + fi.filePath() + tr("失败！- 051"));
+            inform(openFailed(fi.filePath(), tr("失败！- 051")));
             continue;
         }
         // A file joins only a channel it matches; by frequency when the

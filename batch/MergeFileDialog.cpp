@@ -3,6 +3,7 @@
 
 #include "BackgroundTask.h"
 #include "FileToolMessages.h"
+#include "core/HeaderCheck.h"
 #include "core/RadarHeader.h"
 #include "engine/FileTools.h"
 #include "platform/Prompt.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <cmath>
 
 using filetoolmsg::notice;
 
@@ -24,6 +24,14 @@ bool readHeader(const QString &path, RadarHeader &h)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) && h.read(&f);
+}
+
+// The refusal of files that cannot be joined, naming the file and the fields
+// in which it differs.
+QString mismatch(const QString &fileName, const QString &reason)
+{
+    const QString refusal = MergeFileDialog::tr("所选文件不满足合并条件！");
+    return reason.isEmpty() ? refusal : headercheck::withReason(refusal, headercheck::named(fileName, reason));
 }
 } // namespace
 
@@ -83,16 +91,21 @@ void MergeFileDialog::on_pushButton_add_clicked()
     if (chosen.isEmpty())
         return;
 
-    // The first chosen file is the reference of this selection.
+    // The first chosen file is the reference of this selection: it must hold
+    // a sound header and traces, or nothing of the selection is compared.
     const QString &refPath = chosen.first();
     RadarHeader ref;
     {
         QFile f(refPath);
-        if (!f.open(QIODevice::ReadOnly)) {
-            notice(filetoolmsg::openFailed(refPath, QT_TRANSLATE_NOOP("FileTools", "失败！- 021")));
+        const bool opened = f.open(QIODevice::ReadOnly);
+        const bool sound = opened && ref.read(&f) && ref.isValid(f.size()) && f.size() > RadarHeader::Size;
+        if (!sound) {
+            const QString why = opened && f.size() <= RadarHeader::Size ? headercheck::sizeProblem(f.size())
+                                                                        : headercheck::fileProblem(refPath);
+            notice(headercheck::withReason(
+                filetoolmsg::openFailed(refPath, QT_TRANSLATE_NOOP("FileTools", "失败！- 021")), why));
             return;
         }
-        ref.read(&f);
     }
     QList<QFileInfo> listed = fileInfos();
     auto isListed = [&listed](const QString &path) {
@@ -113,12 +126,13 @@ void MergeFileDialog::on_pushButton_add_clicked()
             continue;
         RadarHeader h;
         if (!readHeader(path, h)) {
-            notice(filetoolmsg::openFailed(path, QT_TRANSLATE_NOOP("FileTools", "失败！- 022")));
+            notice(headercheck::withReason(
+                filetoolmsg::openFailed(path, QT_TRANSLATE_NOOP("FileTools", "失败！- 022")),
+                headercheck::fileProblem(path)));
             continue;
         }
-        if (qint16(h.freq()) != qint16(ref.freq()) || h.scanLen() != ref.scanLen()
-            || std::fabs(double(h.timeWnd()) - double(ref.timeWnd())) >= 1e-6) {
-            notice(tr("所选文件不满足合并条件！"));
+        if (!headercheck::sameKind(h, ref)) {
+            notice(mismatch(fi.fileName(), headercheck::differenceText(h, ref)));
             return;
         }
         add << fi;
@@ -135,7 +149,9 @@ void MergeFileDialog::addFiles(const QList<QFileInfo> &files)
         const QString path = fi.filePath();
         RadarHeader h;
         if (!readHeader(path, h)) {
-            notice(filetoolmsg::openFailed(path, QT_TRANSLATE_NOOP("FileTools", "失败！- 025")));
+            notice(headercheck::withReason(
+                filetoolmsg::openFailed(path, QT_TRANSLATE_NOOP("FileTools", "失败！- 025")),
+                headercheck::fileProblem(path)));
             continue;
         }
         const int row = t->rowCount();
@@ -243,7 +259,7 @@ void MergeFileDialog::on_pushButton_merge_clicked()
     case filetools::Status::Failed:
         switch (result.error) {
         case MergeError::Mismatch:
-            notice(tr("所选文件不满足合并条件！"));
+            notice(mismatch(QFileInfo(result.path).fileName(), result.reason));
             break;
         case MergeError::OutputIsInput:
             notice(tr("输出文件不能是待合并的文件！"));
@@ -256,7 +272,8 @@ void MergeFileDialog::on_pushButton_merge_clicked()
             break;
         case MergeError::OpenInput:
         case MergeError::None:
-            notice(filetoolmsg::openFailed(result.path, QT_TRANSLATE_NOOP("FileTools", "失败！- 024")));
+            notice(headercheck::withReason(
+                filetoolmsg::openFailed(result.path, QT_TRANSLATE_NOOP("FileTools", "失败！- 024")), result.reason));
             break;
         }
         break;

@@ -3,6 +3,7 @@
 #include "ui_GRDView.h"
 
 #include "core/Exception.h"
+#include "core/HeaderCheck.h"
 #include "core/Target.h"
 #include "map/MapView.h"
 #include "platform/Prompt.h"
@@ -39,8 +40,10 @@ void GRDView::openFiles(const QList<QFileInfo> &files, const QString &profileNam
         loadProcessParam(c);
         loadResult(c);
         if (!openChanFile(c)) {
+            const QString path = m_files.at(c).absoluteFilePath();
             prompt::information(nullptr, tr("提示"),
-                                tr("打开数据文件") + m_files.at(c).absoluteFilePath() + tr("失败！- 004"));
+                                headercheck::withReason(tr("打开数据文件") + path + tr("失败！- 004"),
+                                                        headercheck::fileProblem(path)));
             continue;
         }
         loadMarks(c);

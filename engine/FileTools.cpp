@@ -2,6 +2,7 @@
 
 #include "JobFiles.h"
 #include "TraceIO.h"
+#include "core/HeaderCheck.h"
 #include "core/Mark.h"
 #include "core/RadarHeader.h"
 #include "core/SafeSave.h"
@@ -108,12 +109,6 @@ private:
     bool m_placed = false;
 };
 
-bool sameHeaderKind(const RadarHeader &a, const RadarHeader &b)
-{
-    return qint16(a.freq()) == qint16(b.freq()) && a.scanLen() == b.scanLen()
-        && std::fabs(double(a.timeWnd()) - double(b.timeWnd())) < 1e-6;
-}
-
 } // namespace
 
 bool sameTarget(const QString &a, const QString &b)
@@ -144,13 +139,18 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
         QFile f(path);
         RadarHeader h;
         qint64 traces = 0;
-        if (!openData(f, h, traces))
-            return fail(MergeError::OpenInput, path);
+        if (!openData(f, h, traces)) {
+            fail(MergeError::OpenInput, path);
+            res.reason = headercheck::fileProblem(path);
+            return res;
+        }
         if (i == 0) {
             first = h;
             firstHeaderBytes = QByteArray(h.data(), RadarHeader::Size);
-        } else if (!sameHeaderKind(first, h)) {
-            return fail(MergeError::Mismatch, path);
+        } else if (!headercheck::sameKind(h, first)) {
+            fail(MergeError::Mismatch, path);
+            res.reason = headercheck::differenceText(h, first);
+            return res;
         }
         bytes << traces * h.traceBytes();
         total += bytes.last();

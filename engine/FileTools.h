@@ -34,6 +34,7 @@ struct MergeResult {
     Status status = Status::Failed;
     MergeError error = MergeError::None;
     QString path; // the file the error is about
+    QString reason; // Mismatch: the fields that differ; OpenInput: what is wrong with the file
 };
 
 // Writes outPath: the first input's 1024 header bytes unchanged, then the

@@ -123,6 +123,7 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
     setupReports();
     setupInterpTools();
     setupDetection();
+    setupProgramPaths();
     m_markEditDialog = new MarkEditDialog(this);
     createExportDialogs();
     updateCommandStates();

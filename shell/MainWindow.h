@@ -589,6 +589,19 @@ public:
 
 private:
     void setupOneClick();
+
+    // --- program paths (MainWindowPrograms.cpp) ---
+public:
+    // The options menu's entry that opens the program-path dialog.
+    QAction *programPathsAction() const { return m_actProgramPaths; }
+
+public slots:
+    // The program-path dialog, run modally and destroyed.
+    void editProgramPaths();
+
+private:
+    void setupProgramPaths();
+    QAction *m_actProgramPaths = nullptr;
 };
 
 // The running main window, found among the top-level widgets; null when none.

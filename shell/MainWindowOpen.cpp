@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "MdiArea.h"
 
+#include "core/HeaderCheck.h"
 #include "core/QProcessParam.h"
 #include "core/RadarHeader.h"
 #include "document/GRDView.h"
@@ -109,7 +110,9 @@ void MainWindow::openDataFiles(const QList<QFileInfo> &files, bool fromProject)
     const QString first = files.first().absoluteFilePath();
     RadarHeader header;
     if (!readSoundHeader(first, &header)) {
-        prompt::information(nullptr, tr("提示"), tr("打开数据文件") + first + tr("失败！- 001"));
+        prompt::information(nullptr, tr("提示"),
+                            headercheck::withReason(tr("打开数据文件") + first + tr("失败！- 001"),
+                                                    headercheck::fileProblem(first)));
         return;
     }
     const QString name = naming::profileName(files);

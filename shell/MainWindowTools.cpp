@@ -2,6 +2,7 @@
 // system programs, and the about box.
 #include "MainWindow.h"
 #include "MyAboutDialog.h"
+#include "ProgramSettings.h"
 
 #include "core/SafeSave.h"
 #include "document/GRDView.h"
@@ -12,67 +13,20 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
-#include <QSettings>
-#include <QStandardPaths>
-
-namespace {
-
-struct Program {
-    const char *key;
-    const char *name; // the command's caption
-    const char *candidates[5];
-};
-const Program kPrograms[3] = {
-    {"paintProgram", QT_TRANSLATE_NOOP("MainWindow", "画图"), {"kolourpaint", "pinta"}},
-    {"notepadProgram", QT_TRANSLATE_NOOP("MainWindow", "记事本"), {"gnome-text-editor", "gedit", "mousepad", "kate"}},
-    {"calcProgram",
-     QT_TRANSLATE_NOOP("MainWindow", "计算器"),
-     {"gnome-calculator", "kcalc", "galculator", "xcalc"}},
-};
-
-// An executable file, given as a path or as a name looked up on the PATH.
-QString findProgram(const QString &program)
-{
-    if (program.isEmpty())
-        return QString();
-    if (program.contains(QLatin1Char('/'))) {
-        const QFileInfo fi(program);
-        return fi.isFile() && fi.isExecutable() ? fi.absoluteFilePath() : QString();
-    }
-    return QStandardPaths::findExecutable(program);
-}
-
-} // namespace
 
 QString MainWindow::programPath(int kind)
 {
-    if (kind < 0 || kind > 2)
-        return QString();
-    const Program &p = kPrograms[kind];
-    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                QCoreApplication::applicationName());
-    s.setIniCodec("UTF-8");
-    const QString chosen = s.value(QLatin1String(p.key)).toString().trimmed();
-    if (!chosen.isEmpty())
-        return findProgram(chosen);
-    for (const char *name : p.candidates) {
-        if (!name)
-            break;
-        const QString path = findProgram(QLatin1String(name));
-        if (!path.isEmpty())
-            return path;
-    }
-    return QString();
+    return programs::path(kind);
 }
 
 void MainWindow::startProgram(int kind)
 {
-    if (kind < 0 || kind > 2)
+    if (!programs::settingsKey(kind))
         return;
     // Detached: the program outlives Mirdale.
     const QString path = programPath(kind);
     if (path.isEmpty() || !QProcess::startDetached(path, QStringList()))
-        prompt::information(nullptr, tr("提示"), tr("未找到%1程序，请在设置中指定！").arg(tr(kPrograms[kind].name)));
+        prompt::information(nullptr, tr("提示"), tr("未找到%1程序，请在设置中指定！").arg(tr(programs::caption(kind))));
 }
 
 void MainWindow::onCompleteCature(QPixmap captureImage)

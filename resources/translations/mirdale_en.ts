@@ -2386,6 +2386,14 @@
         <source>请选择一个要关闭的项目！</source>
         <translation>Please select a project to close!</translation>
     </message>
+    <message>
+        <source>程序路径...</source>
+        <translation>Program Paths...</translation>
+    </message>
+    <message>
+        <source>指定画图、记事本和计算器程序</source>
+        <translation>Choose the paint, notepad and calculator programs</translation>
+    </message>
 </context>
 <context>
     <name>Qtitan::PopupColorButton</name>
@@ -6070,6 +6078,10 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>（通道%1）</source>
+        <translation> (channel %1)</translation>
+    </message>
 </context>
 <context>
     <name>ProcessMethodDialog</name>
@@ -6312,6 +6324,120 @@
     <message>
         <source>分段规范</source>
         <translation>Segment Normalisation</translation>
+    </message>
+</context>
+<context>
+    <name>HeaderCheck</name>
+    <message>
+        <source>文件头中每道采样点数为0</source>
+        <translation>The header gives 0 samples per trace</translation>
+    </message>
+    <message>
+        <source>每道采样点数%1超过最大值%2</source>
+        <translation>%1 samples per trace, more than the largest usable %2</translation>
+    </message>
+    <message>
+        <source>时窗长度%1 ns不在0到%2 ns之间</source>
+        <translation>Time window %1 ns is not between 0 and %2 ns</translation>
+    </message>
+    <message>
+        <source>文件为空</source>
+        <translation>The file is empty</translation>
+    </message>
+    <message>
+        <source>文件只有%1字节，短于%2字节的文件头</source>
+        <translation>The file has only %1 bytes, shorter than its %2-byte header</translation>
+    </message>
+    <message>
+        <source>文件只有文件头，没有数据道</source>
+        <translation>The file holds only its header, no traces</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>The file does not exist</translation>
+    </message>
+    <message>
+        <source>不是文件</source>
+        <translation>Not a file</translation>
+    </message>
+    <message>
+        <source>无法读取文件（%1）</source>
+        <translation>The file cannot be read (%1)</translation>
+    </message>
+    <message>
+        <source>天线频率 %1 ≠ %2 MHz</source>
+        <translation>Antenna frequency %1 ≠ %2 MHz</translation>
+    </message>
+    <message>
+        <source>采样点数 %1 ≠ %2</source>
+        <translation>Samples per trace %1 ≠ %2</translation>
+    </message>
+    <message>
+        <source>时窗长度 %1 ≠ %2 ns</source>
+        <translation>Time window %1 ≠ %2 ns</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramPathDialog</name>
+    <message>
+        <source>留空时使用系统中找到的程序。</source>
+        <translation>Leave a field empty to use the program found on the system.</translation>
+    </message>
+    <message>
+        <source>画图:</source>
+        <translation>Paint:</translation>
+    </message>
+    <message>
+        <source>记事本:</source>
+        <translation>Notepad:</translation>
+    </message>
+    <message>
+        <source>计算器:</source>
+        <translation>Calculator:</translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>程序路径</source>
+        <translation>Program Paths</translation>
+    </message>
+    <message>
+        <source>未找到，请指定程序</source>
+        <translation>Not found; choose a program</translation>
+    </message>
+    <message>
+        <source>自动：%1</source>
+        <translation>Automatic: %1</translation>
+    </message>
+    <message>
+        <source>选择程序</source>
+        <translation>Choose Program</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>未找到程序%1！</source>
+        <translation>Program %1 was not found!</translation>
     </message>
 </context>
 </TS>

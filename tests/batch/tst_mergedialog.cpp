@@ -62,7 +62,7 @@ private slots:
         ans.files << QStringList{a, b};
         click(d, "pushButton_add");
         QVERIFY(names(d).isEmpty());
-        QCOMPARE(ans.messages, QStringList{"所选文件不满足合并条件！"});
+        QCOMPARE(ans.messages, QStringList{"所选文件不满足合并条件！\nb.grd：采样点数 256 ≠ 128"});
 
         ans.messages.clear();
         ans.files << QStringList{a, c, tiny} << QStringList{c, a, b};
@@ -71,7 +71,7 @@ private slots:
         // Listed files and a reference already listed add nothing; b is another kind.
         click(d, "pushButton_add");
         QCOMPARE(names(d), (QStringList{"a.grd", "c.grd"}));
-        QCOMPARE(ans.messages, QStringList{"所选文件不满足合并条件！"});
+        QCOMPARE(ans.messages, QStringList{"所选文件不满足合并条件！\nb.grd：采样点数 256 ≠ 128"});
 
         // Two separate selections list both; the merge checks them and refuses.
         ans.messages.clear();
@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(names(d), (QStringList{"a.grd", "c.grd", "b.grd"}));
         setOutput(d, dir.path(), "out");
         click(d, "pushButton_merge");
-        QCOMPARE(ans.messages, QStringList{"所选文件不满足合并条件！"});
+        QCOMPARE(ans.messages, QStringList{"所选文件不满足合并条件！\nb.grd：采样点数 256 ≠ 128"});
         QVERIFY(!QFileInfo::exists(dir.path() + "/out.grd"));
     }
 
@@ -95,11 +95,11 @@ private slots:
         ans.files << QStringList{dir.path() + "/missing.grd", a} << QStringList{a, folder};
         click(d, "pushButton_add");
         click(d, "pushButton_add");
-        QCOMPARE(ans.messages, (QStringList{"打开数据文件" + dir.path() + "/missing.grd失败！- 021",
-                                            "打开数据文件" + folder + "失败！- 022"}));
+        QCOMPARE(ans.messages, (QStringList{"打开数据文件" + dir.path() + "/missing.grd失败！- 021\n文件不存在",
+                                            "打开数据文件" + folder + "失败！- 022\n不是文件"}));
         QCOMPARE(names(d), QStringList{"a.grd"});
         d.addFiles({QFileInfo(folder)});
-        QCOMPARE(ans.messages.last(), "打开数据文件" + folder + "失败！- 025");
+        QCOMPARE(ans.messages.last(), "打开数据文件" + folder + "失败！- 025\n不是文件");
         QCOMPARE(names(d), QStringList{"a.grd"});
     }
 
@@ -172,7 +172,7 @@ private slots:
         QTest::newRow("output is a listed file") << "self" << "输出文件不能是待合并的文件！";
         QTest::newRow("missing output folder") << "missingfolder" << "OUT失败！- 003";
         QTest::newRow("a folder where the output goes") << "dirout" << "OUT失败！- 023";
-        QTest::newRow("input gone") << "gone" << "b.EIC失败！- 024";
+        QTest::newRow("input gone") << "gone" << "b.EIC失败！- 024\n文件不存在";
     }
     void mergeRefusals()
     {

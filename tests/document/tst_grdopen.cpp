@@ -71,14 +71,16 @@ private slots:
     {
         QTest::addColumn<int>("scanLen");
         QTest::addColumn<int>("truncateTo");
-        QTest::newRow("no samples") << 0 << -1;
-        QTest::newRow("longer than the readers hold") << 9000 << -1;
-        QTest::newRow("shorter than its header") << 256 << 600;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no samples") << 0 << -1 << "文件头中每道采样点数为0";
+        QTest::newRow("longer than the readers hold") << 9000 << -1 << "每道采样点数9000超过最大值8192";
+        QTest::newRow("shorter than its header") << 256 << 600 << "文件只有600字节，短于1024字节的文件头";
     }
     void refusedHeaders()
     {
         QFETCH(int, scanLen);
         QFETCH(int, truncateTo);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         ProfileWriter good(256, 50);
         QList<QFileInfo> files = writeProfile(dir.path(), {"A", "B"}, good);
@@ -92,7 +94,7 @@ private slots:
         Messages msgs;
         {
             auto doc = openDoc(files);
-            QCOMPARE(msgs.texts, QStringList() << "打开数据文件" + files.at(1).absoluteFilePath() + "失败！- 004");
+            QCOMPARE(msgs.texts, QStringList() << "打开数据文件" + files.at(1).absoluteFilePath() + "失败！- 004\n" + reason);
             QVERIFY(doc->isChanOpen(0));
             QVERIFY(!doc->isChanOpen(1));
             QCOMPARE(doc->scanCount(0), 50);

@@ -2,6 +2,7 @@
 #include "support/ProfileWriter.h"
 #include "support/TestRegistry.h"
 
+#include "core/HeaderCheck.h"
 #include "document/GRDView.h"
 #include "platform/Prompt.h"
 #include "shell/MainWindow.h"
@@ -204,7 +205,7 @@ private slots:
         answers.messages.clear();
         const QString missing = dir.path() + "/none.grd";
         w.openDataFiles({QFileInfo(missing)}, false);
-        QCOMPARE(answers.messages, QStringList{"打开数据文件" + missing + "失败！- 001"});
+        QCOMPARE(answers.messages, QStringList{"打开数据文件" + missing + "失败！- 001\n文件不存在"});
 
         answers.messages.clear();
         w.openRecentFile(missing);
@@ -240,7 +241,11 @@ private slots:
         MainWindow w;
         w.openDataFiles({QFileInfo(bad)}, false);
         QTest::qWait(30);
-        QCOMPARE(answers.messages, QStringList{"打开数据文件" + bad + "失败！- 001"});
+        // The numbered message, then what is wrong with the header.
+        QCOMPARE(answers.messages.size(), 1);
+        const QString opening = "打开数据文件" + bad + "失败！- 001\n";
+        QVERIFY2(answers.messages.first().startsWith(opening), qPrintable(answers.messages.first()));
+        QVERIFY(answers.messages.first().size() > opening.size());
         QVERIFY(tabs(w).isEmpty());
         QVERIFY(recentFiles().isEmpty());
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"R.grd"});
@@ -259,7 +264,8 @@ private slots:
         MainWindow w;
         QVERIFY(!w.openGrdView({QFileInfo(a), QFileInfo(b)}, "A1-A2", false));
         QCOMPARE(answers.messages,
-                 (QStringList{"打开数据文件" + a + "失败！- 004", "打开数据文件" + b + "失败！- 004"}));
+                 (QStringList{"打开数据文件" + a + "失败！- 004\n文件头中每道采样点数为0",
+                              "打开数据文件" + b + "失败！- 004\n" + headercheck::fileProblem(b)}));
         QVERIFY(tabs(w).isEmpty());
         QVERIFY(recentFiles().isEmpty());
         QTest::qWait(30);
@@ -272,7 +278,7 @@ private slots:
         const QString damaged = writeDamaged(dir.path() + "/B2.grd", Damage::NoTimeWindow, 0);
         w.openDataFiles({sound[0], QFileInfo(damaged)}, false);
         QTRY_COMPARE(tabs(w), (QStringList{"B1-B2", "B1-B2-P"}));
-        QCOMPARE(answers.messages, QStringList{"打开数据文件" + damaged + "失败！- 004"});
+        QCOMPARE(answers.messages, QStringList{"打开数据文件" + damaged + "失败！- 004\n时窗长度0 ns不在0到1000000 ns之间"});
         QVERIFY(!QFileInfo::exists(dir.path() + "/proc/B2-P.grd"));
         auto *field = qobject_cast<GRDView *>(w.findSubWindow("B1-B2")->widget());
         QVERIFY(field->isChanOpen(0));

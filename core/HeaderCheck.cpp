@@ -1,0 +1,114 @@
+#include "HeaderCheck.h"
+#include "RadarHeader.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+namespace headercheck {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("HeaderCheck", text);
+}
+
+// The shortest text of each value that still tells them apart.
+QPair<QString, QString> distinctTexts(float a, float b)
+{
+    QString ta, tb;
+    for (int digits = 6; digits <= 9; ++digits) {
+        ta = QString::number(double(a), 'g', digits);
+        tb = QString::number(double(b), 'g', digits);
+        if (ta != tb)
+            break;
+    }
+    return {ta, tb};
+}
+
+} // namespace
+
+QString headerProblem(const RadarHeader &header, qint64 fileSize)
+{
+    switch (header.validity(fileSize)) {
+    case RadarHeader::Valid:
+        return QString();
+    case RadarHeader::TooShort:
+        return sizeProblem(fileSize);
+    case RadarHeader::NoSamples:
+        return tr("文件头中每道采样点数为0");
+    case RadarHeader::TooLong:
+        return tr("每道采样点数%1超过最大值%2").arg(header.scanLen()).arg(RadarHeader::MaxScanLen);
+    case RadarHeader::NoTimeWindow:
+        return tr("时窗长度%1 ns不在0到%2 ns之间")
+            .arg(QString::number(double(header.timeWnd()), 'g', 7))
+            .arg(double(RadarHeader::MaxTimeWnd), 0, 'g', 7);
+    }
+    return QString();
+}
+
+QString sizeProblem(qint64 fileSize)
+{
+    if (fileSize <= 0)
+        return tr("文件为空");
+    if (fileSize < RadarHeader::Size)
+        return tr("文件只有%1字节，短于%2字节的文件头").arg(fileSize).arg(RadarHeader::Size);
+    if (fileSize == RadarHeader::Size)
+        return tr("文件只有文件头，没有数据道");
+    return QString();
+}
+
+QString fileProblem(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return tr("文件不存在");
+    if (!fi.isFile())
+        return tr("不是文件");
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return tr("无法读取文件（%1）").arg(f.errorString());
+    RadarHeader h;
+    const qint64 size = f.size();
+    if (!h.read(&f) && size >= RadarHeader::Size)
+        return tr("无法读取文件（%1）").arg(f.errorString());
+    return headerProblem(h, size);
+}
+
+QStringList differences(const RadarHeader &file, const RadarHeader &ref)
+{
+    QStringList out;
+    if (qint16(file.freq()) != qint16(ref.freq()))
+        out << tr("天线频率 %1 ≠ %2 MHz").arg(qint16(file.freq())).arg(qint16(ref.freq()));
+    if (file.scanLen() != ref.scanLen())
+        out << tr("采样点数 %1 ≠ %2").arg(file.scanLen()).arg(ref.scanLen());
+    if (!(std::fabs(double(file.timeWnd()) - double(ref.timeWnd())) < 1e-6)) {
+        const auto texts = distinctTexts(file.timeWnd(), ref.timeWnd());
+        out << tr("时窗长度 %1 ≠ %2 ns").arg(texts.first, texts.second);
+    }
+    return out;
+}
+
+QString differenceText(const RadarHeader &file, const RadarHeader &ref)
+{
+    return differences(file, ref).join(tr("，"));
+}
+
+bool sameKind(const RadarHeader &a, const RadarHeader &b)
+{
+    return differences(a, b).isEmpty();
+}
+
+QString named(const QString &name, const QString &reason)
+{
+    return reason.isEmpty() ? name : tr("%1：%2").arg(name, reason);
+}
+
+QString withReason(const QString &message, const QString &reason)
+{
+    return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
+}
+
+} // namespace headercheck
