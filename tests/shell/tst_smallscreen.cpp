@@ -1,5 +1,6 @@
 // Every dialog fits a 1366x768 screen with a title bar and a taskbar, in
 // both interface languages.
+#include "DocumentFixture.h"
 #include "ShellTestSupport.h"
 #include "support/TestRegistry.h"
 
@@ -29,6 +30,7 @@
 #include "interpretation/VelocityCalDialog.h"
 #include "interpretation/WaveVelocityDialog.h"
 #include "map/MapView.h"
+#include "platform/ribbon/RibbonMainWindow.h"
 #include "platform/ribbon/RibbonStyle.h"
 #include "processing/CutProfileDialog.h"
 #include "processing/DeconvolutionDialog.h"
@@ -53,12 +55,17 @@
 #include "reports/RPLOptDialog.h"
 #include "reports/TargetListOptDialog.h"
 #include "shell/LanguageHelper.h"
+#include "shell/MainWindow.h"
 #include "shell/MyAboutDialog.h"
 #include "shell/NewProjectDialog.h"
 #include "views/ColorBarDialog.h"
 #include "views/ProfileView.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -175,7 +182,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        LanguageHelper::instance()->setLanguage(LanguageHelper::Chinese);
+        LanguageHelper::releaseInstance(); // also takes the translation out
         QApplication::setStyle(m_oldStyleName);
     }
 
@@ -239,5 +246,219 @@ private slots:
     }
 };
 MIRDALE_TEST(TestSmallScreen)
+
+namespace {
+using namespace Qtitan;
+
+// The control's widget lies inside the visible part of the page area.
+bool insideArea(RibbonBar *bar, QWidget *w)
+{
+    if (!w->isVisible())
+        return false;
+    const QRect r(w->mapTo(bar->pageArea(), QPoint(0, 0)), w->size());
+    return r.left() >= 0 && r.right() < bar->pageArea()->width() && r.bottom() < bar->pageArea()->height();
+}
+
+QLabel *titleLabel(RibbonGroup *g)
+{
+    for (QLabel *l : g->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        if (l->text() == g->title())
+            return l;
+    return nullptr;
+}
+
+void setWidth(QWidget &w, int width)
+{
+    w.resize(width, 740);
+    QTRY_COMPARE(static_cast<RibbonMainWindow &>(w).ribbonBar()->pageArea()->width(), width);
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+class TestRibbonFit : public QObject {
+    Q_OBJECT
+    TempSettings *m_settings = nullptr;
+    TempPalettes *m_palettes = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        m_settings = new TempSettings;
+        m_palettes = new TempPalettes;
+    }
+    void cleanupTestCase()
+    {
+        delete m_palettes;
+        delete m_settings;
+    }
+    void cleanup() { LanguageHelper::releaseInstance(); }
+
+    // At 1366 px every command of every page shows, in the page or in its
+    // group's drop-down.
+    void everyCommandShowsAt1366_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("en") << int(LanguageHelper::English);
+        QTest::newRow("zh") << int(LanguageHelper::Chinese);
+    }
+    void everyCommandShowsAt1366()
+    {
+        QFETCH(int, language);
+        {
+            QScopedPointer<QSettings> s(TempSettings::open());
+            s->setValue("lan", language);
+        }
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        setWidth(w, 1366);
+        RibbonBar *bar = w.ribbonBar();
+        int collapsed = 0;
+        for (int p = 0; p < bar->pageCount(); ++p) {
+            RibbonPage *page = bar->page(p);
+            page->setVisible(true); // the data pages show with a document
+            bar->setCurrentPageIndex(p);
+            QCoreApplication::processEvents();
+            for (RibbonGroup *g : page->groups()) {
+                const QString where = page->title() + " / " + g->title();
+                if (g->isCollapsed()) {
+                    ++collapsed;
+                    QVERIFY2(insideArea(bar, g->collapsedButton()), qPrintable(where));
+                    g->showPopup();
+                    QTRY_VERIFY(g->popup()->isVisible());
+                    for (RibbonControl *c : g->controls()) {
+                        QVERIFY2(g->popup()->isAncestorOf(c), qPrintable(where));
+                        QVERIFY2(c->isVisible(), qPrintable(where));
+                    }
+                    g->popup()->hide();
+                } else {
+                    QVERIFY2(insideArea(bar, g), qPrintable(where));
+                    for (RibbonControl *c : g->controls())
+                        QVERIFY2(insideArea(bar, c), qPrintable(where + " / " + c->defaultAction()->text()));
+                }
+            }
+        }
+        // The English home page is wider than the screen.
+        if (language == LanguageHelper::English)
+            QVERIFY(collapsed > 0);
+    }
+
+    // A collapsed group pops up its own controls; a command chosen there closes
+    // the popup and runs through the same action; a wider window expands the
+    // group again.
+    void collapsedGroupKeepsItsCommands()
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        setWidth(w, 1920);
+        RibbonBar *bar = w.ribbonBar();
+        bar->setCurrentPageIndex(0);
+        const FoundControl wiggle = findRibbonControl(bar, "主页", "图像显示", "堆积图像");
+        QVERIFY(wiggle.action && wiggle.widget);
+        RibbonGroup *group = wiggle.control->parentGroup();
+        QVERIFY(group && !group->isCollapsed());
+        const QKeySequence shortcut = wiggle.action->shortcut();
+
+        setWidth(w, 640);
+        QTRY_VERIFY(group->isCollapsed());
+        QVERIFY(!wiggle.widget->isVisible());
+        QVERIFY(insideArea(bar, group->collapsedButton()));
+        QVERIFY(group->collapsedButton()->text().startsWith(group->title()));
+        // The same objects, only moved.
+        QCOMPARE(findRibbonControl(bar, "主页", "图像显示", "堆积图像").action, wiggle.action);
+        QCOMPARE(wiggle.action->shortcut(), shortcut);
+
+        QTest::mouseClick(group->collapsedButton(), Qt::LeftButton);
+        QTRY_VERIFY(group->popup()->isVisible());
+        QVERIFY(wiggle.widget->isVisible());
+        const bool checked = wiggle.action->isChecked();
+        QSignalSpy triggered(wiggle.action, &QAction::triggered);
+        QTest::mouseClick(wiggle.widget, Qt::LeftButton, {}, wiggle.widget->rect().center());
+        QCOMPARE(triggered.count(), 1);
+        QCOMPARE(wiggle.action->isChecked(), !checked);
+        QTRY_VERIFY(!group->popup()->isVisible());
+
+        setWidth(w, 1920);
+        QTRY_VERIFY(!group->isCollapsed());
+        QVERIFY(group->isAncestorOf(wiggle.widget));
+        QVERIFY(insideArea(bar, wiggle.widget));
+        QVERIFY(!group->collapsedButton()->isVisible());
+    }
+
+    // The options menu's "title groups visible" hides the group titles and
+    // lowers the page; checked again, both come back.
+    void titleGroupsOptionTakesEffect()
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        setWidth(w, 1920);
+        RibbonBar *bar = w.ribbonBar();
+        QAction *option = nullptr;
+        for (QAction *a : w.optionMenu()->actions())
+            if (a->text() == QStringLiteral("标题组可见"))
+                option = a;
+        QVERIFY(option && option->isCheckable() && option->isChecked());
+        RibbonGroup *g = bar->page(0)->group(0);
+        QLabel *title = titleLabel(g);
+        QVERIFY(title && title->isVisible());
+        const int height = bar->pageArea()->height();
+
+        option->trigger();
+        QVERIFY(!bar->isTitleGroupsVisible());
+        QVERIFY(!title->isVisible());
+        QVERIFY(bar->pageArea()->height() < height);
+        for (RibbonControl *c : g->controls())
+            QVERIFY(insideArea(bar, c));
+
+        option->trigger();
+        QVERIFY(bar->isTitleGroupsVisible());
+        QVERIFY(title->isVisible());
+        QCOMPARE(bar->pageArea()->height(), height);
+    }
+
+    // Under NativeWrap a long plain tip is shown wrapped; short and rich tips,
+    // and every tip under NoWrap, are shown as written.
+    void toolTipWrapModeTakesEffect()
+    {
+        const int old = ToolTip::wrapMode();
+        QWidget w;
+        w.resize(200, 100);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString longTip = QString("Shows the radargram with a long explanation & more ").repeated(4);
+        auto tipFor = [&](const QString &tip) {
+            QToolTip::hideText();
+            w.setToolTip(tip);
+            QHelpEvent e(QEvent::ToolTip, QPoint(10, 10), w.mapToGlobal(QPoint(10, 10)));
+            QApplication::sendEvent(&w, &e);
+            return QToolTip::text();
+        };
+        ToolTip::setWrapMode(ToolTip::NativeWrap);
+        const QString wrapped = tipFor(longTip);
+        QVERIFY(Qt::mightBeRichText(wrapped));
+        QVERIFY(wrapped.contains(longTip.toHtmlEscaped()));
+        QCOMPARE(tipFor("Short tip"), QString("Short tip"));
+        QCOMPARE(ToolTip::shownText("<b>rich</b> " + longTip), "<b>rich</b> " + longTip);
+        ToolTip::setWrapMode(ToolTip::NoWrap);
+        QCOMPARE(tipFor(longTip), longTip);
+        QToolTip::hideText();
+        ToolTip::setWrapMode(old);
+    }
+
+    // The display-gain slider of the status strip keeps a usable width when
+    // the document window is narrow.
+    void gainSliderKeepsItsWidth()
+    {
+        GRDView view;
+        view.resize(500, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(view.gainSlider());
+        QTRY_VERIFY(view.gainSlider()->width() >= GRDView::GainSliderMinWidth);
+    }
+};
+MIRDALE_TEST(TestRibbonFit)
 
 #include "tst_smallscreen.moc"
