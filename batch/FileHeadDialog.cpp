@@ -76,7 +76,11 @@ FileHeadDialog::FileHeadDialog(QWidget *parent) : QDialog(parent), ui(new Ui::Fi
     for (const QString &mode : {tr("时间"), tr("点测"), tr("测距仪触发")})
         modeWidth = qMax(modeWidth, fm.horizontalAdvance(mode));
     ui->lineEdit_worktype->setMinimumWidth(modeWidth + 20);
+    for (QLineEdit *e : {ui->lineEdit_freq, ui->lineEdit_scanspeed, ui->lineEdit_scanlen, ui->lineEdit_dielconst,
+                         ui->lineEdit_scans})
+        e->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("0000000")) + 12);
     // On a low screen the fields scroll up and down, never sideways.
+    ui->scrollAreaWidgetContents->ensurePolished();
     ui->scrollArea->setMinimumWidth(ui->scrollAreaWidgetContents->minimumSizeHint().width()
                                     + ui->scrollArea->verticalScrollBar()->sizeHint().width());
 }

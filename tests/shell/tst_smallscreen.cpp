@@ -70,6 +70,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QtTest>
 
 #include <functional>
@@ -232,6 +233,11 @@ private slots:
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
         const QSize shown = d->size();
+        // Fields that scroll up and down are never cut on the right.
+        for (QScrollArea *area : d->findChildren<QScrollArea *>())
+            if (area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && area->widget())
+                QVERIFY2(area->viewport()->width() >= area->widget()->minimumSizeHint().width(),
+                         qPrintable(area->objectName()));
         d->hide();
         const QString got = QStringLiteral("hint %1x%2, minimum %3x%4, shown %5x%6")
                                 .arg(hint.width())
@@ -451,12 +457,34 @@ private slots:
     // the document window is narrow.
     void gainSliderKeepsItsWidth()
     {
+        // The document area at 1366 px beside the docks.
         GRDView view;
-        view.resize(500, 400);
+        view.resize(1090, 500);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QVERIFY(view.gainSlider());
         QTRY_VERIFY(view.gainSlider()->width() >= GRDView::GainSliderMinWidth);
+        // Nothing of the strip overlaps or is cut on the right.
+        const char *const strip[] = {"label_2",
+                                     "",
+                                     "lineEdit_showplus",
+                                     "label_3",
+                                     "widget_alongtrack",
+                                     "label_statusscanindex",
+                                     "label_statusscanlenpos",
+                                     "label_statustimewnd",
+                                     "label_statusdeep",
+                                     "label_statusvalue",
+                                     "label_statusmark"};
+        int right = -1;
+        for (const char *name : strip) {
+            QWidget *w = *name ? view.findChild<QWidget *>(name) : view.gainSlider();
+            QVERIFY2(w, name);
+            const QRect r(w->mapTo(&view, QPoint(0, 0)), w->size());
+            QVERIFY2(r.left() > right, name);
+            right = r.right();
+        }
+        QVERIFY(right < view.width());
     }
 };
 MIRDALE_TEST(TestRibbonFit)
