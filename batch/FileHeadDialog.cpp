@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <cmath>
 
@@ -69,6 +70,20 @@ FileHeadDialog::FileHeadDialog(QWidget *parent) : QDialog(parent), ui(new Ui::Fi
                         ui->textEdit_explain,          ui->pushButton_save,         ui->pushButton_cancel};
     for (size_t i = 1; i < sizeof(order) / sizeof(order[0]); ++i)
         setTabOrder(order[i - 1], order[i]);
+
+    // The acquisition mode is read-only: make room for the longest one.
+    const QFontMetrics fm(ui->lineEdit_worktype->font());
+    int modeWidth = 0;
+    for (const QString &mode : {tr("时间"), tr("点测"), tr("测距仪触发")})
+        modeWidth = qMax(modeWidth, fm.horizontalAdvance(mode));
+    ui->lineEdit_worktype->setMinimumWidth(modeWidth + 20);
+    for (QLineEdit *e : {ui->lineEdit_freq, ui->lineEdit_scanspeed, ui->lineEdit_scanlen, ui->lineEdit_dielconst,
+                         ui->lineEdit_scans})
+        e->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("0000000")) + 12);
+    // On a low screen the fields scroll up and down, never sideways.
+    ui->scrollAreaWidgetContents->ensurePolished();
+    ui->scrollArea->setMinimumWidth(ui->scrollAreaWidgetContents->minimumSizeHint().width()
+                                    + ui->scrollArea->verticalScrollBar()->sizeHint().width());
 }
 
 FileHeadDialog::~FileHeadDialog()
@@ -151,6 +166,7 @@ void FileHeadDialog::showChannel(int c)
         ui->lineEdit_worktype->setText(tr("未知(%1)").arg(h->workMode()));
         break;
     }
+    ui->lineEdit_worktype->setCursorPosition(0); // show the start of a text too long for the field
     ui->lineEdit_scanspeed->setText(QString::number(h->scanSpeed()));
     ui->lineEdit_scanlen->setText(QString::number(h->scanLen()));
     ui->lineEdit_dielconst->setText(QString::asprintf("%.2f", double(h->dielConst())));

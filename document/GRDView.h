@@ -306,6 +306,8 @@ public:
     // Sets the factor on every view and moves the slider without reloading.
     void setShowPlus(float factor);
     Qtitan::RibbonSliderPane *gainSlider() const { return m_gainSlider; }
+    // The gain slider never gets narrower than this.
+    static constexpr int GainSliderMinWidth = 120;
 
     // --- interpretation objects ----------------------------------------------
     Layer *zeroLayer(int chan);

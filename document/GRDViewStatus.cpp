@@ -21,6 +21,7 @@ void GRDView::buildGainSlider()
     m_gainSlider->setToolTip(tr("设置图像对比度"));
     m_gainSlider->setScrollButtons(true);
     m_gainSlider->setRange(-100, 100);
+    m_gainSlider->setMinimumWidth(GainSliderMinWidth); // stays usable when the strip is crowded
     m_gainSlider->setMaximumWidth(150);
     m_gainSlider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_gainSlider->setSingleStep(10);

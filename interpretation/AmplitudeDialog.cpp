@@ -11,7 +11,7 @@ AmplitudeDialog::AmplitudeDialog(QWidget *parent) : TraceViewDialog(parent)
 {
     setObjectName(QStringLiteral("AmplitudeDialog"));
     setFont(QFont(QStringLiteral("Times New Roman"), 12));
-    resize(400, 800);
+    resize(400, 660);
     setWindowTitle(QStringLiteral("Dialog"));
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
     auto *box = new QVBoxLayout(this);

@@ -56,39 +56,39 @@ xdotool key Return; sleep 0.5
 # Merge: output folder and name, add both files, drag the second above the first.
 menu 344
 xdotool type --delay 10 "$work"
-xdotool mousemove 788 178 click 1; xdotool type --delay 10 merged
-xdotool mousemove 634 789 click 1; sleep 1.5
+xdotool mousemove 788 212 click 1; xdotool type --delay 10 merged
+xdotool mousemove 634 755 click 1; sleep 1.5
 xdotool type --delay 10 "$work"; xdotool key Return; sleep 1
 xdotool type --delay 10 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return; sleep 1
-xdotool mousemove 561 274 mousedown 1; sleep 0.3
-for y in 268 260 252 250; do xdotool mousemove 561 $y; sleep 0.2; done
+xdotool mousemove 561 308 mousedown 1; sleep 0.3
+for y in 302 294 286 284; do xdotool mousemove 561 $y; sleep 0.2; done
 xdotool mouseup 1; sleep 1
-xdotool mousemove 895 789 click 1; sleep 2
+xdotool mousemove 895 755 click 1; sleep 2
 shot e2e-filetools-merge.png
 xdotool key Return; sleep 0.3
-xdotool mousemove 1024 789 click 1; sleep 0.5
+xdotool mousemove 1024 755 click 1; sleep 0.5
 open_file "$work/merged.grd"
 shot e2e-filetools-merged-open.png
 
 # Split by marks into a folder of our own, then open the first piece.
 menu 304
-xdotool mousemove 1040 130 click 1; sleep 1.5
+xdotool mousemove 1040 164 click 1; sleep 1.5
 xdotool type --delay 10 "$work/demo-L1.grd"; xdotool key Return; sleep 1.5
-xdotool mousemove 786 274 click --repeat 3 1; xdotool type --delay 10 "$work/pieces"
-xdotool mousemove 614 316 click 1; sleep 0.5
-xdotool mousemove 939 740 click 1; sleep 1.5
+xdotool mousemove 786 308 click --repeat 3 1; xdotool type --delay 10 "$work/pieces"
+xdotool mousemove 614 350 click 1; sleep 0.5
+xdotool mousemove 939 706 click 1; sleep 1.5
 shot e2e-filetools-split.png
 xdotool key Return; sleep 0.3
-xdotool mousemove 1029 740 click 1; sleep 0.5
+xdotool mousemove 1029 706 click 1; sleep 0.5
 open_file "$work/pieces/demo-L1-1.grd"
 shot e2e-filetools-piece-open.png
 
 # File parameters of the piece: a note and a chainage end of K1+300, saved.
 xdotool mousemove 209 70 click 1; sleep 1.5
 xdotool mousemove 789 706 click 1; xdotool type --delay 40 'Line East DK3'
-xdotool mousemove 962 594 click --repeat 3 1; xdotool type --delay 10 '300'
+xdotool mousemove 962 568 click --repeat 3 1; xdotool type --delay 10 '300'
 shot e2e-filetools-params-edit.png
-xdotool mousemove 612 794 click 1; sleep 1.5
+xdotool mousemove 612 760 click 1; sleep 1.5
 shot e2e-filetools-params-saved.png
 # Close the document, open it again and show its parameters.
 xdotool mousemove 1577 144 click 1; sleep 1.5

@@ -38,14 +38,14 @@ click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
 shot() { import -window root "$shots/project-$1.png"; }
 
 click 39 69 2                                    # 新建项目
-click 783 134 0.3; xdotool key ctrl+a; xdotool type --delay 10 "$work/projects"
-click 789 708 0.3; xdotool type --delay 10 "Tunnel K1"
-click 680 786 2                                  # 添加文件
+click 783 170 0.3; xdotool key ctrl+a; xdotool type --delay 10 "$work/projects"
+click 789 673 0.3; xdotool type --delay 10 "Tunnel K1"
+click 680 751 2                                  # 添加文件
 xdotool type --delay 10 "$work"; xdotool key Return; sleep 1
 xdotool type --delay 10 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return; sleep 1
-click 783 173 0.3; xdotool key ctrl+a; xdotool type --delay 10 "DemoProj"
+click 783 208 0.3; xdotool key ctrl+a; xdotool type --delay 10 "DemoProj"
 shot new-dialog
-click 899 786 4                                  # 确认: the project is created and opened
+click 899 751 4                                  # 确认: the project is created and opened
 QT_QPA_PLATFORM=offscreen "$work/make_demo_results" "$data"
 shot created
 

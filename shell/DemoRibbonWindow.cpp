@@ -138,7 +138,6 @@ DemoRibbonWindow::DemoRibbonWindow(QWidget *parent) : RibbonMainWindow(parent, Q
             SLOT(showRibbonContextMenu(QMenu*,QContextMenuEvent*)));
 
     applyBackground(QStringLiteral("treerings"));
-    WindowTitleBar::get(this)->setBlurBehindWindowEnabled(true);
 }
 
 void DemoRibbonWindow::createOptionsMenu()

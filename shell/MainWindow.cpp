@@ -130,7 +130,6 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
 
     connect(ribbonBar(), SIGNAL(showRibbonContextMenu(QMenu*,QContextMenuEvent*)), this,
             SLOT(showRibbonContextMenu(QMenu*,QContextMenuEvent*)), Qt::UniqueConnection);
-    ribbonBar()->setFrameThemeEnabled(true);
 
     qApp->installEventFilter(this);
     setWindowTitle(tr("Mirdale"));

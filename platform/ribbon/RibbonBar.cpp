@@ -26,6 +26,7 @@ const char *const QtnRibbonMinimizeActionString = QT_TRANSLATE_NOOP("Qtitan::Rib
 static const int kTabRowHeight = 28;
 static const int kPageHeight = 100;
 static const int kSimplifiedPageHeight = 42;
+static const int kGroupTitleHeight = 18; // the row of group titles under the commands
 
 // The row of page tabs, painted in the theme's colours.
 class RibbonTabStrip : public QWidget {
@@ -142,18 +143,24 @@ private:
     RibbonBar *m_bar;
 };
 
-// The area under the tabs that shows the current page. Pages keep their
-// natural width; a page wider than the window is clipped on the right rather
-// than forcing the window wider.
+// The area under the tabs that shows the current page. Groups that do not fit
+// the width collapse to drop-down buttons; a page still wider than the window
+// (every group collapsed) is clipped on the right rather than forcing the
+// window wider.
 class RibbonPageArea : public QWidget {
 public:
     explicit RibbonPageArea(RibbonBar *bar) : QWidget(bar), m_bar(bar) {}
     void layoutPage()
     {
+        if (m_busy)
+            return;
+        m_busy = true;
         if (RibbonPage *page = m_bar->currentPage()) {
+            page->fitGroups(width());
             const int w = qMax(width(), page->sizeHint().width());
             page->setGeometry(0, 0, w, height() - 1);
         }
+        m_busy = false;
     }
 
 protected:
@@ -175,6 +182,7 @@ protected:
 
 private:
     RibbonBar *m_bar;
+    bool m_busy = false;
 };
 
 RibbonBar::RibbonBar(QWidget *parent) : QWidget(parent)
@@ -253,7 +261,10 @@ void RibbonBar::updatePages()
     for (int i = 0; i < m_pages.size(); ++i)
         m_pages[i]->showContent(i == m_current && !m_minimized);
     m_pageArea->setVisible(!m_minimized);
-    m_pageArea->setFixedHeight(m_simplified ? kSimplifiedPageHeight : kPageHeight);
+    int height = m_simplified ? kSimplifiedPageHeight : kPageHeight;
+    if (!m_simplified && !m_titleGroupsVisible)
+        height -= kGroupTitleHeight;
+    m_pageArea->setFixedHeight(height);
     static_cast<RibbonPageArea *>(m_pageArea)->layoutPage();
     m_tabs->updateGeometry();
     m_tabs->update();
@@ -366,12 +377,15 @@ void RibbonBar::setSimplifiedMode(bool simplified)
     updatePages();
 }
 
-void RibbonBar::setTitleGroupsVisible(bool visible) { m_titleGroupsVisible = visible; }
-
-void RibbonBar::setFrameThemeEnabled(bool enabled)
+void RibbonBar::setTitleGroupsVisible(bool visible)
 {
-    m_frameTheme = enabled;
-    update();
+    if (m_titleGroupsVisible == visible)
+        return;
+    m_titleGroupsVisible = visible;
+    for (RibbonPage *p : qAsConst(m_pages))
+        for (RibbonGroup *g : p->groups())
+            g->updateTitleRow();
+    updatePages();
 }
 
 QString RibbonBar::tr_compatible(const char *text)

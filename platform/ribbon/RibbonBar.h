@@ -53,10 +53,9 @@ public:
     bool isMinimized() const { return m_minimized; }
     void setSimplifiedMode(bool simplified);
     bool simplifiedMode() const { return m_simplified; }
+    // Shows or hides the titles under the groups; without them the page is lower.
     void setTitleGroupsVisible(bool visible);
     bool isTitleGroupsVisible() const { return m_titleGroupsVisible; }
-    void setFrameThemeEnabled(bool enabled = true);
-    bool isFrameThemeEnabled() const { return m_frameTheme; }
 
     // Layout state (current page, minimised and simplified mode, title
     // groups, font size) as XML. The FastInfoset form is not supported: those
@@ -98,7 +97,6 @@ private:
     bool m_minimized = false;
     bool m_simplified = false;
     bool m_titleGroupsVisible = true;
-    bool m_frameTheme = false;
     QString m_stateError;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 // A titled group of controls on a ribbon page. Large controls fill the
-// group's height; small ones are stacked three to a column.
+// group's height; small ones are stacked three to a column. When the page is
+// too narrow the group collapses to one drop-down button whose popup shows
+// the same controls.
 #include "RibbonControls.h"
 
 #include <QPointer>
@@ -9,9 +11,11 @@
 
 class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 
 namespace Qtitan {
 
+class RibbonGroupPopup;
 class RibbonPage;
 
 class RibbonGroup : public QWidget {
@@ -46,6 +50,20 @@ public:
     void setGroupSize(RibbonControlSizeDefinition::GroupSize size);
     RibbonControlSizeDefinition::GroupSize groupSize() const { return m_size; }
 
+    // Collapsed, the group is a single button (its title and icon) whose
+    // popup holds the group's controls; the controls and their actions stay
+    // the same objects.
+    void setCollapsed(bool collapsed);
+    bool isCollapsed() const { return m_collapsed; }
+    QToolButton *collapsedButton() const { return m_collapseButton; }
+    QWidget *popup() const;
+    void showPopup();
+    // Widths the group needs shown whole and collapsed.
+    int expandedWidth() const;
+    int collapsedWidth() const;
+    // Re-reads whether group titles are shown (the ribbon bar's setting).
+    void updateTitleRow();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
@@ -59,14 +77,20 @@ private:
     };
     void relayout();
     void updateTitleColours();
+    void updateCollapseButton();
+    bool titleWanted() const;
 
     QString m_title;
     QList<Item> m_items;
     QWidget *m_content;
     QLabel *m_titleLabel;
     QToolButton *m_optionButton;
+    QToolButton *m_collapseButton;
+    RibbonGroupPopup *m_popup = nullptr;
+    QVBoxLayout *m_layout;
     QAction *m_optionAction = nullptr;
     bool m_optionVisible = true;
+    bool m_collapsed = false;
     RibbonControlSizeDefinition::GroupSize m_size = RibbonControlSizeDefinition::GroupLarge;
 };
 

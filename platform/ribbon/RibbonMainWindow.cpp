@@ -1,6 +1,12 @@
 #include "RibbonMainWindow.h"
 #include "RibbonBar.h"
 
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QPointer>
+#include <QTextDocument>
+#include <QToolTip>
+
 namespace Qtitan {
 
 RibbonMainWindow::RibbonMainWindow(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(parent, flags) {}
@@ -22,21 +28,49 @@ void RibbonMainWindow::setRibbonBar(RibbonBar *bar)
 
 static int g_wrapMode = ToolTip::NoWrap;
 
-void ToolTip::setWrapMode(int mode) { g_wrapMode = mode; }
-int ToolTip::wrapMode() { return g_wrapMode; }
+namespace {
+// Plain-text tips longer than this are wrapped under NativeWrap.
+const int kWrapLength = 80;
 
-WindowTitleBar::WindowTitleBar(QWidget *window) : QObject(window)
+// Shows wrapped tips in place of the plain ones.
+class ToolTipFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip || g_wrapMode != ToolTip::NativeWrap || !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        const QString tip = w->toolTip();
+        const QString shown = ToolTip::shownText(tip);
+        if (shown == tip)
+            return false;
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), shown, w, QRect(), w->toolTipDuration());
+        return true;
+    }
+};
+} // namespace
+
+void ToolTip::setWrapMode(int mode)
 {
-    setObjectName(QStringLiteral("qtn_windowTitleBar"));
+    g_wrapMode = mode;
+    static QPointer<QObject> filter;
+    if (!filter && QCoreApplication::instance()) {
+        filter = new ToolTipFilter(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filter);
+    }
 }
 
-WindowTitleBar *WindowTitleBar::get(QWidget *window)
+int ToolTip::wrapMode() { return g_wrapMode; }
+
+QString ToolTip::shownText(const QString &tip)
 {
-    if (!window)
-        return nullptr;
-    if (auto *bar = window->findChild<WindowTitleBar *>(QStringLiteral("qtn_windowTitleBar"), Qt::FindDirectChildrenOnly))
-        return bar;
-    return new WindowTitleBar(window);
+    if (g_wrapMode != NativeWrap || tip.size() <= kWrapLength || Qt::mightBeRichText(tip))
+        return tip;
+    // Rich text lets the tip label break lines at its own width.
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + tip.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 } // namespace Qtitan

@@ -18,26 +18,16 @@ private:
     mutable RibbonBar *m_ribbonBar = nullptr;
 };
 
-// Tool-tip behaviour of the ribbon.
+// How tool tips break into lines. NoWrap keeps a plain-text tip's lines as
+// written; NativeWrap breaks a long plain-text tip into lines of a readable
+// width. Applies to every widget of the application.
 class ToolTip {
 public:
     enum WrapMode { NoWrap = 0, NativeWrap = 1 };
     static void setWrapMode(int mode);
     static int wrapMode();
-};
-
-// Title-bar effects of a top-level window. The desktop's window manager draws
-// the frame here, so the settings are kept but change nothing on screen.
-class WindowTitleBar : public QObject {
-    Q_OBJECT
-public:
-    static WindowTitleBar *get(QWidget *window);
-    void setBlurBehindWindowEnabled(bool enabled) { m_blur = enabled; }
-    bool isBlurBehindWindowEnabled() const { return m_blur; }
-
-private:
-    explicit WindowTitleBar(QWidget *window);
-    bool m_blur = false;
+    // The text a tip is shown with under the current mode.
+    static QString shownText(const QString &tip);
 };
 
 } // namespace Qtitan

@@ -30,7 +30,39 @@ RibbonGroup *RibbonPage::addGroup(const QString &title)
     m_groups.append(group);
     if (m_bar && m_bar->simplifiedMode())
         group->setGroupSize(RibbonControlSizeDefinition::GroupSimplified);
+    group->updateTitleRow();
     return group;
+}
+
+void RibbonPage::fitGroups(int width)
+{
+    auto *lay = static_cast<QHBoxLayout *>(layout());
+    const QMargins m = lay->contentsMargins();
+    QList<RibbonGroup *> shown;
+    for (RibbonGroup *g : qAsConst(m_groups))
+        if (!g->isHidden())
+            shown.append(g);
+    int need = m.left() + m.right() + lay->spacing() * shown.size();
+    QVector<bool> collapse(shown.size(), false);
+    for (RibbonGroup *g : qAsConst(shown))
+        need += g->expandedWidth();
+    for (int i = shown.size() - 1; i >= 0 && need > width; --i) {
+        const int saved = shown[i]->expandedWidth() - shown[i]->collapsedWidth();
+        if (saved <= 0)
+            continue;
+        collapse[i] = true;
+        need -= saved;
+    }
+    // A narrower group to the right may fit again once a wide one collapsed.
+    for (int i = 0; i < shown.size(); ++i) {
+        const int extra = shown[i]->expandedWidth() - shown[i]->collapsedWidth();
+        if (collapse[i] && need + extra <= width) {
+            collapse[i] = false;
+            need += extra;
+        }
+    }
+    for (int i = 0; i < shown.size(); ++i)
+        shown[i]->setCollapsed(collapse[i]);
 }
 
 void RibbonPage::setVisible(bool visible)

@@ -20,6 +20,10 @@ public:
     int groupCount() const { return m_groups.size(); }
     RibbonGroup *group(int index) const { return m_groups.value(index); }
 
+    // Collapses groups, from the right, until the page fits the width, and
+    // expands those that fit again.
+    void fitGroups(int width);
+
     // Showing or hiding a page shows or hides its tab.
     void setVisible(bool visible) override;
     bool isPageVisible() const { return m_pageVisible; }
