@@ -58,6 +58,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MyAboutDialog.h"
 #include "shell/NewProjectDialog.h"
+#include "shell/ProgramPathDialog.h"
 #include "views/ColorBarDialog.h"
 #include "views/ProfileView.h"
 
@@ -132,6 +133,7 @@ const std::vector<DialogMaker> &allDialogs()
         maker<NewProjectDialog>("NewProjectDialog"),
         maker<PlusDialog>("PlusDialog"),
         maker<ProcessMethodDialog>("ProcessMethodDialog"),
+        maker<ProgramPathDialog>("ProgramPathDialog"),
         maker<ProcessedFileDialog>("ProcessedFileDialog"),
         maker<ProfileRevDialog>("ProfileRevDialog"),
         maker<ProgressDialog>("ProgressDialog"),
