@@ -50,6 +50,7 @@ static void BM_Detect_Window(benchmark::State &state)
     Detector d;
     d.setInputSize(Window, Window);
     d.setThresholds(0.5f, 0.35f);
+    d.setWindowThreads(1); // one window: the network's own threads
     d.setIntraOpThreads(int(state.range(0)));
     if (!d.loadModel(":/res/radar.enc")) {
         state.SkipWithError("model not loaded");
