@@ -1,5 +1,6 @@
 #include "Detector.h"
 #include "ModelResource.h"
+#include "core/dsp/ParallelFor.h"
 #include "platform/onnx/OrtSession.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -39,6 +41,7 @@ bool Detector::isLoaded() const
 
 void Detector::releaseSession()
 {
+    laneSessions.clear();
     session.reset();
     env.reset();
 }
@@ -74,15 +77,27 @@ bool Detector::loadModel(const QString &path)
     if (!decoded)
         return false;
 
+    // Windows examined at once run inside one parallel loop of OpenCV's
+    // thread pool; the network of each then runs on its window's thread (the
+    // pool does not nest), so those sessions take no intra-op count of their
+    // own, which would reset the pool while it works.
+    const int lanes = windowThreads > 0 ? windowThreads : dsp::defaultThreadCount();
     ort::SessionOptions options;
     options.setGraphOptimizationLevel(ort::EnableAll);
-    options.setIntraOpNumThreads(intraOpThreads > 0 ? intraOpThreads : QThread::idealThreadCount() / 3 * 2);
+    if (lanes == 1)
+        options.setIntraOpNumThreads(intraOpThreads > 0 ? intraOpThreads : QThread::idealThreadCount() / 3 * 2);
     options.setInterOpNumThreads(1);
     options.addConfigEntry("session.intra_op_thread_pinning", "1");
     options.addConfigEntry("session.use_per_session_threads", "1");
 
     env.reset(new ort::Env(ort::LogWarning, "MODEL"));
     session = ort::Session::createFromArray(*env, model.constData(), model.size(), options);
+    for (int i = 1; session && i < lanes; ++i) {
+        auto lane = ort::Session::createFromArray(*env, model.constData(), model.size(), options);
+        if (!lane)
+            break; // fewer windows at once
+        laneSessions.push_back(std::move(lane));
+    }
     model.fill('\0');
     model.clear();
     if (!session) {
@@ -148,10 +163,22 @@ double overlapRatio(const QRect &a, const QRect &b)
     return double(iw * ih) / double(smaller);
 }
 
+int Detector::sessionCount() const
+{
+    return session ? 1 + int(laneSessions.size()) : 0;
+}
+
 QList<Detection> Detector::detectImage(const cv::Mat &image)
 {
+    if (!session)
+        return QList<Detection>();
+    return detectImage(*session, image);
+}
+
+QList<Detection> Detector::detectImage(ort::Session &s, const cv::Mat &image) const
+{
     QList<Detection> result;
-    if (!session || image.empty() || inputWidth <= 0 || inputHeight <= 0)
+    if (image.empty() || inputWidth <= 0 || inputHeight <= 0)
         return result;
 
     cv::Mat blob;
@@ -163,7 +190,7 @@ QList<Detection> Detector::detectImage(const cv::Mat &image)
     }
     const std::vector<qint64> shape{1, 3, inputHeight, inputWidth};
     ort::Tensor output;
-    if (!session->run(InputName, blob.ptr<float>(), shape, OutputName, &output))
+    if (!s.run(InputName, blob.ptr<float>(), shape, OutputName, &output))
         return result;
     if (output.shape.size() != 3 || output.shape[0] != 1 || output.shape[1] < 4 || output.shape[2] < 1)
         return result;
@@ -233,27 +260,50 @@ QVector<TraceSpan> Detector::windows(int traces, int inputSize, int overlap)
     return spans;
 }
 
+QList<Detection> Detector::detectWindow(ort::Session &s, const qint16 *data, const TraceSpan &w, int samples) const
+{
+    cv::Mat image = tracesToImage(data + qint64(w.first) * samples, w.count, samples);
+    const bool resized = samples > inputHeight;
+    if (resized)
+        cv::resize(image, image, cv::Size(w.count, inputHeight), 0, 0, cv::INTER_LINEAR);
+    const double yScale = double(samples) / double(inputHeight);
+    QList<Detection> found = detectImage(s, image);
+    for (Detection &d : found) {
+        d.box.translate(w.first, 0);
+        if (resized) {
+            const int top = int(d.box.y() * yScale);
+            const int height = int(d.box.height() * yScale);
+            d.box.setRect(d.box.x(), top, d.box.width(), height);
+        }
+    }
+    return found;
+}
+
 QList<Detection> Detector::detectTraces(const qint16 *data, int traces, int samples, int overlap)
 {
     QList<Detection> all;
-    if (!data || samples <= 0 || inputHeight <= 0)
+    if (!data || samples <= 0 || inputHeight <= 0 || !session)
         return all;
-    for (const TraceSpan &w : windows(traces, inputWidth, overlap)) {
-        cv::Mat image = tracesToImage(data + qint64(w.first) * samples, w.count, samples);
-        const bool resized = samples > inputHeight;
-        if (resized)
-            cv::resize(image, image, cv::Size(w.count, inputHeight), 0, 0, cv::INTER_LINEAR);
-        const double yScale = double(samples) / double(inputHeight);
-        for (Detection d : detectImage(image)) {
-            d.box.translate(w.first, 0);
-            if (resized) {
-                const int top = int(d.box.y() * yScale);
-                const int height = int(d.box.height() * yScale);
-                d.box.setRect(d.box.x(), top, d.box.width(), height);
+    const QVector<TraceSpan> spans = windows(traces, inputWidth, overlap);
+    std::vector<QList<Detection>> found(size_t(spans.size()));
+    const int lanes = std::min(sessionCount(), int(spans.size()));
+    if (lanes <= 1) {
+        for (int k = 0; k < spans.size(); ++k)
+            found[size_t(k)] = detectWindow(*session, data, spans[k], samples);
+    } else {
+        // Each lane takes the next window not yet taken, through its own
+        // session; a window's boxes go to its own slot, so the order stays.
+        std::atomic<int> next{0};
+        cv::parallel_for_(cv::Range(0, lanes), [&](const cv::Range &r) {
+            for (int lane = r.start; lane < r.end; ++lane) {
+                ort::Session &s = lane == 0 ? *session : *laneSessions[size_t(lane - 1)];
+                for (int k = next++; k < spans.size(); k = next++)
+                    found[size_t(k)] = detectWindow(s, data, spans[k], samples);
             }
-            all.append(d);
-        }
+        }, lanes);
     }
+    for (const QList<Detection> &f : found)
+        all += f;
     mergeDetections(all);
     return all;
 }

@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
 namespace cv {
 class Mat;
@@ -41,9 +42,17 @@ public:
     QString className(int classId) const;
     QStringList readClassNames() const;
 
-    // Intra-op threads of the next session; 0 (the default) takes two thirds
-    // of the hardware threads.
+    // Intra-op threads of the next session when windows are examined one
+    // after another; 0 (the default) takes two thirds of the hardware threads.
     void setIntraOpThreads(int n) { intraOpThreads = n < 0 ? 0 : n; }
+    // Windows of a chunk examined at once by the next loaded model, each
+    // through a session of its own on one thread; 0 (the default) takes the
+    // program's thread count (every core unless set), 1 examines them one
+    // after another through one session. The boxes and their order do not
+    // depend on it.
+    void setWindowThreads(int n) { windowThreads = n < 0 ? 0 : n; }
+    // Sessions of the loaded model: the windows examined at once.
+    int sessionCount() const;
 
     // data holds traces x samples values, trace after trace.
     QList<Detection> detectTraces(const qint16 *data, int traces, int samples, int overlap);
@@ -72,8 +81,15 @@ private:
     float nmsThreshold = 0.5f;
     QStringList classNames;
     int intraOpThreads = 0;
+    int windowThreads = 0;
     std::unique_ptr<ort::Env> env;
     std::unique_ptr<ort::Session> session;
+    // Further sessions of the same model, one per window examined at once
+    // beside the first.
+    std::vector<std::unique_ptr<ort::Session>> laneSessions;
+
+    QList<Detection> detectImage(ort::Session &s, const cv::Mat &image) const;
+    QList<Detection> detectWindow(ort::Session &s, const qint16 *data, const TraceSpan &w, int samples) const;
 };
 
 // Grey image (samples rows, traces columns, three equal 8-bit channels).

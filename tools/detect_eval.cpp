@@ -2,7 +2,8 @@
 // a data file of this program and goes through the program's own detection
 // job at the detection dialog's settings (optionally after the whole-profile
 // background removal step), and the boxes it reports are scored against the
-// targets' apexes.
+// targets' apexes: a target counts as found only by a box that holds it and no
+// other target (a box over two targets is one anomaly for two objects).
 //
 // A scan is NAME.i16 (little-endian int16, traces x samples, trace after
 // trace) and NAME.txt ("key value..." lines: traces, samples, window_ns,
@@ -372,14 +373,20 @@ double quantile(std::vector<double> v, double q)
     return v[lo] + (v[hi] - v[lo]) * (pos - double(lo));
 }
 
+// What a user sees of the targets: a target counts as found only by a box
+// that holds it and no other target. A box holding two or more targets is a
+// merged box and a miss for each of them; a further box that holds only a
+// target found already is a repeat.
 struct ScanScore {
     int targets = 0;
-    int found = 0;
-    std::vector<double> scores;      // of found targets
+    int found = 0;                   // held alone by some box
+    std::vector<double> scores;      // of found targets: the best box holding it alone
     std::vector<int> insideCount;    // per box: targets it holds
-    std::vector<double> targetScore; // per target, -1 when missed
-    int spanning = 0;                // boxes holding two or more targets
-    int spanningOneRow = 0;          // of them, boxes holding two targets of one row
+    std::vector<double> targetScore; // per target, -1 when not found
+    int merged = 0;                  // boxes holding two or more targets
+    int mergedTargets = 0;           // targets those boxes hold, counted per box
+    int mergedOneRow = 0;            // merged boxes holding two targets of one row
+    int repeats = 0;                 // boxes holding one target that another box holds alone
     int falseBoxes = 0;              // boxes holding none, on scans with targets
 };
 
@@ -388,36 +395,41 @@ ScanScore score(const Scan &scan)
     ScanScore r;
     r.targets = scan.targets.size();
     r.insideCount.assign(size_t(scan.boxes.size()), 0);
-    for (const Target &t : scan.targets) {
-        double best = -1;
-        for (const Detection &d : scan.boxes)
-            if (holds(d.box, t))
-                best = std::max(best, double(d.confidence));
-        r.targetScore.push_back(best);
-        if (best >= 0) {
-            ++r.found;
-            r.scores.push_back(best);
-        }
-    }
+    r.targetScore.assign(size_t(r.targets), -1);
+    std::vector<int> aloneBoxes(size_t(r.targets), 0);
     for (int b = 0; b < scan.boxes.size(); ++b) {
+        const Detection &d = scan.boxes[b];
         QHash<int, int> perRow;
-        int n = 0;
-        for (const Target &t : scan.targets)
-            if (holds(scan.boxes[b].box, t)) {
+        int n = 0, only = -1;
+        for (int i = 0; i < r.targets; ++i)
+            if (holds(d.box, scan.targets[i])) {
                 ++n;
-                ++perRow[t.row];
+                only = i;
+                ++perRow[scan.targets[i].row];
             }
         r.insideCount[size_t(b)] = n;
-        if (n >= 2) {
-            ++r.spanning;
+        if (n == 1) {
+            double &best = r.targetScore[size_t(only)];
+            best = std::max(best, double(d.confidence));
+            ++aloneBoxes[size_t(only)];
+        } else if (n >= 2) {
+            ++r.merged;
+            r.mergedTargets += n;
             for (int c : perRow)
                 if (c >= 2) {
-                    ++r.spanningOneRow;
+                    ++r.mergedOneRow;
                     break;
                 }
-        }
-        if (n == 0 && r.targets > 0)
+        } else if (r.targets > 0) {
             ++r.falseBoxes;
+        }
+    }
+    for (int i = 0; i < r.targets; ++i) {
+        if (aloneBoxes[size_t(i)] > 0) {
+            ++r.found;
+            r.scores.push_back(r.targetScore[size_t(i)]);
+            r.repeats += aloneBoxes[size_t(i)] - 1;
+        }
     }
     return r;
 }
@@ -450,7 +462,7 @@ bool writeDump(const QString &dir, const Scan &scan, const ScanScore &s)
         if (s.targetScore[size_t(i)] >= 0)
             out << "found " << QString::number(s.targetScore[size_t(i)], 'f', 4) << '\n';
         else
-            out << "missed\n";
+            out << "missed\n"; // held by no box, or only by boxes holding other targets too
     }
     return f.error() == QFile::NoError;
 }
@@ -458,20 +470,33 @@ bool writeDump(const QString &dir, const Scan &scan, const ScanScore &s)
 struct Tally {
     int targets = 0;
     int found = 0;
+    int merged = 0;
+    int mergedTargets = 0;
+    int repeats = 0;
+    int falseBoxes = 0;
     std::vector<double> scores;
     void add(const ScanScore &s)
     {
         targets += s.targets;
         found += s.found;
+        merged += s.merged;
+        mergedTargets += s.mergedTargets;
+        repeats += s.repeats;
+        falseBoxes += s.falseBoxes;
         scores.insert(scores.end(), s.scores.begin(), s.scores.end());
     }
     QString line(const QString &label) const
     {
-        return QStringLiteral("  %1 %2 targets, %3 found, recall %4, score median %5, p10 %6")
+        return QStringLiteral("  %1 %2 targets, %3 found alone (%4), %5 merged boxes holding %6, %7 repeats, "
+                              "%8 boxes at no target; score median %9, p10 %10")
             .arg(label, -8)
             .arg(targets, 6)
             .arg(found, 6)
             .arg(percent(found, targets), 7)
+            .arg(merged, 4)
+            .arg(mergedTargets, 4)
+            .arg(repeats, 4)
+            .arg(falseBoxes, 4)
             .arg(fmt(quantile(scores, 0.5)))
             .arg(fmt(quantile(scores, 0.1)));
     }
@@ -608,20 +633,22 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     Tally all;
     std::map<QString, Tally> byKind;
-    int scansWithTargets = 0, freeScans = 0, freeBoxes = 0, spanning = 0, spanningOneRow = 0, falseBoxes = 0;
+    int scansWithTargets = 0, freeScans = 0, freeBoxes = 0, mergedOneRow = 0;
     qint64 freeTraces = 0, targetTraces = 0;
     std::map<QString, int> sets;
     if (cli.isSet(perScanOpt))
-        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10\n")
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12\n")
                    .arg(QStringLiteral("scan"), -24)
                    .arg(QStringLiteral("set"), -5)
                    .arg(QStringLiteral("kind"), -5)
                    .arg(QStringLiteral("traces"), 7)
                    .arg(QStringLiteral("targets"), 7)
-                   .arg(QStringLiteral("found"), 6)
+                   .arg(QStringLiteral("alone"), 6)
                    .arg(QStringLiteral("boxes"), 6)
+                   .arg(QStringLiteral("merged"), 6)
+                   .arg(QStringLiteral("holding"), 7)
+                   .arg(QStringLiteral("repeat"), 6)
                    .arg(QStringLiteral("false"), 6)
-                   .arg(QStringLiteral("span"), 5)
                    .arg(QStringLiteral("min score"), 9);
     for (const Scan &scan : scans) {
         if (!scan.detected) {
@@ -636,9 +663,7 @@ int main(int argc, char **argv)
             all.add(s);
             const QString kind = scan.kind.isEmpty() ? QStringLiteral("(none)") : scan.kind;
             byKind[kind].add(s);
-            spanning += s.spanning;
-            spanningOneRow += s.spanningOneRow;
-            falseBoxes += s.falseBoxes;
+            mergedOneRow += s.mergedOneRow;
         } else {
             ++freeScans;
             freeTraces += scan.traces;
@@ -646,7 +671,7 @@ int main(int argc, char **argv)
         }
         if (cli.isSet(perScanOpt)) {
             const double low = s.scores.empty() ? NAN : *std::min_element(s.scores.begin(), s.scores.end());
-            out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10\n")
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12\n")
                        .arg(scan.name, -24)
                        .arg(scan.set.isEmpty() ? QStringLiteral("-") : scan.set, -5)
                        .arg(scan.kind.isEmpty() ? QStringLiteral("-") : scan.kind, -5)
@@ -654,8 +679,10 @@ int main(int argc, char **argv)
                        .arg(s.targets, 7)
                        .arg(s.found, 6)
                        .arg(scan.boxes.size(), 6)
+                       .arg(s.merged, 6)
+                       .arg(s.mergedTargets, 7)
+                       .arg(s.repeats, 6)
                        .arg(s.falseBoxes, 6)
-                       .arg(s.spanning, 5)
                        .arg(fmt(low), 9);
         }
         if (!dumpDir.isEmpty()) {
@@ -694,10 +721,13 @@ int main(int argc, char **argv)
                .arg(freeBoxes)
                .arg(freeTraces)
                .arg(freeTraces > 0 ? fmt(1000.0 * freeBoxes / double(freeTraces), 3) : QStringLiteral("-"));
-    out << QStringLiteral("spanning       %1 boxes hold two or more targets (%2 of them two bars of one row)\n")
-               .arg(spanning)
-               .arg(spanningOneRow);
-    out << QStringLiteral("false boxes    %1 boxes hold no target on scans with targets\n").arg(falseBoxes);
+    out << QStringLiteral("merged         %1 boxes hold two or more targets, %2 targets in all (%3 of them two "
+                          "bars of one row); a target counts as found only alone in a box\n")
+               .arg(all.merged)
+               .arg(all.mergedTargets)
+               .arg(mergedOneRow);
+    out << QStringLiteral("repeats        %1 further boxes hold a target that another box holds alone\n").arg(all.repeats);
+    out << QStringLiteral("false boxes    %1 boxes hold no target on scans with targets\n").arg(all.falseBoxes);
     out.flush();
     if (skipped > 0) {
         warn(QStringLiteral("%1 scan(s) skipped, see above").arg(skipped));

@@ -83,6 +83,15 @@ def main():
     # wavelet long against the spacing.
     row = [(20 + 23.5 * i, 75 + rng.normal(0, 0.5), 0) for i in range(13)]
     scans.append(scan("rebar_slab", 332, 512, 8, 0.85, 1500, "rebar", "val", row, rng, k=10.9, lam=43))
+    # Dense rows of a 1.5 GHz unit over longer stretches, 20 cm and 15 cm
+    # apart (23.5 and 17.6 traces), across window borders.
+    for spacing_cm in (20, 15):
+        for n, (count, first) in enumerate(((40, 25), (60, 30))):
+            dx = spacing_cm / 0.85
+            row = [(first + dx * i + rng.normal(0, 0.3), 75 + rng.normal(0, 0.5), 0) for i in range(count)]
+            T = int(math.ceil(row[-1][0] + 25))
+            scans.append(scan(f"rebar_dense{spacing_cm}_{n}", T, 512, 8, 0.85, 1500, "rebar", "val", row, rng,
+                              k=10.9, lam=43))
     # Long traces (resized to the input height by the detector).
     row = [(60 + 50 * i, 200 + rng.normal(0, 0.5), 0) for i in range(8)]
     scans.append(scan("rebar_long_traces", 500, 1024, 10, 1.0, 2000, "rebar", "val", row, rng, k=3.0, lam=26))

@@ -1,4 +1,5 @@
 #include "DetectProfiles.h"
+#include "TargetCount.h"
 #include "support/ProfileWriter.h"
 #include "support/TestRegistry.h"
 
@@ -47,32 +48,17 @@ private slots:
         }
         d.mergeDetections(found);
 
-        int hits = 0;
-        QStringList missed;
-        for (const Diffractor &t : p.targets) {
-            const QPoint apex(int(t.trace), int(t.sample));
-            bool hit = false;
-            for (const Detection &det : found)
-                hit = hit || det.box.contains(apex);
-            hits += hit;
-            if (!hit)
-                missed << QStringLiteral("(%1, %2)").arg(apex.x()).arg(apex.y());
-        }
-        int falseFree = 0, falseElsewhere = 0;
-        for (const Detection &det : found) {
-            bool holdsTarget = false;
-            for (const Diffractor &t : p.targets)
-                holdsTarget = holdsTarget || det.box.contains(QPoint(int(t.trace), int(t.sample)));
-            if (det.box.x() >= FreeFrom)
-                ++falseFree;
-            else if (!holdsTarget)
-                ++falseElsewhere;
-        }
-        qInfo("%d of %d targets found in %d boxes; missed %s; %d boxes on %d target-free traces, %d other boxes without a target",
-              hits, p.targets.size(), found.size(), qPrintable(missed.join(' ')), falseFree, Traces - FreeFrom,
-              falseElsewhere);
-        QVERIFY(hits * 10 >= p.targets.size() * 9);
-        QVERIFY(falseFree * 1000 <= Traces - FreeFrom);
+        // A target counts only when a box holds it alone: a box over two
+        // bars of the dense row is one anomaly for two objects.
+        QList<QPoint> apexes;
+        for (const Diffractor &t : p.targets)
+            apexes << QPoint(int(t.trace), int(t.sample));
+        const detecttargets::Count all = detecttargets::count(found, apexes);
+        const detecttargets::Count free = detecttargets::count(found, {}, FreeFrom);
+        qInfo("%s; %d boxes on %d target-free traces", qPrintable(all.summary()), free.stray, Traces - FreeFrom);
+        QCOMPARE(all.merged, 0);
+        QVERIFY2(all.foundAlone * 10 >= all.targets * 9, qPrintable(all.summary()));
+        QVERIFY(free.stray * 1000 <= Traces - FreeFrom);
     }
 };
 MIRDALE_TEST(TestDetectionEndToEnd)
