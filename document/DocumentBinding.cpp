@@ -16,10 +16,12 @@ bool rebind(QPointer<GRDView> &held, GRDView *view, QObject *receiver, const std
         return true;
     // held is a member of receiver, which outlives these connections; binding
     // another document cuts them first.
+    // The document is reached as a plain QObject: on destroyed() it is no
+    // longer a GRDView.
     QPointer<GRDView> *slot = &held;
-    auto closed = [slot, receiver, onClosed] {
-        if (GRDView *v = slot->data())
-            QObject::disconnect(v, nullptr, receiver, nullptr);
+    QObject *source = view;
+    auto closed = [slot, receiver, source, onClosed] {
+        QObject::disconnect(source, nullptr, receiver, nullptr);
         *slot = nullptr;
         if (onClosed)
             onClosed();
