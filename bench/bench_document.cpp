@@ -1,8 +1,8 @@
 // Opening a profile of six channels of 200,000 traces each: the time until
 // every channel view holds its first window, beside a plain read of the same
-// files (the floor: opening scans every trace once for its mark). Counters
-// give the bytes the open read, the files' size and the resident memory the
-// open added at its peak.
+// files (what opening read before the marks moved to a background pass).
+// Counters give the bytes the open read, the files' size and the resident
+// memory the open added at its peak.
 #include "BenchData.h"
 #include "document/GRDView.h"
 #include "support/ProfileWriter.h"
