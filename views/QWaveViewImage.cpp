@@ -6,6 +6,7 @@
 #include "document/GRDView.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -18,6 +19,7 @@ void QWaveView::createImage(int width, int height)
 {
     if (width > MaxImageWidth)
         return;
+    ++m_contentGeneration;
     m_image = QImage();
     if (width > 0 && height > 0)
         m_image = QImage(width, height, QImage::Format_Indexed8);
@@ -49,6 +51,7 @@ void QWaveView::initImage(int width, int height)
 void QWaveView::clearImage()
 {
     ++m_dataGeneration;
+    ++m_contentGeneration;
     if (m_image.isNull())
         return;
     m_image.fill(255);
@@ -68,6 +71,7 @@ void QWaveView::setPalette(int index)
 // view then shows no wiggles.
 void QWaveView::allocWiggleBuffer()
 {
+    ++m_contentGeneration;
     m_wiggleBuffer.clear();
     m_wiggleBuffer.shrink_to_fit();
     m_wiggleScans = 0;
@@ -96,6 +100,7 @@ void QWaveView::updateIndexTable()
 void QWaveView::loadScans(const short *samples, uint bytes, int scanLen, int startColumn)
 {
     ++m_dataGeneration;
+    ++m_contentGeneration;
     if (!samples || scanLen < 1 || startColumn < 0)
         return;
     const qint64 n0 = qint64(bytes / 2) / scanLen;
@@ -139,6 +144,71 @@ void QWaveView::loadScans(const short *samples, uint bytes, int scanLen, int sta
         for (int r = 0; r < rows; ++r)
             px[r * bpl] = table[scan[r * step]];
     }
+}
+
+QWaveView::ConversionKey QWaveView::conversionKey(int scanLen) const
+{
+    ConversionKey k;
+    k.content = m_contentGeneration;
+    k.viewMode = m_viewMode;
+    k.flags = (m_palette->isInverted() ? 1 : 0) | (m_palette->isAbsolute() ? 2 : 0);
+    k.scanLen = scanLen;
+    k.gain = m_showPlus;
+    return k;
+}
+
+void QWaveView::setLoadedWindow(const TraceWindow &window)
+{
+    m_loaded = window;
+    m_loadedKey = conversionKey(window.scanLen);
+}
+
+bool QWaveView::scrollLoadedWindow(const TraceWindow &w, QVector<ColumnRange> &ranges)
+{
+    ranges.clear();
+    if (m_loaded.count <= 0 || w.count <= 0 || w.scanLen < 1 || !m_loaded.sameSource(w)
+        || !(conversionKey(w.scanLen) == m_loadedKey))
+        return false;
+    const bool wiggle = m_viewMode == ViewWiggle;
+    if (wiggle ? m_wiggleBuffer.empty() : m_image.isNull())
+        return false;
+    const qint64 capacity = wiggle ? qint64(m_wiggleBuffer.size()) / w.scanLen : qint64(m_imageWidth);
+    const qint64 oldCount = qMin<qint64>(m_loaded.count, capacity);
+    const qint64 newCount = qMin<qint64>(w.count, capacity);
+    // Traces lo .. hi - 1 are held and stay in the window.
+    const qint64 lo = qMax<qint64>(m_loaded.first, w.first);
+    const qint64 hi = qMin<qint64>(m_loaded.first + oldCount, w.first + newCount);
+    if (hi <= lo)
+        return false;
+    const qint64 src = lo - m_loaded.first, dst = lo - w.first, len = hi - lo;
+
+    if (wiggle) {
+        const qint64 n = w.scanLen;
+        qint16 *buf = m_wiggleBuffer.data();
+        const qint64 total = qint64(m_wiggleBuffer.size());
+        if (src != dst)
+            std::memmove(buf + dst * n, buf + src * n, size_t(len * n) * sizeof(qint16));
+        std::fill(buf, buf + dst * n, qint16(0));
+        std::fill(buf + (dst + len) * n, buf + total, qint16(0));
+    } else {
+        // A cleared column is the background index, as after clearImage.
+        const qsizetype bpl = m_image.bytesPerLine();
+        uchar *bits = m_image.bits();
+        for (int r = 0; r < m_imageHeight; ++r) {
+            uchar *row = bits + r * bpl;
+            if (src != dst)
+                std::memmove(row + dst, row + src, size_t(len));
+            std::memset(row, 255, size_t(dst));
+            std::memset(row + dst + len, 255, size_t(m_imageWidth - dst - len));
+        }
+    }
+    if (dst > 0)
+        ranges.append({0, int(dst - 1)});
+    if (dst + len < newCount)
+        ranges.append({int(dst + len), int(newCount - 1)});
+    ++m_dataGeneration;
+    ++m_contentGeneration;
+    return true;
 }
 
 void QWaveView::drawImage(QPainter *painter)
