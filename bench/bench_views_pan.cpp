@@ -1,0 +1,162 @@
+// Drag-pan of a 50,000-trace profile with marks, layers, anomalies, targets
+// and notes: one frame is the document's work for one mouse move of 38
+// traces (read, convert, paint of the whole document window offscreen), at
+// 1920x1080 and 2560x1440. Beside it the floor: the same frame with a fresh
+// full load of the window (every trace of the window read and converted).
+// Arg 0: width of the window (1920 or 2560); arg 1: 0 image, 1 wiggle.
+#include "BenchData.h"
+#include "document/DocHost.h"
+
+#include "core/Exception.h"
+#include "core/Explain.h"
+#include "core/Layer.h"
+#include "core/Mark.h"
+#include "core/Target.h"
+#include "document/GRDView.h"
+#include "views/QColorPalette.h"
+#include "views/QWaveView.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <memory>
+
+namespace {
+constexpr int MoveScans = 38;
+
+void addOverlays(GRDView &doc, int traces)
+{
+    QList<Mark *> marks;
+    for (int t = 250; t < traces; t += 250)
+        marks.append(new Mark(t, 0));
+    doc.setMarks(marks, 0);
+    auto line = [traces](Layer *l, double s0, double dip, int colour) {
+        for (int t = 0; t < traces; ++t)
+            l->appendCurvePoint(t, int(s0 + dip * (t % 5000)));
+        l->calcTimes(0, traces - 1, 40.f, 512);
+        l->setColorIndex(colour);
+        l->setLineMode(true);
+        l->setVisible(true);
+    };
+    line(doc.groundLayer(0), 30, 0, 0);
+    for (int k = 0; k < 2; ++k) {
+        auto *l = new Layer;
+        line(l, 200 + 100 * k, 0.02, 1 + k);
+        l->setVelocity(0.12);
+        l->calcThick(doc.groundLayer(0));
+        doc.appendLayer(l, 0);
+    }
+    for (int t = 100; t < traces; t += 240) {
+        auto *e = new Exception(QRectF(t, 250, 60, 60));
+        e->setTypeName(QStringLiteral("空洞"));
+        e->setPenColor(qRgb(255, 0, 255));
+        doc.appendExc(e, 0);
+    }
+    for (int t = 100; t < traces; t += 110) {
+        auto *target = new Target;
+        target->setPos(t, 120);
+        doc.appendTarget(target, 0);
+    }
+    for (int t = 150; t < traces; t += 480) {
+        auto *note = new Explain;
+        note->setText(QStringLiteral("基层厚度不足"));
+        note->setPos(t, 400);
+        doc.appendExplain(note, 0);
+    }
+}
+
+// A document of the given size showing the profile from its start, with a
+// display image as wide as a screen of that width.
+struct PanDoc {
+    DocHost host;
+    GRDView doc;
+    QImage frame;
+    int width;
+
+    PanDoc(int w, int h, bool wiggle) : width(w)
+    {
+        QColorPalette::setPaletteDir(QStringLiteral("/nonexistent"));
+        const QString path = benchdata::profile(512);
+        doc.resize(w, h);
+        doc.show();
+        doc.openFiles({QFileInfo(path)}, QStringLiteral("bench"));
+        doc.fillAllView();
+        addOverlays(doc, benchdata::Traces);
+        doc.setViewType(wiggle ? ViewWiggle : ViewImage, false);
+        doc.waveView(0)->createImage(w, GRDView::ImageRows);
+        start();
+        frame = QImage(w, h, QImage::Format_RGB32);
+    }
+    void start()
+    {
+        QWaveView *v = doc.waveView(0);
+        doc.setDisplayedScans(0, qMin(v->bufferScanCount(), benchdata::Traces) - 1);
+        doc.loadChanView(0);
+    }
+    void paint() { doc.render(&frame); }
+    // One drag step of the lead view; back to the start before the end.
+    void move()
+    {
+        QWaveView *v = doc.waveView(0);
+        if (v->endScan() + MoveScans >= benchdata::Traces - 1)
+            start();
+        v->pan(QPointF(-MoveScans * double(v->scanWidth()), 0));
+    }
+};
+
+int heightOf(int width) { return width == 2560 ? 1440 : 1080; }
+
+void report(benchmark::State &state)
+{
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+} // namespace
+
+// One move of a drag: the document follows the lead view and repaints.
+static void BM_ViewsPan_DragFrame(benchmark::State &state)
+{
+    const int w = int(state.range(0));
+    PanDoc d(w, heightOf(w), state.range(1) != 0);
+    d.paint();
+    for (auto _ : state) {
+        d.move();
+        d.paint();
+        benchmark::DoNotOptimize(d.frame.constBits());
+    }
+    report(state);
+}
+BENCHMARK(BM_ViewsPan_DragFrame)
+    ->Args({1920, 0})->Args({2560, 0})->Args({1920, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: the same frame, with the window read and converted in full.
+static void BM_ViewsPan_FullLoadFrame(benchmark::State &state)
+{
+    const int w = int(state.range(0));
+    PanDoc d(w, heightOf(w), state.range(1) != 0);
+    d.paint();
+    for (auto _ : state) {
+        d.move();
+        d.doc.loadChanView(0);
+        d.paint();
+        benchmark::DoNotOptimize(d.frame.constBits());
+    }
+    report(state);
+}
+BENCHMARK(BM_ViewsPan_FullLoadFrame)
+    ->Args({1920, 0})->Args({2560, 0})->Args({1920, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The paint alone, for the share of the frame that does not depend on loading.
+static void BM_ViewsPan_PaintOnly(benchmark::State &state)
+{
+    const int w = int(state.range(0));
+    PanDoc d(w, heightOf(w), state.range(1) != 0);
+    for (auto _ : state) {
+        d.paint();
+        benchmark::DoNotOptimize(d.frame.constBits());
+    }
+    report(state);
+}
+BENCHMARK(BM_ViewsPan_PaintOnly)
+    ->Args({1920, 0})->Args({2560, 0})->Args({1920, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
