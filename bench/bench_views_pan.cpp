@@ -13,12 +13,19 @@
 #include "core/Mark.h"
 #include "core/Target.h"
 #include "document/GRDView.h"
+#include "views/OutputView.h"
 #include "views/QColorPalette.h"
 #include "views/QWaveView.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QMouseEvent>
+#include <QScreen>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 constexpr int MoveScans = 38;
@@ -160,3 +167,95 @@ static void BM_ViewsPan_PaintOnly(benchmark::State &state)
 BENCHMARK(BM_ViewsPan_PaintOnly)
     ->Args({1920, 0})->Args({2560, 0})->Args({1920, 1})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// On an X display (run under Xvfb with QT_QPA_PLATFORM=xcb): the document
+// fills the screen and is dragged by the mouse, 200 moves of 38 pixels; a
+// frame runs from the move event to the X server having the repainted window
+// (a one-pixel grab waits for it). Counters: median and 95th percentile frame
+// in ms, and the median of the program's own part (move, read, paint, hand-over
+// to the server). Arg 0: image, 1: wiggle.
+static void BM_ViewsPan_XDrag(benchmark::State &state)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        state.SkipWithError("needs an X display (QT_QPA_PLATFORM=xcb)");
+        return;
+    }
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect geo = screen->geometry();
+    PanDoc d(geo.width(), geo.height(), state.range(0) != 0);
+    d.doc.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    d.doc.setGeometry(geo);
+    d.doc.show();
+    QWaveView *v = d.doc.waveView(0);
+    const auto settle = [&] {
+        QApplication::processEvents();
+        screen->grabWindow(0, 0, 0, 1, 1);
+    };
+    const auto mouse = [&](QEvent::Type type, const QPointF &pos, Qt::MouseButton b, Qt::MouseButtons bs) {
+        QMouseEvent e(type, pos, v->mapToGlobal(pos.toPoint()), b, bs, Qt::NoModifier);
+        QApplication::sendEvent(v, &e);
+    };
+    std::vector<double> frames, client;
+    for (auto _ : state) {
+        d.start();
+        settle();
+        const double step = MoveScans * double(v->scanWidth());
+        QPointF pos(v->plotRect().right() - 20, v->plotRect().center().y());
+        mouse(QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+        settle();
+        QElapsedTimer t;
+        for (int i = 0; i < 200; ++i) {
+            pos.rx() -= step;
+            if (pos.x() < v->plotRect().x() + 20) { // back to the right with the button up
+                mouse(QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+                pos.setX(v->plotRect().right() - 20);
+                mouse(QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+                settle();
+                pos.rx() -= step;
+            }
+            t.start();
+            mouse(QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
+            QApplication::processEvents();
+            client.push_back(double(t.nsecsElapsed()) / 1e6);
+            screen->grabWindow(0, 0, 0, 1, 1);
+            frames.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        mouse(QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+    }
+    {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 50; ++i)
+            v->repaint();
+        state.counters["dbg_view_repaint"] = t.nsecsElapsed() / 50e6;
+        t.start();
+        for (int i = 0; i < 50; ++i)
+            d.doc.outputView(0)->repaint();
+        state.counters["dbg_out_repaint"] = t.nsecsElapsed() / 50e6;
+        t.start();
+        for (int i = 0; i < 50; ++i)
+            d.doc.repaint();
+        state.counters["dbg_doc_repaint"] = t.nsecsElapsed() / 50e6;
+        QImage img(v->size(), QImage::Format_RGB32);
+        t.start();
+        for (int i = 0; i < 50; ++i)
+            v->render(&img);
+        state.counters["dbg_view_render"] = t.nsecsElapsed() / 50e6;
+        t.start();
+        for (int i = 0; i < 50; ++i) {
+            d.doc.setDisplayedScans(d.doc.firstScan() + 38, d.doc.lastScan() + 38);
+            d.doc.scrollChanView(0);
+        }
+        state.counters["dbg_scroll"] = t.nsecsElapsed() / 50e6;
+    }
+    std::sort(frames.begin(), frames.end());
+    std::sort(client.begin(), client.end());
+    state.counters["client_median_ms"] = client[client.size() / 2];
+    const auto at = [&](double q) { return frames[std::min(frames.size() - 1, size_t(q * frames.size()))]; };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p95_ms"] = at(0.95);
+    state.counters["over_16.7ms"] =
+        double(std::count_if(frames.begin(), frames.end(), [](double f) { return f > 16.7; })) / frames.size();
+    state.counters["frames/s"] = 1000.0 / at(0.5);
+}
+BENCHMARK(BM_ViewsPan_XDrag)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);

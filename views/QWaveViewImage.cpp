@@ -263,37 +263,45 @@ void QWaveView::drawImage(QPainter *painter)
     }
     m_imageArea = QRectF(m_imageArea.x(), ay, m_imageArea.width(), ah);
 
-    if (std::abs(m_zoomX - 1) < 1e-9) {
-        painter->drawImage(m_imageArea, m_image,
-                           QRectF(0, srcTop, m_endScan - m_begScan + 1, srcBottom - srcTop));
+    // The shown part of the image as RGB colours, made again only when the
+    // image (its pixels or colours) or the shown part changed: the painter
+    // scales an RGB image several times faster than an indexed one.
+    const bool unzoomed = std::abs(m_zoomX - 1) < 1e-9;
+    const int rows = srcBottom - srcTop;
+    int scaledWidth, shownWidth;
+    if (unzoomed) {
+        scaledWidth = m_imageWidth;
+        shownWidth = qMin(m_endScan - m_begScan + 1, m_imageWidth);
     } else {
         // The image scaled to trunc(width x zoom) columns, nearest neighbour.
-        // Only the columns and rows that are shown are made.
-        const int scaledWidth = int(m_imageWidth * m_zoomX);
-        const int shownWidth = qMin(int(std::ceil(m_imageArea.width())), scaledWidth);
-        const int rows = srcBottom - srcTop;
-        if (scaledWidth < 1 || shownWidth < 1 || rows < 1)
-            return;
-        const ZoomedKey key{m_image.cacheKey(), scaledWidth, shownWidth, srcTop, rows};
-        if (!(key == m_zoomedKey) || m_zoomed.isNull()) {
-            if (m_zoomed.width() != shownWidth || m_zoomed.height() != rows)
-                m_zoomed = QImage(shownWidth, rows, QImage::Format_Indexed8);
-            if (m_zoomed.isNull())
-                return;
-            m_zoomed.setColorTable(m_image.colorTable());
-            QVector<int> column(shownWidth);
-            for (int x = 0; x < shownWidth; ++x)
-                column[x] = qMin(m_imageWidth - 1, int((x + 0.5) * m_imageWidth / scaledWidth));
-            for (int r = 0; r < rows; ++r) {
-                const uchar *src = m_image.constScanLine(srcTop + r);
-                uchar *dst = m_zoomed.scanLine(r);
-                for (int x = 0; x < shownWidth; ++x)
-                    dst[x] = src[column[x]];
-            }
-            m_zoomedKey = key; // the image changes its key whenever its pixels or colours change
-        }
-        painter->drawImage(m_imageArea, m_zoomed, QRectF(0, 0, m_imageArea.width(), rows));
+        scaledWidth = int(m_imageWidth * m_zoomX);
+        shownWidth = qMin(int(std::ceil(m_imageArea.width())), scaledWidth);
     }
+    if (scaledWidth < 1 || shownWidth < 1 || rows < 1 || srcTop < 0 || srcBottom > m_imageHeight)
+        return;
+    const ZoomedKey key{m_image.cacheKey(), unzoomed ? 0 : scaledWidth, shownWidth, srcTop, rows};
+    if (!(key == m_zoomedKey) || m_zoomed.isNull()) {
+        if (m_zoomed.width() != shownWidth || m_zoomed.height() != rows)
+            m_zoomed = QImage(shownWidth, rows, QImage::Format_RGB32);
+        if (m_zoomed.isNull())
+            return;
+        QVector<QRgb> colors = m_image.colorTable();
+        colors.resize(256);
+        QVector<int> column(shownWidth);
+        for (int x = 0; x < shownWidth; ++x)
+            column[x] = unzoomed ? x : qMin(m_imageWidth - 1, int((x + 0.5) * m_imageWidth / scaledWidth));
+        for (int r = 0; r < rows; ++r) {
+            const uchar *src = m_image.constScanLine(srcTop + r);
+            auto *dst = reinterpret_cast<QRgb *>(m_zoomed.scanLine(r));
+            for (int x = 0; x < shownWidth; ++x)
+                dst[x] = colors[src[column[x]]] | 0xff000000u;
+        }
+        m_zoomedKey = key; // the image changes its key whenever its pixels or colours change
+    }
+    if (unzoomed)
+        painter->drawImage(m_imageArea, m_zoomed, QRectF(0, 0, m_endScan - m_begScan + 1, rows));
+    else
+        painter->drawImage(m_imageArea, m_zoomed, QRectF(0, 0, m_imageArea.width(), rows));
 
     // Zoomed out, a marked scan may fall between pixel columns: draw the marks as lines.
     if (m_zoomX - 1 < -1e-6 && m_grdView) {
