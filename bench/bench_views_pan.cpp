@@ -3,6 +3,10 @@
 // traces (read, convert, paint of the whole document window offscreen), at
 // 1920x1080 and 2560x1440. Beside it the floor: the same frame with a fresh
 // full load of the window (every trace of the window read and converted).
+// Where wall time is noisy, count instructions per frame with callgrind:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*PanDoc::move*'
+//     --toggle-collect='*PanDoc::paint*' --toggle-collect='GRDView::loadChanView*'
+//     build/bin/mirdale_bench --benchmark_filter=DragFrame/1920/0 --benchmark_min_time=0.01
 // Arg 0: width of the window (1920 or 2560); arg 1: 0 image, 1 wiggle.
 #include "BenchData.h"
 #include "document/DocHost.h"
@@ -86,6 +90,8 @@ struct PanDoc {
         doc.resize(w, h);
         doc.show();
         doc.openFiles({QFileInfo(path)}, QStringLiteral("bench"));
+        for (int i = 0; i < 5; ++i) // let the layouts settle
+            QApplication::processEvents();
         doc.fillAllView();
         addOverlays(doc, benchdata::Traces);
         doc.setViewType(wiggle ? ViewWiggle : ViewImage, false);
@@ -221,32 +227,6 @@ static void BM_ViewsPan_XDrag(benchmark::State &state)
             frames.push_back(double(t.nsecsElapsed()) / 1e6);
         }
         mouse(QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
-    }
-    {
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < 50; ++i)
-            v->repaint();
-        state.counters["dbg_view_repaint"] = t.nsecsElapsed() / 50e6;
-        t.start();
-        for (int i = 0; i < 50; ++i)
-            d.doc.outputView(0)->repaint();
-        state.counters["dbg_out_repaint"] = t.nsecsElapsed() / 50e6;
-        t.start();
-        for (int i = 0; i < 50; ++i)
-            d.doc.repaint();
-        state.counters["dbg_doc_repaint"] = t.nsecsElapsed() / 50e6;
-        QImage img(v->size(), QImage::Format_RGB32);
-        t.start();
-        for (int i = 0; i < 50; ++i)
-            v->render(&img);
-        state.counters["dbg_view_render"] = t.nsecsElapsed() / 50e6;
-        t.start();
-        for (int i = 0; i < 50; ++i) {
-            d.doc.setDisplayedScans(d.doc.firstScan() + 38, d.doc.lastScan() + 38);
-            d.doc.scrollChanView(0);
-        }
-        state.counters["dbg_scroll"] = t.nsecsElapsed() / 50e6;
     }
     std::sort(frames.begin(), frames.end());
     std::sort(client.begin(), client.end());
