@@ -8,6 +8,9 @@
 //     --toggle-collect='*PanDoc::paint*' --toggle-collect='GRDView::loadChanView*'
 //     build/bin/mirdale_bench --benchmark_filter=DragFrame/1920/0 --benchmark_min_time=0.01
 // Arg 0: width of the window (1920 or 2560); arg 1: 0 image, 1 wiggle.
+// BM_ViewsPan_XDrag measures whole frames on an X display, e.g.
+//   Xvfb :99 -screen 0 2560x1440x24 & DISPLAY=:99 QT_QPA_PLATFORM=xcb
+//     build/bin/mirdale_bench --benchmark_filter=XDrag
 #include "BenchData.h"
 #include "document/DocHost.h"
 
