@@ -108,9 +108,9 @@ struct PanDoc {
         doc.setDisplayedScans(0, qMin(v->bufferScanCount(), benchdata::Traces) - 1);
         doc.loadChanView(0);
     }
-    void paint() { doc.render(&frame); }
+    Q_NEVER_INLINE void paint() { doc.render(&frame); }
     // One drag step of the lead view; back to the start before the end.
-    void move()
+    Q_NEVER_INLINE void move()
     {
         QWaveView *v = doc.waveView(0);
         if (v->endScan() + MoveScans >= benchdata::Traces - 1)
