@@ -166,6 +166,9 @@ public:
     // --- trace windows -------------------------------------------------------
     // Streams the displayed window into the channel's view in chunks.
     void loadChanView(int chan);
+    // As loadChanView after a pan: the traces the view already holds are
+    // moved, only those that came into view are read.
+    void scrollChanView(int chan);
     // The displayed window (at most what channel 0's view shows + 1 scan) as
     // one new buffer that the caller frees with delete[]; bytes read. A file
     // that cannot be opened is reported (006) unless quiet is set.
@@ -571,6 +574,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     // Hands one chunk of the displayed window to the channel's view.
     virtual void deliverScans(int chan, const short *samples, uint bytes, int scanLen, int column);
+    void loadChanWindow(int chan, bool scroll);
 
 private:
     void buildPanes();
@@ -630,6 +634,7 @@ private:
     int m_lastScan = 0;
     int m_scanCount[MaxChannels] = {};
     bool m_chanOpen[MaxChannels] = {};
+    quint64 m_fileEdits = 0; // writes of the document to its own data files
     RadarHeader m_headers[MaxChannels];
     QString m_profileName;
     QString m_docName;

@@ -52,6 +52,7 @@ void GRDView::addMark(Mark *mark)
 
 void GRDView::writeMark(const Mark *mark)
 {
+    ++m_fileEdits; // the views reload what they hold
     if (!mark)
         return;
     for (int c = 0; c < m_files.size(); ++c) {
@@ -85,6 +86,7 @@ void GRDView::deleteMark(int scan)
 
 void GRDView::clearMark(const Mark *mark, int c)
 {
+    ++m_fileEdits; // the views reload what they hold
     if (!mark || !checkedScan(c, mark->scan()))
         return;
     QFile f(filePath(c));
@@ -112,6 +114,7 @@ int GRDView::markLimit(int c) const
 
 void GRDView::addMarks(bool byDistance, int begScan, int endScan, int scansInterval, float disInterval)
 {
+    ++m_fileEdits; // the views reload what they hold
     for (int c = 0; c < m_files.size(); ++c)
         finishMarkScan(c);
     // Count first: a channel would lose its whole list past the limit, so
@@ -170,6 +173,7 @@ int GRDView::markCountUpTo(int scan, int c) const
 
 void GRDView::deleteScan(int scan)
 {
+    ++m_fileEdits; // the views reload what they hold
     if (scan < 0)
         return;
     // The files are rewritten below: their mark passes finish first.

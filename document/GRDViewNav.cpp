@@ -124,7 +124,7 @@ void GRDView::onPanScanView(QPointF offset, long begScanIndex, long endScanIndex
                 v->setScanWindowRange(int(begScanIndex), int(endScanIndex));
             o->setScanWindowRange(int(begScanIndex), int(endScanIndex));
         } else {
-            loadChanView(c);
+            scrollChanView(c);
         }
         v->setCursorScan(m_cursorScan);
     }
@@ -146,7 +146,7 @@ void GRDView::onPanOutputView(QPointF offset, long begScanIndex, long endScanInd
         if (!panOnly) {
             m_firstScan = int(qBound<long>(0, begScanIndex, m_scanCount[c] - 1));
             m_lastScan = qMin(m_firstScan + waveView(c)->bufferScanCount() - 1, m_scanCount[c] - 1);
-            loadChanView(c);
+            scrollChanView(c);
         }
     }
     updateStatusBar();

@@ -304,6 +304,7 @@ bool GRDView::nextFileNumber(const QString &folder, const QString &baseName, con
 
 void GRDView::onProcessProgressChanged(int code, QProcessParam *param)
 {
+    ++m_fileEdits; // a job may be writing the files shown
     const auto *thread = qobject_cast<const FileProcessThread *>(sender());
     if (!thread)
         return;

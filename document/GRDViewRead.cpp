@@ -25,34 +25,67 @@ void GRDView::deliverScans(int chan, const short *samples, uint bytes, int scanL
     waveView(chan)->loadScans(samples, bytes, scanLen, column);
 }
 
-void GRDView::loadChanView(int c)
+void GRDView::loadChanView(int c) { loadChanWindow(c, false); }
+
+void GRDView::scrollChanView(int c) { loadChanWindow(c, true); }
+
+// Reads the window into the channel's view: in full, or when scrolling, only
+// the traces the view does not hold yet. Either way the view ends up with the
+// same picture.
+void GRDView::loadChanWindow(int c, bool scroll)
 {
     QWaveView *v = waveView(c);
-    v->clearImage();
+    bool loaded = false;
     if (m_chanOpen[c] && m_scanCount[c] > m_firstScan) {
         QFile f(dataFilePath(c));
         if (!f.open(QIODevice::ReadOnly)) {
+            v->clearImage();
             prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 005"));
         } else {
             RadarHeader h;
             const bool ok = h.read(&f) && h.isValid(f.size());
             const int n = h.scanLen();
-            if (ok && f.seek(scanOffset(n, m_firstScan))) {
-                qint64 remaining = qint64(m_lastScan) - m_firstScan + 1;
-                std::vector<short> buffer(size_t(ChunkScans) * size_t(n));
-                int column = 0;
-                while (remaining > 0) {
-                    const qint64 k = qMin<qint64>(remaining, ChunkScans);
-                    const qint64 got = f.read(reinterpret_cast<char *>(buffer.data()), k * n * 2);
-                    if (got <= 0)
-                        break;
-                    deliverScans(c, buffer.data(), uint(got), n, column);
-                    remaining -= k;
-                    column += int(k);
+            QWaveView::TraceWindow window;
+            window.source = f.fileName();
+            window.size = f.size();
+            window.modified = f.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
+            window.edits = m_fileEdits;
+            window.scanLen = n;
+            window.first = m_firstScan;
+            window.count = int(qMax<qint64>(0, qint64(m_lastScan) - m_firstScan + 1));
+            QVector<QWaveView::ColumnRange> ranges;
+            if (!(ok && scroll && v->scrollLoadedWindow(window, ranges))) {
+                v->clearImage();
+                ranges = {QWaveView::ColumnRange{0, window.count - 1}};
+            }
+            if (ok) {
+                std::vector<short> buffer;
+                for (const QWaveView::ColumnRange &r : qAsConst(ranges)) {
+                    if (r.last < r.first || !f.seek(scanOffset(n, qint64(m_firstScan) + r.first)))
+                        continue;
+                    if (buffer.empty())
+                        buffer.resize(size_t(ChunkScans) * size_t(n));
+                    qint64 remaining = qint64(r.last) - r.first + 1;
+                    int column = r.first;
+                    while (remaining > 0) {
+                        const qint64 k = qMin<qint64>(remaining, ChunkScans);
+                        const qint64 got = f.read(reinterpret_cast<char *>(buffer.data()), k * n * 2);
+                        if (got <= 0)
+                            break;
+                        deliverScans(c, buffer.data(), uint(got), n, column);
+                        remaining -= k;
+                        column += int(k);
+                    }
                 }
+                v->setLoadedWindow(window);
+                loaded = true;
             }
         }
+    } else {
+        v->clearImage();
     }
+    if (!loaded)
+        v->forgetLoadedWindow();
     v->setScanWindow(m_scanCount[c], m_firstScan);
     v->setTitle(tr("通道%1").arg(c + 1));
     v->setCursorScan(m_cursorScan);

@@ -186,6 +186,38 @@ public:
     void initImage(int width, int height);
     void clearImage();
     void loadScans(const short *samples, uint bytes, int scanLen, int startColumn);
+
+    // The traces a window load put into the image (or wiggle buffer): traces
+    // first .. first + count - 1 of one source at columns 0 .. count - 1.
+    struct TraceWindow {
+        QString source;   // the file they were read from
+        qint64 size = -1; // its size and modification time (ms) then
+        qint64 modified = 0;
+        quint64 edits = 0; // the document's count of its own writes to its files then
+        int scanLen = 0;
+        int first = 0;
+        int count = 0;
+        bool sameSource(const TraceWindow &o) const
+        {
+            return source == o.source && size == o.size && modified == o.modified && edits == o.edits
+                && scanLen == o.scanLen;
+        }
+    };
+    // Columns first .. last (inclusive) of a window that still need traces.
+    struct ColumnRange {
+        int first = 0;
+        int last = -1;
+    };
+    // Records the window the image now holds, loaded in full or scrolled.
+    void setLoadedWindow(const TraceWindow &window);
+    // Forgets the loaded window: the next window is loaded in full.
+    void forgetLoadedWindow() { m_loaded = TraceWindow(); }
+    // Moves the held traces to their columns in the new window of the same
+    // source, clears the columns that lost their trace, and lists in ranges
+    // the columns still to load. False (nothing changed) when the image does
+    // not hold a window of that source with the current display settings, or
+    // when no trace of it stays in view: the window must be loaded in full.
+    bool scrollLoadedWindow(const TraceWindow &window, QVector<ColumnRange> &ranges);
     void setPalette(int index);
     using QWidget::setPalette;
     void drawImage(QPainter *painter);
@@ -301,6 +333,18 @@ private:
     // The last clicked scan of the channel, read once per scan and window.
     const QVector<qint16> &pressScanSamples();
     void updateIndexTable();
+    // What the conversion of traces to columns depends on.
+    struct ConversionKey {
+        quint64 content = 0; // changes with every change of the image or buffer not made by a window load
+        int viewMode = 0, flags = 0, scanLen = 0;
+        float gain = 0;
+        bool operator==(const ConversionKey &o) const
+        {
+            return content == o.content && viewMode == o.viewMode && flags == o.flags && scanLen == o.scanLen
+                && gain == o.gain;
+        }
+    };
+    ConversionKey conversionKey(int scanLen) const;
     void fitScanWindowWidth();
     int wiggleBufferScans() const;
 
@@ -424,6 +468,9 @@ private:
         }
     } m_pressScanKey;
     quint64 m_dataGeneration = 1; // changes whenever the document loads traces
+    quint64 m_contentGeneration = 1; // changes with each change of the image or buffer
+    TraceWindow m_loaded;            // count 0: nothing to scroll
+    ConversionKey m_loadedKey;
 
     // Sample value (+32768) to colour index for the current gain and flags.
     QVector<uchar> m_indexTable;

@@ -6,6 +6,7 @@
 #include "document/GRDView.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -18,6 +19,7 @@ void QWaveView::createImage(int width, int height)
 {
     if (width > MaxImageWidth)
         return;
+    ++m_contentGeneration;
     m_image = QImage();
     if (width > 0 && height > 0)
         m_image = QImage(width, height, QImage::Format_Indexed8);
@@ -49,6 +51,7 @@ void QWaveView::initImage(int width, int height)
 void QWaveView::clearImage()
 {
     ++m_dataGeneration;
+    ++m_contentGeneration;
     if (m_image.isNull())
         return;
     m_image.fill(255);
@@ -68,6 +71,7 @@ void QWaveView::setPalette(int index)
 // view then shows no wiggles.
 void QWaveView::allocWiggleBuffer()
 {
+    ++m_contentGeneration;
     m_wiggleBuffer.clear();
     m_wiggleBuffer.shrink_to_fit();
     m_wiggleScans = 0;
@@ -96,6 +100,7 @@ void QWaveView::updateIndexTable()
 void QWaveView::loadScans(const short *samples, uint bytes, int scanLen, int startColumn)
 {
     ++m_dataGeneration;
+    ++m_contentGeneration;
     if (!samples || scanLen < 1 || startColumn < 0)
         return;
     const qint64 n0 = qint64(bytes / 2) / scanLen;
@@ -139,6 +144,71 @@ void QWaveView::loadScans(const short *samples, uint bytes, int scanLen, int sta
         for (int r = 0; r < rows; ++r)
             px[r * bpl] = table[scan[r * step]];
     }
+}
+
+QWaveView::ConversionKey QWaveView::conversionKey(int scanLen) const
+{
+    ConversionKey k;
+    k.content = m_contentGeneration;
+    k.viewMode = m_viewMode;
+    k.flags = (m_palette->isInverted() ? 1 : 0) | (m_palette->isAbsolute() ? 2 : 0);
+    k.scanLen = scanLen;
+    k.gain = m_showPlus;
+    return k;
+}
+
+void QWaveView::setLoadedWindow(const TraceWindow &window)
+{
+    m_loaded = window;
+    m_loadedKey = conversionKey(window.scanLen);
+}
+
+bool QWaveView::scrollLoadedWindow(const TraceWindow &w, QVector<ColumnRange> &ranges)
+{
+    ranges.clear();
+    if (m_loaded.count <= 0 || w.count <= 0 || w.scanLen < 1 || !m_loaded.sameSource(w)
+        || !(conversionKey(w.scanLen) == m_loadedKey))
+        return false;
+    const bool wiggle = m_viewMode == ViewWiggle;
+    if (wiggle ? m_wiggleBuffer.empty() : m_image.isNull())
+        return false;
+    const qint64 capacity = wiggle ? qint64(m_wiggleBuffer.size()) / w.scanLen : qint64(m_imageWidth);
+    const qint64 oldCount = qMin<qint64>(m_loaded.count, capacity);
+    const qint64 newCount = qMin<qint64>(w.count, capacity);
+    // Traces lo .. hi - 1 are held and stay in the window.
+    const qint64 lo = qMax<qint64>(m_loaded.first, w.first);
+    const qint64 hi = qMin<qint64>(m_loaded.first + oldCount, w.first + newCount);
+    if (hi <= lo)
+        return false;
+    const qint64 src = lo - m_loaded.first, dst = lo - w.first, len = hi - lo;
+
+    if (wiggle) {
+        const qint64 n = w.scanLen;
+        qint16 *buf = m_wiggleBuffer.data();
+        const qint64 total = qint64(m_wiggleBuffer.size());
+        if (src != dst)
+            std::memmove(buf + dst * n, buf + src * n, size_t(len * n) * sizeof(qint16));
+        std::fill(buf, buf + dst * n, qint16(0));
+        std::fill(buf + (dst + len) * n, buf + total, qint16(0));
+    } else {
+        // A cleared column is the background index, as after clearImage.
+        const qsizetype bpl = m_image.bytesPerLine();
+        uchar *bits = m_image.bits();
+        for (int r = 0; r < m_imageHeight; ++r) {
+            uchar *row = bits + r * bpl;
+            if (src != dst)
+                std::memmove(row + dst, row + src, size_t(len));
+            std::memset(row, 255, size_t(dst));
+            std::memset(row + dst + len, 255, size_t(m_imageWidth - dst - len));
+        }
+    }
+    if (dst > 0)
+        ranges.append({0, int(dst - 1)});
+    if (dst + len < newCount)
+        ranges.append({int(dst + len), int(newCount - 1)});
+    ++m_dataGeneration;
+    ++m_contentGeneration;
+    return true;
 }
 
 void QWaveView::drawImage(QPainter *painter)
@@ -193,37 +263,45 @@ void QWaveView::drawImage(QPainter *painter)
     }
     m_imageArea = QRectF(m_imageArea.x(), ay, m_imageArea.width(), ah);
 
-    if (std::abs(m_zoomX - 1) < 1e-9) {
-        painter->drawImage(m_imageArea, m_image,
-                           QRectF(0, srcTop, m_endScan - m_begScan + 1, srcBottom - srcTop));
+    // The shown part of the image as RGB colours, made again only when the
+    // image (its pixels or colours) or the shown part changed: the painter
+    // scales an RGB image several times faster than an indexed one.
+    const bool unzoomed = std::abs(m_zoomX - 1) < 1e-9;
+    const int rows = srcBottom - srcTop;
+    int scaledWidth, shownWidth;
+    if (unzoomed) {
+        scaledWidth = m_imageWidth;
+        shownWidth = qMin(m_endScan - m_begScan + 1, m_imageWidth);
     } else {
         // The image scaled to trunc(width x zoom) columns, nearest neighbour.
-        // Only the columns and rows that are shown are made.
-        const int scaledWidth = int(m_imageWidth * m_zoomX);
-        const int shownWidth = qMin(int(std::ceil(m_imageArea.width())), scaledWidth);
-        const int rows = srcBottom - srcTop;
-        if (scaledWidth < 1 || shownWidth < 1 || rows < 1)
-            return;
-        const ZoomedKey key{m_image.cacheKey(), scaledWidth, shownWidth, srcTop, rows};
-        if (!(key == m_zoomedKey) || m_zoomed.isNull()) {
-            if (m_zoomed.width() != shownWidth || m_zoomed.height() != rows)
-                m_zoomed = QImage(shownWidth, rows, QImage::Format_Indexed8);
-            if (m_zoomed.isNull())
-                return;
-            m_zoomed.setColorTable(m_image.colorTable());
-            QVector<int> column(shownWidth);
-            for (int x = 0; x < shownWidth; ++x)
-                column[x] = qMin(m_imageWidth - 1, int((x + 0.5) * m_imageWidth / scaledWidth));
-            for (int r = 0; r < rows; ++r) {
-                const uchar *src = m_image.constScanLine(srcTop + r);
-                uchar *dst = m_zoomed.scanLine(r);
-                for (int x = 0; x < shownWidth; ++x)
-                    dst[x] = src[column[x]];
-            }
-            m_zoomedKey = key; // the image changes its key whenever its pixels or colours change
-        }
-        painter->drawImage(m_imageArea, m_zoomed, QRectF(0, 0, m_imageArea.width(), rows));
+        scaledWidth = int(m_imageWidth * m_zoomX);
+        shownWidth = qMin(int(std::ceil(m_imageArea.width())), scaledWidth);
     }
+    if (scaledWidth < 1 || shownWidth < 1 || rows < 1 || srcTop < 0 || srcBottom > m_imageHeight)
+        return;
+    const ZoomedKey key{m_image.cacheKey(), unzoomed ? 0 : scaledWidth, shownWidth, srcTop, rows};
+    if (!(key == m_zoomedKey) || m_zoomed.isNull()) {
+        if (m_zoomed.width() != shownWidth || m_zoomed.height() != rows)
+            m_zoomed = QImage(shownWidth, rows, QImage::Format_RGB32);
+        if (m_zoomed.isNull())
+            return;
+        QVector<QRgb> colors = m_image.colorTable();
+        colors.resize(256);
+        QVector<int> column(shownWidth);
+        for (int x = 0; x < shownWidth; ++x)
+            column[x] = unzoomed ? x : qMin(m_imageWidth - 1, int((x + 0.5) * m_imageWidth / scaledWidth));
+        for (int r = 0; r < rows; ++r) {
+            const uchar *src = m_image.constScanLine(srcTop + r);
+            auto *dst = reinterpret_cast<QRgb *>(m_zoomed.scanLine(r));
+            for (int x = 0; x < shownWidth; ++x)
+                dst[x] = colors[src[column[x]]] | 0xff000000u;
+        }
+        m_zoomedKey = key; // the image changes its key whenever its pixels or colours change
+    }
+    if (unzoomed)
+        painter->drawImage(m_imageArea, m_zoomed, QRectF(0, 0, m_endScan - m_begScan + 1, rows));
+    else
+        painter->drawImage(m_imageArea, m_zoomed, QRectF(0, 0, m_imageArea.width(), rows));
 
     // Zoomed out, a marked scan may fall between pixel columns: draw the marks as lines.
     if (m_zoomX - 1 < -1e-6 && m_grdView) {
