@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 QTemporaryDir &dir()
 {
@@ -59,6 +63,28 @@ qint64 benchdata::copyBlockwise(const QString &inPath, const QString &outPath, B
         out.write(reinterpret_cast<const char *>(block.constData()), bytes);
         moved += bytes;
     }
+    return moved;
+}
+
+qint64 benchdata::copyKernel(const QString &inPath, const QString &outPath)
+{
+    const int in = ::open(QFile::encodeName(inPath).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return 0;
+    const int out = ::open(QFile::encodeName(outPath).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        ::close(in);
+        return 0;
+    }
+    qint64 moved = 0;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+        if (n <= 0)
+            break;
+        moved += n;
+    }
+    ::close(out);
+    ::close(in);
     return moved;
 }
 

@@ -16,6 +16,10 @@ QString outPath(const QString &name);
 // be empty) and writes the result; returns the bytes moved.
 using BlockFn = void (*)(QVector<qint16> &block, int traces, int scanLen, void *ctx);
 qint64 copyBlockwise(const QString &in, const QString &out, BlockFn step = nullptr, void *ctx = nullptr);
+// The kernel's own copy of the file (copy_file_range, page cache to page
+// cache, no user-space pass): the floor a streaming step is measured against.
+// Returns the bytes copied.
+qint64 copyKernel(const QString &in, const QString &out);
 // Sets the usual counters: traces/s and bytes/s over read and write.
 void report(benchmark::State &state, qint64 traces, qint64 bytes);
 } // namespace benchdata

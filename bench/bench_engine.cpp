@@ -3,6 +3,8 @@
 // in the same run as the step so that both see the same machine load:
 //   xFloor  step time / time of the plain block-wise read and write of the
 //           same file (BM_Floor_ReadWrite), taken right after each run
+//   xCopy   step time / time of the kernel's copy of the same file
+//           (copy_file_range), taken right after each run
 //   1T/NT   (migration, filters, deconvolution) one-thread time / all-thread time
 //   peakMB  peak resident memory during the step above the memory before it
 #include "BenchData.h"
@@ -11,6 +13,7 @@
 #include "engine/FileProcessThread.h"
 #include "engine/OutputGeometry.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <functional>
@@ -77,10 +80,12 @@ void benchStep(benchmark::State &state, const StepSpec &spec)
     const QString in = benchdata::profile(scanLen);
     const QString out = benchdata::outPath(QStringLiteral("step-%1-%2.grd").arg(spec.type).arg(scanLen));
     const QString floorOut = benchdata::outPath(QStringLiteral("floor-%1.grd").arg(scanLen));
-    qint64 bytes = 0, stepNs = 0, floorNs = 0, oneNs = 0, peakKb = 0;
+    qint64 bytes = 0, stepNs = 0, floorNs = 0, copyNs = 0, oneNs = 0, peakKb = 0;
     QElapsedTimer clock;
     for (auto _ : state) {
         state.PauseTiming();
+        // Each run writes a new output, as a step list does.
+        QFile::remove(out);
         QProcessParam *step = makeStep(spec, scanLen, in, out);
         const qint64 before = residentKb("VmRSS:");
         resetPeakMemory();
@@ -91,11 +96,23 @@ void benchStep(benchmark::State &state, const StepSpec &spec)
         state.PauseTiming();
         peakKb = qMax(peakKb, residentKb("VmHWM:") - before);
         bytes = QFile(in).size() + QFile(out).size();
+        if (qEnvironmentVariableIsSet("MIRDALE_BENCH_SUMS") && state.iterations() == 0) {
+            // The output's digest, to compare outputs between builds.
+            QFile o(out);
+            QCryptographicHash h(QCryptographicHash::Md5);
+            if (o.open(QIODevice::ReadOnly) && o.seek(1024) && h.addData(&o)) // traces, not the dated header
+                fprintf(stderr, "sum %s/%d %s\n", spec.name, scanLen, h.result().toHex().constData());
+        }
         clock.start();
         benchdata::copyBlockwise(in, floorOut);
         floorNs += clock.nsecsElapsed();
+        QFile::remove(floorOut);
+        clock.start();
+        benchdata::copyKernel(in, floorOut);
+        copyNs += clock.nsecsElapsed();
         if (spec.threadRatio) {
             dsp::setDefaultThreadCount(1);
+            QFile::remove(out);
             QProcessParam *single = makeStep(spec, scanLen, in, out);
             clock.start();
             runStep(single);
@@ -107,6 +124,8 @@ void benchStep(benchmark::State &state, const StepSpec &spec)
     benchdata::report(state, benchdata::Traces, bytes);
     if (floorNs > 0)
         state.counters["xFloor"] = double(stepNs) / double(floorNs);
+    if (copyNs > 0)
+        state.counters["xCopy"] = double(stepNs) / double(copyNs);
     if (spec.threadRatio && stepNs > 0)
         state.counters["1T/NT"] = double(oneNs) / double(stepNs);
     state.counters["peakMB"] = double(peakKb) / 1024.0;

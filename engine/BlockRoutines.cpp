@@ -141,6 +141,7 @@ bool perTraceRoutine(const QProcessParam &step)
     case StepType::FirFilter:
     case StepType::Hilbert:
     case StepType::SubMeanTrace:
+    case StepType::ZeroPoint:
         return true;
     default:
         return false; // deconvolution designs its filter from one trace of the block

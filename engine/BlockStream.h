@@ -35,9 +35,9 @@ public:
     };
 
     // pieces[k]: the pieces of block k (0 for a block the writer finishes
-    // alone). slots: blocks in flight at most.
-    BlockStream(std::vector<int> pieces, int slots)
-        : m_pieces(std::move(pieces)), m_slots(qMax(1, qMin(slots, int(m_pieces.size()))))
+    // alone). slotCount: blocks in flight at most.
+    BlockStream(std::vector<int> pieces, int slotCount)
+        : m_pieces(std::move(pieces)), m_slots(qMax(1, qMin(slotCount, int(m_pieces.size()))))
     {
     }
 

@@ -5,6 +5,7 @@
 #include "RadarFile.h"
 #include "SerialWorker.h"
 #include "core/Layer.h"
+#include "core/dsp/BufferPool.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -248,12 +249,12 @@ FileProcessThread::StepResult FileProcessThread::transformBlocks(QProcessParam *
     const qint64 blocks = blockTraces > 0 ? (f.traces + blockTraces - 1) / blockTraces : 0;
     constexpr int Slots = 3;
     struct Slot {
-        QVector<qint16> in, out;
+        dsp::PooledArray<qint16> in, out;
         int readTicket = -1;
     };
     Slot ring[Slots];
     for (Slot &s : ring)
-        s.in.resize(int(blockTraces * f.scanLen));
+        s.in.reserve(size_t(blockTraces * f.scanLen));
     QVector<int> writeTickets(int(blocks), -1);
     const auto countOf = [&](qint64 b) { return qMin(blockTraces, f.traces - b * blockTraces); };
 
@@ -297,11 +298,11 @@ FileProcessThread::StepResult FileProcessThread::transformBlocks(QProcessParam *
             }
             const qint64 n = countOf(b);
             const qint16 *out = transform(s.in.data(), n, b * blockTraces);
-            if (out != s.in.constData()) {
+            if (out != s.in.data()) {
                 // The transform's own buffer is reused by its next call.
-                s.out.resize(int(n * f.outScanLen));
+                s.out.reserve(size_t(n * f.outScanLen));
                 std::copy(out, out + n * f.outScanLen, s.out.data());
-                out = s.out.constData();
+                out = s.out.data();
             }
             writeTickets[int(b)] = writer.post(
                 [&f, out, n] { return n <= 0 || traceio::writeTraces(f.out, out, f.outScanLen, n); });
@@ -329,17 +330,17 @@ FileProcessThread::StepResult FileProcessThread::streamStrips(QProcessParam *ste
         pieces[size_t(b)] = int((countOf(b) + StripTraces - 1) / StripTraces);
     // Blocks in flight: the reader runs ahead and the writer behind by a few
     // blocks each, so that either woken late leaves no thread without work.
-    std::vector<QVector<qint16>> ring(size_t(qMin<qint64>(12, blocks)));
+    std::vector<dsp::PooledArray<qint16>> ring(size_t(qMin<qint64>(12, blocks)));
 
     BlockStream::Stages stages;
     stages.read = [&](qint64 b, int s) {
-        QVector<qint16> &buf = ring[size_t(s)];
+        dsp::PooledArray<qint16> &buf = ring[size_t(s)];
         const qint64 n = countOf(b);
-        buf.resize(int(n * f.scanLen));
+        buf.reserve(size_t(n * f.scanLen));
         if (traceio::readTraces(f.in, buf.data(), f.scanLen, n) != n)
             return false;
         if (prepare)
-            prepare(s, buf.constData(), n);
+            prepare(s, buf.data(), n);
         return true;
     };
     stages.piece = [&](qint64 b, int s, int i) {
@@ -347,7 +348,7 @@ FileProcessThread::StepResult FileProcessThread::streamStrips(QProcessParam *ste
         strip(s, ring[size_t(s)].data(), first, int(qMin<qint64>(countOf(b), first + StripTraces)));
     };
     stages.write = [&](qint64 b, int s) {
-        return traceio::writeTraces(f.out, ring[size_t(s)].constData(), f.outScanLen, countOf(b));
+        return traceio::writeTraces(f.out, ring[size_t(s)].data(), f.outScanLen, countOf(b));
     };
     stages.written = [&](qint64 b) { stepProgress(step, qMin(f.traces, (b + 1) * blockTraces)); };
     BlockStream stream(pieces, int(ring.size()));
@@ -356,11 +357,16 @@ FileProcessThread::StepResult FileProcessThread::streamStrips(QProcessParam *ste
 
 FileProcessThread::StepResult FileProcessThread::endStreamedStep(QProcessParam *step, StepFiles &f, int end)
 {
+    return endStep(step, f, streamOutcome(f, end));
+}
+
+FileProcessThread::StepResult FileProcessThread::streamOutcome(StepFiles &f, int end)
+{
     switch (BlockStream::End(end)) {
     case BlockStream::End::Done:
-        return endStep(step, f, StepResult::Done);
+        return StepResult::Done;
     case BlockStream::End::Stopped:
-        return endStep(step, f, StepResult::Stopped);
+        return StepResult::Stopped;
     case BlockStream::End::ReadFailed:
         readFailed(f.in.fileName(), QT_TR_NOOP("失败！- 033"));
         break;
@@ -368,7 +374,7 @@ FileProcessThread::StepResult FileProcessThread::endStreamedStep(QProcessParam *
         emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
         break;
     }
-    return endStep(step, f, StepResult::Failed);
+    return StepResult::Failed;
 }
 
 bool FileProcessThread::confirmWrites(SerialWorker &writer, const QVector<int> &tickets, qint64 &confirmed,

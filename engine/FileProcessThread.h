@@ -216,8 +216,12 @@ private:
     StepResult trackLayerFile(QProcessParam *step);
 
     StepResult windowFile(QProcessParam *step, bool background);
-    StepResult resampleInterval(StepFiles &f, QProcessParam *step, qint64 from, qint64 L, qint64 G, qint64 outPos,
-                                qint64 &progress);
+    // Input traces [from, from + L) resampled to G rebuilt traces at output
+    // trace outPos.
+    struct ResampleSpan {
+        qint64 from = 0, L = 0, G = 0, outPos = 0;
+    };
+    StepResult resampleSpans(StepFiles &f, QProcessParam *step, const std::vector<ResampleSpan> &spans);
     // openFiles, then code 11; false (nothing emitted but the alarm) on failure.
     bool beginStep(QProcessParam *step, StepFiles &f);
     // Closes the files and emits code 12; passes result through.
@@ -242,6 +246,8 @@ private:
                             const StripTransform &strip);
     // Ends a streamed step with the message its end (a BlockStream::End) calls for.
     StepResult endStreamedStep(QProcessParam *step, StepFiles &f, int end);
+    // The same message, without ending the step.
+    StepResult streamOutcome(StepFiles &f, int end);
     // Writes handed to a writer thread, confirmed in block order: confirms
     // blocks confirmed .. upto - 1 (waiting for them when wait is set, else
     // only those already done), reporting progressOf(blocks confirmed) where

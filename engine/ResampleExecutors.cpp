@@ -4,6 +4,8 @@
 #include "MarkIO.h"
 #include "OutputGeometry.h"
 #include "core/Mark.h"
+#include "BlockStream.h"
+#include "core/dsp/BufferPool.h"
 #include "core/dsp/Resample.h"
 #include "core/dsp/RowBlock.h"
 
@@ -118,43 +120,95 @@ FileProcessThread::StepResult FileProcessThread::resampleHorizontalFile(QProcess
     return endStep(step, f, result);
 }
 
-// Resamples the input traces [from, from + L) to G rebuilt traces written from
-// output trace outPos. The interval is read in blocks of S traces; block b
-// yields floor(G x end_b / L) - floor(G x begin_b / L) traces, so the
-// remainder is spread over the blocks and exactly G traces are written.
-FileProcessThread::StepResult FileProcessThread::resampleInterval(StepFiles &f, QProcessParam *step, qint64 from,
-                                                                  qint64 L, qint64 G, qint64 outPos,
-                                                                  qint64 &progress)
+// Each span is read in blocks of S traces; block b yields
+// floor(G x end_b / L) - floor(G x begin_b / L) traces, so the remainder is
+// spread over the blocks and exactly G traces are written. The blocks of all
+// spans stream (BlockStream): rows are independent, so the pool resamples
+// each block in ranges of samples while the blocks around it are read and
+// written.
+FileProcessThread::StepResult FileProcessThread::resampleSpans(StepFiles &f, QProcessParam *step,
+                                                               const std::vector<ResampleSpan> &spans)
 {
-    if (L < 1 || G < 1)
-        return StepResult::Done;
-    const qint64 S = qMin(L, L >= G ? (L / G) * 500 : BlockTraces);
-    const int scanLen = f.scanLen;
-    QVector<qint16> raw(int(S * scanLen));
-    QVector<qint16> outRaw;
-    dsp::RowBlock in, out;
-    if (!seekInput(f, from) || !seekOutput(f, outPos))
-        return StepResult::Failed;
-    for (qint64 begin = 0; begin < L; begin += S) {
-        if (m_stop.load())
-            return StepResult::Stopped;
-        const qint64 n = qMin(S, L - begin);
-        const qint64 count = G * (begin + n) / L - G * begin / L;
-        if (!readInput(f, raw.data(), n))
-            return StepResult::Failed;
-        if (count > 0) {
-            in.fromSamples(raw.constData(), int(n), scanLen);
-            out.reshape(scanLen, int(count)); // every value is written
-            dsp::resampleHorizontal(out.rows(), in.rows(), scanLen, int(n), int(count));
-            outRaw.resize(int(count * scanLen));
-            rebuildTraces(out, outRaw.data());
-            if (!writeOutput(f, outRaw.constData(), count))
-                return StepResult::Failed;
+    struct Block {
+        qint64 inStart = 0, n = 0, outStart = 0, count = 0;
+    };
+    std::vector<Block> blocks;
+    qint64 largestIn = 1, largestOut = 1;
+    for (const ResampleSpan &sp : spans) {
+        if (sp.L < 1 || sp.G < 1)
+            continue;
+        const qint64 S = qMin(sp.L, sp.L >= sp.G ? (sp.L / sp.G) * 500 : BlockTraces);
+        for (qint64 begin = 0; begin < sp.L; begin += S) {
+            Block b;
+            b.n = qMin(S, sp.L - begin);
+            b.inStart = sp.from + begin;
+            b.outStart = sp.outPos + sp.G * begin / sp.L;
+            b.count = sp.G * (begin + b.n) / sp.L - sp.G * begin / sp.L;
+            largestIn = qMax(largestIn, b.n);
+            largestOut = qMax(largestOut, b.count);
+            blocks.push_back(b);
         }
-        progress += count;
-        stepProgress(step, progress);
     }
-    return StepResult::Done;
+    const int scanLen = f.scanLen;
+    constexpr int RowPiece = 32; // rows [2, scanLen) are computed; words 0 and 1 are set
+    const int piecesPerBlock = scanLen > 2 ? (scanLen - 2 + RowPiece - 1) / RowPiece : 0;
+    std::vector<int> pieces(blocks.size());
+    for (size_t k = 0; k < blocks.size(); ++k)
+        pieces[k] = blocks[k].count > 0 ? piecesPerBlock : 0;
+    // Blocks in flight: up to 8, within about 32 MB of traces.
+    const qint64 slotBytes = 2LL * scanLen * (largestIn + largestOut);
+    const int slotCount = int(qBound<qint64>(2, (32LL << 20) / qMax<qint64>(1, slotBytes), 8));
+    struct Slot {
+        dsp::PooledArray<qint16> raw, outRaw;
+    };
+    std::vector<Slot> ring(size_t(qMin<qint64>(slotCount, qint64(blocks.size()))));
+    struct PieceRows {
+        dsp::RowBlock in, out;
+    };
+    ScratchPool<PieceRows> scratch;
+    qint64 progress = 0;
+
+    BlockStream::Stages stages;
+    stages.read = [&](qint64 k, int s) {
+        const Block &b = blocks[size_t(k)];
+        Slot &slot = ring[size_t(s)];
+        slot.raw.reserve(size_t(b.n * scanLen));
+        slot.outRaw.reserve(size_t(qMax<qint64>(1, b.count) * scanLen));
+        return traceio::seekTrace(f.in, scanLen, b.inStart)
+               && traceio::readTraces(f.in, slot.raw.data(), scanLen, b.n) == b.n;
+    };
+    stages.piece = [&](qint64 k, int s, int i) {
+        const Block &b = blocks[size_t(k)];
+        Slot &slot = ring[size_t(s)];
+        const int j0 = 2 + i * RowPiece, j1 = qMin(scanLen, j0 + RowPiece);
+        std::unique_ptr<PieceRows> rows = scratch.take();
+        rows->in.fromSampleRange(slot.raw.data(), int(b.n), scanLen, j0, j1);
+        rows->out.reshape(j1 - j0, int(b.count)); // every value is written
+        dsp::resampleHorizontal(rows->out.rows(), rows->in.rows(), j1 - j0, int(b.n), int(b.count));
+        rows->out.toSampleRange(slot.outRaw.data(), scanLen, j0);
+        scratch.give(std::move(rows));
+    };
+    stages.write = [&](qint64 k, int s) {
+        const Block &b = blocks[size_t(k)];
+        if (b.count <= 0)
+            return true;
+        qint16 *out = ring[size_t(s)].outRaw.data();
+        for (qint64 t = 0; t < b.count; ++t) {
+            qint16 *trace = out + t * scanLen;
+            if (scanLen > 0)
+                trace[0] = TraceWord::Rebuilt;
+            if (scanLen > 1)
+                trace[1] = 0;
+        }
+        return traceio::seekTrace(f.out, f.outScanLen, b.outStart)
+               && traceio::writeTraces(f.out, out, f.outScanLen, b.count);
+    };
+    stages.written = [&](qint64 k) {
+        progress += blocks[size_t(k)].count;
+        stepProgress(step, progress);
+    };
+    BlockStream stream(pieces, int(ring.size()));
+    return streamOutcome(f, int(stream.run(stages, m_stop, 0)));
 }
 
 FileProcessThread::StepResult FileProcessThread::normalizeScansFile(QProcessParam *step)
@@ -177,12 +231,12 @@ FileProcessThread::StepResult FileProcessThread::normalizeByMarksFile(QProcessPa
         return endStep(step, f, StepResult::Failed);
     }
     const qint64 count = p->count;
-    StepResult result = StepResult::Done;
-    qint64 progress = 0;
-    for (int i = 0; i + 1 < K && result == StepResult::Done; ++i) {
+    std::vector<ResampleSpan> spans;
+    for (int i = 0; i + 1 < K; ++i) {
         const qint64 m0 = marks.marks.at(i)->scan(), m1 = marks.marks.at(i + 1)->scan();
-        result = resampleInterval(f, step, m0, m1 - m0, count, i * count, progress);
+        spans.push_back({m0, m1 - m0, count, i * count});
     }
+    StepResult result = resampleSpans(f, step, spans);
     QVector<qint16> last(f.scanLen);
     if (result == StepResult::Done) {
         // The trace of the last mark closes the profile unchanged.
@@ -210,8 +264,7 @@ FileProcessThread::StepResult FileProcessThread::normalizeByDistanceFile(QProces
     const auto *p = step->paramAs<ScansStdParam>();
     MarkList marks;
     readMarks(&f.in, marks.marks);
-    qint64 progress = 0;
-    StepResult result = resampleInterval(f, step, 0, f.traces, p ? p->count : 0, 0, progress);
+    StepResult result = resampleSpans(f, step, {{0, f.traces, p ? qint64(p->count) : 0, 0}});
     if (result == StepResult::Done) {
         const qint64 m = (f.out.size() - RadarHeader::Size) / (2 * qint64(f.scanLen));
         if (f.traces > 0 && m > 0)
@@ -226,26 +279,26 @@ FileProcessThread::StepResult FileProcessThread::segmentNormalizeFile(QProcessPa
     if (!beginStep(step, f))
         return StepResult::Failed;
     const auto *p = step->paramAs<SegStdParam>();
-    StepResult result = StepResult::Done;
-    qint64 P = 0, progress = 0, next = 0;
+    // The spans one after the other, then a mark at the start of each.
+    std::vector<ResampleSpan> spans;
+    qint64 P = 0, next = 0;
     if (p) {
         for (const SegStdItem &it : p->items) {
             const qint64 G = segmentTraces(p->scansPerMeter, it.length);
             const qint64 begin = it.beginScan, end = qMin<qint64>(it.endScan, f.traces - 1);
             if (G == 0 || begin < 0 || end <= begin)
                 continue;
-            result = resampleInterval(f, step, begin, end - begin, G, P, progress);
-            if (result != StepResult::Done)
-                break;
-            if (!writeMarkAt(&f.out, f.scanLen, P)) {
-                emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
-                result = StepResult::Failed;
-                break;
-            }
+            spans.push_back({begin, end - begin, G, P});
             P += G;
             next = end;
         }
     }
+    StepResult result = resampleSpans(f, step, spans);
+    for (size_t i = 0; i < spans.size() && result == StepResult::Done; ++i)
+        if (!writeMarkAt(&f.out, f.scanLen, spans[i].outPos)) {
+            emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
+            result = StepResult::Failed;
+        }
     if (result == StepResult::Done && f.traces > 0) {
         QVector<qint16> last(f.scanLen);
         if (!seekInput(f, next) || !readInput(f, last.data(), 1))

@@ -6,6 +6,7 @@
 #include "ExecutorSupport.h"
 #include "OutputGeometry.h"
 #include "core/dsp/Background.h"
+#include "core/dsp/BufferPool.h"
 #include "core/dsp/Migration.h"
 #include "core/dsp/ParallelFor.h"
 
@@ -70,36 +71,61 @@ FileProcessThread::StepResult FileProcessThread::windowFile(QProcessParam *step,
     const qint64 W = qMax(0, window / 2 * 2), c = W / 2;
     const qint64 blockTraces = qMin(f.traces, 2 * c + BlockTraces);
     const int scanLen = f.scanLen;
-    QVector<qint16> raw(int(blockTraces * scanLen));
-    dsp::RowBlock in, out;
-    StepResult result = StepResult::Done;
+    std::vector<Window> windows;
     for (qint64 k = 0; f.traces > 0; ++k) {
-        if (m_stop.load()) {
-            result = StepResult::Stopped;
+        windows.push_back(windowOf(k, BlockTraces, c, blockTraces, f.traces, background ? W : 0));
+        if (BlockTraces * (k + 1) >= f.traces)
             break;
-        }
-        const Window w = windowOf(k, BlockTraces, c, blockTraces, f.traces, background ? W : 0);
-        if (!seekInput(f, w.start) || !readInput(f, raw.data(), w.count)) {
-            result = StepResult::Failed;
-            break;
-        }
-        in.fromSamples(raw.constData(), int(w.count), scanLen, f.rows.first, scanLen - f.rows.end, &out);
-        if (background)
-            dsp::removeBackground(out.rows(), in.rows(), scanLen, int(w.count), int(W));
-        else
-            dsp::applyRunningAverage(out.rows(), in.rows(), scanLen, int(w.count), int(W));
-        out.toSamples(raw.data(), f.rows.first, scanLen - f.rows.end);
-        if (!seekOutput(f, w.start + w.skip)
-            || !writeOutput(f, raw.constData() + w.skip * scanLen, w.count - w.skip)) {
-            result = StepResult::Failed;
-            break;
-        }
-        const qint64 next = BlockTraces * (k + 1);
-        if (next >= f.traces)
-            break;
-        stepProgress(step, next);
     }
-    return endStep(step, f, result);
+
+    // Rows are independent in both routines: the pool takes each block in
+    // ranges of samples, each converted, computed and converted back in place
+    // by one thread, while the blocks around it are read and written.
+    constexpr int RowPiece = 32;
+    const int first = f.rows.first, rowsEnd = f.rows.end;
+    const int piecesPerBlock = rowsEnd > first ? (rowsEnd - first + RowPiece - 1) / RowPiece : 0;
+    std::vector<int> pieces(windows.size(), piecesPerBlock);
+    std::vector<dsp::PooledArray<qint16>> ring(size_t(qMin<qint64>(8, qint64(windows.size()))));
+    struct PieceRows {
+        dsp::RowBlock in, out;
+    };
+    ScratchPool<PieceRows> scratch;
+
+    BlockStream::Stages stages;
+    stages.read = [&](qint64 k, int s) {
+        const Window &w = windows[size_t(k)];
+        dsp::PooledArray<qint16> &raw = ring[size_t(s)];
+        raw.reserve(size_t(w.count * scanLen));
+        return traceio::seekTrace(f.in, scanLen, w.start)
+               && traceio::readTraces(f.in, raw.data(), scanLen, w.count) == w.count;
+    };
+    stages.piece = [&](qint64 k, int s, int i) {
+        const Window &w = windows[size_t(k)];
+        qint16 *raw = ring[size_t(s)].data();
+        const int j0 = first + i * RowPiece, j1 = qMin(rowsEnd, j0 + RowPiece);
+        std::unique_ptr<PieceRows> rows = scratch.take();
+        rows->in.fromSampleRange(raw, int(w.count), scanLen, j0, j1);
+        rows->out.reshape(j1 - j0, int(w.count));
+        if (background)
+            dsp::removeBackground(rows->out.rows(), rows->in.rows(), j1 - j0, int(w.count), int(W), 1);
+        else
+            dsp::applyRunningAverage(rows->out.rows(), rows->in.rows(), j1 - j0, int(w.count), int(W), 1);
+        rows->out.toSampleRange(raw, scanLen, j0);
+        scratch.give(std::move(rows));
+    };
+    stages.write = [&](qint64 k, int s) {
+        const Window &w = windows[size_t(k)];
+        return traceio::seekTrace(f.out, f.outScanLen, w.start + w.skip)
+               && traceio::writeTraces(f.out, ring[size_t(s)].data() + w.skip * scanLen, f.outScanLen,
+                                       w.count - w.skip);
+    };
+    stages.written = [&](qint64 k) {
+        const qint64 next = BlockTraces * (k + 1);
+        if (next < f.traces)
+            stepProgress(step, next);
+    };
+    BlockStream stream(pieces, int(ring.size()));
+    return endStreamedStep(step, f, int(stream.run(stages, m_stop, 0)));
 }
 
 FileProcessThread::StepResult FileProcessThread::stackingAverageFile(QProcessParam *step)
@@ -110,14 +136,8 @@ FileProcessThread::StepResult FileProcessThread::stackingAverageFile(QProcessPar
     const auto *p = step->paramAs<MoveAveParam>();
     const int window = p ? p->window : 0;
     const int scanLen = f.scanLen;
-    QVector<qint16> scratch(RadarHeader::MaxScanLen);
     return transformBlocks(step, f, [&](qint16 *raw, qint64 n, qint64) {
-        for (qint64 k = 0; k < n; ++k) {
-            qint16 *t = raw + k * scanLen;
-            scratch.fill(0);
-            dsp::applyRunningAverageScan(t, scanLen, m_stackState.data(), window, m_stackCount, scratch.data());
-            std::copy(scratch.constData() + f.rows.first, scratch.constData() + f.rows.end, t + f.rows.first);
-        }
+        dsp::stackTraces(raw, int(n), scanLen, f.rows.first, f.rows.end, m_stackState.data(), window, m_stackCount);
         return raw;
     });
 }

@@ -44,9 +44,9 @@ inline double runningMean(double x, float &s, qint32 nc, int window, bool recurs
     return m;
 }
 
-// out = f(in) sample by sample. Large blocks remember f of whole values in
-// the 16-bit range (the usual content), each computed on first use; the
-// results are the same as computing every sample.
+// out = f(in) sample by sample, rows spread over the pool's threads. Large
+// blocks look f up for whole values in the 16-bit range (the usual content);
+// the results are the same as computing every sample.
 template <typename F>
 void mapSamples(float **out, const float *const *in, int nSamples, int nTraces, F f)
 {
@@ -58,25 +58,28 @@ void mapSamples(float **out, const float *const *in, int nSamples, int nTraces, 
                 out[r][i] = f(in[r][i]);
         return;
     }
-    std::vector<float> table(Hi - Lo + 1, std::numeric_limits<float>::quiet_NaN()); // NaN: not yet known
-    for (int r = 0; r < nSamples; ++r) {
-        const float *x = in[r];
-        float *o = out[r];
-        for (int i = 0; i < nTraces; ++i) {
-            const float v = x[i];
-            if (v >= float(Lo) && v <= float(Hi)) {
-                const int k = int(v);
-                if (float(k) == v) {
-                    float &t = table[k - Lo];
-                    if (t != t)
-                        t = f(v);
-                    o[i] = t;
-                    continue;
+    std::vector<float> table(Hi - Lo + 1);
+    parallelRanges(Hi - Lo + 1, 4096, 0, [&](int a, int b) {
+        for (int k = a; k < b; ++k)
+            table[size_t(k)] = f(float(k + Lo));
+    });
+    parallelRanges(nSamples, RowGroup, 0, [&](int r0, int r1) {
+        for (int r = r0; r < r1; ++r) {
+            const float *x = in[r];
+            float *o = out[r];
+            for (int i = 0; i < nTraces; ++i) {
+                const float v = x[i];
+                if (v >= float(Lo) && v <= float(Hi)) {
+                    const int k = int(v);
+                    if (float(k) == v) {
+                        o[i] = table[size_t(k - Lo)];
+                        continue;
+                    }
                 }
+                o[i] = f(v);
             }
-            o[i] = f(v);
         }
-    }
+    });
 }
 
 } // namespace
@@ -287,6 +290,44 @@ bool applyRunningAverageScan(const qint16 *in, int nSamples, float *state, int w
     return true;
 }
 
+void stackTraces(qint16 *traces, int n, int scanLen, int first, int end, float *state, int window,
+                 qint32 &counter, int threads)
+{
+    first = std::max(0, first);
+    end = std::min(scanLen, end);
+    if (!traces || !state || n <= 0 || first >= end)
+        return;
+    if (window < 1) {
+        for (int k = 0; k < n; ++k)
+            std::fill(traces + qint64(k) * scanLen + first, traces + qint64(k) * scanLen + end, qint16(0));
+        return;
+    }
+    // The counter advances alike for every sample: each range follows it on
+    // its own from the same start.
+    const auto advance = [window](qint32 &c, qint32 &nc, bool &recursive) {
+        nc = c + 1;
+        c = nc;
+        recursive = window < nc;
+        if (recursive)
+            c = window + 1;
+    };
+    const qint32 start = counter;
+    parallelRanges(end - first, 64, threads, [&](int a, int b) {
+        qint32 c = start, nc = 0;
+        bool recursive = false;
+        for (int k = 0; k < n; ++k) {
+            advance(c, nc, recursive);
+            qint16 *t = traces + qint64(k) * scanLen;
+            for (int i = first + a; i < first + b; ++i)
+                t[i] = i == 0 ? qint16(0) : toInt16(runningMean(t[i], state[i], nc, window, recursive));
+        }
+    });
+    qint32 nc = 0;
+    bool recursive = false;
+    for (int k = 0; k < n; ++k)
+        advance(counter, nc, recursive);
+}
+
 bool subtractMeanTrace(float **out, const float *const *in, int nSamples, int nTraces)
 {
     if (!out || !in || nSamples <= 0 || nTraces <= 0)
@@ -312,22 +353,26 @@ bool applyMathOperation(float **out, const float *const *in, int nSamples, int n
     case MathDifference:
     case MathIntegral: {
         const double sign = op == MathDifference ? -1.0 : 1.0;
-        for (int r = 0; r < nSamples; ++r) {
-            const float *x = in[r];
-            float *o = out[r];
-            // first trace against the second (itself when alone); written
-            // last-to-first so that out may be in
-            const float first = x[0], second = nTraces > 1 ? x[1] : x[0];
-            for (int i = nTraces - 1; i >= 1; --i)
-                o[i] = float(x[i] + sign * x[i - 1]);
-            o[0] = float(first + sign * second);
-        }
+        parallelRanges(nSamples, RowGroup, 0, [&](int r0, int r1) {
+            for (int r = r0; r < r1; ++r) {
+                const float *x = in[r];
+                float *o = out[r];
+                // first trace against the second (itself when alone); written
+                // last-to-first so that out may be in
+                const float first = x[0], second = nTraces > 1 ? x[1] : x[0];
+                for (int i = nTraces - 1; i >= 1; --i)
+                    o[i] = float(x[i] + sign * x[i - 1]);
+                o[0] = float(first + sign * second);
+            }
+        });
         break;
     }
     case MathSquare:
-        for (int r = 0; r < nSamples; ++r)
-            for (int i = 0; i < nTraces; ++i)
-                out[r][i] = float(double(in[r][i]) * in[r][i]);
+        parallelRanges(nSamples, RowGroup, 0, [&](int r0, int r1) {
+            for (int r = r0; r < r1; ++r)
+                for (int i = 0; i < nTraces; ++i)
+                    out[r][i] = float(double(in[r][i]) * in[r][i]);
+        });
         break;
     case MathSquareRoot:
         mapSamples(out, in, nSamples, nTraces, [](float x) { return float(std::sqrt(std::fabs(double(x)))); });
@@ -342,35 +387,42 @@ bool applyMathOperation(float **out, const float *const *in, int nSamples, int n
     }
     if (!normalise || op == MathDifference)
         return true;
-    // extremes with independent lanes (the block can be large)
+    // Extremes of groups of rows, then of the groups: the same values in any
+    // order.
     constexpr int Lanes = 8;
-    float hi[Lanes], lo[Lanes];
-    std::fill(hi, hi + Lanes, -1.f);
-    std::fill(lo, lo + Lanes, 1.f);
-    for (int r = 0; r < nSamples; ++r) {
-        const float *o = out[r];
-        int i = 0;
-        for (; i + Lanes <= nTraces; i += Lanes) {
-            for (int l = 0; l < Lanes; ++l) {
-                hi[l] = o[i + l] > hi[l] ? o[i + l] : hi[l];
-                lo[l] = o[i + l] < lo[l] ? o[i + l] : lo[l];
+    const int groups = (nSamples + RowGroup - 1) / RowGroup;
+    std::vector<float> groupHi(size_t(groups) * Lanes, -1.f), groupLo(size_t(groups) * Lanes, 1.f);
+    parallelRanges(nSamples, RowGroup, 0, [&](int r0, int r1) {
+        float *hi = groupHi.data() + size_t(r0 / RowGroup) * Lanes;
+        float *lo = groupLo.data() + size_t(r0 / RowGroup) * Lanes;
+        for (int r = r0; r < r1; ++r) {
+            const float *o = out[r];
+            int i = 0;
+            for (; i + Lanes <= nTraces; i += Lanes) {
+                for (int l = 0; l < Lanes; ++l) {
+                    hi[l] = o[i + l] > hi[l] ? o[i + l] : hi[l];
+                    lo[l] = o[i + l] < lo[l] ? o[i + l] : lo[l];
+                }
+            }
+            for (; i < nTraces; ++i) {
+                hi[0] = o[i] > hi[0] ? o[i] : hi[0];
+                lo[0] = o[i] < lo[0] ? o[i] : lo[0];
             }
         }
-        for (; i < nTraces; ++i) {
-            hi[0] = o[i] > hi[0] ? o[i] : hi[0];
-            lo[0] = o[i] < lo[0] ? o[i] : lo[0];
-        }
-    }
-    const double mx = *std::max_element(hi, hi + Lanes), mn = *std::min_element(lo, lo + Lanes);
+    });
+    const double mx = *std::max_element(groupHi.begin(), groupHi.end());
+    const double mn = *std::min_element(groupLo.begin(), groupLo.end());
     const double scale = 65534.0 / (mx - mn);
-    for (int r = 0; r < nSamples; ++r) {
-        float *o = out[r];
-        for (int i = 0; i < nTraces; ++i) {
-            float v = float((o[i] - mn) * scale - 32767.0);
-            v = v > 32767.f ? 32767.f : v;
-            o[i] = v < -32767.f ? -32767.f : v;
+    parallelRanges(nSamples, RowGroup, 0, [&](int r0, int r1) {
+        for (int r = r0; r < r1; ++r) {
+            float *o = out[r];
+            for (int i = 0; i < nTraces; ++i) {
+                float v = float((o[i] - mn) * scale - 32767.0);
+                v = v > 32767.f ? 32767.f : v;
+                o[i] = v < -32767.f ? -32767.f : v;
+            }
         }
-    }
+    });
     return true;
 }
 

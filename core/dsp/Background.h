@@ -56,6 +56,12 @@ bool applyRunningAverage(float **out, const float *const *in, int nSamples, int 
 // removeBackgroundScan.
 bool applyRunningAverageScan(const qint16 *in, int nSamples, float *state, int window, qint32 &counter,
                              qint16 *out);
+// Stacking of n traces of scanLen samples, in place and for samples
+// [first, end) only, as applyRunningAverageScan trace after trace (sample 0
+// becomes 0; a window below 1 leaves zeros). The sample range is spread over
+// threads (0 = the default count); results do not depend on them.
+void stackTraces(qint16 *traces, int n, int scanLen, int first, int end, float *state, int window,
+                 qint32 &counter, int threads = 0);
 
 // Subtracts the block's mean trace.
 bool subtractMeanTrace(float **out, const float *const *in, int nSamples, int nTraces);

@@ -45,9 +45,10 @@ inline __m128i int16Rule(__m128 v)
 }
 #endif
 
-// Rows [first, end) of traces [i0, i1) into rows (and copy).
+// Samples [first, end) of traces [i0, i1) into rows (and copy); sample j goes
+// to row j - base.
 void load(const qint16 *traces, int scanLen, int i0, int i1, int first, int end, float *const *rows,
-          float *const *copy)
+          float *const *copy, int base = 0)
 {
     int i = i0;
 #ifdef __SSE2__
@@ -61,35 +62,36 @@ void load(const qint16 *traces, int scanLen, int i0, int i1, int first, int end,
             for (int k = 0; k < 8; ++k) {
                 const __m128 lo = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(r[k], r[k]), 16));
                 const __m128 hi = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(r[k], r[k]), 16));
-                _mm_storeu_ps(rows[j + k] + i, lo);
-                _mm_storeu_ps(rows[j + k] + i + 4, hi);
+                _mm_storeu_ps(rows[j + k - base] + i, lo);
+                _mm_storeu_ps(rows[j + k - base] + i + 4, hi);
                 if (copy) {
-                    _mm_storeu_ps(copy[j + k] + i, lo);
-                    _mm_storeu_ps(copy[j + k] + i + 4, hi);
+                    _mm_storeu_ps(copy[j + k - base] + i, lo);
+                    _mm_storeu_ps(copy[j + k - base] + i + 4, hi);
                 }
             }
         }
         for (; j < end; ++j)
             for (int a = i; a < i + 8; ++a) {
                 const float v = traces[qint64(a) * scanLen + j];
-                rows[j][a] = v;
+                rows[j - base][a] = v;
                 if (copy)
-                    copy[j][a] = v;
+                    copy[j - base][a] = v;
             }
     }
 #endif
     for (; i < i1; ++i) {
         const qint16 *t = traces + qint64(i) * scanLen;
         for (int j = first; j < end; ++j) {
-            rows[j][i] = t[j];
+            rows[j - base][i] = t[j];
             if (copy)
-                copy[j][i] = t[j];
+                copy[j - base][i] = t[j];
         }
     }
 }
 
-// Rows [first, end) of traces [i0, i1) back into the samples.
-void store(const float *const *rows, int scanLen, int i0, int i1, int first, int end, qint16 *traces)
+// Samples [first, end) of traces [i0, i1) back from rows (sample j from row
+// j - base).
+void store(const float *const *rows, int scanLen, int i0, int i1, int first, int end, qint16 *traces, int base = 0)
 {
     int i = i0;
 #ifdef __SSE2__
@@ -98,21 +100,21 @@ void store(const float *const *rows, int scanLen, int i0, int i1, int first, int
         for (; j + 8 <= end; j += 8) {
             __m128i r[8];
             for (int k = 0; k < 8; ++k)
-                r[k] = _mm_packs_epi32(int16Rule(_mm_loadu_ps(rows[j + k] + i)),
-                                       int16Rule(_mm_loadu_ps(rows[j + k] + i + 4)));
+                r[k] = _mm_packs_epi32(int16Rule(_mm_loadu_ps(rows[j + k - base] + i)),
+                                       int16Rule(_mm_loadu_ps(rows[j + k - base] + i + 4)));
             transpose8(r);
             for (int a = 0; a < 8; ++a)
                 _mm_storeu_si128(reinterpret_cast<__m128i *>(traces + qint64(i + a) * scanLen + j), r[a]);
         }
         for (; j < end; ++j)
             for (int a = i; a < i + 8; ++a)
-                traces[qint64(a) * scanLen + j] = toInt16f(rows[j][a]);
+                traces[qint64(a) * scanLen + j] = toInt16f(rows[j - base][a]);
     }
 #endif
     for (; i < i1; ++i) {
         qint16 *t = traces + qint64(i) * scanLen;
         for (int j = first; j < end; ++j)
-            t[j] = toInt16f(rows[j][i]);
+            t[j] = toInt16f(rows[j - base][i]);
     }
 }
 
@@ -149,6 +151,21 @@ void RowBlock::toSamples(qint16 *traces, int firstSample, int endMargin, int thr
     const float *const *rows = m_rows.constData();
     parallelRanges(m_traces, TraceChunk, threads,
                    [&](int i0, int i1) { store(rows, m_samples, i0, i1, first, end, traces); });
+}
+
+void RowBlock::fromSampleRange(const qint16 *traces, int nTraces, int scanLen, int sampleBegin, int sampleEnd)
+{
+    sampleBegin = qBound(0, sampleBegin, scanLen);
+    sampleEnd = qBound(sampleBegin, sampleEnd, scanLen);
+    reshape(sampleEnd - sampleBegin, nTraces);
+    load(traces, scanLen, 0, nTraces, sampleBegin, sampleEnd, m_rows.constData(), nullptr, sampleBegin);
+}
+
+void RowBlock::toSampleRange(qint16 *traces, int scanLen, int sampleBegin) const
+{
+    const int end = qMin(scanLen, sampleBegin + m_samples);
+    if (sampleBegin >= 0 && sampleBegin < end)
+        store(m_rows.constData(), scanLen, 0, m_traces, sampleBegin, end, traces, sampleBegin);
 }
 
 void RowBlock::toSamples(qint16 *traces, int firstSample, int endMargin, int traceBegin, int traceEnd) const

@@ -2,6 +2,8 @@
 // The working form of a block of traces: one float row per sample index,
 // column i = trace i of the block. Routines take it as an array of row
 // pointers (float **rows) with its shape (nSamples rows x nTraces columns).
+#include "BufferPool.h"
+
 #include <QVector>
 #include <QtGlobal>
 #include <algorithm>
@@ -20,7 +22,7 @@ public:
     {
         if (this != &o) {
             reshape(o.m_samples, o.m_traces);
-            std::copy(o.m_data.get(), o.m_data.get() + size(), m_data.get());
+            std::copy(o.m_data.data(), o.m_data.data() + size(), m_data.data());
         }
         return *this;
     }
@@ -29,18 +31,16 @@ public:
     void resize(int nSamples, int nTraces)
     {
         reshape(nSamples, nTraces);
-        std::fill(m_data.get(), m_data.get() + size(), 0.f);
+        std::fill(m_data.data(), m_data.data() + size(), 0.f);
     }
     // Block of the given shape whose values are left undefined, for callers
-    // that overwrite every value. Storage is kept when it is large enough.
+    // that overwrite every value. Storage is kept when it is large enough and
+    // comes from the spares of earlier blocks when it is not.
     void reshape(int nSamples, int nTraces)
     {
         m_samples = qMax(0, nSamples);
         m_traces = qMax(0, nTraces);
-        if (size() > m_capacity) {
-            m_data.reset(new float[size()]);
-            m_capacity = size();
-        }
+        m_data.reserve(size());
         relink();
     }
     int nSamples() const { return m_samples; }
@@ -65,16 +65,23 @@ public:
     // still points at the block's first trace), on the calling thread.
     void toSamples(qint16 *traces, int firstSample, int endMargin, int traceBegin, int traceEnd) const;
 
+    // Samples [sampleBegin, sampleEnd) of nTraces traces of scanLen samples as
+    // a block of their own: row r holds sample sampleBegin + r. On the calling
+    // thread, so that threads can each take a range of one block of traces.
+    void fromSampleRange(const qint16 *traces, int nTraces, int scanLen, int sampleBegin, int sampleEnd);
+    // The rows back into samples [sampleBegin, sampleBegin + nSamples()) of
+    // the traces (scanLen samples each), with the 16-bit rule.
+    void toSampleRange(qint16 *traces, int scanLen, int sampleBegin) const;
+
 private:
     size_t size() const { return size_t(m_samples) * size_t(m_traces); }
     void relink()
     {
         m_rows.resize(m_samples);
         for (int j = 0; j < m_samples; ++j)
-            m_rows[j] = m_data.get() + qint64(j) * m_traces;
+            m_rows[j] = m_data.data() + qint64(j) * m_traces;
     }
-    std::unique_ptr<float[]> m_data;
-    size_t m_capacity = 0;
+    PooledArray<float> m_data;
     QVector<float *> m_rows;
     int m_samples = 0;
     int m_traces = 0;
