@@ -6,6 +6,7 @@
 #include "core/Mark.h"
 #include "BlockStream.h"
 #include "core/dsp/BufferPool.h"
+#include "core/dsp/ParallelFor.h"
 #include "core/dsp/Resample.h"
 #include "core/dsp/RowBlock.h"
 
@@ -151,7 +152,7 @@ FileProcessThread::StepResult FileProcessThread::resampleSpans(StepFiles &f, QPr
     }
     const int scanLen = f.scanLen;
     constexpr int RowPiece = 32; // rows [2, scanLen) are computed; words 0 and 1 are set
-    const int piecesPerBlock = scanLen > 2 ? (scanLen - 2 + RowPiece - 1) / RowPiece : 0;
+    const int piecesPerBlock = dsp::alignedPieceCount(2, scanLen, RowPiece); // from multiples of 32
     std::vector<int> pieces(blocks.size());
     for (size_t k = 0; k < blocks.size(); ++k)
         pieces[k] = blocks[k].count > 0 ? piecesPerBlock : 0;
@@ -180,7 +181,8 @@ FileProcessThread::StepResult FileProcessThread::resampleSpans(StepFiles &f, QPr
     stages.piece = [&](qint64 k, int s, int i) {
         const Block &b = blocks[size_t(k)];
         Slot &slot = ring[size_t(s)];
-        const int j0 = 2 + i * RowPiece, j1 = qMin(scanLen, j0 + RowPiece);
+        int j0 = 0, j1 = 0;
+        dsp::alignedPiece(2, scanLen, RowPiece, i, j0, j1);
         std::unique_ptr<PieceRows> rows = scratch.take();
         rows->in.fromSampleRange(slot.raw.data(), int(b.n), scanLen, j0, j1);
         rows->out.reshape(j1 - j0, int(b.count)); // every value is written

@@ -80,10 +80,11 @@ FileProcessThread::StepResult FileProcessThread::windowFile(QProcessParam *step,
 
     // Rows are independent in both routines: the pool takes each block in
     // ranges of samples, each converted, computed and converted back in place
-    // by one thread, while the blocks around it are read and written.
+    // by one thread, while the blocks around it are read and written. Ranges
+    // start at multiples of 32 samples (a cache line of a trace).
     constexpr int RowPiece = 32;
     const int first = f.rows.first, rowsEnd = f.rows.end;
-    const int piecesPerBlock = rowsEnd > first ? (rowsEnd - first + RowPiece - 1) / RowPiece : 0;
+    const int piecesPerBlock = dsp::alignedPieceCount(first, rowsEnd, RowPiece);
     std::vector<int> pieces(windows.size(), piecesPerBlock);
     std::vector<dsp::PooledArray<qint16>> ring(size_t(qMin<qint64>(8, qint64(windows.size()))));
     struct PieceRows {
@@ -102,7 +103,8 @@ FileProcessThread::StepResult FileProcessThread::windowFile(QProcessParam *step,
     stages.piece = [&](qint64 k, int s, int i) {
         const Window &w = windows[size_t(k)];
         qint16 *raw = ring[size_t(s)].data();
-        const int j0 = first + i * RowPiece, j1 = qMin(rowsEnd, j0 + RowPiece);
+        int j0 = 0, j1 = 0;
+        dsp::alignedPiece(first, rowsEnd, RowPiece, i, j0, j1);
         std::unique_ptr<PieceRows> rows = scratch.take();
         rows->in.fromSampleRange(raw, int(w.count), scanLen, j0, j1);
         rows->out.reshape(j1 - j0, int(w.count));

@@ -290,6 +290,23 @@ bool applyRunningAverageScan(const qint16 *in, int nSamples, float *state, int w
     return true;
 }
 
+namespace {
+// One trace's samples [i0, i1) of stacking: m = (x + s (n - 1)) / n with the
+// trace's n, state s takes m, the sample m by the 16-bit rule (written
+// without branches so that the loop vectorises).
+void stackSamples(qint16 *__restrict t, float *__restrict s, int i0, int i1, double nm1, double n)
+{
+    for (int i = i0; i < i1; ++i) {
+        const double m = (double(t[i]) + double(s[i]) * nm1) / n;
+        s[i] = float(m);
+        double c = m > 32767.0 ? 32767.0 : m;
+        c = c < -32767.0 ? -32767.0 : c;
+        c = c == c ? c : 0.0;
+        t[i] = qint16(int(c));
+    }
+}
+} // namespace
+
 void stackTraces(qint16 *traces, int n, int scanLen, int first, int end, float *state, int window,
                  qint32 &counter, int threads)
 {
@@ -302,30 +319,45 @@ void stackTraces(qint16 *traces, int n, int scanLen, int first, int end, float *
             std::fill(traces + qint64(k) * scanLen + first, traces + qint64(k) * scanLen + end, qint16(0));
         return;
     }
+    // Sample 0 is never stacked: it becomes 0.
+    if (first == 0) {
+        for (int k = 0; k < n; ++k)
+            traces[qint64(k) * scanLen] = 0;
+        first = 1;
+    }
     // The counter advances alike for every sample: each range follows it on
-    // its own from the same start.
-    const auto advance = [window](qint32 &c, qint32 &nc, bool &recursive) {
-        nc = c + 1;
+    // its own from the same start (runningMean's two forms, as (n - 1, n)).
+    const auto advance = [window](qint32 &c, double &nm1, double &div) {
+        const qint32 nc = c + 1;
         c = nc;
-        recursive = window < nc;
-        if (recursive)
+        if (window < nc) {
             c = window + 1;
+            nm1 = double(window - 1);
+            div = double(window);
+        } else {
+            nm1 = double(nc - 1);
+            div = double(nc);
+        }
     };
     const qint32 start = counter;
-    parallelRanges(end - first, 64, threads, [&](int a, int b) {
-        qint32 c = start, nc = 0;
-        bool recursive = false;
-        for (int k = 0; k < n; ++k) {
-            advance(c, nc, recursive);
-            qint16 *t = traces + qint64(k) * scanLen;
-            for (int i = first + a; i < first + b; ++i)
-                t[i] = i == 0 ? qint16(0) : toInt16(runningMean(t[i], state[i], nc, window, recursive));
+    // Ranges of 64 samples from multiples of 64: no two threads write one
+    // cache line of a trace or of the state.
+    constexpr int Range = 64;
+    parallelRanges(alignedPieceCount(first, end, Range), 1, threads, [&, first](int p0, int p1) {
+        for (int p = p0; p < p1; ++p) {
+            int a = 0, b = 0;
+            alignedPiece(first, end, Range, p, a, b);
+            qint32 c = start;
+            double nm1 = 0, div = 1;
+            for (int k = 0; k < n; ++k) {
+                advance(c, nm1, div);
+                stackSamples(traces + qint64(k) * scanLen, state, a, b, nm1, div);
+            }
         }
     });
-    qint32 nc = 0;
-    bool recursive = false;
+    double nm1 = 0, div = 1;
     for (int k = 0; k < n; ++k)
-        advance(counter, nc, recursive);
+        advance(counter, nm1, div);
 }
 
 bool subtractMeanTrace(float **out, const float *const *in, int nSamples, int nTraces)

@@ -1,5 +1,9 @@
 #include "BufferPool.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
 #include <mutex>
 #include <vector>
 
@@ -7,7 +11,7 @@ namespace dsp::pool {
 
 namespace {
 struct Spare {
-    std::unique_ptr<char[]> storage;
+    Storage storage;
     size_t capacity = 0;
 };
 
@@ -16,9 +20,14 @@ std::vector<Spare> g_spares;
 size_t g_spareBytes = 0;
 } // namespace
 
-std::unique_ptr<char[]> take(size_t bytes, size_t &capacity)
+void Free::operator()(char *p) const
 {
-    bytes = (bytes + 15) & ~size_t(15);
+    std::free(p);
+}
+
+Storage take(size_t bytes, size_t &capacity)
+{
+    bytes = (std::max<size_t>(bytes, 1) + 63) & ~size_t(63);
     {
         // The smallest spare that is large enough, so that large arrays are
         // left for large requests.
@@ -29,27 +38,37 @@ std::unique_ptr<char[]> take(size_t bytes, size_t &capacity)
                 && (best == g_spares.size() || g_spares[i].capacity < g_spares[best].capacity))
                 best = i;
         if (best < g_spares.size()) {
-            std::unique_ptr<char[]> storage = std::move(g_spares[best].storage);
+            Storage storage = std::move(g_spares[best].storage);
             capacity = g_spares[best].capacity;
             g_spareBytes -= capacity;
-            g_spares[best] = std::move(g_spares.back());
-            g_spares.pop_back();
+            g_spares.erase(g_spares.begin() + std::ptrdiff_t(best));
             return storage;
         }
     }
+    char *p = static_cast<char *>(std::aligned_alloc(64, bytes));
+    if (!p)
+        throw std::bad_alloc();
     capacity = bytes;
-    return std::unique_ptr<char[]>(new char[bytes]);
+    return Storage(p);
 }
 
-void give(std::unique_ptr<char[]> storage, size_t capacity)
+void give(Storage storage, size_t capacity)
 {
     if (!storage)
         return;
-    std::lock_guard<std::mutex> lock(g_lock);
-    if (g_spareBytes + capacity > MaxSpareBytes)
+    if (capacity > MaxSpareBytes)
         return; // freed here
+    std::vector<Spare> dropped; // freed after the lock
+    std::lock_guard<std::mutex> lock(g_lock);
+    // The newest spares are kept: the step at work uses its own sizes again.
     g_spareBytes += capacity;
     g_spares.push_back({std::move(storage), capacity});
+    size_t old = 0;
+    while (g_spareBytes > MaxSpareBytes)
+        g_spareBytes -= g_spares[old++].capacity;
+    for (size_t i = 0; i < old; ++i)
+        dropped.push_back(std::move(g_spares[i]));
+    g_spares.erase(g_spares.begin(), g_spares.begin() + std::ptrdiff_t(old));
 }
 
 size_t spareBytes()

@@ -2,7 +2,8 @@
 // Working memory of the streaming steps. An array given back is kept as a
 // spare for the next block or step (up to MaxSpareBytes in all), so that
 // filling a block costs neither a zero fill nor the page faults of fresh
-// memory. Contents of an array are undefined until written.
+// memory. Contents of an array are undefined until written; its start is
+// aligned on a cache line.
 #include <cstddef>
 #include <memory>
 #include <type_traits>
@@ -12,10 +13,15 @@ namespace dsp {
 constexpr size_t MaxSpareBytes = size_t(32) << 20;
 
 namespace pool {
-// At least bytes of storage (16-byte aligned); capacity receives the size.
-std::unique_ptr<char[]> take(size_t bytes, size_t &capacity);
+struct Free {
+    void operator()(char *p) const;
+};
+using Storage = std::unique_ptr<char, Free>;
+// At least bytes of storage, aligned on a cache line (64 bytes); capacity
+// receives the size.
+Storage take(size_t bytes, size_t &capacity);
 // Keeps storage as a spare, or frees it when the spares are full.
-void give(std::unique_ptr<char[]> storage, size_t capacity);
+void give(Storage storage, size_t capacity);
 // Bytes held as spares.
 size_t spareBytes();
 } // namespace pool
@@ -64,7 +70,7 @@ private:
             pool::give(std::move(m_bytes), m_capacity);
         m_capacity = 0;
     }
-    std::unique_ptr<char[]> m_bytes;
+    pool::Storage m_bytes;
     size_t m_capacity = 0;
 };
 

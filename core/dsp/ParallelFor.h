@@ -22,4 +22,18 @@ int defaultThreadCount();
 // job runs on threads of its own, a call from inside fn on the calling thread.
 void parallelRanges(int count, int chunk, int threads, const std::function<void(int begin, int end)> &fn);
 
+// Pieces of [first, end) whose inner bounds fall on multiples of align, so
+// that threads writing neighbouring pieces of a trace never share a cache
+// line: their count, and piece i as [begin, stop).
+inline int alignedPieceCount(int first, int end, int align)
+{
+    return first < end ? (end - 1) / align - first / align + 1 : 0;
+}
+inline void alignedPiece(int first, int end, int align, int i, int &begin, int &stop)
+{
+    const int base = (first / align + i) * align;
+    begin = base > first ? base : first;
+    stop = base + align < end ? base + align : end;
+}
+
 } // namespace dsp
