@@ -143,6 +143,12 @@ bool perTraceRoutine(const QProcessParam &step)
     case StepType::SubMeanTrace:
     case StepType::ZeroPoint:
         return true;
+    case StepType::MathOpn: {
+        // Sample by sample unless it combines neighbouring traces or scales
+        // to the block's extremes.
+        const auto *p = step.paramAs<MathOpnParam>();
+        return p && !p->normalise && p->operation != dsp::MathDifference && p->operation != dsp::MathIntegral;
+    }
     default:
         return false; // deconvolution designs its filter from one trace of the block
     }

@@ -44,15 +44,16 @@ inline double runningMean(double x, float &s, qint32 nc, int window, bool recurs
     return m;
 }
 
-// out = f(in) sample by sample, rows spread over the pool's threads. Large
-// blocks look f up for whole values in the 16-bit range (the usual content);
+// out = f(in) sample by sample. Large blocks spread rows over the pool's
+// threads and look f up for whole values in the 16-bit range (the usual content);
 // the results are the same as computing every sample.
 template <typename F>
 void mapSamples(float **out, const float *const *in, int nSamples, int nTraces, F f)
 {
     constexpr int Lo = -32767, Hi = 32767;
+    // The table pays off once a block holds several times its size.
     const long long count = 1LL * nSamples * nTraces;
-    if (count < Hi - Lo + 1) {
+    if (count < 4LL * (Hi - Lo + 1)) {
         for (int r = 0; r < nSamples; ++r)
             for (int i = 0; i < nTraces; ++i)
                 out[r][i] = f(in[r][i]);
