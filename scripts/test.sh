@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds Mirdale with its tests and runs them all.
+# Installs what is needed, builds Mirdale and runs all tests.
+#
+# The program is built as users build it (GCC, Release, build/). The tests,
+# benchmarks and fuzz targets are compiled once, with clang under
+# AddressSanitizer and UndefinedBehaviorSanitizer (build-san/): the whole suite
+# runs there, then 20 s of each fuzz target. One instrumented build keeps the
+# run within reach of a two-core machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
-scripts/build.sh -DMIRDALE_TESTS=ON -DMIRDALE_BENCH=ON
-export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
-
-# Then the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer
-# (clang, build-san/) and 20 s of each fuzz target.
-FUZZ_SECONDS=20 scripts/sanitize.sh
+scripts/build.sh -DMIRDALE_TESTS=OFF -DMIRDALE_BENCH=OFF
+FUZZ_SECONDS=20 MIRDALE_SAN_BENCH=ON scripts/sanitize.sh
