@@ -341,19 +341,28 @@ void stackTraces(qint16 *traces, int n, int scanLen, int first, int end, float *
         }
     };
     const qint32 start = counter;
-    // Ranges of 64 samples from multiples of 64: no two threads write one
+    // Ranges of 32 samples from multiples of 32: no two threads write one
     // cache line of a trace or of the state.
-    constexpr int Range = 64;
+    constexpr int Range = 32;
     parallelRanges(alignedPieceCount(first, end, Range), 1, threads, [&, first](int p0, int p1) {
         for (int p = p0; p < p1; ++p) {
             int a = 0, b = 0;
             alignedPiece(first, end, Range, p, a, b);
+            // The range's state is kept on this thread's stack meanwhile:
+            // the caller's array need not be aligned on cache lines.
+            alignas(64) float own[Range];
+            std::copy(state + a, state + b, own);
             qint32 c = start;
             double nm1 = 0, div = 1;
             for (int k = 0; k < n; ++k) {
                 advance(c, nm1, div);
-                stackSamples(traces + qint64(k) * scanLen, state, a, b, nm1, div);
+                qint16 *t = traces + qint64(k) * scanLen;
+                // The range of a later trace, a whole trace ahead in memory.
+                if (k + 4 < n)
+                    __builtin_prefetch(t + 4LL * scanLen + a, 1);
+                stackSamples(t + a, own, 0, b - a, nm1, div);
             }
+            std::copy(own, own + (b - a), state + a);
         }
     });
     double nm1 = 0, div = 1;
