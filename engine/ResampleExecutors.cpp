@@ -128,7 +128,8 @@ FileProcessThread::StepResult FileProcessThread::resampleHorizontalFile(QProcess
 // each block in ranges of samples while the blocks around it are read and
 // written.
 FileProcessThread::StepResult FileProcessThread::resampleSpans(StepFiles &f, QProcessParam *step,
-                                                               const std::vector<ResampleSpan> &spans)
+                                                               const std::vector<ResampleSpan> &spans,
+                                                               const BlockSeen &seen)
 {
     struct Block {
         qint64 inStart = 0, n = 0, outStart = 0, count = 0;
@@ -151,8 +152,8 @@ FileProcessThread::StepResult FileProcessThread::resampleSpans(StepFiles &f, QPr
         }
     }
     const int scanLen = f.scanLen;
-    constexpr int RowPiece = 32; // rows [2, scanLen) are computed; words 0 and 1 are set
-    const int piecesPerBlock = dsp::alignedPieceCount(2, scanLen, RowPiece); // from multiples of 32
+    constexpr int RowPiece = 64; // rows [2, scanLen) are computed; words 0 and 1 are set
+    const int piecesPerBlock = dsp::alignedPieceCount(2, scanLen, RowPiece); // from multiples of 64
     std::vector<int> pieces(blocks.size());
     for (size_t k = 0; k < blocks.size(); ++k)
         pieces[k] = blocks[k].count > 0 ? piecesPerBlock : 0;
@@ -175,8 +176,12 @@ FileProcessThread::StepResult FileProcessThread::resampleSpans(StepFiles &f, QPr
         Slot &slot = ring[size_t(s)];
         slot.raw.reserve(size_t(b.n * scanLen));
         slot.outRaw.reserve(size_t(qMax<qint64>(1, b.count) * scanLen));
-        return traceio::seekTrace(f.in, scanLen, b.inStart)
-               && traceio::readTraces(f.in, slot.raw.data(), scanLen, b.n) == b.n;
+        if (!traceio::seekTrace(f.in, scanLen, b.inStart)
+            || traceio::readTraces(f.in, slot.raw.data(), scanLen, b.n) != b.n)
+            return false;
+        if (seen)
+            seen(b.inStart, slot.raw.data(), b.n);
+        return true;
     };
     stages.piece = [&](qint64 k, int s, int i) {
         const Block &b = blocks[size_t(k)];
@@ -264,9 +269,18 @@ FileProcessThread::StepResult FileProcessThread::normalizeByDistanceFile(QProces
     if (!beginStep(step, f))
         return StepResult::Failed;
     const auto *p = step->paramAs<ScansStdParam>();
+    // The marks are taken from the traces as they stream by (read first when
+    // nothing streams); they are moved once the traces are written.
     MarkList marks;
-    readMarks(&f.in, marks.marks);
-    StepResult result = resampleSpans(f, step, {{0, f.traces, p ? qint64(p->count) : 0, 0}});
+    const qint64 count = p ? qint64(p->count) : 0;
+    if (f.traces < 1 || count < 1)
+        readMarks(&f.in, marks.marks);
+    const BlockSeen seen = [&](qint64 first, const qint16 *traces, qint64 n) {
+        for (qint64 k = 0; f.scanLen > 1 && k < n; ++k)
+            if (Mark::isMarked(traces + k * f.scanLen))
+                marks.marks.append(new Mark(int(first + k), 0));
+    };
+    StepResult result = resampleSpans(f, step, {{0, f.traces, count, 0}}, seen);
     if (result == StepResult::Done) {
         const qint64 m = (f.out.size() - RadarHeader::Size) / (2 * qint64(f.scanLen));
         if (f.traces > 0 && m > 0)
