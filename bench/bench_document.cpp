@@ -13,6 +13,9 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 constexpr int Channels = 6;
 constexpr int ChannelTraces = 200000;
@@ -178,3 +181,37 @@ static void BM_Document_FirstPicture(benchmark::State &state)
     state.counters["marks_after_ms"] = lastMarkMs;
 }
 BENCHMARK(BM_Document_FirstPicture)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+// The same from a cold cache: before each open the file's pages are dropped
+// from the page cache (written back first, then POSIX_FADV_DONTNEED), so the
+// header and the first window come from the disk. 100 tiles: 5.1 GB.
+static void BM_Document_FirstPictureCold(benchmark::State &state)
+{
+    const QFileInfo file = longChannel(int(state.range(0)));
+    const QByteArray path = QFile::encodeName(file.absoluteFilePath());
+    const auto dropCache = [&path] {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool ok = ::fdatasync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+        ::close(fd);
+        return ok;
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!dropCache()) {
+            state.SkipWithError("cannot drop the file from the cache");
+            break;
+        }
+        state.ResumeTiming();
+        auto doc = std::make_unique<GRDView>();
+        doc->resize(1920, 1000);
+        doc->openFiles({file}, QStringLiteral("L"));
+        doc->fillAllView();
+        state.PauseTiming();
+        doc.reset(); // stops the mark pass
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = double(file.size()) / (1 << 20);
+}
+BENCHMARK(BM_Document_FirstPictureCold)->Arg(100)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
