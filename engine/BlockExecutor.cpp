@@ -14,11 +14,6 @@
 #include <mutex>
 #include <vector>
 
-namespace {
-// Traces per strip of a per-trace operation.
-constexpr int StripTraces = 64;
-} // namespace
-
 FileProcessThread::StepResult FileProcessThread::processFile(QProcessParam *step)
 {
     StepFiles f;
