@@ -1,4 +1,6 @@
 #include "support/TestRegistry.h"
+#include "core/dsp/BufferPool.h"
+#include "core/dsp/ParallelFor.h"
 #include "core/dsp/RowBlock.h"
 
 #include <QtTest>
@@ -99,6 +101,80 @@ private slots:
         copy.at(4, 0) = 99.f;
         QVERIFY(b.at(4, 0) != 99.f);
         QCOMPARE(copy.rows()[4][0], 99.f);
+    }
+
+    // A range of samples converted on its own gives the rows of the whole
+    // conversion, and writes back only its own samples.
+    void sampleRangeMatchesWholeConversion()
+    {
+        const int scanLen = 100, n = 45;
+        QVector<qint16> s(scanLen * n);
+        for (int i = 0; i < s.size(); ++i)
+            s[i] = qint16((i * 4099) % 60000 - 30000);
+        dsp::RowBlock whole, part;
+        whole.fromSamples(s.constData(), n, scanLen);
+        for (const auto &range : {std::make_pair(0, 8), std::make_pair(3, 37), std::make_pair(64, 100)}) {
+            part.fromSampleRange(s.constData(), n, scanLen, range.first, range.second);
+            QCOMPARE(part.nSamples(), range.second - range.first);
+            QCOMPARE(part.nTraces(), n);
+            for (int r = 0; r < part.nSamples(); ++r)
+                for (int i = 0; i < n; ++i) {
+                    QCOMPARE(part.at(r, i), whole.at(range.first + r, i));
+                    part.at(r, i) = part.at(r, i) * 0.5f - 0.75f;
+                }
+            QVector<qint16> back = s;
+            part.toSampleRange(back.data(), scanLen, range.first);
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < scanLen; ++j) {
+                    const bool inside = j >= range.first && j < range.second;
+                    QCOMPARE(back[i * scanLen + j],
+                             inside ? dsp::toInt16(double(part.at(j - range.first, i))) : s[i * scanLen + j]);
+                }
+        }
+    }
+
+    // Pieces cover the range exactly once and, inside it, start at multiples
+    // of the alignment.
+    void alignedPiecesCoverTheRange()
+    {
+        for (const auto &range : {std::make_pair(4, 512), std::make_pair(2, 160), std::make_pair(0, 32),
+                                  std::make_pair(33, 40), std::make_pair(5, 5)}) {
+            const int count = dsp::alignedPieceCount(range.first, range.second, 32);
+            int next = range.first;
+            for (int i = 0; i < count; ++i) {
+                int b = 0, e = 0;
+                dsp::alignedPiece(range.first, range.second, 32, i, b, e);
+                QCOMPARE(b, next);
+                QVERIFY(e > b);
+                QVERIFY(i == 0 || b % 32 == 0);
+                QVERIFY(e == range.second || e % 32 == 0);
+                next = e;
+            }
+            QCOMPARE(next, qMax(range.first, range.second));
+        }
+    }
+
+    // Spare memory is handed out again, aligned on cache lines, and never
+    // held beyond the limit.
+    void sparesAreReusedAndBounded()
+    {
+        const float *first = nullptr;
+        {
+            dsp::PooledArray<float> a(1000);
+            QCOMPARE(reinterpret_cast<quintptr>(a.data()) % 64, quintptr(0));
+            first = a.data();
+        }
+        {
+            dsp::PooledArray<float> b(900); // the spare above fits
+            QCOMPARE(static_cast<const float *>(b.data()), first);
+        }
+        {
+            std::vector<dsp::PooledArray<qint16>> many;
+            for (int i = 0; i < 40; ++i)
+                many.emplace_back(size_t(1) << 20); // 2 MB each
+        }
+        QVERIFY(dsp::pool::spareBytes() <= dsp::MaxSpareBytes);
+        QVERIFY(dsp::pool::spareBytes() >= dsp::MaxSpareBytes - (size_t(2) << 20));
     }
 };
 

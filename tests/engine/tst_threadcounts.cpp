@@ -1,5 +1,6 @@
 #include "JobRunner.h"
 #include "support/TestRegistry.h"
+#include "core/dsp/Background.h"
 #include "core/dsp/Migration.h"
 #include "core/dsp/ParallelFor.h"
 #include "core/dsp/RowBlock.h"
@@ -44,11 +45,11 @@ class TestThreadCounts : public QObject {
     }
 
     // Runs the step on the profile with the given thread count; the output bytes.
-    QByteArray runWith(int threads, qint32 type, const MakeBlock &block, const QString &tag)
+    QByteArray runWith(int threads, qint32 type, const MakeBlock &block, const QString &tag, int markCount = 0)
     {
         dsp::setDefaultThreadCount(threads);
         const QString out = path(QString("%1-t%2.grd").arg(tag).arg(threads));
-        const JobLog log = runSteps({makeStep(type, profile(), out, block())});
+        const JobLog log = runSteps({makeStep(type, profile(), out, block(), markCount)});
         dsp::setDefaultThreadCount(0);
         if (log.codes.isEmpty() || log.codes.last() != 14)
             return QByteArray();
@@ -206,38 +207,71 @@ private slots:
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<MakeBlock>("block");
+        QTest::addColumn<int>("marks"); // of the profile, where the output's shape needs them
         using B = MakeBlock;
         QTest::newRow("background") << int(StepType::SubBkWindow) << B([] {
             auto *p = new SubBkWindowParam;
             p->window = 200;
             return p;
-        });
+        }) << 0;
         QTest::newRow("running average") << int(StepType::MoveAve) << B([] {
             auto *p = new MoveAveParam;
             p->window = 20;
             return p;
-        });
+        }) << 0;
         QTest::newRow("stacking") << int(StepType::MoveAve) << B([] {
             auto *p = new MoveAveParam;
             p->method = 1;
             p->window = 5;
             return p;
-        });
+        }) << 0;
         QTest::newRow("normalise to a count") << int(StepType::ScansStd) << B([] {
             auto *p = new ScansStdParam;
             p->count = 1700;
             return p;
-        });
-        QTest::newRow("polarity") << int(StepType::ReversePolarity) << B([]() -> ParamBlock * { return nullptr; });
+        }) << 0;
+        QTest::newRow("normalise between marks") << int(StepType::ScansStd) << B([] {
+            auto *p = new ScansStdParam;
+            p->stdType = 1;
+            p->count = 900;
+            return p;
+        }) << 2;
+        QTest::newRow("polarity") << int(StepType::ReversePolarity) << B([]() -> ParamBlock * { return nullptr; }) << 0;
     }
     void windowSteps()
     {
         QFETCH(int, type);
         QFETCH(MakeBlock, block);
+        QFETCH(int, marks);
         const QString tag = QTest::currentDataTag();
-        const QByteArray one = runWith(1, type, block, tag);
+        const QByteArray one = runWith(1, type, block, tag, marks);
         QVERIFY(!one.isEmpty());
-        QCOMPARE(runWith(7, type, block, tag).mid(RadarHeader::Size), one.mid(RadarHeader::Size));
+        QCOMPARE(runWith(7, type, block, tag, marks).mid(RadarHeader::Size), one.mid(RadarHeader::Size));
+    }
+
+    // Stacking runs over ranges of samples on the pool's threads: the file is
+    // the one the trace-by-trace running mean gives.
+    void stackingAsTraceByTrace()
+    {
+        const int window = 5;
+        const QByteArray streamed = runWith(0, StepType::MoveAve, [] {
+            auto *p = new MoveAveParam;
+            p->method = 1;
+            p->window = window;
+            return p;
+        }, "stack-plain");
+        QVERIFY(!streamed.isEmpty());
+        QByteArray want = bytes(profile());
+        auto *t = reinterpret_cast<qint16 *>(want.data() + RadarHeader::Size);
+        QVector<float> state(ScanLen, 0.f);
+        QVector<qint16> scratch(ScanLen);
+        qint32 counter = 0;
+        for (int k = 0; k < Traces; ++k) {
+            scratch.fill(0);
+            dsp::applyRunningAverageScan(t + k * ScanLen, ScanLen, state.data(), window, counter, scratch.data());
+            std::copy(scratch.constData() + 4, scratch.constData() + ScanLen, t + k * ScanLen + 4);
+        }
+        QCOMPARE(streamed.mid(RadarHeader::Size), want.mid(RadarHeader::Size));
     }
 
     // The profile with its first `quiet` traces blank (all samples 0 below
