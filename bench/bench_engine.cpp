@@ -7,6 +7,8 @@
 //           (copy_file_range), taken right after each run
 //   1T/NT   (migration, filters, deconvolution) one-thread time / all-thread time
 //   peakMB  peak resident memory during the step above the memory before it
+//           (spare block memory kept from earlier steps counts as before)
+//   rssMB   peak resident memory of the process during the step
 #include "BenchData.h"
 #include "core/QProcessParam.h"
 #include "core/dsp/ParallelFor.h"
@@ -80,7 +82,7 @@ void benchStep(benchmark::State &state, const StepSpec &spec)
     const QString in = benchdata::profile(scanLen);
     const QString out = benchdata::outPath(QStringLiteral("step-%1-%2.grd").arg(spec.type).arg(scanLen));
     const QString floorOut = benchdata::outPath(QStringLiteral("floor-%1.grd").arg(scanLen));
-    qint64 bytes = 0, stepNs = 0, floorNs = 0, copyNs = 0, oneNs = 0, peakKb = 0;
+    qint64 bytes = 0, stepNs = 0, floorNs = 0, copyNs = 0, oneNs = 0, peakKb = 0, rssKb = 0;
     QElapsedTimer clock;
     for (auto _ : state) {
         state.PauseTiming();
@@ -95,6 +97,7 @@ void benchStep(benchmark::State &state, const StepSpec &spec)
         stepNs += clock.nsecsElapsed();
         state.PauseTiming();
         peakKb = qMax(peakKb, residentKb("VmHWM:") - before);
+        rssKb = qMax(rssKb, residentKb("VmHWM:"));
         bytes = QFile(in).size() + QFile(out).size();
         if (qEnvironmentVariableIsSet("MIRDALE_BENCH_SUMS") && state.iterations() == 0) {
             // The output's digest, to compare outputs between builds.
@@ -129,6 +132,7 @@ void benchStep(benchmark::State &state, const StepSpec &spec)
     if (spec.threadRatio && stepNs > 0)
         state.counters["1T/NT"] = double(oneNs) / double(stepNs);
     state.counters["peakMB"] = double(peakKb) / 1024.0;
+    state.counters["rssMB"] = double(rssKb) / 1024.0;
 }
 
 const std::vector<StepSpec> &specs()

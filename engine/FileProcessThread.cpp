@@ -330,7 +330,7 @@ FileProcessThread::StepResult FileProcessThread::streamStrips(QProcessParam *ste
         pieces[size_t(b)] = int((countOf(b) + StripTraces - 1) / StripTraces);
     // Blocks in flight: the reader runs ahead and the writer behind by a few
     // blocks each, so that either woken late leaves no thread without work.
-    std::vector<dsp::PooledArray<qint16>> ring(size_t(qMin<qint64>(12, blocks)));
+    std::vector<dsp::PooledArray<qint16>> ring(size_t(qMin<qint64>(6, blocks)));
 
     BlockStream::Stages stages;
     stages.read = [&](qint64 b, int s) {

@@ -159,7 +159,7 @@ FileProcessThread::StepResult FileProcessThread::resampleSpans(StepFiles &f, QPr
         pieces[k] = blocks[k].count > 0 ? piecesPerBlock : 0;
     // Blocks in flight: up to 8, within about 32 MB of traces.
     const qint64 slotBytes = 2LL * scanLen * (largestIn + largestOut);
-    const int slotCount = int(qBound<qint64>(2, (32LL << 20) / qMax<qint64>(1, slotBytes), 8));
+    const int slotCount = int(qBound<qint64>(2, (12LL << 20) / qMax<qint64>(1, slotBytes), 6));
     struct Slot {
         dsp::PooledArray<qint16> raw, outRaw;
     };

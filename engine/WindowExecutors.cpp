@@ -86,7 +86,7 @@ FileProcessThread::StepResult FileProcessThread::windowFile(QProcessParam *step,
     const int first = f.rows.first, rowsEnd = f.rows.end;
     const int piecesPerBlock = dsp::alignedPieceCount(first, rowsEnd, RowPiece);
     std::vector<int> pieces(windows.size(), piecesPerBlock);
-    std::vector<dsp::PooledArray<qint16>> ring(size_t(qMin<qint64>(8, qint64(windows.size()))));
+    std::vector<dsp::PooledArray<qint16>> ring(size_t(qMin<qint64>(5, qint64(windows.size()))));
     struct PieceRows {
         dsp::RowBlock in, out;
     };

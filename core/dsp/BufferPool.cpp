@@ -2,14 +2,21 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
+
+#include <sys/mman.h>
 #include <mutex>
 #include <vector>
 
 namespace dsp::pool {
 
 namespace {
+// From this size on storage is mapped on its own (page-aligned).
+constexpr size_t MapBytes = size_t(64) << 10;
+constexpr size_t HugeBytes = size_t(2) << 20;
+
 struct Spare {
     Storage storage;
     size_t capacity = 0;
@@ -22,7 +29,10 @@ size_t g_spareBytes = 0;
 
 void Free::operator()(char *p) const
 {
-    std::free(p);
+    if (mapped)
+        ::munmap(p, mapped);
+    else
+        std::free(p);
 }
 
 Storage take(size_t bytes, size_t &capacity)
@@ -45,10 +55,33 @@ Storage take(size_t bytes, size_t &capacity)
             return storage;
         }
     }
+    capacity = bytes;
+    if (bytes >= HugeBytes) {
+        // Whole huge pages, aligned on them: one fault per 2 MB instead of
+        // one per 4 kB where the system backs the range with huge pages.
+        capacity = (bytes + HugeBytes - 1) & ~(HugeBytes - 1);
+        void *m = ::mmap(nullptr, capacity + HugeBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m == MAP_FAILED)
+            throw std::bad_alloc();
+        const auto at = reinterpret_cast<uintptr_t>(m);
+        const uintptr_t start = (at + HugeBytes - 1) & ~uintptr_t(HugeBytes - 1);
+        if (start > at)
+            ::munmap(m, start - at);
+        if (start + capacity < at + capacity + HugeBytes)
+            ::munmap(reinterpret_cast<void *>(start + capacity), at + HugeBytes - start);
+        ::madvise(reinterpret_cast<void *>(start), capacity, MADV_HUGEPAGE);
+        return Storage(reinterpret_cast<char *>(start), Free{capacity});
+    }
+    if (bytes >= MapBytes) {
+        capacity = (bytes + 4095) & ~size_t(4095);
+        void *m = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m == MAP_FAILED)
+            throw std::bad_alloc();
+        return Storage(static_cast<char *>(m), Free{capacity});
+    }
     char *p = static_cast<char *>(std::aligned_alloc(64, bytes));
     if (!p)
         throw std::bad_alloc();
-    capacity = bytes;
     return Storage(p);
 }
 

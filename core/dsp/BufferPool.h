@@ -10,10 +10,13 @@
 
 namespace dsp {
 
-constexpr size_t MaxSpareBytes = size_t(32) << 20;
+constexpr size_t MaxSpareBytes = size_t(16) << 20;
 
 namespace pool {
+// Large storage is mapped from the system on its own, so that freeing it
+// (or holding it as a spare) never pins the heap; mapped holds its size.
 struct Free {
+    size_t mapped = 0;
     void operator()(char *p) const;
 };
 using Storage = std::unique_ptr<char, Free>;
