@@ -42,11 +42,7 @@ FileProcessThread::StepResult FileProcessThread::processFile(QProcessParam *step
     // each block's filter from its design trace.
     const auto *decon = step->type() == StepType::Deconvolution ? step->paramAs<DeconvolutionParam>() : nullptr;
     if (!flatten && (decon || perTraceRoutine(*step))) {
-        // Strip buffers of the step, one per thread at work.
-        struct Strip {
-            dsp::RowBlock in, out;
-        };
-        ScratchPool<Strip> scratch;
+        ScratchPool<RowPair> scratch;
         std::vector<float> design(size_t(scanLen), 0.f);
         std::map<int, dsp::DeconvolutionFilter> filters; // by slot
         std::mutex filterLock;
@@ -60,7 +56,7 @@ FileProcessThread::StepResult FileProcessThread::processFile(QProcessParam *step
             filters[slot] = std::move(filter);
         };
         const auto strip = [&](int slot, qint16 *raw, int b, int e) {
-            std::unique_ptr<Strip> s = scratch.take();
+            std::unique_ptr<RowPair> s = scratch.take();
             const dsp::DeconvolutionFilter *filter = nullptr;
             if (decon) {
                 std::lock_guard<std::mutex> lock(filterLock);

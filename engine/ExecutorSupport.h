@@ -2,6 +2,7 @@
 // Shared pieces of the file-to-file executors of FileProcessThread.
 #include "FileProcessThread.h"
 #include "TraceIO.h"
+#include "core/dsp/RowBlock.h"
 
 #include <QFile>
 #include <memory>
@@ -56,4 +57,10 @@ public:
 private:
     std::mutex m_mutex;
     std::vector<std::unique_ptr<T>> m_spare;
+};
+
+// The working rows of one piece of a step (input and output), one pair per
+// thread at work, taken from a ScratchPool.
+struct RowPair {
+    dsp::RowBlock in, out;
 };

@@ -164,10 +164,7 @@ FileProcessThread::StepResult FileProcessThread::resampleSpans(StepFiles &f, QPr
         dsp::PooledArray<qint16> raw, outRaw;
     };
     std::vector<Slot> ring(size_t(qMin<qint64>(slotCount, qint64(blocks.size()))));
-    struct PieceRows {
-        dsp::RowBlock in, out;
-    };
-    ScratchPool<PieceRows> scratch;
+    ScratchPool<RowPair> scratch;
     qint64 progress = 0;
 
     BlockStream::Stages stages;
@@ -188,7 +185,7 @@ FileProcessThread::StepResult FileProcessThread::resampleSpans(StepFiles &f, QPr
         Slot &slot = ring[size_t(s)];
         int j0 = 0, j1 = 0;
         dsp::alignedPiece(2, scanLen, RowPiece, i, j0, j1);
-        std::unique_ptr<PieceRows> rows = scratch.take();
+        std::unique_ptr<RowPair> rows = scratch.take();
         rows->in.fromSampleRange(slot.raw.data(), int(b.n), scanLen, j0, j1);
         rows->out.reshape(j1 - j0, int(b.count)); // every value is written
         dsp::resampleHorizontal(rows->out.rows(), rows->in.rows(), j1 - j0, int(b.n), int(b.count));

@@ -87,10 +87,7 @@ FileProcessThread::StepResult FileProcessThread::windowFile(QProcessParam *step,
     const int piecesPerBlock = dsp::alignedPieceCount(first, rowsEnd, RowPiece);
     std::vector<int> pieces(windows.size(), piecesPerBlock);
     std::vector<dsp::PooledArray<qint16>> ring(size_t(qMin<qint64>(5, qint64(windows.size()))));
-    struct PieceRows {
-        dsp::RowBlock in, out;
-    };
-    ScratchPool<PieceRows> scratch;
+    ScratchPool<RowPair> scratch;
 
     BlockStream::Stages stages;
     stages.read = [&](qint64 k, int s) {
@@ -105,7 +102,7 @@ FileProcessThread::StepResult FileProcessThread::windowFile(QProcessParam *step,
         qint16 *raw = ring[size_t(s)].data();
         int j0 = 0, j1 = 0;
         dsp::alignedPiece(first, rowsEnd, RowPiece, i, j0, j1);
-        std::unique_ptr<PieceRows> rows = scratch.take();
+        std::unique_ptr<RowPair> rows = scratch.take();
         rows->in.fromSampleRange(raw, int(w.count), scanLen, j0, j1);
         rows->out.reshape(j1 - j0, int(w.count));
         if (background)
@@ -216,11 +213,8 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
         pl.converted.assign(size_t(pieceCounts[size_t(k)]), 0);
     }
     const int h = int(c / 2);
-    // A piece's input traces and its output, one pair per thread at work.
-    struct PieceRows {
-        dsp::RowBlock in, out;
-    };
-    ScratchPool<PieceRows> scratch;
+    // A piece's input traces and its output.
+    ScratchPool<RowPair> scratch;
 
     // Measured by the writer, block after block. Once both sides are set it
     // no longer changes: the pieces then scale and convert their own traces.
@@ -264,7 +258,7 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
         // here: columns [cb, ce) of the block, bounded by the block's ends
         // exactly where the block is.
         const int cb = qMax(0, xb - h), ce = qMin(pl.count, xe + h);
-        std::unique_ptr<PieceRows> rows = scratch.take();
+        std::unique_ptr<RowPair> rows = scratch.take();
         rows->in.fromSamples(slot.raw.constData() + qint64(cb) * scanLen, ce - cb, scanLen, f.rows.first,
                              scanLen - f.rows.end, nullptr, 1);
         // Migrated into rows of the piece's own (column 0 = trace cb), so
