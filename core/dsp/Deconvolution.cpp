@@ -1,5 +1,6 @@
 #include "Deconvolution.h"
 #include "ParallelFor.h"
+#include "TapSum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,32 +73,6 @@ bool invertGaussJordan(std::vector<float> &a, int L)
                 std::swap(at(p, c), at(colSwap[p], c));
     }
     return true;
-}
-
-const int Lanes = 8;
-
-// out[i] = sum over the taps (in order) of h[tap] * src[n][i], for i in [b, e).
-__attribute__((target_clones("avx2", "default")))
-void filterRow(float *out, const float *const *src, const double *h, const int *tap, int nTaps, int b, int e)
-{
-    int i = b;
-    for (; i + Lanes <= e; i += Lanes) {
-        double acc[Lanes] = {};
-        for (int n = 0; n < nTaps; ++n) {
-            const double hk = h[tap[n]];
-            const float *x = src[n] + i;
-            for (int v = 0; v < Lanes; ++v)
-                acc[v] += hk * double(x[v]);
-        }
-        for (int v = 0; v < Lanes; ++v)
-            out[i + v] = float(acc[v]);
-    }
-    for (; i < e; ++i) {
-        double acc = 0;
-        for (int n = 0; n < nTaps; ++n)
-            acc += h[tap[n]] * double(src[n][i]);
-        out[i] = float(acc);
-    }
 }
 
 } // namespace
@@ -174,16 +149,22 @@ DeconvolutionFilter designDeconvolutionFilter(const float *s, int nSamples, int 
 void applyDeconvolutionFilter(float **out, const float *const *in, int nSamples, int traceBegin, int traceEnd,
                               const DeconvolutionFilter &filter)
 {
-    // Row by row, so that memory is read along rows; each group of Lanes
-    // traces keeps its sums in registers over all taps.
-    std::vector<const float *> src(filter.taps.size());
-    for (int t = 0; t < nSamples; ++t) {
+    // Tiles of neighbouring traces, each converted once; row t sums the taps
+    // that reach back no further than the first sample.
+    std::vector<double> &tile = threadTile(nSamples);
+    const int nTaps = int(filter.taps.size());
+    std::vector<double> coef(static_cast<size_t>(nTaps));
+    for (int n = 0; n < nTaps; ++n)
+        coef[size_t(n)] = filter.h[size_t(filter.taps[size_t(n)])];
+    for (int g = traceBegin; g < traceEnd; g += TapLanes) {
+        const int lanes = std::min(TapLanes, traceEnd - g);
+        loadTile(tile.data(), in, nSamples, g, lanes);
         int nt = 0;
-        while (nt < int(filter.taps.size()) && filter.taps[nt] <= t) {
-            src[nt] = in[t - filter.taps[nt]];
-            ++nt;
+        for (int t = 0; t < nSamples; ++t) {
+            while (nt < nTaps && filter.taps[size_t(nt)] <= t)
+                ++nt;
+            tapSum(out[t] + g, lanes, tile.data() + size_t(t) * TapLanes, filter.taps.data(), coef.data(), nt);
         }
-        filterRow(out[t], src.data(), filter.h.data(), filter.taps.data(), nt, traceBegin, traceEnd);
     }
 }
 

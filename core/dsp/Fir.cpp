@@ -1,7 +1,9 @@
 #include "Fir.h"
 #include "ParallelFor.h"
 #include "RowBlock.h"
+#include "TapSum.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -13,15 +15,6 @@ namespace {
 constexpr double Pi = 3.14159265358979323846;
 // Traces per piece of work of the row-block filter.
 constexpr int TraceStrip = 128;
-
-// a[i] += hk x[i]: built for AVX2 as well where the processor has it; both
-// give the same bits (no fused multiply-add).
-__attribute__((target_clones("avx2", "default")))
-void accumulateTap(double *__restrict a, const float *__restrict x, double hk, int n)
-{
-    for (int i = 0; i < n; ++i)
-        a[i] += hk * x[i];
-}
 
 using WindowFn = double (*)(int kind, int L, int n, double beta);
 
@@ -181,21 +174,23 @@ bool applyFirFilter(float **out, const float *const *in, int nSamples, int nTrac
     if (!out || !in || nTraces <= 0 || !designFor(h, nSamples, timeWindow, order, kind, window, low, high))
         return false;
     const int c = order / 2;
+    std::vector<int> back(size_t(order) + 1);
+    for (int k = 0; k <= order; ++k)
+        back[size_t(k)] = k;
     // Traces are independent: strips of them run on the pool's threads, each
     // trace summed in the same order whatever the split.
     parallelRanges(nTraces, TraceStrip, threads, [&](int b, int e) {
-        const int n = e - b;
-        std::vector<double> acc(static_cast<size_t>(n));
-        for (int j = 0; j < nSamples; ++j) {
-            std::fill(acc.begin(), acc.end(), 0.0);
-            // input row r = c + j - k must lie in 0..nSamples-1
-            const int kLo = std::max(0, c + j - (nSamples - 1));
-            const int kHi = std::min(order, c + j);
-            for (int k = kLo; k <= kHi; ++k)
-                accumulateTap(acc.data(), in[c + j - k] + b, h[k], n);
-            float *o = out[j] + b;
-            for (int i = 0; i < n; ++i)
-                o[i] = float(acc[i]);
+        std::vector<double> &tile = threadTile(nSamples);
+        for (int g = b; g < e; g += TapLanes) {
+            const int lanes = std::min(TapLanes, e - g);
+            loadTile(tile.data(), in, nSamples, g, lanes);
+            for (int j = 0; j < nSamples; ++j) {
+                // input row r = c + j - k must lie in 0..nSamples-1
+                const int kLo = std::max(0, c + j - (nSamples - 1));
+                const int kHi = std::min(order, c + j);
+                const double *first = tile.data() + size_t(c + j - kLo) * TapLanes;
+                tapSum(out[j] + g, lanes, first, back.data(), h.data() + kLo, kHi - kLo + 1);
+            }
         }
     });
     return true;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -16,8 +17,13 @@ std::atomic<int> g_defaultThreads{0};
 // for the pool it is part of.
 thread_local bool t_inJob = false;
 
+// The cores this process may run on (a cpuset or taskset narrows them).
 int coreCount()
 {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
     return std::max(1, int(std::thread::hardware_concurrency()));
 }
 

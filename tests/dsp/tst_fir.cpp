@@ -154,9 +154,16 @@ private slots:
         }
     }
 
+    void blockFilterMatchesSum_data()
+    {
+        QTest::addColumn<int>("m");
+        QTest::newRow("fewer traces than a tile") << 3;
+        QTest::newRow("two tiles and a part") << 70;
+    }
     void blockFilterMatchesSum()
     {
-        const int n = 40, m = 3, order = 10;
+        QFETCH(int, m);
+        const int n = 40, order = 10;
         dsp::RowBlock in(n, m), out(n, m), out7(n, m);
         QRandomGenerator g(4);
         for (int j = 0; j < n; ++j)
