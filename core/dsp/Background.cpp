@@ -295,6 +295,7 @@ namespace {
 // One trace's samples [i0, i1) of stacking: m = (x + s (n - 1)) / n with the
 // trace's n, state s takes m, the sample m by the 16-bit rule (written
 // without branches so that the loop vectorises).
+__attribute__((target_clones("avx2", "default")))
 void stackSamples(qint16 *__restrict t, float *__restrict s, int i0, int i1, double nm1, double n)
 {
     for (int i = i0; i < i1; ++i) {
