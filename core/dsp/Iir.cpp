@@ -1,6 +1,7 @@
 #include "Iir.h"
 #include "ParallelFor.h"
 #include "RowBlock.h"
+#include "TapSum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,28 +193,53 @@ bool applyIirFilter(float **out, const float *const *in, int nSamples, int nTrac
     Coeffs f;
     if (!out || !in || nTraces <= 0 || !designIirForTrace(nSamples, timeWindow, kind, low, high, f.b, f.a, &f.order))
         return false;
+    // Taps of the output at t, in the order of the sum: the inputs t - k
+    // (k = 0..order) forwards, then the outputs t - k (k = 1..order) backwards.
+    // A tile row pair 2j, 2j + 1 holds input j and output j of its traces,
+    // so both reach back from the input row of t.
+    const int order = f.order;
+    std::vector<int> back;
+    std::vector<double> coef;
+    std::vector<int> firstTap(size_t(order) + 1); // by kMax
+    std::vector<int> tapCount(size_t(order) + 1);
+    for (int kMax = 0; kMax <= order; ++kMax) {
+        firstTap[size_t(kMax)] = int(back.size());
+        for (int k = 0; k <= kMax; ++k) {
+            back.push_back(2 * k);
+            coef.push_back(f.b[k]);
+        }
+        for (int k = 1; k <= kMax; ++k) {
+            back.push_back(2 * k - 1);
+            coef.push_back(-f.a[k]);
+        }
+        tapCount[size_t(kMax)] = int(back.size()) - firstTap[size_t(kMax)];
+    }
     // Traces are independent: strips of them run on the pool's threads.
     parallelRanges(nTraces, TraceStrip, threads, [&](int b, int e) {
-        const int n = e - b;
-        std::vector<double> acc(static_cast<size_t>(n));
-        for (int t = 0; t < nSamples; ++t) {
-            std::fill(acc.begin(), acc.end(), 0.0);
-            const int kMax = std::min(f.order, t);
-            for (int k = 0; k <= kMax; ++k) {
-                const double bk = f.b[k];
-                const float *x = in[t - k] + b;
-                for (int i = 0; i < n; ++i)
-                    acc[i] += bk * x[i];
+        std::vector<double> &tile = threadTile(2 * nSamples);
+        for (int g = b; g < e; g += TapLanes) {
+            const int lanes = std::min(TapLanes, e - g);
+            for (int t = 0; t < nSamples; ++t) {
+                double *x = tile.data() + size_t(2 * t) * TapLanes;
+                int v = 0;
+                for (; v < lanes; ++v)
+                    x[v] = double(in[t][g + v]);
+                for (; v < TapLanes; ++v)
+                    x[v] = 0.0;
             }
-            for (int k = 1; k <= kMax; ++k) {
-                const double ak = f.a[k];
-                const float *y = out[t - k] + b;
-                for (int i = 0; i < n; ++i)
-                    acc[i] -= ak * y[i];
+            for (int t = 0; t < nSamples; ++t) {
+                const int kMax = std::min(order, t);
+                const size_t first = size_t(firstTap[size_t(kMax)]);
+                float *o = out[t] + g;
+                tapSum(o, lanes, tile.data() + size_t(2 * t) * TapLanes, back.data() + first, coef.data() + first,
+                       tapCount[size_t(kMax)]);
+                double *y = tile.data() + size_t(2 * t + 1) * TapLanes;
+                int v = 0;
+                for (; v < lanes; ++v)
+                    y[v] = double(o[v]);
+                for (; v < TapLanes; ++v)
+                    y[v] = 0.0;
             }
-            float *o = out[t] + b;
-            for (int i = 0; i < n; ++i)
-                o[i] = float(acc[i]);
         }
     });
     return true;

@@ -18,7 +18,7 @@ void loadTile(double *tile, const float *const *in, int nSamples, int first, int
 
 // out[v] = float(sum over m in [0, nTaps) of coef[m] * row[-back[m]][v]),
 // added in the order of m starting from 0.0, for v < lanes; row is the tile
-// row of the first tap's sample plus back[0] (back[] ascending).
+// row that back[] counts back from.
 void tapSum(float *out, int lanes, const double *row, const int *back, const double *coef, int nTaps);
 
 } // namespace dsp

@@ -172,6 +172,43 @@ private slots:
         QVERIFY(maxDiff < 100); // the truncated state of the preview drifts by well under 1%
     }
 
+    void blockMatchesPlainRecursion_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("traces");
+        QTest::newRow("band-pass, a part of a tile") << int(dsp::BandPass) << 5;
+        QTest::newRow("band-pass, two tiles and a part") << int(dsp::BandPass) << 70;
+        QTest::newRow("low-pass") << int(dsp::BandLowPass) << 33;
+    }
+    void blockMatchesPlainRecursion()
+    {
+        // Every trace exactly as the recursion written out sample by sample.
+        QFETCH(int, kind);
+        QFETCH(int, traces);
+        const int n = 200;
+        dsp::RowBlock in(n, traces), out(n, traces);
+        QRandomGenerator g(static_cast<quint32>(traces));
+        for (int t = 0; t < n; ++t)
+            for (int i = 0; i < traces; ++i)
+                in.at(t, i) = float(g.bounded(20000) - 10000);
+        QVERIFY(dsp::applyIirFilter(out.rows(), in.rows(), n, traces, 40, kind, 300, 1500));
+        double b[2 * dsp::MaxIirSectionOrder + 1], a[2 * dsp::MaxIirSectionOrder + 1];
+        int order = 0;
+        QVERIFY(dsp::designIirForTrace(n, 40, kind, 300, 1500, b, a, &order));
+        std::vector<float> y(n);
+        for (int i = 0; i < traces; ++i) {
+            for (int t = 0; t < n; ++t) {
+                double acc = 0;
+                for (int k = 0; k <= std::min(order, t); ++k)
+                    acc += b[k] * in.at(t - k, i);
+                for (int k = 1; k <= std::min(order, t); ++k)
+                    acc -= a[k] * y[t - k];
+                y[t] = float(acc);
+                QCOMPARE(out.at(t, i), y[t]);
+            }
+        }
+    }
+
     void equalBandEdgesGiveZero()
     {
         const int n = 64;
