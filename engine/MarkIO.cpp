@@ -3,7 +3,62 @@
 #include "core/Mark.h"
 #include "core/RadarHeader.h"
 
+#include "core/dsp/ParallelFor.h"
+
+#include <QFileDevice>
 #include <QVector>
+#include <cerrno>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The marked traces of an open file, read in pieces by the pool's threads
+// with pread (the device's position is left alone). Stops, as a sequential
+// pass would, at the first piece that ends short.
+QVector<int> markedTraces(int fd, int scanLen, qint64 traces)
+{
+    const qint64 traceBytes = 2 * qint64(scanLen);
+    const qint64 per = qMax<qint64>(1, (128 << 10) / traceBytes);
+    const int pieces = int((traces + per - 1) / per);
+    struct Piece {
+        QVector<int> marks;
+        qint64 whole = 0;
+    };
+    std::vector<Piece> found(static_cast<size_t>(pieces));
+    dsp::parallelRanges(pieces, 1, 0, [&](int p0, int p1) {
+        thread_local std::vector<qint16> buf;
+        buf.resize(size_t(per * scanLen));
+        for (int p = p0; p < p1; ++p) {
+            const qint64 first = p * per, n = qMin(per, traces - first);
+            char *dst = reinterpret_cast<char *>(buf.data());
+            const qint64 want = n * traceBytes;
+            qint64 got = 0;
+            while (got < want) {
+                const ssize_t r = ::pread(fd, dst + got, size_t(want - got), off_t(traceio::traceOffset(scanLen, first) + got));
+                if (r < 0 && errno == EINTR)
+                    continue;
+                if (r <= 0)
+                    break;
+                got += r;
+            }
+            Piece &piece = found[size_t(p)];
+            piece.whole = got / traceBytes;
+            for (qint64 k = 0; k < piece.whole; ++k)
+                if (Mark::isMarked(buf.data() + k * scanLen))
+                    piece.marks.append(int(first + k));
+        }
+    });
+    QVector<int> all;
+    for (int p = 0; p < pieces; ++p) {
+        all += found[size_t(p)].marks;
+        if (found[size_t(p)].whole < qMin(per, traces - p * per))
+            break;
+    }
+    return all;
+}
+
+} // namespace
 
 bool readMarks(QIODevice *dev, QList<Mark *> &marks)
 {
@@ -11,6 +66,15 @@ bool readMarks(QIODevice *dev, QList<Mark *> &marks)
     if (!h.read(dev) || !h.isValid(dev->size()))
         return false;
     const int scanLen = h.scanLen();
+    // A file is read in parallel pieces; other devices group by group.
+    auto *file = qobject_cast<QFileDevice *>(dev);
+    if (file && file->handle() >= 0 && scanLen > 1) {
+        const qint64 traces = (dev->size() - RadarHeader::Size) / (2 * qint64(scanLen));
+        for (int scan : markedTraces(file->handle(), scanLen, traces))
+            marks.append(new Mark(scan, 0));
+        dev->seek(traceio::traceOffset(scanLen, traces));
+        return true;
+    }
     constexpr int Group = 100;
     QVector<qint16> buf(Group * scanLen);
     qint64 scan = 0;

@@ -7,8 +7,9 @@ class QIODevice;
 
 // Appends a mark (trace, 0) for every marked trace of the file, in trace
 // order. Reads the header from the start of dev, then the traces from byte
-// 1024 in groups of 100 until no whole trace is left. False when the header
-// does not describe traces.
+// 1024 until no whole trace is left (a file in parallel pieces, which leaves
+// its position after the last whole trace). False when the header does not
+// describe traces.
 bool readMarks(QIODevice *dev, QList<Mark *> &marks);
 
 // Re-places marks after a change of trace count: every mark whose trace t lies

@@ -4,6 +4,7 @@
 #include "engine/MarkIO.h"
 
 #include <QTemporaryDir>
+#include <QBuffer>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(ParamBlock *)
@@ -360,6 +361,33 @@ private slots:
         QCOMPARE(scans, (QVector<int>{0, 198, 200, 498}));
         qDeleteAll(marks);
         qDeleteAll(placed);
+    }
+    void marksReadInPiecesAsFromAStream()
+    {
+        // Several pieces of a long-trace file and a partial trace at its end:
+        // the same marks as a device read group by group.
+        const QString in = numberedProfile("pieces.grd", 1000, 512, {0, 127, 128, 255, 256, 998, 999});
+        QFile grow(in);
+        QVERIFY(grow.open(QIODevice::Append));
+        QVERIFY(grow.write(QByteArray(300, '\x7f')) == 300);
+        grow.close();
+        QFile f(in);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QBuffer stream;
+        stream.setData(f.readAll());
+        QVERIFY(f.seek(0) && stream.open(QIODevice::ReadOnly));
+        QList<Mark *> fromFile, fromStream;
+        QVERIFY(readMarks(&f, fromFile));
+        QVERIFY(readMarks(&stream, fromStream));
+        QVector<int> a, b;
+        for (Mark *m : fromFile)
+            a << m->scan();
+        for (Mark *m : fromStream)
+            b << m->scan();
+        QCOMPARE(a, (QVector<int>{0, 127, 128, 255, 256, 998, 999}));
+        QCOMPARE(a, b);
+        qDeleteAll(fromFile);
+        qDeleteAll(fromStream);
     }
 };
 MIRDALE_TEST(TestGeometry)
