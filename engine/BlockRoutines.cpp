@@ -98,9 +98,8 @@ bool runBlockRoutine(const QProcessParam &step, dsp::RowBlock &in, dsp::RowBlock
         const auto *p = step.paramAs<ZeroPointParam>();
         if (!p || p->zeroSample <= 0 || p->zeroSample >= scanLen)
             return true; // nothing to remove
-        dsp::shiftSamplesUp(out.rows(), in.rows(), scanLen, nTraces, p->zeroSample);
-        copyBlock(out, in);
-        dsp::resampleVertical(out.rows(), in.rows(), scanLen - p->zeroSample, nTraces, scanLen);
+        // The samples from the new zero on, stretched back to the full length.
+        dsp::resampleVertical(out.rows(), in.rows() + p->zeroSample, scanLen - p->zeroSample, nTraces, scanLen);
         return true;
     }
     case StepType::Hilbert: {
