@@ -177,6 +177,91 @@ bool dewowScan(const qint16 *in, qint16 *out, int nSamples, int frequency, int t
     return true;
 }
 
+namespace {
+// Rows handled side by side by the running-window routines.
+constexpr int Rows = 8;
+
+// removeBackground on n <= Rows rows: the means of the first and last b
+// traces at the ends, between them the centred window of 2c + 1 traces.
+template <int N>
+void removeBackgroundFixed(float *const *out, const float *const *in, int nTraces, int b, int c, double div)
+{
+    double first[N], last[N], centred[N];
+    for (int v = 0; v < N; ++v) {
+        first[v] = 0;
+        last[v] = 0;
+        for (int k = 0; k < b; ++k) {
+            first[v] += in[v][k];
+            last[v] += in[v][nTraces - b + k];
+        }
+    }
+    for (int v = 0; v < N; ++v) {
+        const double meanFirst = first[v] / div;
+        for (int j = 0; j < c; ++j)
+            out[v][j] = float(in[v][j] - meanFirst);
+        centred[v] = first[v]; // traces j - c .. j + c for j = c
+    }
+    int j = c;
+    for (; j + c + 1 < nTraces; ++j) {
+        for (int v = 0; v < N; ++v) {
+            out[v][j] = float(in[v][j] - centred[v] / div);
+            centred[v] += double(in[v][j + c + 1]) - double(in[v][j - c]);
+        }
+    }
+    for (int v = 0; v < N; ++v) {
+        if (j + c < nTraces)
+            out[v][j] = float(in[v][j] - centred[v] / div);
+        const double meanLast = last[v] / div;
+        for (int k = j + (j + c < nTraces ? 1 : 0); k < nTraces; ++k)
+            out[v][k] = float(in[v][k] - meanLast);
+    }
+}
+
+void removeBackgroundRows(float *const *out, const float *const *in, int n, int nTraces, int b, int c, double div)
+{
+    if (n == Rows)
+        removeBackgroundFixed<Rows>(out, in, nTraces, b, c, div);
+    else
+        for (int v = 0; v < n; ++v)
+            removeBackgroundFixed<1>(out + v, in + v, nTraces, b, c, div);
+}
+
+// applyRunningAverage on n <= Rows rows: each output is its row's window sum
+// over div; the sum then takes the trace that enters and drops the one that
+// leaves.
+template <int N>
+void runningAverageFixed(float *const *out, const float *const *in, int nTraces, double div, const int *weight,
+                         const std::vector<int> &used, const int *enter, const int *leave)
+{
+    double sum[N];
+    for (int v = 0; v < N; ++v) {
+        sum[v] = 0;
+        for (int t : used)
+            sum[v] += double(weight[t]) * in[v][t];
+    }
+    for (int j = 0; j + 1 < nTraces; ++j) {
+        const int e = enter[j], l = leave[j];
+        for (int v = 0; v < N; ++v) {
+            out[v][j] = float(sum[v] / div);
+            sum[v] += double(in[v][e]) - double(in[v][l]);
+        }
+    }
+    for (int v = 0; v < N; ++v)
+        out[v][nTraces - 1] = float(sum[v] / div);
+}
+
+void runningAverageRows(float *const *out, const float *const *in, int n, int nTraces, double div, const int *weight,
+                        const std::vector<int> &used, const int *enter, const int *leave)
+{
+    if (n == Rows)
+        runningAverageFixed<Rows>(out, in, nTraces, div, weight, used, enter, leave);
+    else
+        for (int v = 0; v < n; ++v)
+            runningAverageFixed<1>(out + v, in + v, nTraces, div, weight, used, enter, leave);
+}
+
+} // namespace
+
 bool removeBackground(float **out, const float *const *in, int nSamples, int nTraces, int window, int threads)
 {
     if (!out || !in || nSamples <= 0 || nTraces <= 0)
@@ -190,29 +275,12 @@ bool removeBackground(float **out, const float *const *in, int nSamples, int nTr
     }
     const int b = 2 * h - 1, c = h - 1;
     const double div = b;
-    // Rows are independent: groups of them run on the pool's threads.
+    // Rows are independent: groups of them run on the pool's threads, and
+    // Rows rows at a time each keep their own running sum, so that the
+    // sums' additions overlap.
     parallelRanges(nSamples, RowGroup, threads, [&](int r0, int r1) {
-    for (int r = r0; r < r1; ++r) {
-        const float *x = in[r];
-        float *o = out[r];
-        double first = 0, last = 0;
-        for (int k = 0; k < b; ++k) {
-            first += x[k];
-            last += x[nTraces - b + k];
-        }
-        const double meanFirst = first / div, meanLast = last / div;
-        int j = 0;
-        for (; j < c; ++j)
-            o[j] = float(x[j] - meanFirst);
-        double centred = first; // traces j - c .. j + c for j = c
-        for (; j + c < nTraces; ++j) {
-            o[j] = float(x[j] - centred / div);
-            if (j + c + 1 < nTraces)
-                centred += double(x[j + c + 1]) - double(x[j - c]);
-        }
-        for (; j < nTraces; ++j)
-            o[j] = float(x[j] - meanLast);
-    }
+        for (int r = r0; r < r1; r += Rows)
+            removeBackgroundRows(out + r, in + r, std::min(Rows, r1 - r), nTraces, b, c, div);
     });
     return true;
 }
@@ -258,20 +326,12 @@ bool applyRunningAverage(float **out, const float *const *in, int nSamples, int 
     for (int t = 0; t < nTraces; ++t)
         if (weight[t])
             used.push_back(t);
-    // Rows are independent: groups of them run on the pool's threads.
+    // Rows are independent: groups of them run on the pool's threads, Rows
+    // rows at a time as in removeBackground.
     parallelRanges(nSamples, RowGroup, threads, [&](int r0, int r1) {
-        for (int r = r0; r < r1; ++r) {
-            const float *x = in[r];
-            float *o = out[r];
-            double sum = 0;
-            for (int t : used)
-                sum += double(weight[t]) * x[t];
-            for (int j = 0; j < nTraces; ++j) {
-                o[j] = float(sum / div);
-                if (j + 1 < nTraces)
-                    sum += double(x[enter[j]]) - double(x[leave[j]]);
-            }
-        }
+        for (int r = r0; r < r1; r += Rows)
+            runningAverageRows(out + r, in + r, std::min(Rows, r1 - r), nTraces, div, weight.data(), used,
+                               enter.data(), leave.data());
     });
     return true;
 }

@@ -113,6 +113,42 @@ private slots:
             QVERIFY(std::fabs(out.at(0, i) - expect[i]) < 1e-5);
     }
 
+    void windowsAlikeForEveryRow_data()
+    {
+        QTest::addColumn<bool>("background");
+        QTest::addColumn<int>("traces");
+        QTest::addColumn<int>("window");
+        QTest::newRow("background, wide block") << true << 300 << 200;
+        QTest::newRow("background, window over the block") << true << 9 << 200;
+        QTest::newRow("background, centred window fills the block") << true << 7 << 8;
+        QTest::newRow("running average") << false << 300 << 20;
+        QTest::newRow("running average, window over the block") << false << 5 << 20;
+        QTest::newRow("running average, one trace") << false << 1 << 4;
+    }
+    void windowsAlikeForEveryRow()
+    {
+        // A block of rows gives every row exactly what that row gives alone,
+        // whether rows go side by side or one at a time.
+        QFETCH(bool, background);
+        QFETCH(int, traces);
+        QFETCH(int, window);
+        const int rows = 19;
+        const dsp::RowBlock in = randomBlock(rows, traces, 9);
+        dsp::RowBlock out(rows, traces);
+        const auto run = [&](float **o, const float *const *i, int n) {
+            if (background)
+                dsp::removeBackground(o, i, n, traces, window, 1);
+            else
+                dsp::applyRunningAverage(o, i, n, traces, window, 1);
+        };
+        run(out.rows(), in.rows(), rows);
+        for (int r = 0; r < rows; ++r) {
+            dsp::RowBlock one(1, traces);
+            run(one.rows(), in.rows() + r, 1);
+            QVERIFY2(memcmp(one.row(0), out.row(r), sizeof(float) * size_t(traces)) == 0, qPrintable(QString::number(r)));
+        }
+    }
+
     void backgroundMatchesWindows_data()
     {
         QTest::addColumn<int>("traces");
