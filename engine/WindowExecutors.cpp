@@ -183,7 +183,7 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
     const int slotCount = int(qBound<qint64>(
         3, 2 + (qint64(threads) * 3 * Chunk + blockTraces - 1) / qMax<qint64>(1, blockTraces), 16));
     struct Slot {
-        QVector<qint16> raw, outRaw; // the traces read, the traces to write
+        dsp::PooledArray<qint16> raw, outRaw; // the traces read, the traces to write
         dsp::RowBlock in, out;       // in: the whole block, only where the writer needs it
     };
     std::vector<Slot> ring(size_t(qMin<qint64>(slotCount, blockCount)));
@@ -225,7 +225,7 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
     const auto convert = [&](Slot &slot, dsp::RowBlock &from, int origin, int xb, int xe) {
         if (xb >= xe)
             return;
-        std::copy(slot.raw.constData() + qint64(xb) * scanLen, slot.raw.constData() + qint64(xe) * scanLen,
+        std::copy(slot.raw.data() + qint64(xb) * scanLen, slot.raw.data() + qint64(xe) * scanLen,
                   slot.outRaw.data() + qint64(xb) * scanLen);
         scale.applyColumns(from.rows(), f.rows.first, f.rows.end, xb - origin, xe - origin, d);
         from.toSamples(slot.outRaw.data() + qint64(origin) * scanLen, f.rows.first, scanLen - f.rows.end,
@@ -236,8 +236,8 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
     stages.read = [&](qint64 k, int s) {
         Slot &slot = ring[size_t(s)];
         const Window &w = windows[size_t(k)];
-        slot.raw.resize(int(w.count * scanLen));
-        slot.outRaw.resize(slot.raw.size());
+        slot.raw.reserve(size_t(w.count * scanLen));
+        slot.outRaw.reserve(size_t(w.count * scanLen));
         if (!traceio::seekTrace(f.in, scanLen, w.start)
             || traceio::readTraces(f.in, slot.raw.data(), scanLen, w.count) != w.count)
             return false;
@@ -246,7 +246,7 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
         if (pieceCounts[size_t(k)] > 0)
             slot.out.reshape(scanLen, int(w.count));
         else
-            slot.in.fromSamples(slot.raw.constData(), int(w.count), scanLen, f.rows.first, scanLen - f.rows.end,
+            slot.in.fromSamples(slot.raw.data(), int(w.count), scanLen, f.rows.first, scanLen - f.rows.end,
                                 &slot.out, 1);
         return true;
     };
@@ -259,7 +259,7 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
         // exactly where the block is.
         const int cb = qMax(0, xb - h), ce = qMin(pl.count, xe + h);
         std::unique_ptr<RowPair> rows = scratch.take();
-        rows->in.fromSamples(slot.raw.constData() + qint64(cb) * scanLen, ce - cb, scanLen, f.rows.first,
+        rows->in.fromSamples(slot.raw.data() + qint64(cb) * scanLen, ce - cb, scanLen, f.rows.first,
                              scanLen - f.rows.end, nullptr, 1);
         // Migrated into rows of the piece's own (column 0 = trace cb), so
         // that threads never write the same cache lines.
@@ -282,7 +282,7 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
         if (!settled.load(std::memory_order_acquire)) {
             // The scale is still open: it takes every trace of the block.
             if (pieces > 0 && (pl.computeBegin > 0 || pl.computeEnd < pl.count)) {
-                slot.in.fromSamples(slot.raw.constData(), pl.count, scanLen, f.rows.first, scanLen - f.rows.end,
+                slot.in.fromSamples(slot.raw.data(), pl.count, scanLen, f.rows.first, scanLen - f.rows.end,
                                     nullptr, 1);
                 migrator.migrate(slot.out.rows(), slot.in.rows(), pl.count, 0, pl.computeBegin);
                 migrator.migrate(slot.out.rows(), slot.in.rows(), pl.count, pl.computeEnd, pl.count);
@@ -300,7 +300,7 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
                 convert(slot, slot.out, 0, qMax(pl.keep, xb), qMin(pl.keepEnd, qMin(pl.computeEnd, xb + Chunk)));
             }
         return traceio::seekTrace(f.out, f.outScanLen, windows[size_t(k)].start + pl.keep)
-               && traceio::writeTraces(f.out, slot.outRaw.constData() + qint64(pl.keep) * scanLen, f.outScanLen,
+               && traceio::writeTraces(f.out, slot.outRaw.data() + qint64(pl.keep) * scanLen, f.outScanLen,
                                        pl.keepEnd - pl.keep);
     };
     stages.written = [&](qint64 k) {
