@@ -152,11 +152,12 @@ FileProcessThread::StepResult FileProcessThread::resampleSpans(StepFiles &f, QPr
         }
     }
     const int scanLen = f.scanLen;
-    constexpr int RowPiece = 64; // rows [2, scanLen) are computed; words 0 and 1 are set
-    const int piecesPerBlock = dsp::alignedPieceCount(2, scanLen, RowPiece); // from multiples of 64
+    // Pieces of output traces, made straight from the 16-bit input traces:
+    // samples [2, scanLen) are computed; words 0 and 1 are set by the writer.
+    constexpr int TracePiece = 64;
     std::vector<int> pieces(blocks.size());
     for (size_t k = 0; k < blocks.size(); ++k)
-        pieces[k] = blocks[k].count > 0 ? piecesPerBlock : 0;
+        pieces[k] = int(qMax<qint64>(0, (blocks[k].count + TracePiece - 1) / TracePiece));
     // Blocks in flight: up to 8, within about 32 MB of traces.
     const qint64 slotBytes = 2LL * scanLen * (largestIn + largestOut);
     const int slotCount = int(qBound<qint64>(2, (12LL << 20) / qMax<qint64>(1, slotBytes), 6));
@@ -164,7 +165,6 @@ FileProcessThread::StepResult FileProcessThread::resampleSpans(StepFiles &f, QPr
         dsp::PooledArray<qint16> raw, outRaw;
     };
     std::vector<Slot> ring(size_t(qMin<qint64>(slotCount, qint64(blocks.size()))));
-    ScratchPool<RowPair> scratch;
     qint64 progress = 0;
 
     BlockStream::Stages stages;
@@ -183,14 +183,9 @@ FileProcessThread::StepResult FileProcessThread::resampleSpans(StepFiles &f, QPr
     stages.piece = [&](qint64 k, int s, int i) {
         const Block &b = blocks[size_t(k)];
         Slot &slot = ring[size_t(s)];
-        int j0 = 0, j1 = 0;
-        dsp::alignedPiece(2, scanLen, RowPiece, i, j0, j1);
-        std::unique_ptr<RowPair> rows = scratch.take();
-        rows->in.fromSampleRange(slot.raw.data(), int(b.n), scanLen, j0, j1);
-        rows->out.reshape(j1 - j0, int(b.count)); // every value is written
-        dsp::resampleHorizontal(rows->out.rows(), rows->in.rows(), j1 - j0, int(b.n), int(b.count));
-        rows->out.toSampleRange(slot.outRaw.data(), scanLen, j0);
-        scratch.give(std::move(rows));
+        const int t0 = i * TracePiece, t1 = int(qMin<qint64>(b.count, t0 + TracePiece));
+        dsp::resampleTracesHorizontal(slot.outRaw.data() + qint64(t0) * scanLen, slot.raw.data(), scanLen, 2, int(b.n),
+                                      int(b.count), t0, t1);
     };
     stages.write = [&](qint64 k, int s) {
         const Block &b = blocks[size_t(k)];

@@ -1,6 +1,8 @@
 #include "Resample.h"
 #include "ParallelFor.h"
+#include "RowBlock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -15,17 +17,20 @@ struct Tap {
     double frac; // weight of v[i + 1]; 0 when v[i] stands alone
 };
 
+Tap tapAt(int oldLen, int newLen, int k)
+{
+    const double x = double(oldLen) / double(newLen) * k;
+    int i = int(std::floor(x));
+    if (i > oldLen - 1)
+        i = oldLen - 1;
+    return {i, i + 1 < oldLen ? x - i : 0.0};
+}
+
 std::vector<Tap> linearTaps(int oldLen, int newLen)
 {
     std::vector<Tap> taps(newLen);
-    const double ratio = double(oldLen) / double(newLen);
-    for (int k = 0; k < newLen; ++k) {
-        const double x = ratio * k;
-        int i = int(std::floor(x));
-        if (i > oldLen - 1)
-            i = oldLen - 1;
-        taps[k] = {i, i + 1 < oldLen ? x - i : 0.0};
-    }
+    for (int k = 0; k < newLen; ++k)
+        taps[k] = tapAt(oldLen, newLen, k);
     return taps;
 }
 
@@ -111,6 +116,35 @@ bool resampleHorizontal(float **out, const float *const *in, int nRows, int oldS
         }
     });
     return true;
+}
+
+namespace {
+// One output trace from its two neighbours (b unread where wb is 0).
+__attribute__((target_clones("avx2", "default")))
+void lerpTrace(qint16 *__restrict o, const qint16 *__restrict a, const qint16 *__restrict b, double wa, double wb,
+               int first, int end)
+{
+    if (wb == 0.0) {
+        for (int j = first; j < end; ++j)
+            o[j] = toInt16f(float(double(a[j])));
+        return;
+    }
+    for (int j = first; j < end; ++j)
+        o[j] = toInt16f(float(wa * double(a[j]) + wb * double(b[j])));
+}
+} // namespace
+
+void resampleTracesHorizontal(qint16 *out, const qint16 *in, int scanLen, int first, int oldScans, int newScans,
+                              int t0, int t1)
+{
+    if (oldScans < 1 || newScans < 1 || scanLen < 1)
+        return;
+    for (int k = std::max(0, t0); k < std::min(t1, newScans); ++k) {
+        const Tap t = tapAt(oldScans, newScans, k);
+        const qint16 *a = in + qint64(t.i) * scanLen;
+        lerpTrace(out + qint64(k - t0) * scanLen, a, t.frac == 0.0 ? a : a + scanLen, 1.0 - t.frac, t.frac, first,
+                  scanLen);
+    }
 }
 
 bool shiftSamplesUp(float **out, const float *const *in, int nSamples, int nTraces, int shift)

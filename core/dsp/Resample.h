@@ -12,6 +12,12 @@ namespace dsp {
 bool resampleVertical(float **out, const float *const *in, int oldLen, int nTraces, int newLen);
 // Every row resampled from oldScans to newScans columns.
 bool resampleHorizontal(float **out, const float *const *in, int nRows, int oldScans, int newScans);
+// The same on 16-bit traces: output traces [t0, t1) of newScans made from the
+// oldScans traces of in, samples [first, scanLen), each value by the 16-bit
+// rule exactly as converting to rows, resampleHorizontal and converting back
+// give it. out holds the output traces from t0 on.
+void resampleTracesHorizontal(qint16 *out, const qint16 *in, int scanLen, int first, int oldScans, int newScans,
+                              int t0, int t1);
 // Every trace moved up by shift rows, zero-filled at the end (0 <= shift;
 // shift >= nSamples gives zeros). out may be in.
 bool shiftSamplesUp(float **out, const float *const *in, int nSamples, int nTraces, int shift);

@@ -2,6 +2,7 @@
 #include "core/dsp/Resample.h"
 #include "core/dsp/RowBlock.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 #include <cmath>
 #include <cstring>
@@ -80,6 +81,37 @@ private slots:
             QVERIFY(std::fabs(out.at(0, k) - expect[k]) < 1e-4);
             QVERIFY(std::fabs(out.at(1, k) + expect[k]) < 1e-4);
         }
+    }
+
+    void horizontalOnTracesAsOnRows_data()
+    {
+        QTest::addColumn<int>("oldScans");
+        QTest::addColumn<int>("newScans");
+        QTest::newRow("fewer") << 500 << 401;
+        QTest::newRow("more") << 37 << 100;
+        QTest::newRow("same") << 64 << 64;
+        QTest::newRow("one trace") << 1 << 5;
+    }
+    void horizontalOnTracesAsOnRows()
+    {
+        // Straight on 16-bit traces, in pieces, exactly as through rows.
+        QFETCH(int, oldScans);
+        QFETCH(int, newScans);
+        const int scanLen = 45, first = 2;
+        std::vector<qint16> in(size_t(oldScans) * scanLen);
+        QRandomGenerator g(static_cast<quint32>(oldScans));
+        for (qint16 &v : in)
+            v = qint16(g.bounded(65536) - 32768); // -32768 included
+        in[5] = -32768;
+        dsp::RowBlock rowsIn, rowsOut(scanLen - first, newScans);
+        rowsIn.fromSampleRange(in.data(), oldScans, scanLen, first, scanLen);
+        QVERIFY(dsp::resampleHorizontal(rowsOut.rows(), rowsIn.rows(), scanLen - first, oldScans, newScans));
+        std::vector<qint16> viaRows(size_t(newScans) * scanLen, 7), direct(size_t(newScans) * scanLen, 7);
+        rowsOut.toSampleRange(viaRows.data(), scanLen, first);
+        for (int t0 = 0; t0 < newScans; t0 += 13)
+            dsp::resampleTracesHorizontal(direct.data() + size_t(t0) * scanLen, in.data(), scanLen, first, oldScans,
+                                          newScans, t0, qMin(newScans, t0 + 13));
+        QCOMPARE(direct, viaRows);
     }
 
     void shiftUp()
