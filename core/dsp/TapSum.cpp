@@ -34,17 +34,15 @@ __attribute__((target_clones("avx2", "default")))
 void tapSum(float *out, int lanes, const double *row, const int *back, const double *coef, int nTaps)
 {
     typedef double D4 __attribute__((vector_size(32)));
+    typedef double D4u __attribute__((vector_size(32), aligned(8), may_alias));
     constexpr int Vectors = TapLanes / 4;
     D4 acc[Vectors] = {};
     for (int m = 0; m < nTaps; ++m) {
-        const double *r = row - std::ptrdiff_t(back[m]) * TapLanes;
+        const D4u *r = reinterpret_cast<const D4u *>(row - std::ptrdiff_t(back[m]) * TapLanes);
         const double c = coef[m];
         const D4 h = {c, c, c, c};
-        for (int q = 0; q < Vectors; ++q) {
-            D4 x;
-            std::memcpy(&x, r + 4 * q, sizeof x);
-            acc[q] += h * x;
-        }
+        for (int q = 0; q < Vectors; ++q)
+            acc[q] += h * r[q];
     }
     double sums[TapLanes];
     std::memcpy(sums, acc, sizeof sums);
