@@ -156,6 +156,7 @@ void applyDeconvolutionFilter(float **out, const float *const *in, int nSamples,
     std::vector<double> coef(static_cast<size_t>(nTaps));
     for (int n = 0; n < nTaps; ++n)
         coef[size_t(n)] = filter.h[size_t(filter.taps[size_t(n)])];
+    std::vector<TapRow> rows(static_cast<size_t>(nSamples));
     for (int g = traceBegin; g < traceEnd; g += TapLanes) {
         const int lanes = std::min(TapLanes, traceEnd - g);
         loadTile(tile.data(), in, nSamples, g, lanes);
@@ -163,8 +164,10 @@ void applyDeconvolutionFilter(float **out, const float *const *in, int nSamples,
         for (int t = 0; t < nSamples; ++t) {
             while (nt < nTaps && filter.taps[size_t(nt)] <= t)
                 ++nt;
-            tapSum(out[t] + g, lanes, tile.data() + size_t(t) * TapLanes, filter.taps.data(), coef.data(), nt);
+            rows[size_t(t)] = {out[t] + g, nullptr, tile.data() + size_t(t) * TapLanes, filter.taps.data(),
+                               coef.data(), nt};
         }
+        tapSums(rows.data(), nSamples, lanes);
     }
 }
 

@@ -181,6 +181,7 @@ bool applyFirFilter(float **out, const float *const *in, int nSamples, int nTrac
     // trace summed in the same order whatever the split.
     parallelRanges(nTraces, TraceStrip, threads, [&](int b, int e) {
         std::vector<double> &tile = threadTile(nSamples);
+        std::vector<TapRow> rows(static_cast<size_t>(nSamples));
         for (int g = b; g < e; g += TapLanes) {
             const int lanes = std::min(TapLanes, e - g);
             loadTile(tile.data(), in, nSamples, g, lanes);
@@ -188,9 +189,10 @@ bool applyFirFilter(float **out, const float *const *in, int nSamples, int nTrac
                 // input row r = c + j - k must lie in 0..nSamples-1
                 const int kLo = std::max(0, c + j - (nSamples - 1));
                 const int kHi = std::min(order, c + j);
-                const double *first = tile.data() + size_t(c + j - kLo) * TapLanes;
-                tapSum(out[j] + g, lanes, first, back.data(), h.data() + kLo, kHi - kLo + 1);
+                rows[size_t(j)] = {out[j] + g, nullptr, tile.data() + size_t(c + j - kLo) * TapLanes, back.data(),
+                                   h.data() + kLo, kHi - kLo + 1};
             }
+            tapSums(rows.data(), nSamples, lanes);
         }
     });
     return true;

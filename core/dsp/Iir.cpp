@@ -217,6 +217,7 @@ bool applyIirFilter(float **out, const float *const *in, int nSamples, int nTrac
     // Traces are independent: strips of them run on the pool's threads.
     parallelRanges(nTraces, TraceStrip, threads, [&](int b, int e) {
         std::vector<double> &tile = threadTile(2 * nSamples);
+        std::vector<TapRow> rows(static_cast<size_t>(nSamples));
         for (int g = b; g < e; g += TapLanes) {
             const int lanes = std::min(TapLanes, e - g);
             for (int t = 0; t < nSamples; ++t) {
@@ -230,16 +231,11 @@ bool applyIirFilter(float **out, const float *const *in, int nSamples, int nTrac
             for (int t = 0; t < nSamples; ++t) {
                 const int kMax = std::min(order, t);
                 const size_t first = size_t(firstTap[size_t(kMax)]);
-                float *o = out[t] + g;
-                tapSum(o, lanes, tile.data() + size_t(2 * t) * TapLanes, back.data() + first, coef.data() + first,
-                       tapCount[size_t(kMax)]);
-                double *y = tile.data() + size_t(2 * t + 1) * TapLanes;
-                int v = 0;
-                for (; v < lanes; ++v)
-                    y[v] = double(o[v]);
-                for (; v < TapLanes; ++v)
-                    y[v] = 0.0;
+                rows[size_t(t)] = {out[t] + g, tile.data() + size_t(2 * t + 1) * TapLanes,
+                                   tile.data() + size_t(2 * t) * TapLanes, back.data() + first, coef.data() + first,
+                                   tapCount[size_t(kMax)]};
             }
+            tapSums(rows.data(), nSamples, lanes);
         }
     });
     return true;

@@ -1,5 +1,5 @@
 #pragma once
-// Sums of weighted earlier samples (FIR and prediction-error filters) over a
+// Sums of weighted neighbouring samples (FIR, IIR and prediction-error filters) over a
 // tile of neighbouring traces held as doubles, so that every input sample is
 // converted once and every trace keeps its sums in registers over all taps.
 #include <vector>
@@ -16,9 +16,20 @@ std::vector<double> &threadTile(int nSamples);
 // v < lanes; the lanes after them are zero.
 void loadTile(double *tile, const float *const *in, int nSamples, int first, int lanes);
 
-// out[v] = float(sum over m in [0, nTaps) of coef[m] * row[-back[m]][v]),
-// added in the order of m starting from 0.0, for v < lanes; row is the tile
-// row that back[] counts back from.
-void tapSum(float *out, int lanes, const double *row, const int *back, const double *coef, int nTaps);
+// One output row of a tile: out[v] = float(sum over m in [0, nTaps) of
+// coef[m] * row[-back[m] * TapLanes + v]), added in the order of m starting
+// from 0.0, for the tile's lanes. feedback, when set, is a tile row that
+// takes the rounded values as doubles (a recursive filter's outputs).
+struct TapRow {
+    float *out;
+    double *feedback;
+    const double *row;
+    const int *back;
+    const double *coef;
+    int nTaps;
+};
+
+// The rows in order (a row may read the feedback of an earlier one).
+void tapSums(const TapRow *rows, int nRows, int lanes);
 
 } // namespace dsp
