@@ -66,9 +66,10 @@ bool readMarks(QIODevice *dev, QList<Mark *> &marks)
     if (!h.read(dev) || !h.isValid(dev->size()))
         return false;
     const int scanLen = h.scanLen();
-    // A file is read in parallel pieces; other devices group by group.
+    // A file is read in parallel pieces (what was written to it going out
+    // first); other devices group by group.
     auto *file = qobject_cast<QFileDevice *>(dev);
-    if (file && file->handle() >= 0 && scanLen > 1) {
+    if (file && file->handle() >= 0 && scanLen > 1 && (!file->isWritable() || file->flush())) {
         const qint64 traces = (dev->size() - RadarHeader::Size) / (2 * qint64(scanLen));
         for (int scan : markedTraces(file->handle(), scanLen, traces))
             marks.append(new Mark(scan, 0));
