@@ -331,12 +331,21 @@ FileProcessThread::StepResult FileProcessThread::streamStrips(QProcessParam *ste
     // Blocks in flight: the reader runs ahead and the writer behind by a few
     // blocks each, so that either woken late leaves no thread without work.
     std::vector<dsp::PooledArray<qint16>> ring(size_t(qMin<qint64>(6, blocks)));
+    // Each piece reads its own traces, so that reading is spread over the
+    // pool's threads; a block prepared from its traces is read whole first.
+    const int fd = f.in.handle();
+    const bool piecesRead = fd >= 0 && !prepare;
+    std::vector<std::atomic<bool>> readShort(ring.size());
+    bool failedRead = false;
 
     BlockStream::Stages stages;
     stages.read = [&](qint64 b, int s) {
         dsp::PooledArray<qint16> &buf = ring[size_t(s)];
         const qint64 n = countOf(b);
         buf.reserve(size_t(n * f.scanLen));
+        readShort[size_t(s)] = false;
+        if (piecesRead)
+            return true;
         if (traceio::readTraces(f.in, buf.data(), f.scanLen, n) != n)
             return false;
         if (prepare)
@@ -345,14 +354,32 @@ FileProcessThread::StepResult FileProcessThread::streamStrips(QProcessParam *ste
     };
     stages.piece = [&](qint64 b, int s, int i) {
         const int first = i * StripTraces;
-        strip(s, ring[size_t(s)].data(), first, int(qMin<qint64>(countOf(b), first + StripTraces)));
+        const int end = int(qMin<qint64>(countOf(b), first + StripTraces));
+        qint16 *raw = ring[size_t(s)].data();
+        if (piecesRead) {
+            if (readShort[size_t(s)].load())
+                return;
+            const qint64 n = end - first;
+            if (traceio::readTracesAt(fd, raw + qint64(first) * f.scanLen, f.scanLen, b * blockTraces + first, n) != n) {
+                readShort[size_t(s)] = true;
+                return;
+            }
+        }
+        strip(s, raw, first, end);
     };
     stages.write = [&](qint64 b, int s) {
+        if (readShort[size_t(s)].load()) {
+            failedRead = true; // reported as the failed read it is
+            return false;
+        }
         return traceio::writeTraces(f.out, ring[size_t(s)].data(), f.outScanLen, countOf(b));
     };
     stages.written = [&](qint64 b) { stepProgress(step, qMin(f.traces, (b + 1) * blockTraces)); };
     BlockStream stream(pieces, int(ring.size()));
-    return endStreamedStep(step, f, int(stream.run(stages, m_stop, 0)));
+    int end = int(stream.run(stages, m_stop, 0));
+    if (failedRead && BlockStream::End(end) == BlockStream::End::WriteFailed)
+        end = int(BlockStream::End::ReadFailed);
+    return endStreamedStep(step, f, end);
 }
 
 FileProcessThread::StepResult FileProcessThread::endStreamedStep(QProcessParam *step, StepFiles &f, int end)

@@ -7,8 +7,6 @@
 
 #include <QFileDevice>
 #include <QVector>
-#include <cerrno>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,19 +29,9 @@ QVector<int> markedTraces(int fd, int scanLen, qint64 traces)
         buf.resize(size_t(per * scanLen));
         for (int p = p0; p < p1; ++p) {
             const qint64 first = p * per, n = qMin(per, traces - first);
-            char *dst = reinterpret_cast<char *>(buf.data());
-            const qint64 want = n * traceBytes;
-            qint64 got = 0;
-            while (got < want) {
-                const ssize_t r = ::pread(fd, dst + got, size_t(want - got), off_t(traceio::traceOffset(scanLen, first) + got));
-                if (r < 0 && errno == EINTR)
-                    continue;
-                if (r <= 0)
-                    break;
-                got += r;
-            }
+            const qint64 whole = traceio::readTracesAt(fd, buf.data(), scanLen, first, n);
             Piece &piece = found[size_t(p)];
-            piece.whole = got / traceBytes;
+            piece.whole = qMax<qint64>(0, whole);
             for (qint64 k = 0; k < piece.whole; ++k)
                 if (Mark::isMarked(buf.data() + k * scanLen))
                     piece.marks.append(int(first + k));

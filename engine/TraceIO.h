@@ -3,6 +3,8 @@
 // int16 on disk and in memory (the build is little-endian only).
 #include <QFile>
 #include <QtGlobal>
+#include <cerrno>
+#include <unistd.h>
 
 namespace traceio {
 
@@ -22,6 +24,28 @@ inline qint64 readTraces(QIODevice &dev, qint16 *buf, int scanLen, qint64 n)
     char *p = reinterpret_cast<char *>(buf);
     while (got < want) {
         const qint64 r = dev.read(p + got, want - got);
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            break;
+        got += r;
+    }
+    return got / (2 * qint64(scanLen));
+}
+
+// Reads up to n traces from trace `scan` on by position (pread: no file
+// position is used or moved, so threads may read apart); returns the whole
+// traces read, or -1 on an error.
+inline qint64 readTracesAt(int fd, qint16 *buf, int scanLen, qint64 scan, qint64 n)
+{
+    const qint64 want = 2 * qint64(scanLen) * n;
+    const qint64 at = traceOffset(scanLen, scan);
+    qint64 got = 0;
+    char *p = reinterpret_cast<char *>(buf);
+    while (got < want) {
+        const ssize_t r = ::pread(fd, p + got, size_t(want - got), off_t(at + got));
+        if (r < 0 && errno == EINTR)
+            continue;
         if (r < 0)
             return -1;
         if (r == 0)
