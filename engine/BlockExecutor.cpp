@@ -46,8 +46,7 @@ FileProcessThread::StepResult FileProcessThread::processFile(QProcessParam *step
         std::vector<float> design(size_t(scanLen), 0.f);
         std::map<int, dsp::DeconvolutionFilter> filters; // by slot
         std::mutex filterLock;
-        const auto prepare = [&](int slot, const qint16 *raw, qint64 n) {
-            const qint16 *t = raw + qint64(dsp::deconvolutionDesignTrace(int(n))) * scanLen;
+        const auto prepare = [&](int slot, const qint16 *t, qint64) {
             for (int j = rows.first; j < rows.end; ++j)
                 design[size_t(j)] = t[j];
             dsp::DeconvolutionFilter filter = dsp::designDeconvolutionFilter(

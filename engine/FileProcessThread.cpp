@@ -6,6 +6,7 @@
 #include "SerialWorker.h"
 #include "core/Layer.h"
 #include "core/dsp/BufferPool.h"
+#include "core/dsp/Deconvolution.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -332,9 +333,8 @@ FileProcessThread::StepResult FileProcessThread::streamStrips(QProcessParam *ste
     // blocks each, so that either woken late leaves no thread without work.
     std::vector<dsp::PooledArray<qint16>> ring(size_t(qMin<qint64>(6, blocks)));
     // Each piece reads its own traces, so that reading is spread over the
-    // pool's threads; a block prepared from its traces is read whole first.
+    // pool's threads; the reader takes only a block's design trace.
     const int fd = f.in.handle();
-    const bool piecesRead = fd >= 0 && !prepare;
     std::vector<std::atomic<bool>> readShort(ring.size());
     bool failedRead = false;
 
@@ -344,26 +344,27 @@ FileProcessThread::StepResult FileProcessThread::streamStrips(QProcessParam *ste
         const qint64 n = countOf(b);
         buf.reserve(size_t(n * f.scanLen));
         readShort[size_t(s)] = false;
-        if (piecesRead)
-            return true;
-        if (traceio::readTraces(f.in, buf.data(), f.scanLen, n) != n)
+        if (fd < 0)
             return false;
-        if (prepare)
-            prepare(s, buf.data(), n);
+        if (prepare) {
+            const qint64 d = dsp::deconvolutionDesignTrace(int(n));
+            qint16 *trace = buf.data() + d * f.scanLen;
+            if (traceio::readTracesAt(fd, trace, f.scanLen, b * blockTraces + d, 1) != 1)
+                return false;
+            prepare(s, trace, n);
+        }
         return true;
     };
     stages.piece = [&](qint64 b, int s, int i) {
         const int first = i * StripTraces;
         const int end = int(qMin<qint64>(countOf(b), first + StripTraces));
         qint16 *raw = ring[size_t(s)].data();
-        if (piecesRead) {
-            if (readShort[size_t(s)].load())
-                return;
-            const qint64 n = end - first;
-            if (traceio::readTracesAt(fd, raw + qint64(first) * f.scanLen, f.scanLen, b * blockTraces + first, n) != n) {
-                readShort[size_t(s)] = true;
-                return;
-            }
+        if (readShort[size_t(s)].load())
+            return;
+        const qint64 n = end - first;
+        if (traceio::readTracesAt(fd, raw + qint64(first) * f.scanLen, f.scanLen, b * blockTraces + first, n) != n) {
+            readShort[size_t(s)] = true;
+            return;
         }
         strip(s, raw, first, end);
     };

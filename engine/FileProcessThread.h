@@ -240,11 +240,12 @@ private:
     using BlockTransform = std::function<const qint16 *(qint16 *buf, qint64 n, qint64 done)>;
     StepResult transformBlocks(QProcessParam *step, StepFiles &f, const BlockTransform &transform);
     // Steps whose operation treats every trace on its own, streamed
-    // (BlockStream) in blocks of up to 1000 traces: prepare(slot, buf, n) runs
-    // on the reader thread once block buf of n traces is read, strip(slot,
-    // buf, b, e) changes traces [b, e) of it in place on the pool's threads.
-    // Writes the blocks, reports progress and ends the step.
-    using BlockPrepare = std::function<void(int slot, const qint16 *buf, qint64 n)>;
+    // (BlockStream) in blocks of up to 1000 traces: prepare(slot, trace, n)
+    // runs on the reader thread with the design trace of a block of n traces
+    // (dsp::deconvolutionDesignTrace), strip(slot, buf, b, e) reads traces
+    // [b, e) of the block into buf and changes them in place on the pool's
+    // threads. Writes the blocks, reports progress and ends the step.
+    using BlockPrepare = std::function<void(int slot, const qint16 *trace, qint64 n)>;
     using StripTransform = std::function<void(int slot, qint16 *buf, int b, int e)>;
     StepResult streamStrips(QProcessParam *step, StepFiles &f, const BlockPrepare &prepare,
                             const StripTransform &strip);
