@@ -3,7 +3,7 @@
 validation sets.
 
     /usr/bin/python3 tools/fdtd/make_scenes.py OUTDIR [--train N] [--val N] [--seed S]
-        [--train-two-rows N] [--train-rows N] [--val-rows N] [--val-free N]
+        [--train-two-rows N] [--train-rows N] [--val-rows N] [--train-long N] [--val-long N] [--val-free N]
 
 Each scene NAME gets NAME.scene (the simulator's input) and NAME.meta (what
 the scan is: size, time window, trace step, frequency, set, kind and one
@@ -172,10 +172,12 @@ def soil_scene(rng, which, name, free=False):
         "free" if free else "pipe"
 
 
-def dense_scene(rng, which, name):
+def dense_scene(rng, which, name, long=False):
     """A slab with one evenly laid row of bars, or two (an upper and a lower
     mat), so that the tails of neighbouring hyperbolas cross; the bars lie a
-    few millimetres out of line in depth and spacing, as real rows do."""
+    few millimetres out of line in depth and spacing, as real rows do. A long
+    scan (480-900 traces) fills the detector's windows with traces as a long
+    survey line does, at the row's own density."""
     f = rng.uniform(1200, 2600)  # MHz
     period = 1000.0 / f
     window = float(np.clip(rng.uniform(5, 10), 9 * period, 18 * period))
@@ -183,7 +185,7 @@ def dense_scene(rng, which, name):
     eps = rng.uniform(8, 12) if wet else rng.uniform(4.5, 7.0)
     sigma = rng.uniform(0.02, 0.06) if wet else rng.uniform(0.001, 0.01)
     step = rng.uniform(0.006, 0.012)
-    traces = int(rng.integers(160, 281))
+    traces = int(rng.integers(480, 901) if long else rng.integers(160, 281))
     length = traces * step
     offset = rng.uniform(0.03, 0.06)
     start = (1.2 - rng.uniform(0.3, 1.0)) * period
@@ -272,6 +274,8 @@ def main():
     ap.add_argument("--train-rows", type=int, default=0,
                     help="further training slabs with evenly laid rows whose tails cross (train_rNNNN)")
     ap.add_argument("--val-rows", type=int, default=0, help="validation slabs of the same kind (val_rNNNN)")
+    ap.add_argument("--train-long", type=int, default=0, help="such slabs over long lines (train_lNNNN)")
+    ap.add_argument("--val-long", type=int, default=0, help="validation slabs over long lines (val_lNNNN)")
     args = ap.parse_args()
     os.makedirs(args.outdir, exist_ok=True)
     for which, count in ((1, args.val), (0, args.train)):
@@ -297,6 +301,11 @@ def main():
         for i in range(count):
             name = f"{'val' if which else 'train'}_r{i:04d}"
             write(args.outdir, name, which, dense_scene(rng, which, name))
+    for which, count in ((1, args.val_long), (0, args.train_long)):
+        rng = np.random.default_rng(args.seed + 5000015 + which * 1000003)
+        for i in range(count):
+            name = f"{'val' if which else 'train'}_l{i:04d}"
+            write(args.outdir, name, which, dense_scene(rng, which, name, long=True))
     rng = np.random.default_rng(args.seed + 2000006)
     for i in range(args.val_free):
         name = f"val_f{i:03d}"

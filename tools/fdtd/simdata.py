@@ -98,6 +98,7 @@ class SimScans:
         step = 2 if rng.random() < 0.2 and T >= 300 else 1
         n = T // step
         count = int(rng.integers(min(120, n), n + 1)) if rng.random() < 0.4 else n
+        count = min(count, S)  # the detector's windows hold no more traces than its input is wide
         first = int(rng.integers(0, n - count + 1))
         part = scan[::step][first:first + count]
         mirror = rng.random() < 0.5
