@@ -114,7 +114,8 @@ def assign(boxes, G=G):
             x1, y1, x2, y2 = [float(v) for v in b[:4]]
             gx0 = int(min(max((x1 + x2) / 2 // STRIDE, 0), G - 1))
             gy0 = int(min(max((y1 + y2) / 2 // STRIDE, 0), G - 1))
-            inside = ((CELL_C[:, None] >= y1) & (CELL_C[:, None] <= y2) & (CELL_C[None, :] >= x1) & (CELL_C[None, :] <= x2))
+            cc = CELL_C[:G]
+            inside = (cc[:, None] >= y1) & (cc[:, None] <= y2) & (cc[None, :] >= x1) & (cc[None, :] <= x2)
             inside[gy0, gx0] = True
             cls_w[inside] = torch.clamp(cls_w[inside], min=-float(b[4]))
     for b in boxes:
