@@ -196,7 +196,7 @@ class Stream(torch.utils.data.IterableDataset):
     PER_IMAGE = 3
 
     def __init__(self, seed, simdir=None, sim_fraction=0.6, sim_background=0.5, sim_free_weight=1.0, sim_hard_weight=2.0,
-                 crossing_weight=0.0):
+                 crossing_weight=0.0, ring_share=0.0):
         self.seed = seed
         self.simdir = simdir
         self.sim_fraction = sim_fraction
@@ -204,6 +204,7 @@ class Stream(torch.utils.data.IterableDataset):
         self.sim_free_weight = sim_free_weight
         self.sim_hard_weight = sim_hard_weight
         self.crossing_weight = crossing_weight
+        self.ring_share = ring_share
 
     def __iter__(self):
         import cv2
@@ -216,7 +217,8 @@ class Stream(torch.utils.data.IterableDataset):
         if self.simdir:
             import simdata
             sims = simdata.SimScans(self.simdir, background=self.sim_background, free_weight=self.sim_free_weight,
-                                    hard_weight=self.sim_hard_weight, crossing_weight=self.crossing_weight)
+                                    hard_weight=self.sim_hard_weight, crossing_weight=self.crossing_weight,
+                                    ring_share=self.ring_share)
         while True:
             if sims is not None and rng.random() < self.sim_fraction and sims.available():
                 img, boxes = sims.window(rng)
@@ -461,6 +463,8 @@ def main():
     ap.add_argument("--sim-hard-weight", type=float, default=2.0, help="how often a scene with pipes or a second row is drawn against other scenes with targets")
     ap.add_argument("--crossing-weight", type=float, default=0.0,
                     help="score-loss weight of the background where tails of neighbouring bars cross (0: none)")
+    ap.add_argument("--sim-ringing", type=float, default=0.0,
+                    help="share of simulated windows from an antenna that rings (a few decaying cycles after each arrival)")
     ap.add_argument("--lr", type=float, default=3e-3)
     ap.add_argument("--seed", type=int, default=1234)
     ap.add_argument("--threads", type=int, default=1)
@@ -480,7 +484,8 @@ def main():
         return
     print(f"seed {args.seed}, {args.minutes} minutes, simulated scans: {args.sim or 'none'}", flush=True)
     loader = torch.utils.data.DataLoader(Stream(args.seed, args.sim, args.sim_fraction, args.sim_background, args.sim_free_weight,
-                                                args.sim_hard_weight, args.crossing_weight), batch_size=args.batch,
+                                                args.sim_hard_weight, args.crossing_weight, args.sim_ringing),
+                                         batch_size=args.batch,
                                          num_workers=args.workers, collate_fn=collate, prefetch_factor=4)
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
     budget = args.minutes * 60

@@ -93,10 +93,34 @@ def period_samples(meta):
     return meta["samples"] / meta["window_ns"] * 1000.0 / meta["freq_mhz"]
 
 
-def store(a, meta, rng, without=None):
+def ringing(rng, meta, P):
+    """A random antenna ringing: the impulse response that adds a few
+    decaying cycles near the centre frequency after each arrival (the first
+    swing stays where it is), as a filter for np.fft.rfft of length n."""
+    ps = period_samples(meta) / rng.uniform(0.85, 1.1)  # samples per ringing cycle
+    tau = rng.uniform(1.0, 4.0) * ps / math.pi  # decay: Q of 1 to 4
+    m = int(min(6 * tau, P))
+    t = np.arange(1, m + 1, dtype=np.float64)
+    h = np.zeros(m + 1)
+    h[0] = 1.0
+    h[1:] = rng.uniform(0.3, 1.0) * 2 / tau * np.exp(-t / tau) * np.sin(2 * math.pi * t / ps)
+    n = 1 << int(math.ceil(math.log2(P + m + 1)))
+    return np.fft.rfft(h, n), n
+
+
+def ring(x, filt):
+    spec, n = filt
+    return np.fft.irfft(np.fft.rfft(x, n, axis=1) * spec[None, :], n, axis=1)[:, :x.shape[1]].astype(np.float32)
+
+
+def store(a, meta, rng, without=None, ring_share=0.0):
     """Simulated float scan [T, P] -> (int16 scan, visible target list).
-    without: {row: the scan simulated without that row's targets}."""
+    without: {row: the scan simulated without that row's targets};
+    ring_share: the chance of an antenna that rings (ringing)."""
     T, P = a.shape
+    filt = ringing(rng, meta, P) if ring_share > 0 and rng.random() < ring_share else None
+    if filt is not None:
+        a = ring(a, filt)
     peak = float(np.abs(a).max()) or 1.0
     soil = meta.get("kind") == "pipe" or meta["freq_mhz"] < 1000
     noise_db = rng.uniform(38, 70)
@@ -127,7 +151,7 @@ def store(a, meta, rng, without=None):
     stored = np.clip(clean + dc, -32767, 32767)
     bg = stored - stored.mean(axis=0, keepdims=True)
     half = max(int(period_samples(meta) / 2), 2)
-    own = {row: (a - b) * gain[None, :] * unit for row, b in (without or {}).items()}
+    own = {row: (a - (b if filt is None else ring(b, filt))) * gain[None, :] * unit for row, b in (without or {}).items()}
     visible = []
     for tg in meta["targets"]:
         x, y = tg[0], tg[1]

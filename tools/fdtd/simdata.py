@@ -54,12 +54,14 @@ def scene_weight(meta_path, free_weight=1.0, hard_weight=2.0):
 
 
 class SimScans:
-    def __init__(self, simdir, prefix="train_", background=0.5, free_weight=1.0, hard_weight=2.0, crossing_weight=0.0):
+    def __init__(self, simdir, prefix="train_", background=0.5, free_weight=1.0, hard_weight=2.0, crossing_weight=0.0,
+                 ring_share=0.0):
         self.simdir = simdir
         self.background = background  # share of windows with the mean trace removed
         self.free_weight = free_weight
         self.hard_weight = hard_weight
         self.crossing_weight = crossing_weight  # 0: no hard negatives
+        self.ring_share = ring_share  # windows from an antenna that rings (field_units.ringing)
         self.prefix = prefix
         self.names = []
         self.cache = {}
@@ -88,7 +90,7 @@ class SimScans:
         self.draws += 1
         name = self.names[int(rng.choice(len(self.names), p=self.weights))]
         a, meta = self.get(name)
-        scan, visible = field_units.store(a, meta, rng)
+        scan, visible = field_units.store(a, meta, rng, ring_share=self.ring_share)
         vis = {(t[0], t[1]) for t in visible}
         T, P = scan.shape
         if rng.random() < self.background:  # background removal as the program does it (mean trace)
