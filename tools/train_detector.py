@@ -100,7 +100,9 @@ def assign(boxes, G=G):
 
     The cell holding a box centre is the positive for the score; the other cells
     near the centre carry no score loss but learn the box as well. A box marked
-    ignore (a target too faint to see) only takes the score loss off its cells."""
+    ignore (a target too faint to see) only takes the score loss off its cells;
+    a negative mark -w is a hard negative (where tails of two targets cross):
+    the background cells it covers weigh w in the score loss."""
     cls_t = torch.zeros(G, G)
     cls_w = torch.ones(G, G)
     ltrb_t = torch.zeros(G, G, 4)
@@ -108,6 +110,17 @@ def assign(boxes, G=G):
     best_area = torch.full((G, G), float("inf"))
     centres = []
     for b in boxes:
+        if len(b) > 4 and b[4] < 0:
+            x1, y1, x2, y2 = [float(v) for v in b[:4]]
+            gx0 = int(min(max((x1 + x2) / 2 // STRIDE, 0), G - 1))
+            gy0 = int(min(max((y1 + y2) / 2 // STRIDE, 0), G - 1))
+            cc = CELL_C[:G]
+            inside = (cc[:, None] >= y1) & (cc[:, None] <= y2) & (cc[None, :] >= x1) & (cc[None, :] <= x2)
+            inside[gy0, gx0] = True
+            cls_w[inside] = torch.clamp(cls_w[inside], min=-float(b[4]))
+    for b in boxes:
+        if len(b) > 4 and b[4] < 0:
+            continue
         x1, y1, x2, y2 = [float(v) for v in b[:4]]
         cx, cy = (x1 + x2) / 2, (y1 + y2) / 2
         w, h = x2 - x1, y2 - y1
@@ -182,13 +195,16 @@ class Stream(torch.utils.data.IterableDataset):
     CROP = 256
     PER_IMAGE = 3
 
-    def __init__(self, seed, simdir=None, sim_fraction=0.6, sim_background=0.5, sim_free_weight=1.0, sim_hard_weight=2.0):
+    def __init__(self, seed, simdir=None, sim_fraction=0.6, sim_background=0.5, sim_free_weight=1.0, sim_hard_weight=2.0,
+                 crossing_weight=0.0, ring_share=0.0):
         self.seed = seed
         self.simdir = simdir
         self.sim_fraction = sim_fraction
         self.sim_background = sim_background
         self.sim_free_weight = sim_free_weight
         self.sim_hard_weight = sim_hard_weight
+        self.crossing_weight = crossing_weight
+        self.ring_share = ring_share
 
     def __iter__(self):
         import cv2
@@ -201,7 +217,8 @@ class Stream(torch.utils.data.IterableDataset):
         if self.simdir:
             import simdata
             sims = simdata.SimScans(self.simdir, background=self.sim_background, free_weight=self.sim_free_weight,
-                                    hard_weight=self.sim_hard_weight)
+                                    hard_weight=self.sim_hard_weight, crossing_weight=self.crossing_weight,
+                                    ring_share=self.ring_share)
         while True:
             if sims is not None and rng.random() < self.sim_fraction and sims.available():
                 img, boxes = sims.window(rng)
@@ -444,6 +461,10 @@ def main():
     ap.add_argument("--sim-background", type=float, default=0.5, help="share of simulated windows with the mean trace removed")
     ap.add_argument("--sim-free-weight", type=float, default=1.0, help="how often a target-free scene is drawn against one with targets")
     ap.add_argument("--sim-hard-weight", type=float, default=2.0, help="how often a scene with pipes or a second row is drawn against other scenes with targets")
+    ap.add_argument("--crossing-weight", type=float, default=0.0,
+                    help="score-loss weight of the background where tails of neighbouring bars cross (0: none)")
+    ap.add_argument("--sim-ringing", type=float, default=0.0,
+                    help="share of simulated windows from an antenna that rings (a few decaying cycles after each arrival)")
     ap.add_argument("--lr", type=float, default=3e-3)
     ap.add_argument("--seed", type=int, default=1234)
     ap.add_argument("--threads", type=int, default=1)
@@ -463,7 +484,8 @@ def main():
         return
     print(f"seed {args.seed}, {args.minutes} minutes, simulated scans: {args.sim or 'none'}", flush=True)
     loader = torch.utils.data.DataLoader(Stream(args.seed, args.sim, args.sim_fraction, args.sim_background, args.sim_free_weight,
-                                                args.sim_hard_weight), batch_size=args.batch,
+                                                args.sim_hard_weight, args.crossing_weight, args.sim_ringing),
+                                         batch_size=args.batch,
                                          num_workers=args.workers, collate_fn=collate, prefetch_factor=4)
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
     budget = args.minutes * 60

@@ -35,23 +35,92 @@ def read_meta(path):
     return meta
 
 
-def load(simdir, name):
-    meta = read_meta(os.path.join(simdir, name + ".meta"))
+def scene_start_ns(simdir, name):
+    """start_ns of the scene the scan was simulated from (0 if not found)."""
+    try:
+        with open(os.path.join(simdir, name + ".scene")) as f:
+            for line in f:
+                p = line.split()
+                if len(p) == 2 and p[0] == "start_ns":
+                    return float(p[1])
+    except OSError:
+        pass
+    return 0.0
+
+
+# The source pulse peaks this many periods after it starts (gprsim's Ricker).
+SOURCE_DELAY_PERIODS = 1.2
+
+
+def point_source(a, window_ns, freq_mhz, start_ns=0.0):
+    """The 2-D to 3-D far-field correction: turns the traces of a line source
+    [T, P] into those of a point source over the same (line-shaped) scene.
+    Each trace is filtered by sqrt(i omega) (a half-order time derivative:
+    gain sqrt(omega), phase +pi/4) and scaled by 1/sqrt(travel time), the
+    spreading out of the plane. The travel time counts from the source
+    pulse's peak and is held at half a period or more, near the direct wave.
+    The scale is fixed by the pulse alone (one at the centre frequency and
+    half a period), so scans of one scene stay comparable."""
+    a = np.asarray(a, np.float64)
+    T, P = a.shape
+    dt = window_ns / P
+    n = 1 << int(math.ceil(math.log2(2 * P)))
+    w = 2 * math.pi * np.fft.rfftfreq(n, dt)  # rad/ns
+    b = np.fft.irfft(np.fft.rfft(a, n, axis=1) * np.sqrt(1j * w)[None, :], n, axis=1)[:, :P]
+    period = 1000.0 / freq_mhz
+    t = start_ns + dt * np.arange(P) - SOURCE_DELAY_PERIODS * period
+    b *= (np.sqrt(0.5 * period / np.maximum(t, 0.5 * period)) / math.sqrt(2 * math.pi / period))[None, :]
+    return b.astype(np.float32)
+
+
+def load_raw(simdir, name, meta):
+    """A simulated scan [T, P] as the line source of the simulator gives it."""
     a = np.fromfile(os.path.join(simdir, name + ".f32"), np.float32)
     T, P = meta["traces"], meta["samples"]
     if a.size != T * P:
         raise ValueError(f"{name}: {a.size} values, expected {T * P}")
-    return a.reshape(T, P), meta
+    return a.reshape(T, P)
+
+
+def load(simdir, name):
+    meta = read_meta(os.path.join(simdir, name + ".meta"))
+    a = load_raw(simdir, name, meta)
+    meta["start_ns"] = scene_start_ns(simdir, name)
+    return point_source(a, meta["window_ns"], meta["freq_mhz"], meta["start_ns"]), meta
 
 
 def period_samples(meta):
     return meta["samples"] / meta["window_ns"] * 1000.0 / meta["freq_mhz"]
 
 
-def store(a, meta, rng, without=None):
+def ringing(rng, meta, P):
+    """A random antenna ringing: the impulse response that adds a few
+    decaying cycles near the centre frequency after each arrival (the first
+    swing stays where it is), as a filter for np.fft.rfft of length n."""
+    ps = period_samples(meta) / rng.uniform(0.85, 1.1)  # samples per ringing cycle
+    tau = rng.uniform(1.0, 4.0) * ps / math.pi  # decay: Q of 1 to 4
+    m = int(min(6 * tau, P))
+    t = np.arange(1, m + 1, dtype=np.float64)
+    h = np.zeros(m + 1)
+    h[0] = 1.0
+    h[1:] = rng.uniform(0.3, 1.0) * 2 / tau * np.exp(-t / tau) * np.sin(2 * math.pi * t / ps)
+    n = 1 << int(math.ceil(math.log2(P + m + 1)))
+    return np.fft.rfft(h, n), n
+
+
+def ring(x, filt):
+    spec, n = filt
+    return np.fft.irfft(np.fft.rfft(x, n, axis=1) * spec[None, :], n, axis=1)[:, :x.shape[1]].astype(np.float32)
+
+
+def store(a, meta, rng, without=None, ring_share=0.0):
     """Simulated float scan [T, P] -> (int16 scan, visible target list).
-    without: {row: the scan simulated without that row's targets}."""
+    without: {row: the scan simulated without that row's targets};
+    ring_share: the chance of an antenna that rings (ringing)."""
     T, P = a.shape
+    filt = ringing(rng, meta, P) if ring_share > 0 and rng.random() < ring_share else None
+    if filt is not None:
+        a = ring(a, filt)
     peak = float(np.abs(a).max()) or 1.0
     soil = meta.get("kind") == "pipe" or meta["freq_mhz"] < 1000
     noise_db = rng.uniform(38, 70)
@@ -82,7 +151,7 @@ def store(a, meta, rng, without=None):
     stored = np.clip(clean + dc, -32767, 32767)
     bg = stored - stored.mean(axis=0, keepdims=True)
     half = max(int(period_samples(meta) / 2), 2)
-    own = {row: (a - b) * gain[None, :] * unit for row, b in (without or {}).items()}
+    own = {row: (a - (b if filt is None else ring(b, filt))) * gain[None, :] * unit for row, b in (without or {}).items()}
     visible = []
     for tg in meta["targets"]:
         x, y = tg[0], tg[1]
@@ -127,7 +196,8 @@ def main():
         for row in {t[2] for t in meta["targets"]}:
             path = os.path.join(args.simdir, f"{name}.wo{row}.f32")
             if os.path.exists(path):
-                without[row] = np.fromfile(path, np.float32).reshape(a.shape)
+                without[row] = point_source(load_raw(args.simdir, f"{name}.wo{row}", meta), meta["window_ns"],
+                                            meta["freq_mhz"], meta["start_ns"])
         scan, visible = store(a, meta, rng, without)
         write_scan(args.outdir, name, scan, meta, visible)
         total += len(meta["targets"])

@@ -3,7 +3,7 @@
 validation sets.
 
     /usr/bin/python3 tools/fdtd/make_scenes.py OUTDIR [--train N] [--val N] [--seed S]
-        [--train-two-rows N]
+        [--train-two-rows N] [--train-rows N] [--val-rows N] [--train-long N] [--val-long N] [--val-free N]
 
 Each scene NAME gets NAME.scene (the simulator's input) and NAME.meta (what
 the scan is: size, time window, trace step, frequency, set, kind and one
@@ -172,6 +172,59 @@ def soil_scene(rng, which, name, free=False):
         "free" if free else "pipe"
 
 
+def dense_scene(rng, which, name, long=False):
+    """A slab with one evenly laid row of bars, or two (an upper and a lower
+    mat), so that the tails of neighbouring hyperbolas cross; the bars lie a
+    few millimetres out of line in depth and spacing, as real rows do. A long
+    scan (480-900 traces) fills the detector's windows with traces as a long
+    survey line does, at the row's own density."""
+    f = rng.uniform(1200, 2600)  # MHz
+    period = 1000.0 / f
+    window = float(np.clip(rng.uniform(5, 10), 9 * period, 18 * period))
+    wet = rng.random() < 0.3
+    eps = rng.uniform(8, 12) if wet else rng.uniform(4.5, 7.0)
+    sigma = rng.uniform(0.02, 0.06) if wet else rng.uniform(0.001, 0.01)
+    step = rng.uniform(0.006, 0.012)
+    traces = int(rng.integers(480, 901) if long else rng.integers(160, 281))
+    length = traces * step
+    offset = rng.uniform(0.03, 0.06)
+    start = (1.2 - rng.uniform(0.3, 1.0)) * period
+    cover = pick(rng, COVER_M[which])
+    rows = 2 if rng.random() < 0.4 else 1
+    thick = max(rng.uniform(0.2, 0.4), cover + (0.3 if rows == 2 else 0.12))
+    layers, lines, targets = [], [], []
+    bottom_eps = rng.choice([1.0, rng.uniform(5, 15)])
+    zb = thick + rng.uniform(-0.01, 0.01) * np.array([1, -1])
+    bx = np.array([-1.0, length + 1.0])
+    layers.append({"at": lambda x, zb=zb, bx=bx: float(np.interp(x, bx, zb)), "eps": bottom_eps})
+    lines.append(f"layer {bottom_eps:.3f} {0.0 if bottom_eps == 1.0 else rng.uniform(0.001, 0.02):.4f} {polyline(bx, zb)}")
+    radii = []
+    spacing = pick(rng, SPACING_M[which])
+    for r in range(rows):
+        dia = rng.uniform(0.008, 0.028)
+        while any(abs(dia / 2 - q) < 2e-4 for q in radii):  # rows are told apart by their radius
+            dia = rng.uniform(0.008, 0.028)
+        radii.append(dia / 2)
+        if r == 1 and rng.random() < 0.5:
+            spacing = pick(rng, SPACING_M[which])
+        depth_c = cover + dia / 2 if r == 0 else cover + radii[0] * 2 + rng.uniform(0.06, 0.15) + dia / 2
+        if depth_c + dia / 2 > thick - 0.03:
+            break
+        x = rng.uniform(0.02, spacing)
+        sd_x, sd_z = rng.uniform(0.001, 0.005), rng.uniform(0.0005, 0.003)
+        while x < length - 0.01:
+            xc = x + rng.normal(0, sd_x)
+            zc = depth_c + rng.normal(0, sd_z)
+            lines.append(f"circle {xc:.5f} {zc:.5f} {dia / 2:.5f} -1 0")
+            targets.append((xc, zc - dia / 2, r, dia / 2))
+            x += spacing + rng.normal(0, sd_x)
+    for _ in range(int(rng.integers(0, int(length * 40) + 1))):
+        lines.append(f"circle {rng.uniform(0, length):.5f} {rng.uniform(0.01, thick):.5f} "
+                     f"{rng.uniform(0.003, 0.010):.5f} {max(eps + rng.uniform(-2, 2), 1.0):.3f} {sigma:.4f}")
+    sx, sz = rough_surface(rng, -1.0, length + 1.0, rng.uniform(0.0, 0.003), rng.uniform(0.05, 0.3))
+    return f, window, start, step, traces, offset, 0.0, eps, sigma, sx, sz, layers, lines, targets, thick + 0.1, "rebar"
+
+
 def concrete_free(rng, which, name):
     s = list(concrete_scene(rng, which, name))
     s[12] = [l for l in s[12] if not (l.startswith("circle") and " -1 0" in l)]
@@ -218,6 +271,11 @@ def main():
     ap.add_argument("--seed", type=int, default=2026)
     ap.add_argument("--train-two-rows", type=int, default=0,
                     help="further training slabs that always hold a second, mostly dense row (train_dNNNN)")
+    ap.add_argument("--train-rows", type=int, default=0,
+                    help="further training slabs with evenly laid rows whose tails cross (train_rNNNN)")
+    ap.add_argument("--val-rows", type=int, default=0, help="validation slabs of the same kind (val_rNNNN)")
+    ap.add_argument("--train-long", type=int, default=0, help="such slabs over long lines (train_lNNNN)")
+    ap.add_argument("--val-long", type=int, default=0, help="validation slabs over long lines (val_lNNNN)")
     args = ap.parse_args()
     os.makedirs(args.outdir, exist_ok=True)
     for which, count in ((1, args.val), (0, args.train)):
@@ -238,6 +296,16 @@ def main():
     for i in range(args.train_two_rows):
         name = f"train_d{i:04d}"
         write(args.outdir, name, 0, concrete_scene(rng, 0, name, two_rows=True))
+    for which, count in ((1, args.val_rows), (0, args.train_rows)):
+        rng = np.random.default_rng(args.seed + 4000012 + which * 1000003)
+        for i in range(count):
+            name = f"{'val' if which else 'train'}_r{i:04d}"
+            write(args.outdir, name, which, dense_scene(rng, which, name))
+    for which, count in ((1, args.val_long), (0, args.train_long)):
+        rng = np.random.default_rng(args.seed + 5000015 + which * 1000003)
+        for i in range(count):
+            name = f"{'val' if which else 'train'}_l{i:04d}"
+            write(args.outdir, name, which, dense_scene(rng, which, name, long=True))
     rng = np.random.default_rng(args.seed + 2000006)
     for i in range(args.val_free):
         name = f"val_f{i:03d}"

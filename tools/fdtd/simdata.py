@@ -12,6 +12,11 @@ second row) it ends at 0.65 of their depth difference below the upper apex
 and 0.3 of it above the lower one. So neighbouring caps stay apart and the
 detector's merge never joins two of them.
 
+Where the tails of two neighbouring targets of one row cross, midway
+between them, the window gets a hard negative: a region marked with the
+negative of its weight in the last column, whose cells learn background
+with that weight (train_detector.assign).
+
 Scenes with pipes or with a second row of bars are drawn hard_weight times
 (twice by default) as often as other scenes with targets (those targets are
 the rarer and the harder ones); target-free scenes as often as free_weight
@@ -49,11 +54,14 @@ def scene_weight(meta_path, free_weight=1.0, hard_weight=2.0):
 
 
 class SimScans:
-    def __init__(self, simdir, prefix="train_", background=0.5, free_weight=1.0, hard_weight=2.0):
+    def __init__(self, simdir, prefix="train_", background=0.5, free_weight=1.0, hard_weight=2.0, crossing_weight=0.0,
+                 ring_share=0.0):
         self.simdir = simdir
         self.background = background  # share of windows with the mean trace removed
         self.free_weight = free_weight
         self.hard_weight = hard_weight
+        self.crossing_weight = crossing_weight  # 0: no hard negatives
+        self.ring_share = ring_share  # windows from an antenna that rings (field_units.ringing)
         self.prefix = prefix
         self.names = []
         self.cache = {}
@@ -82,7 +90,7 @@ class SimScans:
         self.draws += 1
         name = self.names[int(rng.choice(len(self.names), p=self.weights))]
         a, meta = self.get(name)
-        scan, visible = field_units.store(a, meta, rng)
+        scan, visible = field_units.store(a, meta, rng, ring_share=self.ring_share)
         vis = {(t[0], t[1]) for t in visible}
         T, P = scan.shape
         if rng.random() < self.background:  # background removal as the program does it (mean trace)
@@ -92,6 +100,7 @@ class SimScans:
         step = 2 if rng.random() < 0.2 and T >= 300 else 1
         n = T // step
         count = int(rng.integers(min(120, n), n + 1)) if rng.random() < 0.4 else n
+        count = min(count, S)  # the detector's windows hold no more traces than its input is wide
         first = int(rng.integers(0, n - count + 1))
         part = scan[::step][first:first + count]
         mirror = rng.random() < 0.5
@@ -136,9 +145,36 @@ class SimScans:
             cx, cy = x * sx + sx / 2 - 0.5, y * sy
             box = [cx - hw, cy - above, cx + hw, cy + below, 0.0 if (tg[0], tg[1]) in vis else 1.0]
             boxes.append(box)
+        if self.crossing_weight > 0:
+            boxes += self.crossings(meta, xs, sx, sy, lam, step)
         b = np.array(boxes, np.float32).reshape(-1, 5)
         if len(b):
             b[:, [0, 2]] = np.clip(b[:, [0, 2]], 0, S)
             b[:, [1, 3]] = np.clip(b[:, [1, 3]], 0, S)
             b = b[(b[:, 2] - b[:, 0] >= 2) & (b[:, 3] - b[:, 1] >= 2)]
         return img, b
+
+    def crossings(self, meta, xs, sx, sy, lam, step):
+        """Hard-negative regions where the tails of neighbouring targets of a
+        row cross: midway between them, at the time both hyperbolas reach there."""
+        si = meta["window_ns"] / meta["samples"]
+        rows = {}
+        for i, tg in enumerate(meta["targets"]):
+            rows.setdefault(tg[2], []).append(i)
+        out = []
+        for idx in rows.values():
+            idx.sort(key=lambda i: xs[i])
+            for i, j in zip(idx, idx[1:]):
+                a, b = meta["targets"][i], meta["targets"][j]
+                if abs(b[1] - a[1]) * sy >= 0.8 * lam:
+                    continue
+                half_m = abs(b[0] - a[0]) * meta["step_cm"] / 200.0
+
+                def late(t):  # samples behind the apex at half the distance
+                    t0, v = t[4], max(t[5], 1e-3)
+                    return (math.sqrt(t0 * t0 + (2 * half_m / v) ** 2) - t0) / si
+                cx = ((xs[i] + xs[j]) / 2) * sx + sx / 2 - 0.5
+                cy = ((a[1] + late(a) + b[1] + late(b)) / 2) * sy
+                hw = max(0.25 * abs(xs[j] - xs[i]) * sx, 2.0)
+                out.append([cx - hw, cy - 0.5 * lam, cx + hw, cy + 0.5 * lam, -self.crossing_weight])
+        return out
