@@ -33,14 +33,6 @@ void forTraceStrips(dsp::RowBlock &in, dsp::RowBlock &out, Fn fn)
 }
 } // namespace
 
-void copyBlock(const dsp::RowBlock &from, dsp::RowBlock &to)
-{
-    to.reshape(from.nSamples(), from.nTraces());
-    const size_t bytes = sizeof(float) * size_t(from.nTraces());
-    for (int j = 0; j < from.nSamples(); ++j)
-        std::memcpy(to.row(j), from.row(j), bytes);
-}
-
 bool runBlockRoutine(const QProcessParam &step, dsp::RowBlock &in, dsp::RowBlock &out, const ProcessedRows &rows)
 {
     const int nTraces = in.nTraces();

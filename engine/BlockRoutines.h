@@ -27,5 +27,3 @@ bool filterStepAccepted(const QProcessParam &step, int scanLen);
 void flattenBlock(const dsp::RowBlock &in, dsp::RowBlock &out, const qint32 *ground, int targetSample,
                   const ProcessedRows &rows);
 
-// Copies a block's values into another of the same shape.
-void copyBlock(const dsp::RowBlock &from, dsp::RowBlock &to);
