@@ -26,4 +26,3 @@ bool filterStepAccepted(const QProcessParam &step, int scanLen);
 // outside the processed range are not written; rows with no source become 0.
 void flattenBlock(const dsp::RowBlock &in, dsp::RowBlock &out, const qint32 *ground, int targetSample,
                   const ProcessedRows &rows);
-
