@@ -65,6 +65,24 @@ def vertical_time(z_surface, z_top, layers, eps_ground, x):
     return t + (z_top - z) * math.sqrt(eps) / C0
 
 
+def lay_row(rng, lines, targets, x, length, spacing, depth, dia, row, sd_x, sd_z, sd_step):
+    """Bars of one row from x on, each off its place by sd_x across and sd_z
+    in depth, the spacing varying by sd_step; their circles and targets."""
+    while x < length - 0.01:
+        xc = x + rng.normal(0, sd_x)
+        zc = depth + rng.normal(0, sd_z)
+        lines.append(f"circle {xc:.5f} {zc:.5f} {dia / 2:.5f} -1 0")
+        targets.append((xc, zc - dia / 2, row, dia / 2))
+        x += spacing + rng.normal(0, sd_step)
+
+
+def add_aggregate(rng, lines, length, thick, eps, sigma, per_m, largest_r):
+    """Up to per_m small dielectric lumps per metre of slab."""
+    for _ in range(int(rng.integers(0, int(length * per_m) + 1))):
+        lines.append(f"circle {rng.uniform(0, length):.5f} {rng.uniform(0.01, thick):.5f} "
+                     f"{rng.uniform(0.003, largest_r):.5f} {max(eps + rng.uniform(-2, 2), 1.0):.3f} {sigma:.4f}")
+
+
 def concrete_scene(rng, which, name, two_rows=False):
     """A slab with one or two rows of bars; two_rows always lays a second,
     often dense row in a slab deep enough for it."""
@@ -101,18 +119,10 @@ def concrete_scene(rng, which, name, two_rows=False):
         if depth_c + dia / 2 > thick - 0.03:
             break
         first = rng.uniform(0.02, spacing)
-        x = first
         jitter = rng.uniform(0.0, 0.01)
-        while x < length - 0.01:
-            xc = x + rng.normal(0, jitter / 2)
-            zc = depth_c + rng.normal(0, 0.003)
-            lines.append(f"circle {xc:.5f} {zc:.5f} {dia / 2:.5f} -1 0")
-            targets.append((xc, zc - dia / 2, r, dia / 2))
-            x += spacing + rng.normal(0, jitter)
+        lay_row(rng, lines, targets, first, length, spacing, depth_c, dia, r, jitter / 2, 0.003, jitter)
     # aggregate and voids: small dielectric lumps below the bars' scale
-    for _ in range(int(rng.integers(0, int(length * 60) + 1))):
-        lines.append(f"circle {rng.uniform(0, length):.5f} {rng.uniform(0.01, thick):.5f} "
-                     f"{rng.uniform(0.003, 0.012):.5f} {max(eps + rng.uniform(-2, 2), 1.0):.3f} {sigma:.4f}")
+    add_aggregate(rng, lines, length, thick, eps, sigma, 60, 0.012)
     sx, sz = rough_surface(rng, -1.0, length + 1.0, rng.uniform(0.0, 0.004), rng.uniform(0.05, 0.3))
     return f, window, start, step, traces, offset, 0.0, eps, sigma, sx, sz, layers, lines, targets, thick + 0.1, "rebar"
 
@@ -212,15 +222,8 @@ def dense_scene(rng, which, name, long=False):
             break
         x = rng.uniform(0.02, spacing)
         sd_x, sd_z = rng.uniform(0.001, 0.005), rng.uniform(0.0005, 0.003)
-        while x < length - 0.01:
-            xc = x + rng.normal(0, sd_x)
-            zc = depth_c + rng.normal(0, sd_z)
-            lines.append(f"circle {xc:.5f} {zc:.5f} {dia / 2:.5f} -1 0")
-            targets.append((xc, zc - dia / 2, r, dia / 2))
-            x += spacing + rng.normal(0, sd_x)
-    for _ in range(int(rng.integers(0, int(length * 40) + 1))):
-        lines.append(f"circle {rng.uniform(0, length):.5f} {rng.uniform(0.01, thick):.5f} "
-                     f"{rng.uniform(0.003, 0.010):.5f} {max(eps + rng.uniform(-2, 2), 1.0):.3f} {sigma:.4f}")
+        lay_row(rng, lines, targets, x, length, spacing, depth_c, dia, r, sd_x, sd_z, sd_x)
+    add_aggregate(rng, lines, length, thick, eps, sigma, 40, 0.010)
     sx, sz = rough_surface(rng, -1.0, length + 1.0, rng.uniform(0.0, 0.003), rng.uniform(0.05, 0.3))
     return f, window, start, step, traces, offset, 0.0, eps, sigma, sx, sz, layers, lines, targets, thick + 0.1, "rebar"
 
