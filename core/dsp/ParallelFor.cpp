@@ -17,14 +17,18 @@ std::atomic<int> g_defaultThreads{0};
 // for the pool it is part of.
 thread_local bool t_inJob = false;
 
-// The cores this process may run on (a cpuset or taskset narrows them).
+// The cores this process may run on (a cpuset or taskset narrows them),
+// read once: every parallel call asks for it.
 int coreCount()
 {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
-        return CPU_COUNT(&set);
-    return std::max(1, int(std::thread::hardware_concurrency()));
+    static const int count = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+            return int(CPU_COUNT(&set));
+        return std::max(1, int(std::thread::hardware_concurrency()));
+    }();
+    return count;
 }
 
 // One job at a time: its chunks are taken by index from a shared counter by
