@@ -78,45 +78,73 @@ FileProcessThread::StepResult FileProcessThread::windowFile(QProcessParam *step,
             break;
     }
 
-    // Rows are independent in both routines: the pool takes each block in
-    // ranges of samples, each converted, computed and converted back in place
-    // by one thread, while the blocks around it are read and written. Ranges
-    // start at multiples of 32 samples (a cache line of a trace).
-    constexpr int RowPiece = 32;
-    const int first = f.rows.first, rowsEnd = f.rows.end;
-    const int piecesPerBlock = dsp::alignedPieceCount(first, rowsEnd, RowPiece);
-    std::vector<int> pieces(windows.size(), piecesPerBlock);
+    // The pool computes each block's kept output traces in ranges straight
+    // from the 16-bit traces: each range reads the traces its windows reach
+    // itself (by position, so reading is spread over the threads), sums the
+    // window of its first trace and slides it. The writer writes the traces
+    // that the next block does not write again.
+    const int stripTraces = int(qBound<qint64>(128, 2 * c, 1024));
+    struct Plan {
+        int keep = 0, keepEnd = 0;
+    };
+    std::vector<Plan> plans(windows.size());
+    std::vector<int> pieces(windows.size(), 0);
+    for (size_t k = 0; k < windows.size(); ++k) {
+        const Window &w = windows[k];
+        Plan &pl = plans[k];
+        pl.keep = int(w.skip);
+        pl.keepEnd = k + 1 < windows.size()
+                         ? int(qMin(w.count, windows[k + 1].start + windows[k + 1].skip - w.start))
+                         : int(w.count);
+        pieces[k] = (qMax(0, pl.keepEnd - pl.keep) + stripTraces - 1) / stripTraces;
+    }
+    // Per slot: the block's kept traces, and whether a piece's read fell short.
     std::vector<dsp::PooledArray<qint16>> ring(size_t(qMin<qint64>(5, qint64(windows.size()))));
-    ScratchPool<RowPair> scratch;
+    std::vector<std::atomic<bool>> readShort(ring.size());
+    bool failedRead = false;
+    ScratchPool<dsp::PooledArray<qint16>> inputs;
+    const int fd = f.in.handle();
 
     BlockStream::Stages stages;
     stages.read = [&](qint64 k, int s) {
-        const Window &w = windows[size_t(k)];
-        dsp::PooledArray<qint16> &raw = ring[size_t(s)];
-        raw.reserve(size_t(w.count * scanLen));
-        return traceio::seekTrace(f.in, scanLen, w.start)
-               && traceio::readTraces(f.in, raw.data(), scanLen, w.count) == w.count;
+        const Plan &pl = plans[size_t(k)];
+        ring[size_t(s)].reserve(size_t(qint64(pl.keepEnd - pl.keep) * scanLen));
+        readShort[size_t(s)] = false;
+        return fd >= 0;
     };
     stages.piece = [&](qint64 k, int s, int i) {
         const Window &w = windows[size_t(k)];
-        qint16 *raw = ring[size_t(s)].data();
-        int j0 = 0, j1 = 0;
-        dsp::alignedPiece(first, rowsEnd, RowPiece, i, j0, j1);
-        std::unique_ptr<RowPair> rows = scratch.take();
-        rows->in.fromSampleRange(raw, int(w.count), scanLen, j0, j1);
-        rows->out.reshape(j1 - j0, int(w.count));
+        const Plan &pl = plans[size_t(k)];
+        if (readShort[size_t(s)].load())
+            return;
+        const int n = int(w.count), t0 = pl.keep + i * stripTraces, t1 = qMin(pl.keepEnd, t0 + stripTraces);
+        int lo = 0, hi = 0;
         if (background)
-            dsp::removeBackground(rows->out.rows(), rows->in.rows(), j1 - j0, int(w.count), int(W), 1);
+            dsp::backgroundTracesNeeded(n, int(W), t0, t1, lo, hi);
         else
-            dsp::applyRunningAverage(rows->out.rows(), rows->in.rows(), j1 - j0, int(w.count), int(W), 1);
-        rows->out.toSampleRange(raw, scanLen, j0);
-        scratch.give(std::move(rows));
+            dsp::runningAverageTracesNeeded(n, int(W), t0, t1, lo, hi);
+        std::unique_ptr<dsp::PooledArray<qint16>> in = inputs.take();
+        in->reserve(size_t(qint64(hi - lo) * scanLen));
+        if (traceio::readTracesAt(fd, in->data(), scanLen, w.start + lo, hi - lo) != hi - lo) {
+            readShort[size_t(s)] = true;
+        } else {
+            qint16 *out = ring[size_t(s)].data() + qint64(t0 - pl.keep) * scanLen;
+            if (background)
+                dsp::removeBackgroundTraces(out, in->data(), lo, n, scanLen, f.rows.first, f.rows.end, int(W), t0, t1);
+            else
+                dsp::runningAverageTraces(out, in->data(), lo, n, scanLen, f.rows.first, f.rows.end, int(W), t0, t1);
+        }
+        inputs.give(std::move(in));
     };
     stages.write = [&](qint64 k, int s) {
+        if (readShort[size_t(s)].load()) {
+            failedRead = true; // reported as the failed read it is
+            return false;
+        }
         const Window &w = windows[size_t(k)];
-        return traceio::seekTrace(f.out, f.outScanLen, w.start + w.skip)
-               && traceio::writeTraces(f.out, ring[size_t(s)].data() + w.skip * scanLen, f.outScanLen,
-                                       w.count - w.skip);
+        const Plan &pl = plans[size_t(k)];
+        return traceio::seekTrace(f.out, f.outScanLen, w.start + pl.keep)
+               && traceio::writeTraces(f.out, ring[size_t(s)].data(), f.outScanLen, pl.keepEnd - pl.keep);
     };
     stages.written = [&](qint64 k) {
         const qint64 next = BlockTraces * (k + 1);
@@ -124,7 +152,10 @@ FileProcessThread::StepResult FileProcessThread::windowFile(QProcessParam *step,
             stepProgress(step, next);
     };
     BlockStream stream(pieces, int(ring.size()));
-    return endStreamedStep(step, f, int(stream.run(stages, m_stop, 0)));
+    int end = int(stream.run(stages, m_stop, 0));
+    if (failedRead && BlockStream::End(end) == BlockStream::End::WriteFailed)
+        end = int(BlockStream::End::ReadFailed);
+    return endStreamedStep(step, f, end);
 }
 
 FileProcessThread::StepResult FileProcessThread::stackingAverageFile(QProcessParam *step)

@@ -336,6 +336,245 @@ bool applyRunningAverage(float **out, const float *const *in, int nSamples, int 
     return true;
 }
 
+namespace {
+// Window sums over whole traces of 16-bit samples. The sums of whole values
+// are exact, so they equal the row routines' double sums whatever their order.
+// 32-bit sums hold any window of up to 65,535 traces; the loops are built for
+// AVX2 as well.
+struct Sums32 {
+    using Value = qint32;
+    __attribute__((target_clones("avx2", "default")))
+    static void add(qint32 *__restrict s, const qint16 *__restrict x, int w, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            s[i] += w * qint32(x[i]);
+    }
+    __attribute__((target_clones("avx2", "default")))
+    static void slide(qint32 *__restrict s, const qint16 *__restrict enter, const qint16 *__restrict leave, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            s[i] += qint32(enter[i]) - qint32(leave[i]);
+    }
+    __attribute__((target_clones("avx2", "default")))
+    static void subtractMean(qint16 *__restrict o, const qint16 *__restrict x, const qint32 *__restrict s, double div,
+                             int n)
+    {
+        for (int i = 0; i < n; ++i)
+            o[i] = toInt16f(float(double(x[i]) - double(s[i]) / div));
+    }
+    __attribute__((target_clones("avx2", "default")))
+    static void mean(qint16 *__restrict o, const qint32 *__restrict s, double div, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            o[i] = toInt16f(float(double(s[i]) / div));
+    }
+};
+
+// Wider windows: double sums, exact up to 2^53.
+struct SumsWide {
+    using Value = double;
+    static void add(double *s, const qint16 *x, int w, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            s[i] += double(w) * x[i];
+    }
+    static void slide(double *s, const qint16 *enter, const qint16 *leave, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            s[i] += double(enter[i]) - double(leave[i]);
+    }
+    static void subtractMean(qint16 *o, const qint16 *x, const double *s, double div, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            o[i] = toInt16f(float(double(x[i]) - s[i] / div));
+    }
+    static void mean(qint16 *o, const double *s, double div, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            o[i] = toInt16f(float(s[i] / div));
+    }
+};
+
+// Whole traces of a block, samples [first, first + m) of each; in holds the
+// block's traces from inFirst on, out the traces from t0 on.
+struct TraceRange {
+    qint16 *out;
+    const qint16 *in;
+    int inFirst, scanLen, first, m, t0;
+    const qint16 *at(int t) const { return in + qint64(t - inFirst) * scanLen + first; }
+    qint16 *outAt(int t) const { return out + qint64(t - t0) * scanLen + first; }
+};
+
+// removeBackground's three parts: the first c traces less the mean of the
+// first b, the centred window of b = 2c + 1 traces, the last c less the
+// mean of the last b.
+template <class P>
+void backgroundTraces(const TraceRange &r, int n, int b, int c, int t0, int t1)
+{
+    std::vector<typename P::Value> s(size_t(r.m));
+    const double div = b;
+    const auto sumOf = [&](int a, int e) {
+        std::fill(s.begin(), s.end(), typename P::Value(0));
+        for (int t = a; t < e; ++t)
+            P::add(s.data(), r.at(t), 1, r.m);
+    };
+    int t = t0;
+    const int headEnd = std::min(t1, c);
+    if (t < headEnd) {
+        sumOf(0, b);
+        for (; t < headEnd; ++t)
+            P::subtractMean(r.outAt(t), r.at(t), s.data(), div, r.m);
+    }
+    const int centredEnd = std::min(t1, n - c);
+    if (t < centredEnd) {
+        sumOf(t - c, t + c + 1);
+        for (; t < centredEnd; ++t) {
+            P::subtractMean(r.outAt(t), r.at(t), s.data(), div, r.m);
+            if (t + 1 < centredEnd)
+                P::slide(s.data(), r.at(t + c + 1), r.at(t - c), r.m);
+        }
+    }
+    if (t < t1) {
+        sumOf(n - b, n);
+        for (; t < t1; ++t)
+            P::subtractMean(r.outAt(t), r.at(t), s.data(), div, r.m);
+    }
+}
+
+// applyRunningAverage: the mean of the 2b + 1 traces around each, mirrored
+// about the block's ends.
+template <class P>
+void averageTraces(const TraceRange &r, int n, int b, int t0, int t1)
+{
+    std::vector<typename P::Value> s(size_t(r.m), typename P::Value(0));
+    const double div = 2.0 * b + 1.0;
+    // The first trace's window, each trace once with its count.
+    std::vector<int> weight(size_t(n), 0);
+    for (long long k = 1LL * t0 - b; k <= 1LL * t0 + b; ++k)
+        ++weight[size_t(mirrorIndex(k, n))];
+    for (int t = 0; t < n; ++t)
+        if (weight[size_t(t)])
+            P::add(s.data(), r.at(t), weight[size_t(t)], r.m);
+    for (int t = t0; t < t1; ++t) {
+        P::mean(r.outAt(t), s.data(), div, r.m);
+        if (t + 1 < t1)
+            P::slide(s.data(), r.at(mirrorIndex(1LL * t + b + 1, n)), r.at(mirrorIndex(1LL * t - b, n)), r.m);
+    }
+}
+
+// Where nothing is computed the samples still take the 16-bit rule, as a
+// copied row block does: -32768 becomes -32767.
+void copiedSamples(const TraceRange &r, int t1)
+{
+    for (int t = r.t0; t < t1; ++t) {
+        qint16 *o = r.outAt(t);
+        for (int i = 0; i < r.m; ++i)
+            o[i] = std::max<qint16>(o[i], -32767);
+    }
+}
+
+// Copies traces [t0, t1) and returns the range of samples to compute, or
+// false when there is none.
+bool prepareTraces(qint16 *out, const qint16 *in, int inFirst, int nTraces, int scanLen, int &first, int &end,
+                   int &t0, int &t1)
+{
+    if (!out || !in || scanLen <= 0 || nTraces <= 0)
+        return false;
+    t0 = std::max(0, t0);
+    t1 = std::min(nTraces, t1);
+    if (t0 >= t1)
+        return false;
+    std::memcpy(out, in + qint64(t0 - inFirst) * scanLen, sizeof(qint16) * size_t(t1 - t0) * size_t(scanLen));
+    first = std::max(0, first);
+    end = std::min(scanLen, end);
+    return first < end;
+}
+} // namespace
+
+namespace {
+// removeBackground's half window for a block.
+int backgroundHalf(int nTraces, int &window)
+{
+    if (window <= 0)
+        window = 200;
+    return std::min(nTraces, window) / 2;
+}
+} // namespace
+
+void backgroundTracesNeeded(int nTraces, int window, int t0, int t1, int &lo, int &hi)
+{
+    const int h = backgroundHalf(nTraces, window);
+    lo = 0;
+    hi = nTraces;
+    if (nTraces < 2 || h < 1 || t0 >= t1) {
+        lo = std::max(0, t0); // copies only
+        hi = std::min(nTraces, t1);
+        return;
+    }
+    const int b = 2 * h - 1, c = h - 1;
+    lo = t0 < c ? 0 : t0 - c;
+    hi = t1 > nTraces - c ? nTraces : t1 + c;
+    if (t0 < c)
+        hi = std::max(hi, b);
+    if (t1 > nTraces - c)
+        lo = std::min(lo, nTraces - b);
+    lo = std::max(0, lo);
+    hi = std::min(nTraces, hi);
+}
+
+void runningAverageTracesNeeded(int nTraces, int window, int t0, int t1, int &lo, int &hi)
+{
+    const int b = std::max(0, window / 2);
+    lo = std::max(0, t0);
+    hi = std::min(nTraces, t1);
+    if (b == 0 || lo >= hi)
+        return;
+    if (1LL * t0 - b >= 0 && 1LL * t1 + b <= nTraces) {
+        lo = t0 - b;
+        hi = t1 + b;
+        return;
+    }
+    // Mirrored at an end: every trace the windows reach.
+    for (long long k = 1LL * t0 - b; k <= 1LL * t1 - 1 + b; ++k) {
+        const int m = mirrorIndex(k, nTraces);
+        lo = std::min(lo, m);
+        hi = std::max(hi, m + 1);
+        if (lo == 0 && hi == nTraces)
+            break;
+    }
+}
+
+void removeBackgroundTraces(qint16 *out, const qint16 *in, int inFirst, int nTraces, int scanLen, int first,
+                            int end, int window, int t0, int t1)
+{
+    if (!prepareTraces(out, in, inFirst, nTraces, scanLen, first, end, t0, t1))
+        return;
+    const int h = backgroundHalf(nTraces, window);
+    const TraceRange r{out, in, inFirst, scanLen, first, end - first, t0};
+    if (nTraces < 2 || h < 1)
+        return copiedSamples(r, t1); // nothing to remove
+    const int b = 2 * h - 1, c = h - 1;
+    if (b <= 65535)
+        backgroundTraces<Sums32>(r, nTraces, b, c, t0, t1);
+    else
+        backgroundTraces<SumsWide>(r, nTraces, b, c, t0, t1);
+}
+
+void runningAverageTraces(qint16 *out, const qint16 *in, int inFirst, int nTraces, int scanLen, int first, int end,
+                          int window, int t0, int t1)
+{
+    if (!prepareTraces(out, in, inFirst, nTraces, scanLen, first, end, t0, t1))
+        return;
+    const int b = std::max(0, window / 2);
+    const TraceRange r{out, in, inFirst, scanLen, first, end - first, t0};
+    if (b == 0)
+        return copiedSamples(r, t1);
+    if (b <= 32767)
+        averageTraces<Sums32>(r, nTraces, b, t0, t1);
+    else
+        averageTraces<SumsWide>(r, nTraces, b, t0, t1);
+}
+
 bool applyRunningAverageScan(const qint16 *in, int nSamples, float *state, int window, qint32 &counter,
                              qint16 *out)
 {

@@ -52,6 +52,20 @@ bool removeBackgroundScan(const qint16 *in, int nSamples, float *state, int wind
 // Rows are spread over threads (0 = the default count).
 bool applyRunningAverage(float **out, const float *const *in, int nSamples, int nTraces, int window,
                          int threads = 0);
+// removeBackground and applyRunningAverage on a block of nTraces whole int16
+// traces of scanLen samples, for traces [t0, t1) of it only, written one
+// after another to out: samples [first, end) as the block routine gives them
+// (16-bit rule), the others copied. in holds the block's traces from inFirst
+// on, at least those that ...TracesNeeded names; out must not overlap it. The
+// results are the same as converting the block to rows, so ranges can run
+// apart, each reading only its own traces.
+void removeBackgroundTraces(qint16 *out, const qint16 *in, int inFirst, int nTraces, int scanLen, int first,
+                            int end, int window, int t0, int t1);
+void runningAverageTraces(qint16 *out, const qint16 *in, int inFirst, int nTraces, int scanLen, int first, int end,
+                          int window, int t0, int t1);
+// The block's traces [lo, hi) that traces [t0, t1) read.
+void backgroundTracesNeeded(int nTraces, int window, int t0, int t1, int &lo, int &hi);
+void runningAverageTracesNeeded(int nTraces, int window, int t0, int t1, int &lo, int &hi);
 // Stacking: the running mean itself, with the same state rules as
 // removeBackgroundScan.
 bool applyRunningAverageScan(const qint16 *in, int nSamples, float *state, int window, qint32 &counter,

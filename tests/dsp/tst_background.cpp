@@ -149,6 +149,75 @@ private slots:
         }
     }
 
+    void tracesMatchRows_data()
+    {
+        QTest::addColumn<bool>("background");
+        QTest::addColumn<int>("traces");
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("piece");
+        QTest::newRow("background, pieces") << true << 300 << 200 << 37;
+        QTest::newRow("background, default window") << true << 260 << 0 << 100;
+        QTest::newRow("background, window over the block") << true << 9 << 200 << 4;
+        QTest::newRow("background, two traces") << true << 2 << 8 << 1;
+        QTest::newRow("background, one trace is copied") << true << 1 << 8 << 1;
+        QTest::newRow("running average, pieces") << false << 300 << 20 << 64;
+        QTest::newRow("running average, mirrored at both ends") << false << 30 << 24 << 8;
+        QTest::newRow("running average, mirrored twice") << false << 5 << 20 << 2;
+        QTest::newRow("running average, window 1 is a copy") << false << 40 << 1 << 7;
+    }
+    void tracesMatchRows()
+    {
+        // The trace routines, run on ranges of traces, write exactly what the
+        // row routines write after the 16-bit rule, with samples outside the
+        // range copied; the extremes of the 16-bit range included.
+        QFETCH(bool, background);
+        QFETCH(int, traces);
+        QFETCH(int, window);
+        QFETCH(int, piece);
+        const int scanLen = 70, first = 3, end = 66;
+        QRandomGenerator g(17);
+        std::vector<qint16> in(size_t(traces) * scanLen);
+        for (qint16 &v : in)
+            v = qint16(g.bounded(65536) - 32768);
+        for (int t = 0; t < traces; t += 3)
+            in[size_t(t) * scanLen + 10] = t % 2 ? 32767 : -32768;
+
+        std::vector<qint16> want(in);
+        dsp::RowBlock rowsIn, rowsOut;
+        rowsIn.fromSampleRange(in.data(), traces, scanLen, first, end);
+        rowsOut.reshape(end - first, traces);
+        if (background)
+            dsp::removeBackground(rowsOut.rows(), rowsIn.rows(), end - first, traces, window, 1);
+        else
+            dsp::applyRunningAverage(rowsOut.rows(), rowsIn.rows(), end - first, traces, window, 1);
+        rowsOut.toSampleRange(want.data(), scanLen, first);
+
+        // Each range gets only the traces it says it reads.
+        std::vector<qint16> got(in.size(), 1234);
+        for (int t0 = 0; t0 < traces; t0 += piece) {
+            const int t1 = qMin(traces, t0 + piece);
+            int lo = 0, hi = 0;
+            if (background)
+                dsp::backgroundTracesNeeded(traces, window, t0, t1, lo, hi);
+            else
+                dsp::runningAverageTracesNeeded(traces, window, t0, t1, lo, hi);
+            QVERIFY(lo >= 0 && lo <= t0 && hi >= t1 && hi <= traces);
+            std::vector<qint16> masked(in.size(), 999);
+            std::copy(in.begin() + qint64(lo) * scanLen, in.begin() + qint64(hi) * scanLen,
+                      masked.begin() + qint64(lo) * scanLen);
+            const qint16 *part = masked.data() + qint64(lo) * scanLen;
+            qint16 *out = got.data() + qint64(t0) * scanLen;
+            if (background)
+                dsp::removeBackgroundTraces(out, part, lo, traces, scanLen, first, end, window, t0, t1);
+            else
+                dsp::runningAverageTraces(out, part, lo, traces, scanLen, first, end, window, t0, t1);
+        }
+        for (int t = 0; t < traces; ++t)
+            QVERIFY2(memcmp(got.data() + size_t(t) * scanLen, want.data() + size_t(t) * scanLen,
+                            sizeof(qint16) * size_t(scanLen)) == 0,
+                     qPrintable(QStringLiteral("trace %1").arg(t)));
+    }
+
     void backgroundMatchesWindows_data()
     {
         QTest::addColumn<int>("traces");

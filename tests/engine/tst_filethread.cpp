@@ -136,12 +136,30 @@ private slots:
         QCOMPARE(readAll(a).size(), 1124); // the input is never written
     }
 
+    void shortReadFailsTheJob_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("trace by trace") << int(StepType::SubMeanTrace);
+        QTest::newRow("windowed background") << int(StepType::SubBkWindow);
+        QTest::newRow("running average") << int(StepType::MoveAve);
+    }
     void shortReadFailsTheJob()
     {
         // The input loses its tail while the step runs.
+        QFETCH(int, type);
+        ParamBlock *param = zeroMean();
+        if (type == StepType::SubBkWindow) {
+            auto *p = new SubBkWindowParam;
+            p->window = 40;
+            param = p;
+        } else if (type == StepType::MoveAve) {
+            auto *p = new MoveAveParam;
+            p->window = 10;
+            param = p;
+        }
         const QString a = profile("shrink.grd", 2500);
         const QString out = path("shrink-P01.grd");
-        const JobLog log = runSteps({makeStep(StepType::SubMeanTrace, a, out, zeroMean())}, [&a](int code, QProcessParam *) {
+        const JobLog log = runSteps({makeStep(type, a, out, param)}, [&a](int code, QProcessParam *) {
             if (code == 11)
                 QFile::resize(a, 1024 + 2 * 64 * 1200);
         });
