@@ -221,11 +221,9 @@ private:
     struct ResampleSpan {
         qint64 from = 0, L = 0, G = 0, outPos = 0;
     };
-    // seen, when given, gets every block read (on the reader thread, in order):
-    // its first input trace, its traces and their count.
-    using BlockSeen = std::function<void(qint64 first, const qint16 *traces, qint64 n)>;
+    // marked, when set, receives the input traces whose mark bit is set, in order.
     StepResult resampleSpans(StepFiles &f, QProcessParam *step, const std::vector<ResampleSpan> &spans,
-                             const BlockSeen &seen = BlockSeen());
+                             QVector<qint64> *marked = nullptr);
     // openFiles, then code 11; false (nothing emitted but the alarm) on failure.
     bool beginStep(QProcessParam *step, StepFiles &f);
     // Closes the files and emits code 12; passes result through.

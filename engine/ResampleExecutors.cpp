@@ -10,6 +10,7 @@
 #include "core/dsp/Resample.h"
 #include "core/dsp/RowBlock.h"
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -121,21 +122,22 @@ FileProcessThread::StepResult FileProcessThread::resampleHorizontalFile(QProcess
     return endStep(step, f, result);
 }
 
-// Each span is read in blocks of S traces; block b yields
+// Each span is taken in blocks of S traces; block b yields
 // floor(G x end_b / L) - floor(G x begin_b / L) traces, so the remainder is
 // spread over the blocks and exactly G traces are written. The blocks of all
-// spans stream (BlockStream): rows are independent, so the pool resamples
-// each block in ranges of samples while the blocks around it are read and
-// written.
+// spans stream (BlockStream): the pool makes each block's output traces in
+// pieces, each reading the input traces it needs itself (by position, so
+// reading is spread over the threads), while the writer writes the blocks
+// in order.
 FileProcessThread::StepResult FileProcessThread::resampleSpans(StepFiles &f, QProcessParam *step,
                                                                const std::vector<ResampleSpan> &spans,
-                                                               const BlockSeen &seen)
+                                                               QVector<qint64> *marked)
 {
     struct Block {
         qint64 inStart = 0, n = 0, outStart = 0, count = 0;
     };
     std::vector<Block> blocks;
-    qint64 largestIn = 1, largestOut = 1;
+    qint64 largestOut = 1;
     for (const ResampleSpan &sp : spans) {
         if (sp.L < 1 || sp.G < 1)
             continue;
@@ -146,7 +148,6 @@ FileProcessThread::StepResult FileProcessThread::resampleSpans(StepFiles &f, QPr
             b.inStart = sp.from + begin;
             b.outStart = sp.outPos + sp.G * begin / sp.L;
             b.count = sp.G * (begin + b.n) / sp.L - sp.G * begin / sp.L;
-            largestIn = qMax(largestIn, b.n);
             largestOut = qMax(largestOut, b.count);
             blocks.push_back(b);
         }
@@ -154,44 +155,88 @@ FileProcessThread::StepResult FileProcessThread::resampleSpans(StepFiles &f, QPr
     const int scanLen = f.scanLen;
     // Pieces of output traces, made straight from the 16-bit input traces:
     // samples [2, scanLen) are computed; words 0 and 1 are set by the writer.
+    // Piece i of a block owns the input traces from the first it reads up to
+    // the first the next piece reads (the last piece to the block's end):
+    // with `marked` it reads them all and notes their marks.
     constexpr int TracePiece = 64;
     std::vector<int> pieces(blocks.size());
     for (size_t k = 0; k < blocks.size(); ++k)
         pieces[k] = int(qMax<qint64>(0, (blocks[k].count + TracePiece - 1) / TracePiece));
-    // Blocks in flight: up to 8, within about 32 MB of traces.
-    const qint64 slotBytes = 2LL * scanLen * (largestIn + largestOut);
+    const auto inputOf = [&](const Block &b, int i, int &lo, int &hi, int &own, int &ownEnd) {
+        const int t0 = i * TracePiece, t1 = int(qMin<qint64>(b.count, t0 + TracePiece));
+        dsp::resampleTracesNeeded(int(b.n), int(b.count), t0, t1, lo, hi);
+        own = i == 0 ? 0 : lo;
+        ownEnd = int(b.n);
+        if (t1 < b.count) {
+            int nextLo = 0, nextHi = 0;
+            dsp::resampleTracesNeeded(int(b.n), int(b.count), t1, t1 + 1, nextLo, nextHi);
+            ownEnd = nextLo;
+        }
+    };
+    // Blocks in flight: up to 6, within about 12 MB of output traces.
+    const qint64 slotBytes = 2LL * scanLen * largestOut;
     const int slotCount = int(qBound<qint64>(2, (12LL << 20) / qMax<qint64>(1, slotBytes), 6));
     struct Slot {
-        dsp::PooledArray<qint16> raw, outRaw;
+        dsp::PooledArray<qint16> outRaw;
+        std::vector<std::vector<qint64>> marks; // per piece, with `marked`
+        std::atomic<bool> readShort{false};
     };
     std::vector<Slot> ring(size_t(qMin<qint64>(slotCount, qint64(blocks.size()))));
+    ScratchPool<dsp::PooledArray<qint16>> inputs;
+    const int fd = f.in.handle();
+    bool failedRead = false;
     qint64 progress = 0;
 
     BlockStream::Stages stages;
     stages.read = [&](qint64 k, int s) {
         const Block &b = blocks[size_t(k)];
         Slot &slot = ring[size_t(s)];
-        slot.raw.reserve(size_t(b.n * scanLen));
         slot.outRaw.reserve(size_t(qMax<qint64>(1, b.count) * scanLen));
-        if (!traceio::seekTrace(f.in, scanLen, b.inStart)
-            || traceio::readTraces(f.in, slot.raw.data(), scanLen, b.n) != b.n)
-            return false;
-        if (seen)
-            seen(b.inStart, slot.raw.data(), b.n);
-        return true;
+        slot.readShort = false;
+        if (marked) {
+            slot.marks.resize(size_t(pieces[size_t(k)]));
+            for (std::vector<qint64> &m : slot.marks)
+                m.clear();
+        }
+        return fd >= 0;
     };
     stages.piece = [&](qint64 k, int s, int i) {
         const Block &b = blocks[size_t(k)];
         Slot &slot = ring[size_t(s)];
-        const int t0 = i * TracePiece, t1 = int(qMin<qint64>(b.count, t0 + TracePiece));
-        dsp::resampleTracesHorizontal(slot.outRaw.data() + qint64(t0) * scanLen, slot.raw.data(), scanLen, 2, int(b.n),
-                                      int(b.count), t0, t1);
+        if (slot.readShort.load())
+            return;
+        int lo = 0, hi = 0, own = 0, ownEnd = 0;
+        inputOf(b, i, lo, hi, own, ownEnd);
+        const int from = marked ? qMin(lo, own) : lo, to = marked ? qMax(hi, ownEnd) : hi;
+        std::unique_ptr<dsp::PooledArray<qint16>> in = inputs.take();
+        in->reserve(size_t(qMax(1, to - from)) * size_t(scanLen));
+        if (traceio::readTracesAt(fd, in->data(), scanLen, b.inStart + from, to - from) != to - from) {
+            slot.readShort = true;
+        } else {
+            const int t0 = i * TracePiece, t1 = int(qMin<qint64>(b.count, t0 + TracePiece));
+            dsp::resampleTracesHorizontal(slot.outRaw.data() + qint64(t0) * scanLen, in->data(), from, scanLen, 2,
+                                          int(b.n), int(b.count), t0, t1);
+            if (marked)
+                for (int t = own; scanLen > 1 && t < ownEnd; ++t)
+                    if (Mark::isMarked(in->data() + qint64(t - from) * scanLen))
+                        slot.marks[size_t(i)].push_back(b.inStart + t);
+        }
+        inputs.give(std::move(in));
     };
     stages.write = [&](qint64 k, int s) {
         const Block &b = blocks[size_t(k)];
+        Slot &slot = ring[size_t(s)];
+        if (slot.readShort.load()) {
+            failedRead = true; // reported as the failed read it is
+            return false;
+        }
+        if (marked)
+            for (const std::vector<qint64> &m : slot.marks)
+                for (qint64 t : m)
+                    marked->append(t);
         if (b.count <= 0)
             return true;
-        qint16 *out = ring[size_t(s)].outRaw.data();
+        qint16 *out = slot.outRaw.data();
         for (qint64 t = 0; t < b.count; ++t) {
             qint16 *trace = out + t * scanLen;
             if (scanLen > 0)
@@ -207,7 +252,10 @@ FileProcessThread::StepResult FileProcessThread::resampleSpans(StepFiles &f, QPr
         stepProgress(step, progress);
     };
     BlockStream stream(pieces, int(ring.size()));
-    return streamOutcome(f, int(stream.run(stages, m_stop, 0)));
+    int end = int(stream.run(stages, m_stop, 0));
+    if (failedRead && BlockStream::End(end) == BlockStream::End::WriteFailed)
+        end = int(BlockStream::End::ReadFailed);
+    return streamOutcome(f, end);
 }
 
 FileProcessThread::StepResult FileProcessThread::normalizeScansFile(QProcessParam *step)
@@ -267,12 +315,10 @@ FileProcessThread::StepResult FileProcessThread::normalizeByDistanceFile(QProces
     const qint64 count = p ? qint64(p->count) : 0;
     if (f.traces < 1 || count < 1)
         readMarks(&f.in, marks.marks);
-    const BlockSeen seen = [&](qint64 first, const qint16 *traces, qint64 n) {
-        for (qint64 k = 0; f.scanLen > 1 && k < n; ++k)
-            if (Mark::isMarked(traces + k * f.scanLen))
-                marks.marks.append(new Mark(int(first + k), 0));
-    };
-    StepResult result = resampleSpans(f, step, {{0, f.traces, count, 0}}, seen);
+    QVector<qint64> marked;
+    StepResult result = resampleSpans(f, step, {{0, f.traces, count, 0}}, &marked);
+    for (qint64 t : marked)
+        marks.marks.append(new Mark(int(t), 0));
     if (result == StepResult::Done) {
         const qint64 m = (f.out.size() - RadarHeader::Size) / (2 * qint64(f.scanLen));
         if (f.traces > 0 && m > 0)

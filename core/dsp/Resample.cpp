@@ -134,17 +134,30 @@ void lerpTrace(qint16 *__restrict o, const qint16 *__restrict a, const qint16 *_
 }
 } // namespace
 
-void resampleTracesHorizontal(qint16 *out, const qint16 *in, int scanLen, int first, int oldScans, int newScans,
-                              int t0, int t1)
+void resampleTracesHorizontal(qint16 *out, const qint16 *in, int inFirst, int scanLen, int first, int oldScans,
+                              int newScans, int t0, int t1)
 {
     if (oldScans < 1 || newScans < 1 || scanLen < 1)
         return;
     for (int k = std::max(0, t0); k < std::min(t1, newScans); ++k) {
         const Tap t = tapAt(oldScans, newScans, k);
-        const qint16 *a = in + qint64(t.i) * scanLen;
+        const qint16 *a = in + qint64(t.i - inFirst) * scanLen;
         lerpTrace(out + qint64(k - t0) * scanLen, a, t.frac == 0.0 ? a : a + scanLen, 1.0 - t.frac, t.frac, first,
                   scanLen);
     }
+}
+
+void resampleTracesNeeded(int oldScans, int newScans, int t0, int t1, int &lo, int &hi)
+{
+    t0 = std::max(0, t0);
+    t1 = std::min(t1, newScans);
+    lo = hi = 0;
+    if (oldScans < 1 || newScans < 1 || t0 >= t1)
+        return;
+    // Taps move forward with the output trace.
+    const Tap a = tapAt(oldScans, newScans, t0), b = tapAt(oldScans, newScans, t1 - 1);
+    lo = a.i;
+    hi = b.i + (b.frac == 0.0 ? 1 : 2);
 }
 
 bool shiftSamplesUp(float **out, const float *const *in, int nSamples, int nTraces, int shift)

@@ -13,11 +13,14 @@ bool resampleVertical(float **out, const float *const *in, int oldLen, int nTrac
 // Every row resampled from oldScans to newScans columns.
 bool resampleHorizontal(float **out, const float *const *in, int nRows, int oldScans, int newScans);
 // The same on 16-bit traces: output traces [t0, t1) of newScans made from the
-// oldScans traces of in, samples [first, scanLen), each value by the 16-bit
+// oldScans input traces, samples [first, scanLen), each value by the 16-bit
 // rule exactly as converting to rows, resampleHorizontal and converting back
-// give it. out holds the output traces from t0 on.
-void resampleTracesHorizontal(qint16 *out, const qint16 *in, int scanLen, int first, int oldScans, int newScans,
-                              int t0, int t1);
+// give it. in holds the input traces from inFirst on (at least those that
+// resampleTracesNeeded names), out the output traces from t0 on.
+void resampleTracesHorizontal(qint16 *out, const qint16 *in, int inFirst, int scanLen, int first, int oldScans,
+                              int newScans, int t0, int t1);
+// The input traces [lo, hi) that output traces [t0, t1) are made from.
+void resampleTracesNeeded(int oldScans, int newScans, int t0, int t1, int &lo, int &hi);
 // Every trace moved up by shift rows, zero-filled at the end (0 <= shift;
 // shift >= nSamples gives zeros). out may be in.
 bool shiftSamplesUp(float **out, const float *const *in, int nSamples, int nTraces, int shift);

@@ -88,6 +88,7 @@ private slots:
         QTest::addColumn<int>("oldScans");
         QTest::addColumn<int>("newScans");
         QTest::newRow("fewer") << 500 << 401;
+        QTest::newRow("far fewer") << 500 << 60;
         QTest::newRow("more") << 37 << 100;
         QTest::newRow("same") << 64 << 64;
         QTest::newRow("one trace") << 1 << 5;
@@ -108,9 +109,18 @@ private slots:
         QVERIFY(dsp::resampleHorizontal(rowsOut.rows(), rowsIn.rows(), scanLen - first, oldScans, newScans));
         std::vector<qint16> viaRows(size_t(newScans) * scanLen, 7), direct(size_t(newScans) * scanLen, 7);
         rowsOut.toSampleRange(viaRows.data(), scanLen, first);
-        for (int t0 = 0; t0 < newScans; t0 += 13)
-            dsp::resampleTracesHorizontal(direct.data() + size_t(t0) * scanLen, in.data(), scanLen, first, oldScans,
-                                          newScans, t0, qMin(newScans, t0 + 13));
+        // Each piece gets only the input traces it says it reads.
+        for (int t0 = 0; t0 < newScans; t0 += 13) {
+            const int t1 = qMin(newScans, t0 + 13);
+            int lo = 0, hi = 0;
+            dsp::resampleTracesNeeded(oldScans, newScans, t0, t1, lo, hi);
+            QVERIFY(lo >= 0 && lo < hi && hi <= oldScans);
+            std::vector<qint16> masked(in.size(), 999);
+            std::copy(in.begin() + qint64(lo) * scanLen, in.begin() + qint64(hi) * scanLen,
+                      masked.begin() + qint64(lo) * scanLen);
+            dsp::resampleTracesHorizontal(direct.data() + size_t(t0) * scanLen, masked.data() + qint64(lo) * scanLen,
+                                          lo, scanLen, first, oldScans, newScans, t0, t1);
+        }
         QCOMPARE(direct, viaRows);
     }
 

@@ -291,13 +291,14 @@ private slots:
         QTest::newRow("2500 to 1201") << 2500 << 1201;
         QTest::newRow("300 to 1001") << 300 << 1001;
         QTest::newRow("2999 to 1000") << 2999 << 1000;
+        QTest::newRow("2999 to 100, a mark on a trace no output reads") << 2999 << 100;
     }
     void normaliseToTotalWritesEveryTrace()
     {
         QFETCH(int, from);
         QFETCH(int, to);
-        const QString in = numberedProfile(QString("nt%1.grd").arg(from), from, 8, {0, from / 2});
-        const QString out = path(QString("nt%1-P01.grd").arg(from));
+        const QString in = numberedProfile(QString("nt%1.grd").arg(from), from, 8, {0, from / 2, 3 * from / 4 + 5});
+        const QString out = path(QString("nt%1-%2-P01.grd").arg(from).arg(to));
         const JobLog log = runSteps({makeStep(StepType::ScansStd, in, out, stdParam(0, to))});
         QCOMPARE(log.codes.last(), 14);
         QCOMPARE(log.progress.last(), to);
@@ -311,7 +312,7 @@ private slots:
             prev = dst[k * 8 + 4];
             marks += (quint16(dst[k * 8 + 1]) & 0x4000) ? 1 : 0;
         }
-        QCOMPARE(marks, 2);
+        QCOMPARE(marks, 3);
     }
 
     void segmentedNormalisation()
