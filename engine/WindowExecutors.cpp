@@ -11,6 +11,9 @@
 #include "core/dsp/ParallelFor.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <vector>
 
@@ -166,10 +169,53 @@ FileProcessThread::StepResult FileProcessThread::stackingAverageFile(QProcessPar
     const auto *p = step->paramAs<MoveAveParam>();
     const int window = p ? p->window : 0;
     const int scanLen = f.scanLen;
-    return transformBlocks(step, f, [&](qint16 *raw, qint64 n, qint64) {
-        dsp::stackTraces(raw, int(n), scanLen, f.rows.first, f.rows.end, m_stackState.data(), window, m_stackCount);
-        return raw;
-    });
+    const qint64 blocks = f.traces > 0 ? (f.traces + BlockTraces - 1) / BlockTraces : 0;
+    const auto countOf = [&](qint64 k) { return qMin(BlockTraces, f.traces - k * BlockTraces); };
+    // Each trace's stack carries on from the trace before, sample by sample:
+    // the pool takes blocks in ranges of samples, and a range of a block
+    // waits for the same range of the block before. Ranges are handed out in
+    // file order, so the wait is rare and short.
+    const int rangeCount = dsp::stackPieceCount(scanLen, f.rows.first, f.rows.end, window);
+    std::vector<int> pieces(size_t(blocks), rangeCount);
+    std::vector<qint32> counters(size_t(blocks) + 1, m_stackCount);
+    for (qint64 k = 0; k < blocks; ++k)
+        counters[size_t(k) + 1] = dsp::stackCounterAfter(counters[size_t(k)], window, countOf(k));
+    std::vector<std::atomic<qint64>> rangeDone(size_t(qMax(1, rangeCount))); // blocks done per range
+    std::mutex doneMutex;
+    std::condition_variable doneChanged;
+    std::vector<dsp::PooledArray<qint16>> ring(size_t(qMin<qint64>(6, blocks)));
+    const int fd = f.in.handle();
+    BlockStream stream(pieces, int(ring.size()));
+
+    BlockStream::Stages stages;
+    stages.read = [&](qint64 k, int s) {
+        const qint64 n = countOf(k);
+        ring[size_t(s)].reserve(size_t(n * scanLen));
+        return fd >= 0 && traceio::readTracesAt(fd, ring[size_t(s)].data(), scanLen, k * BlockTraces, n) == n;
+    };
+    stages.piece = [&](qint64 k, int s, int i) {
+        std::atomic<qint64> &done = rangeDone[size_t(i)];
+        if (done.load(std::memory_order_acquire) < k) {
+            // A block beyond the limit is never done: stop waiting then.
+            std::unique_lock<std::mutex> lock(doneMutex);
+            while (done.load(std::memory_order_acquire) < k && k < stream.limit())
+                doneChanged.wait_for(lock, std::chrono::milliseconds(2));
+            if (k >= stream.limit())
+                return;
+        }
+        dsp::stackPiece(ring[size_t(s)].data(), int(countOf(k)), scanLen, f.rows.first, f.rows.end,
+                        m_stackState.data(), window, counters[size_t(k)], i);
+        {
+            std::lock_guard<std::mutex> lock(doneMutex);
+            done.store(k + 1, std::memory_order_release);
+        }
+        doneChanged.notify_all();
+    };
+    stages.write = [&](qint64 k, int s) { return traceio::writeTraces(f.out, ring[size_t(s)].data(), f.outScanLen, countOf(k)); };
+    stages.written = [&](qint64 k) { stepProgress(step, qMin(f.traces, (k + 1) * BlockTraces)); };
+    const BlockStream::End end = stream.run(stages, m_stop, 0);
+    m_stackCount = counters[size_t(qMin(stream.limit(), blocks))];
+    return endStreamedStep(step, f, int(end));
 }
 
 FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step)

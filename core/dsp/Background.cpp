@@ -608,66 +608,99 @@ void stackSamples(qint16 *__restrict t, float *__restrict s, int i0, int i1, dou
 }
 } // namespace
 
-void stackTraces(qint16 *traces, int n, int scanLen, int first, int end, float *state, int window,
-                 qint32 &counter, int threads)
+namespace {
+// The counter advances alike for every sample (runningMean's two forms, as
+// (n - 1, n)).
+inline void stackAdvance(int window, qint32 &c, double &nm1, double &div)
+{
+    const qint32 nc = c + 1;
+    c = nc;
+    if (window < nc) {
+        c = window + 1;
+        nm1 = double(window - 1);
+        div = double(window);
+    } else {
+        nm1 = double(nc - 1);
+        div = double(nc);
+    }
+}
+
+// Ranges of 32 samples from multiples of 32: no two threads write one cache
+// line of a trace or of the state. Sample 0 is never stacked.
+constexpr int StackRange = 32;
+int stackedFirst(int first) { return std::max(1, first); }
+} // namespace
+
+int stackPieceCount(int scanLen, int first, int end, int window)
+{
+    first = std::max(0, first);
+    end = std::min(scanLen, end);
+    if (first >= end)
+        return 0;
+    if (window < 1)
+        return 1;
+    const int from = stackedFirst(first);
+    return from < end ? alignedPieceCount(from, end, StackRange) : 1; // 1: sample 0 alone
+}
+
+qint32 stackCounterAfter(qint32 counter, int window, qint64 n)
+{
+    double nm1 = 0, div = 1;
+    for (qint64 k = 0; k < n && window >= 1; ++k)
+        stackAdvance(window, counter, nm1, div);
+    return counter;
+}
+
+void stackPiece(qint16 *traces, int n, int scanLen, int first, int end, float *state, int window, qint32 start, int p)
 {
     first = std::max(0, first);
     end = std::min(scanLen, end);
     if (!traces || !state || n <= 0 || first >= end)
         return;
     if (window < 1) {
-        for (int k = 0; k < n; ++k)
-            std::fill(traces + qint64(k) * scanLen + first, traces + qint64(k) * scanLen + end, qint16(0));
+        // Nothing to stack: piece 0 clears the whole range.
+        if (p == 0)
+            for (int k = 0; k < n; ++k)
+                std::fill(traces + qint64(k) * scanLen + first, traces + qint64(k) * scanLen + end, qint16(0));
         return;
     }
-    // Sample 0 is never stacked: it becomes 0.
-    if (first == 0) {
+    if (first == 0 && p == 0)
         for (int k = 0; k < n; ++k)
             traces[qint64(k) * scanLen] = 0;
-        first = 1;
-    }
-    // The counter advances alike for every sample: each range follows it on
-    // its own from the same start (runningMean's two forms, as (n - 1, n)).
-    const auto advance = [window](qint32 &c, double &nm1, double &div) {
-        const qint32 nc = c + 1;
-        c = nc;
-        if (window < nc) {
-            c = window + 1;
-            nm1 = double(window - 1);
-            div = double(window);
-        } else {
-            nm1 = double(nc - 1);
-            div = double(nc);
-        }
-    };
-    const qint32 start = counter;
-    // Ranges of 32 samples from multiples of 32: no two threads write one
-    // cache line of a trace or of the state.
-    constexpr int Range = 32;
-    parallelRanges(alignedPieceCount(first, end, Range), 1, threads, [&, first](int p0, int p1) {
-        for (int p = p0; p < p1; ++p) {
-            int a = 0, b = 0;
-            alignedPiece(first, end, Range, p, a, b);
-            // The range's state is kept on this thread's stack meanwhile:
-            // the caller's array need not be aligned on cache lines.
-            alignas(64) float own[Range];
-            std::copy(state + a, state + b, own);
-            qint32 c = start;
-            double nm1 = 0, div = 1;
-            for (int k = 0; k < n; ++k) {
-                advance(c, nm1, div);
-                qint16 *t = traces + qint64(k) * scanLen;
-                // The range of a later trace, a whole trace ahead in memory.
-                if (k + 4 < n)
-                    __builtin_prefetch(t + 4LL * scanLen + a, 1);
-                stackSamples(t + a, own, 0, b - a, nm1, div);
-            }
-            std::copy(own, own + (b - a), state + a);
-        }
-    });
+    first = stackedFirst(first);
+    if (first >= end)
+        return;
+    int a = 0, b = 0;
+    alignedPiece(first, end, StackRange, p, a, b);
+    // The range's state is kept on this thread's stack meanwhile: the
+    // caller's array need not be aligned on cache lines.
+    alignas(64) float own[StackRange];
+    std::copy(state + a, state + b, own);
+    qint32 c = start;
     double nm1 = 0, div = 1;
-    for (int k = 0; k < n; ++k)
-        advance(counter, nm1, div);
+    for (int k = 0; k < n; ++k) {
+        stackAdvance(window, c, nm1, div);
+        qint16 *t = traces + qint64(k) * scanLen;
+        // The range of a later trace, a whole trace ahead in memory.
+        if (k + 4 < n)
+            __builtin_prefetch(t + 4LL * scanLen + a, 1);
+        stackSamples(t + a, own, 0, b - a, nm1, div);
+    }
+    std::copy(own, own + (b - a), state + a);
+}
+
+void stackTraces(qint16 *traces, int n, int scanLen, int first, int end, float *state, int window,
+                 qint32 &counter, int threads)
+{
+    const int pieces = stackPieceCount(scanLen, first, end, window);
+    if (!traces || !state || n <= 0 || pieces == 0)
+        return;
+    const qint32 start = counter;
+    parallelRanges(pieces, 1, threads, [&](int p0, int p1) {
+        for (int p = p0; p < p1; ++p)
+            stackPiece(traces, n, scanLen, first, end, state, window, start, p);
+    });
+    counter = stackCounterAfter(counter, window, n);
 }
 
 bool subtractMeanTrace(float **out, const float *const *in, int nSamples, int nTraces)

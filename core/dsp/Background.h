@@ -76,6 +76,15 @@ bool applyRunningAverageScan(const qint16 *in, int nSamples, float *state, int w
 // threads (0 = the default count); results do not depend on them.
 void stackTraces(qint16 *traces, int n, int scanLen, int first, int end, float *state, int window,
                  qint32 &counter, int threads = 0);
+// stackTraces in pieces that are independent of each other within a block:
+// piece p of stackPieceCount takes its own samples (and their state) over the
+// n traces, from the counter `start` the block begins with. Piece p of the
+// next block must wait for piece p of this one. stackCounterAfter gives the
+// counter after n more traces.
+int stackPieceCount(int scanLen, int first, int end, int window);
+void stackPiece(qint16 *traces, int n, int scanLen, int first, int end, float *state, int window, qint32 start,
+                int p);
+qint32 stackCounterAfter(qint32 counter, int window, qint64 n);
 
 // Subtracts the block's mean trace.
 bool subtractMeanTrace(float **out, const float *const *in, int nSamples, int nTraces);

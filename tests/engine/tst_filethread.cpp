@@ -74,6 +74,25 @@ private slots:
         QVERIFY(!QFile::exists(path("stop0-P01.grd"))); // nothing that looks complete is left
     }
 
+    void stopWhileStackingEndsTheStep()
+    {
+        // Ranges of a block wait for the same range of the block before; a
+        // stop must not leave one waiting for a block that never runs.
+        const QString a = profile("stack.grd", 30000, 256);
+        auto *p = new MoveAveParam;
+        p->method = 1;
+        p->window = 5;
+        FileProcessThread t;
+        t.setJobKind(JobKind::StepList);
+        t.setProcessParams({makeStep(StepType::MoveAve, a, path("stack-P01.grd"), p)});
+        const JobLog log = runJob(t, [&t](int code, QProcessParam *) {
+            if (code == 13)
+                t.onStop();
+        });
+        QCOMPARE(log.codes.last(), 16);
+        QVERIFY(!QFile::exists(path("stack-P01.grd")));
+    }
+
     void stopBetweenStepsRunsNoFurtherStep()
     {
         const QString a = profile("stop1.grd", 20);
@@ -139,14 +158,17 @@ private slots:
     void shortReadFailsTheJob_data()
     {
         QTest::addColumn<int>("type");
-        QTest::newRow("trace by trace") << int(StepType::SubMeanTrace);
-        QTest::newRow("windowed background") << int(StepType::SubBkWindow);
-        QTest::newRow("running average") << int(StepType::MoveAve);
+        QTest::addColumn<int>("method");
+        QTest::newRow("trace by trace") << int(StepType::SubMeanTrace) << 0;
+        QTest::newRow("windowed background") << int(StepType::SubBkWindow) << 0;
+        QTest::newRow("running average") << int(StepType::MoveAve) << 0;
+        QTest::newRow("stacking") << int(StepType::MoveAve) << 1;
     }
     void shortReadFailsTheJob()
     {
         // The input loses its tail while the step runs.
         QFETCH(int, type);
+        QFETCH(int, method);
         ParamBlock *param = zeroMean();
         if (type == StepType::SubBkWindow) {
             auto *p = new SubBkWindowParam;
@@ -154,6 +176,7 @@ private slots:
             param = p;
         } else if (type == StepType::MoveAve) {
             auto *p = new MoveAveParam;
+            p->method = method;
             p->window = 10;
             param = p;
         }
