@@ -196,7 +196,7 @@ class Stream(torch.utils.data.IterableDataset):
     PER_IMAGE = 3
 
     def __init__(self, seed, simdir=None, sim_fraction=0.6, sim_background=0.5, sim_free_weight=1.0, sim_hard_weight=2.0,
-                 crossing_weight=0.0, ring_share=0.0):
+                 crossing_weight=0.0, ring_share=0.0, sim_pipe_weight=None):
         self.seed = seed
         self.simdir = simdir
         self.sim_fraction = sim_fraction
@@ -205,6 +205,7 @@ class Stream(torch.utils.data.IterableDataset):
         self.sim_hard_weight = sim_hard_weight
         self.crossing_weight = crossing_weight
         self.ring_share = ring_share
+        self.sim_pipe_weight = sim_pipe_weight
 
     def __iter__(self):
         import cv2
@@ -218,7 +219,7 @@ class Stream(torch.utils.data.IterableDataset):
             import simdata
             sims = simdata.SimScans(self.simdir, background=self.sim_background, free_weight=self.sim_free_weight,
                                     hard_weight=self.sim_hard_weight, crossing_weight=self.crossing_weight,
-                                    ring_share=self.ring_share)
+                                    ring_share=self.ring_share, pipe_weight=self.sim_pipe_weight)
         while True:
             if sims is not None and rng.random() < self.sim_fraction and sims.available():
                 img, boxes = sims.window(rng)
@@ -453,6 +454,8 @@ def main():
     ap.add_argument("--ref", default=os.path.join(root, "tests", "detection", "model_reference.txt"))
     ap.add_argument("--checkpoint", default="/tmp/detector_ckpt.pt")
     ap.add_argument("--export-only", action="store_true")
+    ap.add_argument("--snapshot-every", type=int, default=0,
+                    help="also keep the weights every so many steps, as CHECKPOINT.stepN.pt (0: never)")
     ap.add_argument("--init", help="start from these weights")
     ap.add_argument("--init-enc", help="start from this scrambled model; batch norms stay frozen")
     ap.add_argument("--freeze-bn", action="store_true", help="keep the batch norms as they start (implied by --init-enc)")
@@ -460,7 +463,8 @@ def main():
     ap.add_argument("--sim-fraction", type=float, default=0.6)
     ap.add_argument("--sim-background", type=float, default=0.5, help="share of simulated windows with the mean trace removed")
     ap.add_argument("--sim-free-weight", type=float, default=1.0, help="how often a target-free scene is drawn against one with targets")
-    ap.add_argument("--sim-hard-weight", type=float, default=2.0, help="how often a scene with pipes or a second row is drawn against other scenes with targets")
+    ap.add_argument("--sim-hard-weight", type=float, default=2.0, help="how often a scene with a second row is drawn against other scenes with targets")
+    ap.add_argument("--sim-pipe-weight", type=float, help="how often a scene with pipes is drawn against other scenes with targets (default: --sim-hard-weight)")
     ap.add_argument("--crossing-weight", type=float, default=0.0,
                     help="score-loss weight of the background where tails of neighbouring bars cross (0: none)")
     ap.add_argument("--sim-ringing", type=float, default=0.0,
@@ -484,7 +488,8 @@ def main():
         return
     print(f"seed {args.seed}, {args.minutes} minutes, simulated scans: {args.sim or 'none'}", flush=True)
     loader = torch.utils.data.DataLoader(Stream(args.seed, args.sim, args.sim_fraction, args.sim_background, args.sim_free_weight,
-                                                args.sim_hard_weight, args.crossing_weight, args.sim_ringing),
+                                                args.sim_hard_weight, args.crossing_weight, args.sim_ringing,
+                                                args.sim_pipe_weight),
                                          batch_size=args.batch,
                                          num_workers=args.workers, collate_fn=collate, prefetch_factor=4)
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
@@ -512,6 +517,8 @@ def main():
         if step % 50 == 0:
             print(f"step {step} t={elapsed:.0f}s lr={lr:.2e} cls={avg[0]:.4f} box={avg[1]:.4f}", flush=True)
             torch.save(net.state_dict(), args.checkpoint)
+        if args.snapshot_every and step > 0 and step % args.snapshot_every == 0:
+            torch.save(net.state_dict(), f"{os.path.splitext(args.checkpoint)[0]}.step{step}.pt")
         step += 1
     torch.save(net.state_dict(), args.checkpoint)
     print(f"trained {step} steps in {time.time() - start:.0f} s", flush=True)

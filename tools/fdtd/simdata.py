@@ -13,14 +13,15 @@ and 0.3 of it above the lower one. So neighbouring caps stay apart and the
 detector's merge never joins two of them.
 
 Where the tails of two neighbouring targets of one row cross, midway
-between them, the window gets a hard negative: a region marked with the
+between them from their apexes' depth down to the crossing, the window gets
+a hard negative: a region marked with the
 negative of its weight in the last column, whose cells learn background
 with that weight (train_detector.assign).
 
-Scenes with pipes or with a second row of bars are drawn hard_weight times
-(twice by default) as often as other scenes with targets (those targets are
-the rarer and the harder ones); target-free scenes as often as free_weight
-says.
+Scenes with a second row of bars are drawn hard_weight times (twice by
+default) as often as other scenes with targets (those targets are the rarer
+and the harder ones), scenes with pipes pipe_weight times (hard_weight unless
+given); target-free scenes as often as free_weight says.
 """
 import math
 import os
@@ -37,9 +38,10 @@ import radargen  # noqa: E402
 S = radargen.S
 
 
-def scene_weight(meta_path, free_weight=1.0, hard_weight=2.0):
-    """hard_weight for scenes with pipes or a second row of bars, free_weight
-    for scenes without targets, else one."""
+def scene_weight(meta_path, free_weight=1.0, hard_weight=2.0, pipe_weight=None):
+    """pipe_weight (hard_weight unless given) for scenes with pipes,
+    hard_weight for scenes with a second row of bars, free_weight for scenes
+    without targets, else one."""
     kind, rows = "", set()
     with open(meta_path) as f:
         for line in f:
@@ -50,16 +52,19 @@ def scene_weight(meta_path, free_weight=1.0, hard_weight=2.0):
                 rows.add(p[3])
     if kind == "free":
         return free_weight
-    return hard_weight if kind == "pipe" or (kind == "rebar" and len(rows) > 1) else 1.0
+    if kind == "pipe":
+        return hard_weight if pipe_weight is None else pipe_weight
+    return hard_weight if kind == "rebar" and len(rows) > 1 else 1.0
 
 
 class SimScans:
     def __init__(self, simdir, prefix="train_", background=0.5, free_weight=1.0, hard_weight=2.0, crossing_weight=0.0,
-                 ring_share=0.0):
+                 ring_share=0.0, pipe_weight=None):
         self.simdir = simdir
         self.background = background  # share of windows with the mean trace removed
         self.free_weight = free_weight
         self.hard_weight = hard_weight
+        self.pipe_weight = pipe_weight
         self.crossing_weight = crossing_weight  # 0: no hard negatives
         self.ring_share = ring_share  # windows from an antenna that rings (field_units.ringing)
         self.prefix = prefix
@@ -70,7 +75,8 @@ class SimScans:
     def refresh(self):
         self.names = sorted(n[:-4] for n in os.listdir(self.simdir)
                             if n.endswith(".f32") and n.startswith(self.prefix))
-        w = np.array([scene_weight(os.path.join(self.simdir, n + ".meta"), self.free_weight, self.hard_weight) for n in self.names], np.float64)
+        w = np.array([scene_weight(os.path.join(self.simdir, n + ".meta"), self.free_weight, self.hard_weight,
+                                   self.pipe_weight) for n in self.names], np.float64)
         self.weights = w / w.sum() if len(w) else w
 
     def get(self, name):
@@ -156,7 +162,9 @@ class SimScans:
 
     def crossings(self, meta, xs, sx, sy, lam, step):
         """Hard-negative regions where the tails of neighbouring targets of a
-        row cross: midway between them, at the time both hyperbolas reach there."""
+        row cross: midway between them, from the depth of their apexes down
+        to the time both hyperbolas reach there (a crest at either depth
+        looks like an apex)."""
         si = meta["window_ns"] / meta["samples"]
         rows = {}
         for i, tg in enumerate(meta["targets"]):
@@ -175,6 +183,7 @@ class SimScans:
                     return (math.sqrt(t0 * t0 + (2 * half_m / v) ** 2) - t0) / si
                 cx = ((xs[i] + xs[j]) / 2) * sx + sx / 2 - 0.5
                 cy = ((a[1] + late(a) + b[1] + late(b)) / 2) * sy
+                top = min(cy, min(a[1], b[1]) * sy) - 0.5 * lam
                 hw = max(0.25 * abs(xs[j] - xs[i]) * sx, 2.0)
-                out.append([cx - hw, cy - 0.5 * lam, cx + hw, cy + 0.5 * lam, -self.crossing_weight])
+                out.append([cx - hw, top, cx + hw, cy + 0.5 * lam, -self.crossing_weight])
         return out
