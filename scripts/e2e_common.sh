@@ -16,7 +16,7 @@ drive_under_xvfb() {
     else
         /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
     fi
-    XSHOT_SIZE=1600x1000x24 "$root/scripts/xshot.sh" "$shots/$shot" "$seconds" "$script" --drive "$work"
+    XSHOT_SIZE=${E2E_SIZE:-1600x1000x24} "$root/scripts/xshot.sh" "$shots/$shot" "$seconds" "$script" --drive "$work"
 }
 
 # Starts Mirdale with its settings under $work/home; $app is its process.

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# End-to-end check under a private X display of the given size (E2E_SIZE,
+# default 1600x1000x24): open the generated demo profile, run the running
+# average from the data processing page at the dialog's settings (preview,
+# then confirm) and save screenshots of the preview and of the result into
+# build/screenshots/. Ribbon clicks are positions from the window's left
+# edge, which the ribbon keeps at every width; the dialog's buttons are
+# clicked relative to the dialog, found as the small visible window.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+shots=$root/build/screenshots
+tag=${E2E_SIZE:-1600x1000x24}
+tag=${tag%x24}
+
+source "$root/scripts/e2e_common.sh"
+
+if [ "${1:-}" != "--drive" ]; then
+    drive_under_xvfb "e2e-running-average-$tag.png" 45 "$0"
+    ls "$work"/demo-L1-P00.grd
+    exit 0
+fi
+
+work=$2
+start_with_demo_profile
+xdotool mousemove 248 15 click 1                # the data processing page
+sleep 1
+xdotool mousemove 400 67 click 1                # running average
+sleep 2
+dialog=""
+for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    if [ "$WIDTH" -gt 200 ] && [ "$WIDTH" -lt 600 ] && [ "$HEIGHT" -gt 150 ] && [ "$HEIGHT" -lt 400 ]; then
+        dialog="$X $Y"
+        break
+    fi
+done
+[ -n "$dialog" ] || { echo "no dialog" >&2; exit 1; }
+read -r dx dy <<<"$dialog"
+xdotool mousemove $((dx + 65)) $((dy + 214)) click 1   # preview at the dialog's settings
+sleep 3
+import -window root "$shots/e2e-running-average-preview-$tag.png"
+xdotool mousemove $((dx + 179)) $((dy + 214)) click 1  # confirm
+wait $app
