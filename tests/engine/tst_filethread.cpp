@@ -169,8 +169,10 @@ private slots:
         // The input loses its tail while the step runs.
         QFETCH(int, type);
         QFETCH(int, method);
-        ParamBlock *param = zeroMean();
-        if (type == StepType::SubBkWindow) {
+        ParamBlock *param = nullptr;
+        if (type == StepType::SubMeanTrace) {
+            param = zeroMean();
+        } else if (type == StepType::SubBkWindow) {
             auto *p = new SubBkWindowParam;
             p->window = 40;
             param = p;
