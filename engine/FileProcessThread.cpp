@@ -377,19 +377,21 @@ FileProcessThread::StepResult FileProcessThread::streamStrips(QProcessParam *ste
     };
     stages.written = [&](qint64 b) { stepProgress(step, qMin(f.traces, (b + 1) * blockTraces)); };
     BlockStream stream(pieces, int(ring.size()));
-    int end = int(stream.run(stages, m_stop, 0));
-    if (failedRead && BlockStream::End(end) == BlockStream::End::WriteFailed)
+    // The flag is read once the stream has run.
+    const int end = int(stream.run(stages, m_stop, 0));
+    return endStreamedStep(step, f, end, failedRead);
+}
+
+FileProcessThread::StepResult FileProcessThread::endStreamedStep(QProcessParam *step, StepFiles &f, int end,
+                                                                 bool readShort)
+{
+    return endStep(step, f, streamOutcome(f, end, readShort));
+}
+
+FileProcessThread::StepResult FileProcessThread::streamOutcome(StepFiles &f, int end, bool readShort)
+{
+    if (readShort && BlockStream::End(end) == BlockStream::End::WriteFailed)
         end = int(BlockStream::End::ReadFailed);
-    return endStreamedStep(step, f, end);
-}
-
-FileProcessThread::StepResult FileProcessThread::endStreamedStep(QProcessParam *step, StepFiles &f, int end)
-{
-    return endStep(step, f, streamOutcome(f, end));
-}
-
-FileProcessThread::StepResult FileProcessThread::streamOutcome(StepFiles &f, int end)
-{
     switch (BlockStream::End(end)) {
     case BlockStream::End::Done:
         return StepResult::Done;

@@ -247,10 +247,12 @@ private:
     using StripTransform = std::function<void(int slot, qint16 *buf, int b, int e)>;
     StepResult streamStrips(QProcessParam *step, StepFiles &f, const BlockPrepare &prepare,
                             const StripTransform &strip);
-    // Ends a streamed step with the message its end (a BlockStream::End) calls for.
-    StepResult endStreamedStep(QProcessParam *step, StepFiles &f, int end);
+    // Ends a streamed step with the message its end (a BlockStream::End) calls
+    // for. readShort: a piece's own read fell short, so a write refused for it
+    // is reported as the failed read it is.
+    StepResult endStreamedStep(QProcessParam *step, StepFiles &f, int end, bool readShort = false);
     // The same message, without ending the step.
-    StepResult streamOutcome(StepFiles &f, int end);
+    StepResult streamOutcome(StepFiles &f, int end, bool readShort = false);
     // Writes handed to a writer thread, confirmed in block order: confirms
     // blocks confirmed .. upto - 1 (waiting for them when wait is set, else
     // only those already done), reporting progressOf(blocks confirmed) where

@@ -252,10 +252,9 @@ FileProcessThread::StepResult FileProcessThread::resampleSpans(StepFiles &f, QPr
         stepProgress(step, progress);
     };
     BlockStream stream(pieces, int(ring.size()));
-    int end = int(stream.run(stages, m_stop, 0));
-    if (failedRead && BlockStream::End(end) == BlockStream::End::WriteFailed)
-        end = int(BlockStream::End::ReadFailed);
-    return streamOutcome(f, end);
+    // The flag is read once the stream has run.
+    const int end = int(stream.run(stages, m_stop, 0));
+    return streamOutcome(f, end, failedRead);
 }
 
 FileProcessThread::StepResult FileProcessThread::normalizeScansFile(QProcessParam *step)

@@ -45,6 +45,15 @@ Window windowOf(qint64 k, qint64 step, qint64 context, qint64 blockTraces, qint6
     w.skip = out - w.start;
     return w;
 }
+
+// The end (within block k) of the traces block k keeps in the output: the
+// next block writes again from its own first output trace on.
+int keptEnd(const std::vector<Window> &windows, size_t k)
+{
+    const Window &w = windows[k];
+    return k + 1 < windows.size() ? int(qMin(w.count, windows[k + 1].start + windows[k + 1].skip - w.start))
+                                  : int(w.count);
+}
 } // namespace
 
 FileProcessThread::StepResult FileProcessThread::removeBackgroundFile(QProcessParam *step)
@@ -93,12 +102,9 @@ FileProcessThread::StepResult FileProcessThread::windowFile(QProcessParam *step,
     std::vector<Plan> plans(windows.size());
     std::vector<int> pieces(windows.size(), 0);
     for (size_t k = 0; k < windows.size(); ++k) {
-        const Window &w = windows[k];
         Plan &pl = plans[k];
-        pl.keep = int(w.skip);
-        pl.keepEnd = k + 1 < windows.size()
-                         ? int(qMin(w.count, windows[k + 1].start + windows[k + 1].skip - w.start))
-                         : int(w.count);
+        pl.keep = int(windows[k].skip);
+        pl.keepEnd = keptEnd(windows, k);
         pieces[k] = (qMax(0, pl.keepEnd - pl.keep) + stripTraces - 1) / stripTraces;
     }
     // Per slot: the block's kept traces, and whether a piece's read fell short.
@@ -155,10 +161,9 @@ FileProcessThread::StepResult FileProcessThread::windowFile(QProcessParam *step,
             stepProgress(step, next);
     };
     BlockStream stream(pieces, int(ring.size()));
-    int end = int(stream.run(stages, m_stop, 0));
-    if (failedRead && BlockStream::End(end) == BlockStream::End::WriteFailed)
-        end = int(BlockStream::End::ReadFailed);
-    return endStreamedStep(step, f, end);
+    // The flag is read once the stream has run.
+    const int end = int(stream.run(stages, m_stop, 0));
+    return endStreamedStep(step, f, end, failedRead);
 }
 
 FileProcessThread::StepResult FileProcessThread::stackingAverageFile(QProcessParam *step)
@@ -280,9 +285,7 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
         Plan &pl = plans[size_t(k)];
         pl.count = int(w.count);
         pl.keep = int(w.skip);
-        pl.keepEnd = k + 1 < blockCount
-                         ? int(qMin(w.count, windows[size_t(k + 1)].start + windows[size_t(k + 1)].skip - w.start))
-                         : pl.count;
+        pl.keepEnd = keptEnd(windows, size_t(k));
         pl.computeBegin = k == 0 ? 0 : pl.keep;
         pl.computeEnd = k == 0 ? pl.count : pl.keepEnd;
         if (migrator.accepts(pl.count)) // else written as read, scaled
