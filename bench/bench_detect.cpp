@@ -98,7 +98,7 @@ QList<Detection> detectProfile(Detector &d)
     const QVector<TraceSpan> chunks = detectionChunks(ProfileTraces, Window, 32, 8);
     for (int i = 0; i < chunks.size(); ++i) {
         const TraceSpan &c = chunks[i];
-        for (Detection det : d.detectTraces(in.constData() + qint64(c.first) * Window, c.count, Window, 32)) {
+        for (Detection det : d.detectTracesUnmerged(in.constData() + qint64(c.first) * Window, c.count, Window, 32)) {
             det.box.translate(c.first, 0);
             pending.append(det);
         }

@@ -281,6 +281,13 @@ QList<Detection> Detector::detectWindow(ort::Session &s, const qint16 *data, con
 
 QList<Detection> Detector::detectTraces(const qint16 *data, int traces, int samples, int overlap)
 {
+    QList<Detection> all = detectTracesUnmerged(data, traces, samples, overlap);
+    mergeDetections(all);
+    return all;
+}
+
+QList<Detection> Detector::detectTracesUnmerged(const qint16 *data, int traces, int samples, int overlap)
+{
     QList<Detection> all;
     if (!data || samples <= 0 || inputHeight <= 0 || !session)
         return all;
@@ -304,7 +311,6 @@ QList<Detection> Detector::detectTraces(const qint16 *data, int traces, int samp
     }
     for (const QList<Detection> &f : found)
         all += f;
-    mergeDetections(all);
     return all;
 }
 
@@ -319,16 +325,25 @@ void Detector::mergeDetections(QList<Detection> &detections) const
     for (int start = 0; start < n; ++start) {
         if (visited[start])
             continue;
-        // Breadth-first over the neighbours of one class.
+        // A detection joins the group only when it overlaps every member:
+        // a chain of boxes over neighbouring targets (each overlapping only
+        // the next) must not become one box over all of them.
         group.clear();
         group.append(start);
         visited[start] = true;
-        for (int head = 0; head < group.size(); ++head) {
-            for (int j = start + 1; j < n; ++j) {
-                if (!visited[j] && sameObject(detections[group[head]], detections[j])) {
-                    visited[j] = true;
-                    group.append(j);
+        for (int j = start + 1; j < n; ++j) {
+            if (visited[j])
+                continue;
+            bool all = true;
+            for (int i : group) {
+                if (!sameObject(detections[i], detections[j])) {
+                    all = false;
+                    break;
                 }
+            }
+            if (all) {
+                visited[j] = true;
+                group.append(j);
             }
         }
         if (group.size() < 2)

@@ -56,6 +56,9 @@ public:
 
     // data holds traces x samples values, trace after trace.
     QList<Detection> detectTraces(const qint16 *data, int traces, int samples, int overlap);
+    // The boxes of every window in window order, not merged: for a run read
+    // chunk by chunk, which merges once over all chunks (takeSettled).
+    QList<Detection> detectTracesUnmerged(const qint16 *data, int traces, int samples, int overlap);
     QList<Detection> detectImage(const cv::Mat &image);
     void mergeDetections(QList<Detection> &detections) const;
     // Whether mergeDetections joins the two (same class, boxes overlapping

@@ -78,7 +78,7 @@ void FileProcessThread::detectTargets()
                                  : -1;
             if (t <= 0)
                 break; // end of the readable traces
-            for (Detection d : detector.detectTraces(buf.constData(), int(t), scanLen, p.overlap)) {
+            for (Detection d : detector.detectTracesUnmerged(buf.constData(), int(t), scanLen, p.overlap)) {
                 d.box.translate(c.first, 0);
                 pending.append(d);
             }

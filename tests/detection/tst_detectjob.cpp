@@ -88,7 +88,7 @@ private slots:
         QVERIFY(d.loadModel(":/res/radar.enc"));
         QList<Detection> reference;
         for (const TraceSpan &c : detectionChunks(LongTraces, 512, 32, 8))
-            for (Detection det : d.detectTraces(p.samples.constData() + qint64(c.first) * 512, c.count, 512, 32)) {
+            for (Detection det : d.detectTracesUnmerged(p.samples.constData() + qint64(c.first) * 512, c.count, 512, 32)) {
                 det.box.translate(c.first, 0);
                 reference.append(det);
             }
@@ -122,8 +122,7 @@ private slots:
         d.setThresholds(0.5f, 0.35f);
         QVERIFY(d.loadModel(":/res/radar.enc"));
         const QVector<qint16> s = w.samples();
-        QList<Detection> first = d.detectTraces(s.constData(), 3872, 512, 32);
-        d.mergeDetections(first);
+        const QList<Detection> first = d.detectTraces(s.constData(), 3872, 512, 32);
         QCOMPARE(sortedBoxes(r.all()), sortedBoxes(first));
         QVERIFY(holds(r.all(), QPoint(3860, int(0.33 * 512))));
         QVERIFY(!holds(r.all(), QPoint(9000, int(0.33 * 512))));

@@ -176,12 +176,25 @@ private slots:
         d.mergeDetections(l);
         QCOMPARE(l.size(), 2);
 
-        // A-B and B-C overlap, A-C do not: one chain.
+        // A-B and B-C overlap, A-C do not (boxes over two neighbouring
+        // targets and one between them): no box over both ends.
         l = dets({QRect(0, 0, 10, 10), QRect(6, 0, 10, 10), QRect(12, 0, 10, 10)});
         QCOMPARE(overlapRatio(l[0].box, l[2].box), 0.0);
         d.mergeDetections(l);
+        QCOMPARE(l.size(), 2);
+        QCOMPARE(l[0].box, QRect(0, 0, 16, 10));
+        QCOMPARE(l[1].box, QRect(12, 0, 10, 10));
+        // The middle box found first joins the first end only.
+        l = dets({QRect(6, 0, 10, 10), QRect(0, 0, 10, 10), QRect(12, 0, 10, 10)});
+        d.mergeDetections(l);
+        QCOMPARE(l.size(), 2);
+        QCOMPARE(l[0].box, QRect(0, 0, 16, 10));
+        QCOMPARE(l[1].box, QRect(12, 0, 10, 10));
+        // Three sights of one object, each overlapping the others: one box.
+        l = dets({QRect(0, 0, 10, 10), QRect(3, 1, 10, 10), QRect(6, 0, 10, 10)});
+        d.mergeDetections(l);
         QCOMPARE(l.size(), 1);
-        QCOMPARE(l[0].box, QRect(0, 0, 22, 10));
+        QCOMPARE(l[0].box, QRect(0, 0, 16, 11));
 
         // Containment: the larger box.
         l = dets({QRect(20, 20, 4, 4), QRect(0, 0, 100, 100)});
@@ -386,7 +399,8 @@ private slots:
     void traceWindowsOnTallTraces()
     {
         // Every candidate is the box (0, 1)-(4, 3) in input pixels. A 7-trace chunk
-        // with overlap 2 gives windows [0,4) [2,6) [4,7); their boxes chain into one.
+        // with overlap 2 gives windows [0,4) [2,6) [4,7); the first two boxes
+        // overlap, the first and last do not.
         QTemporaryDir dir;
         OnnxTestModel m = twoClassModel();
         m.weights = QVector<float>(18, 0.f);
@@ -400,9 +414,10 @@ private slots:
         const int samples = 1002;
         QVector<qint16> data(7 * samples, 0);
         const QList<Detection> r = d.detectTraces(data.constData(), 7, samples, 2);
-        QCOMPARE(r.size(), 1);
-        QCOMPARE(r[0].box, QRect(0, 250, 7, 501));
+        QCOMPARE(r.size(), 2);
+        QCOMPARE(r[0].box, QRect(0, 250, 6, 501));
         QCOMPARE(r[0].confidence, 0.9f);
+        QCOMPARE(r[1].box, QRect(4, 250, 3, 501));
     }
 
     void sessionLayer()

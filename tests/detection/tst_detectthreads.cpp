@@ -40,7 +40,7 @@ QList<Detection> detectAll(Detector &d, const QVector<qint16> &samples, int scan
     const QVector<TraceSpan> chunks = detectionChunks(samples.size() / scanLen, 512, 32, 8);
     for (int i = 0; i < chunks.size(); ++i) {
         const TraceSpan &c = chunks[i];
-        for (Detection det : d.detectTraces(samples.constData() + qint64(c.first) * scanLen, c.count, scanLen, 32)) {
+        for (Detection det : d.detectTracesUnmerged(samples.constData() + qint64(c.first) * scanLen, c.count, scanLen, 32)) {
             det.box.translate(c.first, 0);
             pending.append(det);
         }

@@ -41,7 +41,7 @@ private slots:
         QVERIFY(d.loadModel(":/res/radar.enc"));
         QList<Detection> found;
         for (const TraceSpan &c : detectionChunks(Traces, 512, 32, 8)) {
-            for (Detection det : d.detectTraces(p.samples.constData() + qint64(c.first) * scanLen, c.count, scanLen, 32)) {
+            for (Detection det : d.detectTracesUnmerged(p.samples.constData() + qint64(c.first) * scanLen, c.count, scanLen, 32)) {
                 det.box.translate(c.first, 0);
                 found.append(det);
             }
