@@ -4,6 +4,7 @@
 #include "core/Layer.h"
 #include "core/dsp/Background.h"
 #include "core/dsp/Deconvolution.h"
+#include "core/dsp/Fir.h"
 #include "core/dsp/Migration.h"
 #include "core/LayerPoint.h"
 
@@ -54,19 +55,27 @@ FileProcessThread::StepResult FileProcessThread::processFile(QProcessParam *step
             std::lock_guard<std::mutex> lock(filterLock);
             filters[slot] = std::move(filter);
         };
+        // The tap filters work straight on the 16-bit traces, in tiles.
+        const auto *fir = step->type() == StepType::FirFilter ? step->paramAs<FirFilterParam>() : nullptr;
         const auto strip = [&](int slot, qint16 *raw, int b, int e) {
-            std::unique_ptr<RowPair> s = scratch.take();
-            const dsp::DeconvolutionFilter *filter = nullptr;
-            if (decon) {
-                std::lock_guard<std::mutex> lock(filterLock);
-                filter = &filters[slot];
-            }
             qint16 *traces = raw + qint64(b) * scanLen;
+            if (decon) {
+                const dsp::DeconvolutionFilter *filter = nullptr;
+                {
+                    std::lock_guard<std::mutex> lock(filterLock);
+                    filter = &filters[slot];
+                }
+                dsp::applyDeconvolutionFilterTraces(traces, e - b, scanLen, rows.first, rows.end, *filter);
+                return;
+            }
+            if (fir) {
+                dsp::applyFirFilterTraces(traces, e - b, scanLen, rows.first, rows.end, fir->timeWnd, fir->length,
+                                          fir->bandKind, fir->windowKind, fir->lowFreq, fir->highFreq);
+                return;
+            }
+            std::unique_ptr<RowPair> s = scratch.take();
             s->in.fromSamples(traces, e - b, scanLen, rows.first, scanLen - rows.end, &s->out, 1);
-            if (filter)
-                dsp::applyDeconvolutionFilter(s->out.rows(), s->in.rows(), scanLen, 0, e - b, *filter);
-            else
-                runBlockRoutine(*step, s->in, s->out, rows);
+            runBlockRoutine(*step, s->in, s->out, rows);
             s->out.toSamples(traces, rows.first, scanLen - rows.end, 1);
             scratch.give(std::move(s));
         };

@@ -171,6 +171,37 @@ void applyDeconvolutionFilter(float **out, const float *const *in, int nSamples,
     }
 }
 
+void applyDeconvolutionFilterTraces(qint16 *traces, int nTraces, int nSamples, int rowFirst, int rowEnd,
+                                    const DeconvolutionFilter &filter)
+{
+    rowFirst = std::max(0, rowFirst);
+    rowEnd = std::min(nSamples, rowEnd);
+    if (!traces || nTraces <= 0 || rowFirst >= rowEnd)
+        return;
+    std::vector<double> &tile = threadTile(nSamples);
+    std::vector<float> &sums = threadOutTile(nSamples);
+    const int nTaps = int(filter.taps.size());
+    std::vector<double> coef(static_cast<size_t>(nTaps));
+    for (int n = 0; n < nTaps; ++n)
+        coef[size_t(n)] = filter.h[size_t(filter.taps[size_t(n)])];
+    // Only the rows written back are summed.
+    std::vector<TapRow> rows(static_cast<size_t>(rowEnd - rowFirst));
+    int nt = 0;
+    for (int t = 0; t < rowEnd; ++t) {
+        while (nt < nTaps && filter.taps[size_t(nt)] <= t)
+            ++nt;
+        if (t >= rowFirst)
+            rows[size_t(t - rowFirst)] = {sums.data() + size_t(t) * TapLanes, nullptr,
+                                          tile.data() + size_t(t) * TapLanes, filter.taps.data(), coef.data(), nt};
+    }
+    for (int g = 0; g < nTraces; g += TapLanes) {
+        const int lanes = std::min(TapLanes, nTraces - g);
+        loadTileTraces(tile.data(), traces, nSamples, g, lanes, rowFirst, rowEnd);
+        tapSums(rows.data(), int(rows.size()), lanes);
+        storeTileTraces(traces, nSamples, g, lanes, sums.data(), rowFirst, rowEnd);
+    }
+}
+
 void applyPredictiveDeconvolution(float **out, const float *const *in, int nSamples, int nTraces, int L,
                                   int alpha, double eps, int threads)
 {

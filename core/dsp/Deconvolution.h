@@ -5,6 +5,8 @@
 // The filter has L + alpha taps: h[0] = 1, h[1 .. alpha-1] = 0,
 // h[alpha + k] = -f[k] for the L prediction coefficients f.
 
+#include <QtGlobal>
+
 #include <vector>
 
 namespace dsp {
@@ -32,6 +34,11 @@ DeconvolutionFilter designDeconvolutionFilter(const float *s, int nSamples, int 
 // Filters traces [traceBegin, traceEnd) of in into out, on the calling thread.
 void applyDeconvolutionFilter(float **out, const float *const *in, int nSamples, int traceBegin, int traceEnd,
                               const DeconvolutionFilter &filter);
+// The same on nTraces 16-bit traces of nSamples samples, trace after trace,
+// in place: samples [rowFirst, rowEnd) are the row block's rows (the others
+// read as zeros and are left as they are), written back by the 16-bit rule.
+void applyDeconvolutionFilterTraces(qint16 *traces, int nTraces, int nSamples, int rowFirst, int rowEnd,
+                                    const DeconvolutionFilter &filter);
 
 // Designs one filter from trace min(50, nTraces - 1) of the input block and
 // filters every trace into out (same shape). When the design fails the input

@@ -198,6 +198,40 @@ bool applyFirFilter(float **out, const float *const *in, int nSamples, int nTrac
     return true;
 }
 
+bool applyFirFilterTraces(qint16 *traces, int nTraces, int nSamples, int rowFirst, int rowEnd, int timeWindow,
+                          int order, int kind, int window, double low, double high)
+{
+    std::vector<double> h;
+    if (!traces || nTraces <= 0 || !designFor(h, nSamples, timeWindow, order, kind, window, low, high))
+        return false;
+    rowFirst = std::max(0, rowFirst);
+    rowEnd = std::min(nSamples, rowEnd);
+    if (rowFirst >= rowEnd)
+        return true;
+    const int c = order / 2;
+    std::vector<int> back(size_t(order) + 1);
+    for (int k = 0; k <= order; ++k)
+        back[size_t(k)] = k;
+    std::vector<double> &tile = threadTile(nSamples);
+    std::vector<float> &sums = threadOutTile(nSamples);
+    // Only the rows written back are summed.
+    std::vector<TapRow> rows(static_cast<size_t>(rowEnd - rowFirst));
+    for (int j = rowFirst; j < rowEnd; ++j) {
+        const int kLo = std::max(0, c + j - (nSamples - 1));
+        const int kHi = std::min(order, c + j);
+        rows[size_t(j - rowFirst)] = {sums.data() + size_t(j) * TapLanes, nullptr,
+                                      tile.data() + size_t(c + j - kLo) * TapLanes, back.data(), h.data() + kLo,
+                                      kHi - kLo + 1};
+    }
+    for (int g = 0; g < nTraces; g += TapLanes) {
+        const int lanes = std::min(TapLanes, nTraces - g);
+        loadTileTraces(tile.data(), traces, nSamples, g, lanes, rowFirst, rowEnd);
+        tapSums(rows.data(), int(rows.size()), lanes);
+        storeTileTraces(traces, nSamples, g, lanes, sums.data(), rowFirst, rowEnd);
+    }
+    return true;
+}
+
 bool applyFirFilterInt(qint32 *out, const qint32 *in, int nSamples, int timeWindow, int order, int kind,
                        int window, double low, double high)
 {

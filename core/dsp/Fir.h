@@ -52,6 +52,13 @@ int designFirFilterScan(int order, int kind, double f1, double f2, int window, d
 // not depend on the count.
 bool applyFirFilter(float **out, const float *const *in, int nSamples, int nTraces, int timeWindow, int order,
                     int kind, int window, double low, double high, int threads = 0);
+// The same filter on nTraces 16-bit traces of nSamples samples, trace after
+// trace, in place and on the calling thread: samples [rowFirst, rowEnd) are
+// the row block's rows (the others read as zeros and are left as they are),
+// and the results are written back by the 16-bit rule. The same values as a
+// row block of the traces filtered and written back.
+bool applyFirFilterTraces(qint16 *traces, int nTraces, int nSamples, int rowFirst, int rowEnd, int timeWindow,
+                          int order, int kind, int window, double low, double high);
 // The same sum on one int32 trace, truncated toward zero.
 bool applyFirFilterInt(qint32 *out, const qint32 *in, int nSamples, int timeWindow, int order, int kind,
                        int window, double low, double high);

@@ -1,5 +1,6 @@
 #include "RowBlock.h"
 #include "ParallelFor.h"
+#include "Transpose8.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -13,28 +14,6 @@ namespace {
 constexpr int TraceChunk = 64;
 
 #ifdef __SSE2__
-// 8 x 8 transposition of 16-bit values: on return r[k] holds element k of
-// each of the eight inputs.
-inline void transpose8(__m128i r[8])
-{
-    const __m128i t0 = _mm_unpacklo_epi16(r[0], r[1]), t1 = _mm_unpackhi_epi16(r[0], r[1]);
-    const __m128i t2 = _mm_unpacklo_epi16(r[2], r[3]), t3 = _mm_unpackhi_epi16(r[2], r[3]);
-    const __m128i t4 = _mm_unpacklo_epi16(r[4], r[5]), t5 = _mm_unpackhi_epi16(r[4], r[5]);
-    const __m128i t6 = _mm_unpacklo_epi16(r[6], r[7]), t7 = _mm_unpackhi_epi16(r[6], r[7]);
-    const __m128i u0 = _mm_unpacklo_epi32(t0, t2), u1 = _mm_unpackhi_epi32(t0, t2);
-    const __m128i u2 = _mm_unpacklo_epi32(t1, t3), u3 = _mm_unpackhi_epi32(t1, t3);
-    const __m128i u4 = _mm_unpacklo_epi32(t4, t6), u5 = _mm_unpackhi_epi32(t4, t6);
-    const __m128i u6 = _mm_unpacklo_epi32(t5, t7), u7 = _mm_unpackhi_epi32(t5, t7);
-    r[0] = _mm_unpacklo_epi64(u0, u4);
-    r[1] = _mm_unpackhi_epi64(u0, u4);
-    r[2] = _mm_unpacklo_epi64(u1, u5);
-    r[3] = _mm_unpackhi_epi64(u1, u5);
-    r[4] = _mm_unpacklo_epi64(u2, u6);
-    r[5] = _mm_unpackhi_epi64(u2, u6);
-    r[6] = _mm_unpacklo_epi64(u3, u7);
-    r[7] = _mm_unpackhi_epi64(u3, u7);
-}
-
 // Four floats by the 16-bit rule, as 32-bit integers: NaN to 0, then clamped
 // to +-32767 and truncated toward zero.
 inline __m128i int16Rule(__m128 v)
@@ -58,7 +37,7 @@ void load(const qint16 *traces, int scanLen, int i0, int i1, int first, int end,
             __m128i r[8];
             for (int a = 0; a < 8; ++a)
                 r[a] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(traces + qint64(i + a) * scanLen + j));
-            transpose8(r);
+            transposeInt16x8(r);
             for (int k = 0; k < 8; ++k) {
                 const __m128 lo = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(r[k], r[k]), 16));
                 const __m128 hi = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(r[k], r[k]), 16));
@@ -102,7 +81,7 @@ void store(const float *const *rows, int scanLen, int i0, int i1, int first, int
             for (int k = 0; k < 8; ++k)
                 r[k] = _mm_packs_epi32(int16Rule(_mm_loadu_ps(rows[j + k - base] + i)),
                                        int16Rule(_mm_loadu_ps(rows[j + k - base] + i + 4)));
-            transpose8(r);
+            transposeInt16x8(r);
             for (int a = 0; a < 8; ++a)
                 _mm_storeu_si128(reinterpret_cast<__m128i *>(traces + qint64(i + a) * scanLen + j), r[a]);
         }
@@ -151,6 +130,11 @@ void RowBlock::toSamples(qint16 *traces, int firstSample, int endMargin, int thr
     const float *const *rows = m_rows.constData();
     parallelRanges(m_traces, TraceChunk, threads,
                    [&](int i0, int i1) { store(rows, m_samples, i0, i1, first, end, traces); });
+}
+
+void RowBlock::storeRows(const float *const *rows, int scanLen, int i0, int i1, int first, int end, qint16 *traces)
+{
+    store(rows, scanLen, i0, i1, first, end, traces);
 }
 
 void RowBlock::fromSampleRange(const qint16 *traces, int nTraces, int scanLen, int sampleBegin, int sampleEnd)

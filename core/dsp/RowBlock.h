@@ -73,6 +73,11 @@ public:
     // the traces (scanLen samples each), with the 16-bit rule.
     void toSampleRange(qint16 *traces, int scanLen, int sampleBegin) const;
 
+    // Samples [first, end) of traces [i0, i1) (scanLen samples each, from
+    // traces) from rows[j][i] by the 16-bit rule, on the calling thread.
+    static void storeRows(const float *const *rows, int scanLen, int i0, int i1, int first, int end,
+                          qint16 *traces);
+
 private:
     size_t size() const { return size_t(m_samples) * size_t(m_traces); }
     void relink()

@@ -1,7 +1,10 @@
 #include "TapSum.h"
+#include "RowBlock.h"
+#include "Transpose8.h"
 
 #include <cstddef>
 #include <cstring>
+
 
 namespace dsp {
 
@@ -25,6 +28,73 @@ void loadTile(double *tile, const float *const *in, int nSamples, int first, int
         for (; v < TapLanes; ++v)
             t[v] = 0.0;
     }
+}
+
+std::vector<float> &threadOutTile(int nSamples)
+{
+    thread_local std::vector<float> tile;
+    const size_t need = size_t(nSamples) * TapLanes;
+    if (tile.size() < need)
+        tile.resize(need);
+    return tile;
+}
+
+void loadTileTraces(double *tile, const qint16 *traces, int scanLen, int first, int lanes, int rowFirst, int rowEnd)
+{
+    rowFirst = rowFirst < 0 ? 0 : rowFirst;
+    rowEnd = rowEnd > scanLen ? scanLen : rowEnd;
+    for (int j = 0; j < scanLen; ++j)
+        if (j < rowFirst || j >= rowEnd)
+            std::memset(tile + size_t(j) * TapLanes, 0, sizeof(double) * TapLanes);
+    if (rowFirst >= rowEnd)
+        return;
+    if (lanes < TapLanes)
+        for (int j = rowFirst; j < rowEnd; ++j)
+            std::memset(tile + size_t(j) * TapLanes + lanes, 0, sizeof(double) * size_t(TapLanes - lanes));
+    const qint16 *base = traces + qint64(first) * scanLen;
+    int v = 0;
+#ifdef __SSE2__
+    // Eight traces by eight samples at a time, transposed in registers.
+    for (; v + 8 <= lanes; v += 8) {
+        int j = rowFirst;
+        for (; j + 8 <= rowEnd; j += 8) {
+            __m128i r[8];
+            for (int a = 0; a < 8; ++a)
+                r[a] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(base + qint64(v + a) * scanLen + j));
+            transposeInt16x8(r);
+            for (int k = 0; k < 8; ++k) {
+                const __m128i lo = _mm_srai_epi32(_mm_unpacklo_epi16(r[k], r[k]), 16);
+                const __m128i hi = _mm_srai_epi32(_mm_unpackhi_epi16(r[k], r[k]), 16);
+                double *t = tile + size_t(j + k) * TapLanes + v;
+                _mm_storeu_pd(t, _mm_cvtepi32_pd(lo));
+                _mm_storeu_pd(t + 2, _mm_cvtepi32_pd(_mm_unpackhi_epi64(lo, lo)));
+                _mm_storeu_pd(t + 4, _mm_cvtepi32_pd(hi));
+                _mm_storeu_pd(t + 6, _mm_cvtepi32_pd(_mm_unpackhi_epi64(hi, hi)));
+            }
+        }
+        for (; j < rowEnd; ++j)
+            for (int a = v; a < v + 8; ++a)
+                tile[size_t(j) * TapLanes + a] = double(base[qint64(a) * scanLen + j]);
+    }
+#endif
+    for (; v < lanes; ++v) {
+        const qint16 *x = base + qint64(v) * scanLen;
+        for (int j = rowFirst; j < rowEnd; ++j)
+            tile[size_t(j) * TapLanes + v] = double(x[j]);
+    }
+}
+
+void storeTileTraces(qint16 *traces, int scanLen, int first, int lanes, const float *out, int rowFirst, int rowEnd)
+{
+    rowFirst = rowFirst < 0 ? 0 : rowFirst;
+    rowEnd = rowEnd > scanLen ? scanLen : rowEnd;
+    if (rowFirst >= rowEnd)
+        return;
+    thread_local std::vector<const float *> rows;
+    rows.resize(size_t(scanLen));
+    for (int j = 0; j < scanLen; ++j)
+        rows[size_t(j)] = out + size_t(j) * TapLanes;
+    RowBlock::storeRows(rows.data(), scanLen, 0, lanes, rowFirst, rowEnd, traces + qint64(first) * scanLen);
 }
 
 // Eight vectors of four sums cover the tile's lanes; each lane is one
