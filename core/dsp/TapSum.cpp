@@ -97,23 +97,23 @@ void storeTileTraces(qint16 *traces, int scanLen, int first, int lanes, const fl
     RowBlock::storeRows(rows.data(), scanLen, 0, lanes, rowFirst, rowEnd, traces + qint64(first) * scanLen);
 }
 
-// Eight vectors of four sums cover the tile's lanes; each lane is one
-// product and one addition per tap as in a plain loop (no fused
-// multiply-add in either clone), so both clones give the same bits. Lanes
-// past the traces hold zeros and so sum to zero.
-__attribute__((target_clones("avx2", "default")))
+// Four vectors of eight sums cover the tile's lanes; each lane is one
+// product and one addition per tap as in a plain loop (never a fused
+// multiply-add: the file is built without contraction), so every clone gives
+// the same bits. Lanes past the traces hold zeros and so sum to zero.
+__attribute__((target_clones("avx512f", "avx2", "default")))
 void tapSums(const TapRow *rows, int nRows, int lanes)
 {
-    typedef double D4 __attribute__((vector_size(32)));
-    typedef double D4u __attribute__((vector_size(32), aligned(8), may_alias));
-    constexpr int Vectors = TapLanes / 4;
+    typedef double D8 __attribute__((vector_size(64)));
+    typedef double D8u __attribute__((vector_size(64), aligned(8), may_alias));
+    constexpr int Vectors = TapLanes / 8;
     for (int k = 0; k < nRows; ++k) {
         const TapRow &t = rows[k];
-        D4 acc[Vectors] = {};
+        D8 acc[Vectors] = {};
         for (int m = 0; m < t.nTaps; ++m) {
-            const D4u *r = reinterpret_cast<const D4u *>(t.row - std::ptrdiff_t(t.back[m]) * TapLanes);
+            const D8u *r = reinterpret_cast<const D8u *>(t.row - std::ptrdiff_t(t.back[m]) * TapLanes);
             const double c = t.coef[m];
-            const D4 h = {c, c, c, c};
+            const D8 h = {c, c, c, c, c, c, c, c};
             for (int q = 0; q < Vectors; ++q)
                 acc[q] += h * r[q];
         }
