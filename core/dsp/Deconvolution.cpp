@@ -194,12 +194,7 @@ void applyDeconvolutionFilterTraces(qint16 *traces, int nTraces, int nSamples, i
             rows[size_t(t - rowFirst)] = {sums.data() + size_t(t) * TapLanes, nullptr,
                                           tile.data() + size_t(t) * TapLanes, filter.taps.data(), coef.data(), nt};
     }
-    for (int g = 0; g < nTraces; g += TapLanes) {
-        const int lanes = std::min(TapLanes, nTraces - g);
-        loadTileTraces(tile.data(), traces, nSamples, g, lanes, rowFirst, rowEnd);
-        tapSums(rows.data(), int(rows.size()), lanes);
-        storeTileTraces(traces, nSamples, g, lanes, sums.data(), rowFirst, rowEnd);
-    }
+    filterTraceTiles(traces, nTraces, nSamples, rowFirst, rowEnd, rows.data(), int(rows.size()));
 }
 
 void applyPredictiveDeconvolution(float **out, const float *const *in, int nSamples, int nTraces, int L,

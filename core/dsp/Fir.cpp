@@ -223,12 +223,7 @@ bool applyFirFilterTraces(qint16 *traces, int nTraces, int nSamples, int rowFirs
                                       tile.data() + size_t(c + j - kLo) * TapLanes, back.data(), h.data() + kLo,
                                       kHi - kLo + 1};
     }
-    for (int g = 0; g < nTraces; g += TapLanes) {
-        const int lanes = std::min(TapLanes, nTraces - g);
-        loadTileTraces(tile.data(), traces, nSamples, g, lanes, rowFirst, rowEnd);
-        tapSums(rows.data(), int(rows.size()), lanes);
-        storeTileTraces(traces, nSamples, g, lanes, sums.data(), rowFirst, rowEnd);
-    }
+    filterTraceTiles(traces, nTraces, nSamples, rowFirst, rowEnd, rows.data(), int(rows.size()));
     return true;
 }
 

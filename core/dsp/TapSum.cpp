@@ -5,16 +5,24 @@
 #include <cstddef>
 #include <cstring>
 
-
 namespace dsp {
+
+namespace {
+// One per thread and element type: nSamples rows of TapLanes, grown as needed.
+template <typename T>
+std::vector<T> &threadRows(int nSamples)
+{
+    thread_local std::vector<T> rows;
+    const size_t need = size_t(nSamples) * TapLanes;
+    if (rows.size() < need)
+        rows.resize(need);
+    return rows;
+}
+} // namespace
 
 std::vector<double> &threadTile(int nSamples)
 {
-    thread_local std::vector<double> tile;
-    const size_t need = size_t(nSamples) * TapLanes;
-    if (tile.size() < need)
-        tile.resize(need);
-    return tile;
+    return threadRows<double>(nSamples);
 }
 
 void loadTile(double *tile, const float *const *in, int nSamples, int first, int lanes)
@@ -32,11 +40,7 @@ void loadTile(double *tile, const float *const *in, int nSamples, int first, int
 
 std::vector<float> &threadOutTile(int nSamples)
 {
-    thread_local std::vector<float> tile;
-    const size_t need = size_t(nSamples) * TapLanes;
-    if (tile.size() < need)
-        tile.resize(need);
-    return tile;
+    return threadRows<float>(nSamples);
 }
 
 void loadTileTraces(double *tile, const qint16 *traces, int scanLen, int first, int lanes, int rowFirst, int rowEnd)
@@ -95,6 +99,19 @@ void storeTileTraces(qint16 *traces, int scanLen, int first, int lanes, const fl
     for (int j = 0; j < scanLen; ++j)
         rows[size_t(j)] = out + size_t(j) * TapLanes;
     RowBlock::storeRows(rows.data(), scanLen, 0, lanes, rowFirst, rowEnd, traces + qint64(first) * scanLen);
+}
+
+void filterTraceTiles(qint16 *traces, int nTraces, int nSamples, int rowFirst, int rowEnd, const TapRow *rows,
+                      int nRows)
+{
+    double *tile = threadTile(nSamples).data();
+    const float *sums = threadOutTile(nSamples).data();
+    for (int g = 0; g < nTraces; g += TapLanes) {
+        const int lanes = nTraces - g < TapLanes ? nTraces - g : TapLanes;
+        loadTileTraces(tile, traces, nSamples, g, lanes, rowFirst, rowEnd);
+        tapSums(rows, nRows, lanes);
+        storeTileTraces(traces, nSamples, g, lanes, sums, rowFirst, rowEnd);
+    }
 }
 
 // Four vectors of eight sums cover the tile's lanes; each lane is one

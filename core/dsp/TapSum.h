@@ -48,4 +48,11 @@ struct TapRow {
 // The rows in order (a row may read the feedback of an earlier one).
 void tapSums(const TapRow *rows, int nRows, int lanes);
 
+// Filters nTraces 16-bit traces in place, tile by tile: each tile is loaded
+// into the thread's tile (loadTileTraces), the rows (reading that tile and
+// writing the thread's float tile, threadOutTile) are summed, and samples
+// [rowFirst, rowEnd) are written back (storeTileTraces).
+void filterTraceTiles(qint16 *traces, int nTraces, int nSamples, int rowFirst, int rowEnd, const TapRow *rows,
+                      int nRows);
+
 } // namespace dsp
