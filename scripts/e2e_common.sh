@@ -19,6 +19,15 @@ drive_under_xvfb() {
     XSHOT_SIZE=${E2E_SIZE:-1600x1000x24} "$root/scripts/xshot.sh" "$shots/$shot" "$seconds" "$script" --drive "$work"
 }
 
+# Compiles the driver source $1 into the program $2 against the built
+# libraries and the test fixtures.
+build_fixture_driver() {
+    # shellcheck disable=SC2046
+    g++ -std=c++17 -fPIC -O1 -I"$root" -I"$root/tests" $(pkg-config --cflags Qt5Widgets) "$1" \
+        -o "$2" -L"$root/build/bin" -lmirdale_gui -lmirdale_engine -lmirdale_core \
+        "$root/build/libmirdale_fixtures.a" -lmirdale_core $(pkg-config --libs Qt5Widgets) -Wl,-rpath,"$root/build/bin"
+}
+
 # Starts Mirdale with its settings under $work/home; $app is its process.
 start_mirdale() {
     # A private IPC namespace keeps the single-instance guard of another

@@ -68,9 +68,7 @@ int main(int argc, char **argv)
     return 2;
 }
 CPP
-    g++ -std=c++17 -fPIC -O1 -I"$root" -I"$root/tests" $(pkg-config --cflags Qt5Widgets) "$driver.cpp" \
-        -o "$driver" -L"$root/build/bin" -lmirdale_gui -lmirdale_engine -lmirdale_core \
-        "$root/build/libmirdale_fixtures.a" -lmirdale_core $(pkg-config --libs Qt5Widgets) -Wl,-rpath,"$root/build/bin"
+    build_fixture_driver "$driver.cpp" "$driver"
     drive_under_xvfb detect-closed.png 45 "$0" env QT_QPA_PLATFORM=offscreen "$driver" write
     QT_QPA_PLATFORM=offscreen "$driver" read "$work" | tee "$shots/detect-rst.txt"
     grep -q '12 unconfirmed' "$shots/detect-rst.txt"

@@ -58,9 +58,7 @@ int main(int argc, char **argv)
     return 0;
 }
 CPP
-    g++ -std=c++17 -fPIC -O1 -I"$root" -I"$root/tests" $(pkg-config --cflags Qt5Widgets) "$driver.cpp" \
-        -o "$driver" -L"$root/build/bin" -lmirdale_gui -lmirdale_engine -lmirdale_core \
-        "$root/build/libmirdale_fixtures.a" -lmirdale_core $(pkg-config --libs Qt5Widgets) -Wl,-rpath,"$root/build/bin"
+    build_fixture_driver "$driver.cpp" "$driver"
     drive_under_xvfb "dense-row-end-$tag.png" 45 "$0" env QT_QPA_PLATFORM=offscreen "$driver" write
     QT_QPA_PLATFORM=offscreen "$driver" read "$work" | tee "$shots/dense-row-rst-$tag.txt"
     grep -q '^14 bars: 14 anomalies, 14 over one bar, 0 over two or more, 0 over none' "$shots/dense-row-rst-$tag.txt"
