@@ -218,7 +218,10 @@ FileProcessThread::StepResult FileProcessThread::stackingAverageFile(QProcessPar
     };
     stages.write = [&](qint64 k, int s) { return traceio::writeTraces(f.out, ring[size_t(s)].data(), f.outScanLen, countOf(k)); };
     stages.written = [&](qint64 k) { stepProgress(step, qMin(f.traces, (k + 1) * BlockTraces)); };
-    const BlockStream::End end = stream.run(stages, m_stop, 0);
+    // A block's stacking is light work (well under a millisecond for all its
+    // samples): two threads keep ahead of the writer, and more only add
+    // hand-offs and wake-ups between threads.
+    const BlockStream::End end = stream.run(stages, m_stop, qMin(2, dsp::defaultThreadCount()));
     m_stackCount = counters[size_t(qMin(stream.limit(), blocks))];
     return endStreamedStep(step, f, int(end));
 }

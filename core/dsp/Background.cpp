@@ -591,24 +591,6 @@ bool applyRunningAverageScan(const qint16 *in, int nSamples, float *state, int w
 }
 
 namespace {
-// One trace's samples [i0, i1) of stacking: m = (x + s (n - 1)) / n with the
-// trace's n, state s takes m, the sample m by the 16-bit rule (written
-// without branches so that the loop vectorises).
-__attribute__((target_clones("avx2", "default")))
-void stackSamples(qint16 *__restrict t, float *__restrict s, int i0, int i1, double nm1, double n)
-{
-    for (int i = i0; i < i1; ++i) {
-        const double m = (double(t[i]) + double(s[i]) * nm1) / n;
-        s[i] = float(m);
-        double c = m > 32767.0 ? 32767.0 : m;
-        c = c < -32767.0 ? -32767.0 : c;
-        c = c == c ? c : 0.0;
-        t[i] = qint16(int(c));
-    }
-}
-} // namespace
-
-namespace {
 // The counter advances alike for every sample (runningMean's two forms, as
 // (n - 1, n)).
 inline void stackAdvance(int window, qint32 &c, double &nm1, double &div)
@@ -629,6 +611,43 @@ inline void stackAdvance(int window, qint32 &c, double &nm1, double &div)
 // line of a trace or of the state. Sample 0 is never stacked.
 constexpr int StackRange = 32;
 int stackedFirst(int first) { return std::max(1, first); }
+
+// One trace's samples [0, count) of stacking: m = (x + s (n - 1)) / n with
+// the trace's n, state s takes m, the sample m by the 16-bit rule (written
+// without branches so that the loop vectorises).
+inline __attribute__((always_inline)) void stackSamples(qint16 *__restrict t, float *__restrict s, int count,
+                                                         double nm1, double n)
+{
+    for (int i = 0; i < count; ++i) {
+        const double m = (double(t[i]) + double(s[i]) * nm1) / n;
+        s[i] = float(m);
+        double c = m > 32767.0 ? 32767.0 : m;
+        c = c < -32767.0 ? -32767.0 : c;
+        c = c == c ? c : 0.0;
+        t[i] = qint16(int(c));
+    }
+}
+
+// Stacks count samples (at most StackRange) from t of n traces in turn, the
+// samples' state in s. A whole range has a fixed length, so its loop is
+// unrolled and vectorised in full.
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+void stackColumn(qint16 *t, qint64 scanLen, int n, int count, float *__restrict s, int window, qint32 counter)
+{
+    // Each trace's range lies a whole trace after the last one's: the lines
+    // are fetched well ahead, or each trace waits for its own.
+    constexpr int Ahead = 16;
+    double nm1 = 0, div = 1;
+    for (int k = 0; k < n; ++k, t += scanLen) {
+        stackAdvance(window, counter, nm1, div);
+        if (k + Ahead < n)
+            __builtin_prefetch(t + Ahead * scanLen, 1);
+        if (count == StackRange)
+            stackSamples(t, s, StackRange, nm1, div);
+        else
+            stackSamples(t, s, count, nm1, div);
+    }
+}
 } // namespace
 
 int stackPieceCount(int scanLen, int first, int end, int window)
@@ -676,16 +695,7 @@ void stackPiece(qint16 *traces, int n, int scanLen, int first, int end, float *s
     // caller's array need not be aligned on cache lines.
     alignas(64) float own[StackRange];
     std::copy(state + a, state + b, own);
-    qint32 c = start;
-    double nm1 = 0, div = 1;
-    for (int k = 0; k < n; ++k) {
-        stackAdvance(window, c, nm1, div);
-        qint16 *t = traces + qint64(k) * scanLen;
-        // The range of a later trace, a whole trace ahead in memory.
-        if (k + 4 < n)
-            __builtin_prefetch(t + 4LL * scanLen + a, 1);
-        stackSamples(t + a, own, 0, b - a, nm1, div);
-    }
+    stackColumn(traces + a, scanLen, n, b - a, own, window, start);
     std::copy(own, own + (b - a), state + a);
 }
 
