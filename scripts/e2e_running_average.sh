@@ -3,7 +3,8 @@
 # default 1600x1000x24): open the generated demo profile, run the running
 # average from the data processing page at the dialog's settings (preview,
 # then confirm) and save screenshots of the preview and of the result into
-# build/screenshots/. Ribbon clicks are positions from the window's left
+# build/screenshots/. E2E_METHOD=1 picks the dialog's second method
+# (stacking) first. Ribbon clicks are positions from the window's left
 # edge, which the ribbon keeps at every width; the dialog's buttons are
 # clicked relative to the dialog, found as the small visible window.
 set -euo pipefail
@@ -11,6 +12,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
 tag=${E2E_SIZE:-1600x1000x24}
 tag=${tag%x24}
+method=${E2E_METHOD:-0}
+[ "$method" = 0 ] || tag=$tag-method$method
 
 source "$root/scripts/e2e_common.sh"
 
@@ -36,6 +39,13 @@ for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
 done
 [ -n "$dialog" ] || { echo "no dialog" >&2; exit 1; }
 read -r dx dy <<<"$dialog"
+if [ "$method" != 0 ]; then
+    xdotool mousemove $((dx + 219)) $((dy + 106)) click 1   # the method list
+    sleep 1
+    for _ in $(seq "$method"); do xdotool key Down; done
+    xdotool key Return
+    sleep 1
+fi
 xdotool mousemove $((dx + 65)) $((dy + 214)) click 1   # preview at the dialog's settings
 sleep 3
 import -window root "$shots/e2e-running-average-preview-$tag.png"
