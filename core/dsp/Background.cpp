@@ -730,6 +730,17 @@ bool subtractMeanTrace(float **out, const float *const *in, int nSamples, int nT
     return true;
 }
 
+namespace {
+// o = float(sqrt(|x|)) sample by sample; square roots are correctly rounded
+// on every instruction set, so all clones give the same values. o may be x.
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+void squareRoots(float *o, const float *x, int n)
+{
+    for (int i = 0; i < n; ++i)
+        o[i] = float(std::sqrt(std::fabs(double(x[i]))));
+}
+} // namespace
+
 bool applyMathOperation(float **out, const float *const *in, int nSamples, int nTraces, int op, bool normalise)
 {
     if (!out || !in || nSamples <= 0 || nTraces <= 0 || op < MathDifference || op > MathExponent)
@@ -760,7 +771,10 @@ bool applyMathOperation(float **out, const float *const *in, int nSamples, int n
         });
         break;
     case MathSquareRoot:
-        mapSamples(out, in, nSamples, nTraces, [](float x) { return float(std::sqrt(std::fabs(double(x)))); });
+        parallelRanges(nSamples, RowGroup, 0, [&](int r0, int r1) {
+            for (int r = r0; r < r1; ++r)
+                squareRoots(out[r], in[r], nTraces);
+        });
         break;
     case MathLogarithm:
         mapSamples(out, in, nSamples, nTraces,

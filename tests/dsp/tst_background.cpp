@@ -395,7 +395,8 @@ private slots:
                      qPrintable(QString::number(out.at(0, i))));
     }
 
-    // Large blocks take whole 16-bit values from a table: same bits as the formula.
+    // Large blocks: the same bits as the formula (the logarithm and the
+    // exponent take whole 16-bit values from a table).
     void mathLargeBlock_data()
     {
         QTest::addColumn<int>("op");
