@@ -39,6 +39,12 @@ QString benchdata::profile(int scanLen)
         marks << k;
     w.marks(marks);
     w.write(path);
+    {
+        // On disk before any run: its writeback would otherwise fall into one.
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            ::fsync(f.handle());
+    }
     made.insert(scanLen, path);
     return path;
 }

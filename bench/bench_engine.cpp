@@ -124,6 +124,9 @@ void benchStep(benchmark::State &state, const StepSpec &spec)
         }
         state.ResumeTiming();
     }
+    // Outputs left behind would be written back to disk during later runs.
+    QFile::remove(out);
+    QFile::remove(floorOut);
     benchdata::report(state, benchdata::Traces, bytes);
     if (floorNs > 0)
         state.counters["xFloor"] = double(stepNs) / double(floorNs);
