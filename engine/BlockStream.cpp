@@ -83,19 +83,30 @@ BlockStream::End BlockStream::run(const Stages &stages, const std::atomic<bool> 
             });
         }
 
-        // The pieces, taken in file order by this thread and the pool's.
+        // The pieces, taken in file order by this thread and the pool's. A
+        // thread takes a piece only once its block is read: one that wakes
+        // late from that wait then holds up no piece (others took them).
         const std::thread::id self = std::this_thread::get_id();
-        dsp::parallelRanges(int(order.size()), 1, threads, [&](int i0, int i1) {
-            for (int i = i0; i < i1; ++i) {
+        const int total = int(order.size());
+        std::atomic<int> next{0};
+        const int workers = dsp::workerCount(threads, total);
+        dsp::parallelRanges(workers, 1, workers, [&](int, int) {
+            for (;;) {
+                int i = next.load();
+                if (i >= total)
+                    break;
                 const qint64 k = order[size_t(i)].first;
+                if (k < m_limit.load() && !stop.load() && !reader.wait(readTickets[size_t(k)])) {
+                    lower(k, End::ReadFailed);
+                    // The pieces of this block are not run; they are taken
+                    // and counted below like any beyond the limit.
+                }
+                if (!next.compare_exchange_strong(i, i + 1))
+                    continue; // taken meanwhile: look again
                 if (k >= m_limit.load())
                     continue;
                 if (stop.load()) {
                     lower(k, End::Stopped);
-                    continue;
-                }
-                if (!reader.wait(readTickets[size_t(k)])) {
-                    lower(k, End::ReadFailed);
                     continue;
                 }
                 stages.piece(k, int(k % m_slots), order[size_t(i)].second);
