@@ -7,7 +7,6 @@
 #include "core/Layer.h"
 #include "core/dsp/BufferPool.h"
 #include "core/dsp/Deconvolution.h"
-#include "core/dsp/ParallelFor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -378,11 +377,8 @@ FileProcessThread::StepResult FileProcessThread::streamStrips(QProcessParam *ste
     };
     stages.written = [&](qint64 b) { stepProgress(step, qMin(f.traces, (b + 1) * blockTraces)); };
     BlockStream stream(pieces, int(ring.size()));
-    // The writer keeps a core of its own: with every core computing, a thread
-    // it displaces holds up its block's write, and with it the blocks after.
-    const int cores = dsp::defaultThreadCount();
     // The flag is read once the stream has run.
-    const int end = int(stream.run(stages, m_stop, cores > 2 ? cores - 1 : cores));
+    const int end = int(stream.run(stages, m_stop, 0));
     return endStreamedStep(step, f, end, failedRead);
 }
 
