@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# End-to-end check under a private X display: open the generated demo profile,
+# End-to-end check under a private X display of the given size (E2E_SIZE,
+# default 1600x1000x24): open the generated demo profile,
 # click a trace, preview and confirm an exponential gain, then filter the
 # result band-pass with both spectra shown and confirm. Screenshots go to
 # build/screenshots/. Ribbon clicks are positions on the default 1600x1000
@@ -15,7 +16,7 @@ if [ "${1:-}" != "--drive" ]; then
     trap 'rm -rf "$work"' EXIT
     mkdir -p "$shots" "$work/home"
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
-    XSHOT_SIZE=1600x1000x24 "$root/scripts/xshot.sh" "$shots/e2e-filter-result.png" 60 "$0" --drive "$work"
+    XSHOT_SIZE=${E2E_SIZE:-1600x1000x24} "$root/scripts/xshot.sh" "$shots/e2e-filter-result.png" 60 "$0" --drive "$work"
     ls "$work"/demo-L1-P00.grd "$work"/demo-L2-P00.grd "$work"/demo-L1-P01.grd "$work"/demo-L2-P01.grd
     exit 0
 fi
