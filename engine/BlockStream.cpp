@@ -1,6 +1,7 @@
 #include "BlockStream.h"
 #include "core/dsp/ParallelFor.h"
 
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -48,20 +49,39 @@ BlockStream::End BlockStream::run(const Stages &stages, const std::atomic<bool> 
     };
 
     {
-        // Each write waits for its block's read, so once the writer's queue
-        // is done (it goes first) the reader has nothing left either.
-        SerialWorker reader, writer;
+        // Light reads are done by the writer: block k + slots is read into
+        // the slot right after block k is written from it, in the same task,
+        // so the pieces waiting for that read wake with no hand-over in
+        // between. A reader thread of its own takes reads of whole blocks,
+        // which would hold up the writes. The first blocks are read first.
+        std::vector<char> readOk(m_pieces.size(), 0);
+        const auto readBlock = [&](qint64 k) {
+            if (k < blocks)
+                readOk[size_t(k)] = k < m_limit.load() && stages.read(k, int(k % m_slots));
+        };
+        SerialWorker writer;
+        std::unique_ptr<SerialWorker> reader(stages.wholeBlockReads ? new SerialWorker : nullptr);
+        SerialWorker &reads = reader ? *reader : writer;
+        for (qint64 k = 0; k < m_slots && !reader; ++k)
+            readTickets[size_t(k)] = writer.post([&, k] {
+                readBlock(k);
+                return true;
+            });
         for (qint64 k = 0; k < blocks; ++k) {
             const int slot = int(k % m_slots);
-            const int freed = k >= m_slots ? writeTickets[size_t(k - m_slots)] : -1;
-            readTickets[size_t(k)] = reader.post([&, k, slot, freed] {
-                if (freed >= 0)
-                    writer.wait(freed);
-                return k < m_limit.load() && stages.read(k, slot);
-            });
-            const int readTicket = readTickets[size_t(k)];
-            writeTickets[size_t(k)] = writer.post([&, k, slot, readTicket] {
-                if (!reader.wait(readTicket)) {
+            if (reader) {
+                const int freed = k >= m_slots ? writeTickets[size_t(k - m_slots)] : -1;
+                readTickets[size_t(k)] = reader->post([&, k, freed] {
+                    if (freed >= 0)
+                        writer.wait(freed);
+                    readBlock(k);
+                    return true;
+                });
+            }
+            const auto writeBlock = [&, k, slot] {
+                if (reader)
+                    reader->wait(readTickets[size_t(k)]);
+                if (!readOk[size_t(k)]) {
                     lower(k, End::ReadFailed);
                     return false;
                 }
@@ -80,7 +100,15 @@ BlockStream::End BlockStream::run(const Stages &stages, const std::atomic<bool> 
                 std::lock_guard<std::mutex> lock(m_mutex);
                 written[size_t(k)] = 1;
                 return true;
+            };
+            writeTickets[size_t(k)] = writer.post([&, writeBlock, k] {
+                const bool ok = writeBlock();
+                if (!reader)
+                    readBlock(k + m_slots); // skipped past the limit
+                return ok;
             });
+            if (!reader && k + m_slots < blocks)
+                readTickets[size_t(k + m_slots)] = writeTickets[size_t(k)];
         }
 
         // The pieces, taken in file order by this thread and the pool's. A
@@ -96,7 +124,11 @@ BlockStream::End BlockStream::run(const Stages &stages, const std::atomic<bool> 
                 if (i >= total)
                     break;
                 const qint64 k = order[size_t(i)].first;
-                if (k < m_limit.load() && !stop.load() && !reader.wait(readTickets[size_t(k)])) {
+                const auto readFailed = [&] {
+                    reads.wait(readTickets[size_t(k)]);
+                    return !readOk[size_t(k)];
+                };
+                if (k < m_limit.load() && !stop.load() && readFailed()) {
                     lower(k, End::ReadFailed);
                     // The pieces of this block are not run; they are taken
                     // and counted below like any beyond the limit.

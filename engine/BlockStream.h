@@ -1,11 +1,12 @@
 #pragma once
-// Blocks of a step streamed through three stages that overlap: a reader
-// thread reads each block into a slot of a ring, the pool's threads work on
+// Blocks of a step streamed through three stages that overlap: each block is
+// read (or made ready) into a slot of a ring, the pool's threads work on
 // pieces of consecutive blocks in file order (pieces of the next blocks keep
 // every thread busy while a block is finished, with no wait for the slowest
 // thread between blocks), and a writer thread finishes and writes each block
 // in file order once all its pieces are done. A block is read into a slot once
-// the block before in that slot was written.
+// the block before in that slot was written: by the writer right after that
+// write, or by a reader thread of its own for reads of whole blocks.
 //
 // A stop request, a failed read or a failed write sets a limit: the blocks
 // before it are all processed and written, the blocks from it on are not.
@@ -23,8 +24,12 @@ public:
     enum class End { Done, Stopped, ReadFailed, WriteFailed };
 
     struct Stages {
-        // Reader thread: reads block k into slot; false when the read fails.
+        // Writer or reader thread: reads block k into slot (or readies the
+        // slot for pieces that read their own traces); false when it fails.
         std::function<bool(qint64 k, int slot)> read;
+        // read takes a whole block: it runs on a reader thread of its own,
+        // beside the writes.
+        bool wholeBlockReads = false;
         // Pool: piece i (numbered within block k) of block k in slot.
         std::function<void(qint64 k, int slot, int i)> piece;
         // Writer thread, in block order once every piece of block k is done:

@@ -198,6 +198,7 @@ FileProcessThread::StepResult FileProcessThread::stackingAverageFile(QProcessPar
         ring[size_t(s)].reserve(size_t(n * scanLen));
         return fd >= 0 && traceio::readTracesAt(fd, ring[size_t(s)].data(), scanLen, k * BlockTraces, n) == n;
     };
+    stages.wholeBlockReads = true;
     stages.piece = [&](qint64 k, int s, int i) {
         std::atomic<qint64> &done = rangeDone[size_t(i)];
         if (done.load(std::memory_order_acquire) < k) {
@@ -333,6 +334,7 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
                                 &slot.out, 1);
         return true;
     };
+    stages.wholeBlockReads = true;
     stages.piece = [&](qint64 k, int s, int i) {
         Slot &slot = ring[size_t(s)];
         Plan &pl = plans[size_t(k)];
