@@ -59,8 +59,11 @@ BlockStream::End BlockStream::run(const Stages &stages, const std::atomic<bool> 
             if (k < blocks)
                 readOk[size_t(k)] = k < m_limit.load() && stages.read(k, int(k % m_slots));
         };
-        SerialWorker writer;
+        // The writer goes first when the scope ends: each write waits for its
+        // block's read, so once the writer's queue is done the reader has
+        // nothing left either.
         std::unique_ptr<SerialWorker> reader(stages.wholeBlockReads ? new SerialWorker : nullptr);
+        SerialWorker writer;
         SerialWorker &reads = reader ? *reader : writer;
         for (qint64 k = 0; k < m_slots && !reader; ++k)
             readTickets[size_t(k)] = writer.post([&, k] {
