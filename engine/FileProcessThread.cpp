@@ -329,11 +329,11 @@ FileProcessThread::StepResult FileProcessThread::streamStrips(QProcessParam *ste
     std::vector<int> pieces(static_cast<size_t>(blocks));
     for (qint64 b = 0; b < blocks; ++b)
         pieces[size_t(b)] = int((countOf(b) + StripTraces - 1) / StripTraces);
-    // Blocks in flight: the reader runs ahead and the writer behind by a few
-    // blocks each, so that either woken late leaves no thread without work.
+    // Blocks in flight: slots are readied ahead and written behind by a few
+    // blocks each, so that a writer woken late leaves no thread without work.
     std::vector<dsp::PooledArray<qint16>> ring(size_t(qMin<qint64>(6, blocks)));
     // Each piece reads its own traces, so that reading is spread over the
-    // pool's threads; the reader takes only a block's design trace.
+    // pool's threads; readying a slot takes only a block's design trace.
     const int fd = f.in.handle();
     std::vector<std::atomic<bool>> readShort(ring.size());
     bool failedRead = false;
