@@ -196,6 +196,31 @@ void RadarHeader::setPegRange(qint32 beginPeg, float beginPegAdd, qint32 endPeg,
     setI32(996, showInter);
 }
 
+double PegRange::at(qint64 i, qint64 n) const
+{
+    const double b = beginMetres();
+    return n < 2 ? b : b + (endMetres() - b) / double(n - 1) * double(i);
+}
+
+namespace {
+void splitPeg(double metres, qint32 &km, float &add)
+{
+    const double k = std::floor(metres / 1000);
+    if (!std::isfinite(k) || k < -2147483648.0 || k > 2147483647.0)
+        return;
+    km = qint32(k);
+    add = float(metres - k * 1000);
+    if (add >= 1000.f && km < 2147483647) { // rounded up to the next kilometre
+        ++km;
+        add = 0.f;
+    }
+}
+} // namespace
+
+void PegRange::setBeginMetres(double metres) { splitPeg(metres, beginPeg, beginPegAdd); }
+
+void PegRange::setEndMetres(double metres) { splitPeg(metres, endPeg, endPegAdd); }
+
 float RadarHeader::pegLength() const
 {
     const PegRange r = pegRange();

@@ -21,6 +21,15 @@ struct PegRange {
         return beginPeg == o.beginPeg && beginPegAdd == o.beginPegAdd && endPeg == o.endPeg
             && endPegAdd == o.endPegAdd && showInter == o.showInter;
     }
+    // Chainages in metres.
+    double beginMetres() const { return double(beginPeg) * 1000 + beginPegAdd; }
+    double endMetres() const { return double(endPeg) * 1000 + endPegAdd; }
+    // Chainage of trace i of a file of n traces: the first trace at the
+    // begin, the last at the end, evenly spaced between.
+    double at(qint64 i, qint64 n) const;
+    // Store a chainage in metres as kilometre and metres beyond it.
+    void setBeginMetres(double metres);
+    void setEndMetres(double metres);
 };
 
 // Field-processing settings: seven int16 at bytes 300-313.

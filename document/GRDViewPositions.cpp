@@ -13,12 +13,7 @@ int roundHalfUp(double x) { return int(std::floor(x + 0.5)); }
 
 double GRDView::pegAtScan(int scan, int c) const
 {
-    const PegRange r = m_headers[c].pegRange();
-    const double b = double(r.beginPeg) * 1000 + r.beginPegAdd;
-    const double e = double(r.endPeg) * 1000 + r.endPegAdd;
-    if (m_scanCount[c] <= 0)
-        return b;
-    return b + (e - b) / m_scanCount[c] * scan;
+    return m_headers[c].pegRange().at(scan, m_scanCount[c]);
 }
 
 double GRDView::depthAtSample(int sample, int c) const
@@ -46,8 +41,12 @@ void GRDView::calcExcPos(Exception *exc, int c)
     const double newBegin = pegAtScan(b, c), newEnd = pegAtScan(e, c);
     for (int i = 0; i < 2; ++i) {
         const double peg = i == 0 ? newBegin : newEnd;
-        const int k = int(peg / 1000);
-        const float metres = float(std::trunc((peg - double(k) * 1000) * 100) / 100);
+        int k = int(peg / 1000);
+        float metres = float(std::round((peg - double(k) * 1000) * 100) / 100);
+        if (metres >= 1000) { // rounded up to the next kilometre
+            ++k;
+            metres -= 1000;
+        }
         if (i == 0)
             exc->setBeginPeg(k, metres);
         else

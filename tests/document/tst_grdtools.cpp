@@ -276,22 +276,44 @@ private slots:
         QCOMPARE(doc.autoExcCount(), count);
     }
 
+    // The first trace stands at the begin chainage, the last at the end; an
+    // anomaly's ends are rounded to the centimetre.
+    void anomalyChainage_data()
+    {
+        QTest::addColumn<QList<double>>("peg"); // begin km, m, end km, m
+        QTest::addColumn<double>("right"); // the anomaly spans scans 0..right
+        QTest::addColumn<double>("middle"); // chainage at scan 500
+        QTest::addColumn<int>("endKm");
+        QTest::addColumn<float>("endM");
+        QTest::newRow("one kilometre") << QList<double>{1, 0, 2, 0} << 500.0 << 1500.0 << 1 << 500.f;
+        QTest::newRow("decreasing") << QList<double>{2, 0, 1, 0} << 500.0 << 1500.0 << 1 << 500.f;
+        // 3 mm per trace: scan 223 stands at 0.669 m.
+        QTest::newRow("rounded") << QList<double>{0, 0, 0, 3} << 223.0 << 1.5 << 0 << 0.67f;
+    }
     void anomalyChainage()
     {
-        Opened o({"a"}, 1000);
+        QFETCH(QList<double>, peg);
+        QFETCH(double, right);
+        QFETCH(double, middle);
+        QFETCH(int, endKm);
+        QFETCH(float, endM);
+        Opened o({"a"}, 1001);
         GRDView &doc = *o.doc;
-        doc.header(0)->setPegRange(PegRange{1, 0.f, 2, 0.f, 10});
-        QCOMPARE(doc.pegAtScan(500, 0), 1500.0);
-        auto *exc = new Exception(QRectF(0, 0, 500, 10));
+        const PegRange range{int(peg[0]), float(peg[1]), int(peg[2]), float(peg[3]), 10};
+        doc.header(0)->setPegRange(range);
+        QCOMPARE(doc.pegAtScan(0, 0), range.beginMetres());
+        QCOMPARE(doc.pegAtScan(500, 0), middle);
+        QCOMPARE(doc.pegAtScan(1000, 0), range.endMetres());
+        auto *exc = new Exception(QRectF(0, 0, right, 10));
         doc.addExc(exc, 0);
         int km = 0;
         float m = 0;
         exc->beginPeg(&km, &m);
-        QCOMPARE(km, 1);
+        QCOMPARE(km, range.beginPeg);
         QCOMPARE(m, 0.f);
         exc->endPeg(&km, &m);
-        QCOMPARE(km, 1);
-        QCOMPARE(m, 500.f);
+        QCOMPARE(km, endKm);
+        QCOMPARE(m, endM);
     }
 
     // The choice of context menu by tool and selection.

@@ -19,11 +19,11 @@ using namespace doctest;
 using namespace interptest;
 
 namespace {
-// Channel files of 4800 traces over K1+900 .. K3+100: 0.25 m per trace.
+// Channel files of 4800 traces over K1+900 .. K3+099.75: 0.25 m per trace.
 QList<QFileInfo> writeFiles(const QString &dir, const QStringList &names, bool idx)
 {
     ProfileWriter w(64, 4800);
-    w.header().setPegRange(1, 900.f, 3, 100.f, 10);
+    w.header().setPegRange(1, 900.f, 3, 99.75f, 10);
     const QList<QFileInfo> files = writeProfile(dir, names, w);
     if (idx)
         writeIdxFile(dir + QLatin1Char('/') + names.first() + QStringLiteral(".idx"), straightTrack(4800));

@@ -131,7 +131,8 @@ private slots:
         QCOMPARE(t->rowCount(), 1);
         QCOMPARE(ranges(d.velocitySegs()), (QList<QPair<int, int>>{{layer->indexAtPeg(20), layer->indexAtPeg(40)}}));
         QCOMPARE(t->item(0, 2)->text(), QStringLiteral("0.125"));
-        QCOMPARE(t->item(0, 0)->text(), QStringLiteral("K0+020"));
+        // The trace nearest 20 m, 100 / 999 m apart.
+        QCOMPARE(t->item(0, 0)->text(), QStringLiteral("K0+020.02"));
         // The next segment begins at the profile end.
         QCOMPARE(child<QDoubleSpinBox>(&d, "doubleSpinBox_beginpegadd2")->value(), 100.0);
     }

@@ -39,13 +39,13 @@ QString documentXml(const QString &docx)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// Channel files of 3000 traces over K1+000 .. K1+150 (5 cm a trace) with
+// Channel files of 3000 traces over K1+000 .. K1+149.95 (5 cm a trace) with
 // a position file, and one anomaly on each of the first `withAnomaly` channels.
 QList<QFileInfo> writeFiles(const QString &dir, const QStringList &names)
 {
     ProfileWriter w(512, 3000);
     w.noise(1500, 3).reflector(Reflector{120, 0.01, 9000}).diffractor(Diffractor{1000, 260, 12000});
-    w.header().setPegRange(1, 0.f, 1, 150.f, 10);
+    w.header().setPegRange(1, 0.f, 1, 149.95f, 10);
     const QList<QFileInfo> files = writeProfile(dir, names, w);
     for (const QString &n : names)
         writeIdxFile(dir + QLatin1Char('/') + n + QStringLiteral(".idx"), straightTrack(3000));

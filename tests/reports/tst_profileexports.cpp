@@ -77,14 +77,14 @@ class TestProfileExports : public QObject {
     QTemporaryDir m_dir;
     reporttest::OpenedFiles m_opened;
 
-    // A profile of two channel files "A" and "B" (1000 traces over
-    // K0+000..K0+100); "A" has a trace index at 116.3, 39.9 when withIdx.
+    // A profile of two channel files "A" and "B" (1000 traces 0.1 m apart,
+    // K0+000..K0+099.9); "A" has a trace index at 116.3, 39.9 when withIdx.
     std::unique_ptr<GRDView> profile(const QString &sub, bool withIdx)
     {
         const QString dir = m_dir.filePath(sub);
         QDir().mkpath(dir);
         ProfileWriter w(512, 1000);
-        w.header().setPegRange(0, 0.f, 0, 100.f, 10);
+        w.header().setPegRange(0, 0.f, 0, 99.9f, 10);
         const auto files = doctest::writeProfile(dir, {QStringLiteral("A"), QStringLiteral("B")}, w);
         if (withIdx)
             writeIdxFile(dir + QStringLiteral("/A.idx"), straightTrack(1000, 116.3, 39.9, 0));
