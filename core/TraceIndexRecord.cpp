@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QtEndian>
+#include <cmath>
 #include <cstring>
 
 bool TraceIndexRecord::hasFix() const
@@ -10,6 +11,11 @@ bool TraceIndexRecord::hasFix() const
     const quint8 s = fixStatus();
     const int a = s & 0x7f, b = s & 0x6f;
     return a == 1 || a == 2 || b == 4 || b == 5;
+}
+
+bool TraceIndexRecord::hasPosition() const
+{
+    return hasFix() && std::isfinite(longitude()) && std::isfinite(latitude());
 }
 
 double TraceIndexRecord::f64(int off) const

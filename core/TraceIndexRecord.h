@@ -21,6 +21,8 @@ public:
     // A position exists for GGA fix qualities 1, 2 (status & 0x7f) and 4, 5
     // (status & 0x6f): single, differential, RTK fixed, RTK float.
     bool hasFix() const;
+    // A fix with finite coordinates.
+    bool hasPosition() const;
 
     // Reads the record of trace i; a trace beyond the last whole record, or
     // a failed read, gives an all-zero record (no fix) and false.

@@ -22,7 +22,7 @@ void GRDView::showScanOnMap(int scanIndex)
     if (scanIndex < 0 || scanIndex >= m_scanCount[c] || m_idxFiles.isEmpty() || !m_mapView->isVisible())
         return;
     const TraceIndexRecord rec = idxRecord(scanIndex, c);
-    if (!rec.hasFix() || isOutOfChina(rec.longitude(), rec.latitude()))
+    if (!rec.hasPosition() || isOutOfChina(rec.longitude(), rec.latitude()))
         return;
     m_mapView->mapWidget()->setCurrentPos(rec.longitude(), rec.latitude());
 }

@@ -53,8 +53,9 @@ void GRDView::calcExcPos(Exception *exc, int c)
             exc->setEndPeg(k, metres);
     }
     const TraceIndexRecord rec = idxRecord(exc->centerScan(), c);
-    exc->setLon(rec.longitude());
-    exc->setLat(rec.latitude());
+    // A record without a fix has no position: 0 stands for none.
+    exc->setLon(rec.hasPosition() ? rec.longitude() : 0);
+    exc->setLat(rec.hasPosition() ? rec.latitude() : 0);
     if (std::abs(newBegin - oldBegin) >= 1e-9 || std::abs(newEnd - oldEnd) >= 1e-9)
         m_modified[c] = true;
 }

@@ -96,7 +96,7 @@ void GRDView::updateStatusBar()
 
     if (!m_idxFiles.isEmpty() && s >= 0) {
         const TraceIndexRecord rec = idxRecord(s, c);
-        if (rec.hasFix())
+        if (rec.hasPosition())
             ui->label_statuslonlat->setText(tr("经度:") + QString::asprintf("%.8f", rec.longitude())
                                             + tr("    纬度:") + QString::asprintf("%.8f", rec.latitude()));
     }

@@ -225,6 +225,55 @@ private slots:
         QCOMPARE(name, QStringLiteral("maps"));
     }
 
+    // A trace-index record without a fix, or with coordinates that are not
+    // numbers, gives the anomaly no position: none in the workbook, nothing
+    // to write in the CSV or KML.
+    void noPositionWithoutFix_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<double>("lon");
+        QTest::newRow("no fix") << 0 << 116.3;
+        QTest::newRow("fix without numbers") << 1 << qQNaN();
+    }
+    void noPositionWithoutFix()
+    {
+        QFETCH(int, status);
+        QFETCH(double, lon);
+        const QString dir = m_dir.filePath(QStringLiteral("nofix-%1").arg(status));
+        QDir().mkpath(dir);
+        const auto files = doctest::writeProfile(dir, {QStringLiteral("S")}, slab());
+        QVector<IdxPoint> track = straightTrack(200, lon);
+        for (IdxPoint &p : track)
+            p.status = quint8(status);
+        writeIdxFile(dir + QStringLiteral("/S.idx"), track);
+        auto doc = doctest::openDoc(files);
+        auto *e = new Exception(QRectF(40, 50, 20, 30));
+        e->setTypeName(QStringLiteral("空洞"));
+        doc->appendExc(e, 0);
+        doc->calcExcPos(e, 0);
+        QCOMPARE(e->lon(), 0.0);
+        QCOMPARE(e->lat(), 0.0);
+
+        Answers a;
+        a.saveFile = dir + QStringLiteral("/pos.csv");
+        doc->exportExcCoor({QStringLiteral("S")});
+        a.saveFile = dir + QStringLiteral("/pos.kml");
+        doc->exportExcKml({QStringLiteral("S")});
+        const QString none = QStringLiteral("没有可导出的异常坐标！\nS");
+        QCOMPARE(a.messages, (QStringList{none, none}));
+        QCOMPARE(a.dialogs, 0);
+        QVERIFY(!QFile::exists(dir + QStringLiteral("/pos.csv")));
+        QVERIFY(!QFile::exists(dir + QStringLiteral("/pos.kml")));
+
+        a.messages.clear();
+        a.saveFile = dir + QStringLiteral("/table.xlsx");
+        doc->exportExcReportForms({QStringLiteral("S")});
+        XlsxReader x;
+        QVERIFY2(x.load(a.saveFile), qPrintable(x.error()));
+        QCOMPARE(x.value(3, 10).toDouble(), 0.0);
+        QCOMPARE(x.value(3, 11).toDouble(), 0.0);
+    }
+
     // Nothing to write: said so before any dialog, and no file, no success.
     void nothingToWriteIsSaid()
     {
