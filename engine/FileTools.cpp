@@ -57,6 +57,28 @@ bool copyBytes(QIODevice &in, QIODevice &out, qint64 bytes, QByteArray &buf, con
     return true;
 }
 
+// Chainage of traces [first, first + count) of a file of `traces` traces
+// with header h: the range their own positions span. A file without a
+// chainage (begin equal to end) keeps it as it is.
+PegRange pegOfTraces(const RadarHeader &h, qint64 traces, qint64 first, qint64 count)
+{
+    PegRange r = h.pegRange();
+    if (r.beginMetres() == r.endMetres() || count < 1)
+        return r;
+    double step = 0;
+    if (traces > 1) {
+        step = (r.endMetres() - r.beginMetres()) / double(traces - 1);
+    } else { // one trace gives no spacing of its own: the trace interval
+        const double inter = h.scanInter() < 1e-6f ? 0.05 : double(h.scanInter()) * 0.01;
+        step = r.endMetres() > r.beginMetres() ? inter : -inter;
+    }
+    const double begin = r.beginMetres();
+    if (first != 0)
+        r.setBeginMetres(begin + step * double(first));
+    r.setEndMetres(begin + step * double(first + count - 1));
+    return r;
+}
+
 // The tail of a piece's temporary name after the piece's own file name.
 const char *const PieceTemporaryTail = "\\.\\d{6}\\.part";
 
@@ -131,7 +153,7 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
     RadarHeader first;
     QByteArray firstHeaderBytes;
     QList<qint64> bytes;
-    qint64 total = 0;
+    qint64 total = 0, traceCount = 0, firstTraces = 0;
     for (int i = 0; i < inputs.size(); ++i) {
         const QString &path = inputs.at(i);
         if (sameTarget(path, outPath))
@@ -146,7 +168,7 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
         }
         if (i == 0) {
             first = h;
-            firstHeaderBytes = QByteArray(h.data(), RadarHeader::Size);
+            firstTraces = traces;
         } else if (!headercheck::sameKind(h, first)) {
             fail(MergeError::Mismatch, path);
             res.reason = headercheck::differenceText(h, first);
@@ -154,6 +176,13 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
         }
         bytes << traces * h.traceBytes();
         total += bytes.last();
+        traceCount += traces;
+    }
+    // The first file's header, its chainage carried on over the traces of the others.
+    {
+        RadarHeader h = first;
+        h.setPegRange(pegOfTraces(first, firstTraces, 0, traceCount));
+        firstHeaderBytes = QByteArray(h.data(), RadarHeader::Size);
     }
     if (inputs.isEmpty())
         return fail(MergeError::OpenInput, QString());
@@ -248,6 +277,7 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
         bool ok = tmp->open();
         if (ok) {
             RadarHeader h = header;
+            h.setPegRange(pegOfTraces(header, traces, p.first, p.count));
             ok = h.write(&tmp->file());
         }
         // Each piece reads from its own first trace, whatever happened before.

@@ -37,9 +37,11 @@ struct MergeResult {
     QString reason; // Mismatch: the fields that differ; OpenInput: what is wrong with the file
 };
 
-// Writes outPath: the first input's 1024 header bytes unchanged, then the
-// whole traces of every input in order (a partial trailing trace is left out).
-// Every input is checked against the first before anything is written.
+// Writes outPath: the first input's 1024 header bytes, then the whole traces
+// of every input in order (a partial trailing trace is left out). The header
+// is unchanged but for its end chainage, which carries the first input's
+// chainage on at its spacing over all traces (a file without a chainage keeps
+// none). Every input is checked against the first before anything is written.
 MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const std::atomic_bool &stop,
                        const Progress &progress = {});
 
@@ -64,8 +66,9 @@ struct SplitResult {
     QStringList failedPieces;
 };
 
-// Writes each piece: the input's header (modification time stamped now), then
-// its traces. A piece that fails is reported and the others are still
+// Writes each piece: the input's header (modification time stamped now, the
+// chainage that of the piece's first and last trace in the input), then its
+// traces. A piece that fails is reported and the others are still
 // written; a stop removes every piece of the run.
 SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, const std::atomic_bool &stop,
                       const Progress &progress = {});

@@ -27,8 +27,10 @@ open(p, 'wb').write(b)
 PY
     XSHOT_SIZE=1600x1000x24 "$root/scripts/xshot.sh" "$shots/e2e-filetools-end.png" 75 "$0" --drive "$work"
     ls "$work"/field/proc/field-L1-P.grd "$work"/field/proc/field-L2-P.grd
-    # The merge starts with the dragged-up second file.
-    cmp -n 1537024 "$work/merged.grd" "$work/demo-L2.grd"
+    # The merge starts with the dragged-up second file; its end chainage
+    # (bytes 988-995) runs on over the other file's traces.
+    cmp -n 988 "$work/merged.grd" "$work/demo-L2.grd"
+    cmp -i 996 -n $((1537024 - 996)) "$work/merged.grd" "$work/demo-L2.grd"
     test "$(stat -c %s "$work/merged.grd")" = $((1024 + 3000 * 1024))
     ls "$work"/pieces/demo-L1-1.grd "$work"/pieces/demo-L1-2.grd
     exit 0

@@ -38,6 +38,13 @@ inline QByteArray withoutStamp(QByteArray bytes)
     return bytes;
 }
 
+// Header bytes with the chainage zeroed: begin and end (980-995), or from
+// `from` = 988 the end alone.
+inline QByteArray withoutPeg(QByteArray header, int from = 980)
+{
+    return header.replace(from, 996 - from, QByteArray(996 - from, '\0'));
+}
+
 struct Answers {
     QStringList messages;
     QStringList questions;

@@ -17,6 +17,23 @@ class TestFileTools : public QObject {
 
     QString path(const QString &name) const { return dir.path() + "/" + name; }
 
+    static PegRange pegOf(const QString &file)
+    {
+        RadarHeader h;
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) && h.read(&f) ? h.pegRange() : PegRange{-1, 0.f, -1, 0.f, 0};
+    }
+    static ProfileWriter line(int traces, double begin, double end)
+    {
+        ProfileWriter w = numbered(16, traces);
+        PegRange r;
+        r.showInter = 10;
+        r.setBeginMetres(begin);
+        r.setEndMetres(end);
+        w.header().setPegRange(r);
+        return w;
+    }
+
 private slots:
     void mergeCopiesFirstHeaderThenWholeTraces()
     {
@@ -32,7 +49,8 @@ private slots:
         QCOMPARE(int(r.status), int(Status::Done));
         const QByteArray merged = readAll(out), ba = readAll(pa), bb = readAll(pb);
         QCOMPARE(merged.size(), 1024 + 150 * 1024);
-        QCOMPARE(merged.left(1024), ba.left(1024));
+        // The header is A's but for the end chainage (bytes 988-995).
+        QCOMPARE(withoutPeg(merged.left(1024), 988), withoutPeg(ba.left(1024), 988));
         QCOMPARE(merged.mid(1024, 100 * 1024), ba.mid(1024));
         QCOMPARE(merged.mid(1024 + 100 * 1024), bb.mid(1024, 50 * 1024));
         QVERIFY(!QFileInfo::exists(out + ".tmp"));
@@ -117,7 +135,7 @@ private slots:
         for (const SplitPiece &p : pieces) {
             const QByteArray got = readAll(p.path);
             QCOMPARE(got.size(), 1024 + int(p.count) * 128);
-            QCOMPARE(withoutStamp(got.left(1024)), withoutStamp(src.left(1024)));
+            QCOMPARE(withoutPeg(withoutStamp(got.left(1024))), withoutPeg(withoutStamp(src.left(1024))));
             QCOMPARE(got.mid(1024), src.mid(1024 + int(p.first) * 128, int(p.count) * 128));
         }
         QCOMPARE(readAll(in), src);
@@ -175,6 +193,67 @@ private slots:
         });
         QCOMPARE(int(r.status), int(Status::Stopped));
         QCOMPARE(QDir(path("t")).entryList(QDir::Files | QDir::Hidden), QStringList{"in.grd"});
+    }
+
+    // Every trace of a merged file or a piece keeps the chainage it had in
+    // its source: the merge carries the first file's spacing on, a piece
+    // runs from its first to its last trace. Sources: A (and B) are `traces`
+    // traces from `begin` to `end` m; the merge is A then B, the pieces cut A.
+    void chainageFollowsTraces_data()
+    {
+        QTest::addColumn<int>("traces");
+        QTest::addColumn<double>("begin");
+        QTest::addColumn<double>("end");
+        QTest::addColumn<int>("otherTraces");
+        QTest::addColumn<double>("mergedEnd");
+        QTest::addColumn<QList<double>>("pieceRanges"); // begin, end of each piece of 10, 10, rest
+        // 332 traces over 2.81 m, twice: 663 intervals of 2.81 / 331 m.
+        QTest::newRow("slab with a copy of itself")
+            << 332 << 0.0 << 2.81 << 332 << 2.81 / 331 * 663
+            << QList<double>{0, 2.81 / 331 * 9, 2.81 / 331 * 10, 2.81 / 331 * 19, 2.81 / 331 * 20, 2.81};
+        QTest::newRow("decreasing over a kilometre stake")
+            << 101 << 1050.0 << 950.0 << 50 << 900.0 << QList<double>{1050, 1041, 1040, 1031, 1030, 950};
+        QTest::newRow("no chainage") << 40 << 0.0 << 0.0 << 25 << 0.0 << QList<double>{0, 0, 0, 0, 0, 0};
+    }
+    void chainageFollowsTraces()
+    {
+        QFETCH(int, traces);
+        QFETCH(double, begin);
+        QFETCH(double, end);
+        QFETCH(int, otherTraces);
+        QFETCH(double, mergedEnd);
+        QFETCH(QList<double>, pieceRanges);
+        QTemporaryDir d;
+        const QString pa = writeFile(d.path() + "/a.grd", line(traces, begin, end));
+        const QString pb = writeFile(d.path() + "/b.grd", line(otherTraces, 7000, 7100));
+        const QByteArray headerA = readAll(pa).left(1024);
+
+        const QString merged = d.path() + "/ab.grd";
+        QCOMPARE(int(mergeFiles({pa, pb}, merged, noStop).status), int(Status::Done));
+        const PegRange m = pegOf(merged);
+        QCOMPARE(m.showInter, 10);
+        QVERIFY2(qAbs(m.beginMetres() - begin) < 1e-4, qPrintable(QString::number(m.beginMetres())));
+        QVERIFY2(qAbs(m.endMetres() - mergedEnd) < 1e-3, qPrintable(QString::number(m.endMetres(), 'f', 4)));
+        // A's traces stand where they stood in A.
+        const PegRange a = pegOf(pa);
+        for (int t : {0, traces / 2, traces - 1})
+            QVERIFY(qAbs(m.at(t, traces + otherTraces) - a.at(t, traces)) < 1e-3);
+        if (begin == end)
+            QCOMPARE(readAll(merged).left(1024), headerA);
+
+        const QList<SplitPiece> pieces{{d.path() + "/a-1.grd", 0, 10},
+                                       {d.path() + "/a-2.grd", 10, 10},
+                                       {d.path() + "/a-3.grd", 20, traces - 20}};
+        QCOMPARE(int(splitFile(pa, pieces, noStop).status), int(Status::Done));
+        for (int i = 0; i < pieces.size(); ++i) {
+            const PegRange p = pegOf(pieces.at(i).path);
+            QVERIFY2(qAbs(p.beginMetres() - pieceRanges.at(2 * i)) < 1e-3
+                         && qAbs(p.endMetres() - pieceRanges.at(2 * i + 1)) < 1e-3,
+                     qPrintable(QString("piece %1: %2..%3").arg(i + 1).arg(p.beginMetres()).arg(p.endMetres())));
+            QCOMPARE(p.showInter, 10);
+        }
+        if (begin == end)
+            QCOMPARE(withoutStamp(readAll(pieces.at(1).path).left(1024)), withoutStamp(headerA));
     }
 
     void findMarksListsMarkedTraces()

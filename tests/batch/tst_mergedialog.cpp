@@ -147,7 +147,9 @@ private slots:
         QCOMPARE(ans.messages, QStringList{"文件合并完成！"});
         const QByteArray out = readAll(dir.path() + "/line.grd.grd");
         QCOMPARE(out.size(), 1024 + 150 * 1024);
-        QCOMPARE(out.left(1024), readAll(b).left(1024));
+        // b's header; only the end chainage (bytes 988-995) runs on over a's traces.
+        QCOMPARE(out.left(988), readAll(b).left(988));
+        QCOMPARE(out.mid(996, 28), readAll(b).mid(996, 28));
         QCOMPARE(out.mid(1024, 50 * 1024), readAll(b).mid(1024));
         QCOMPARE(d.findChild<QProgressBar *>("progressBar")->value(), 100);
 

@@ -95,7 +95,8 @@ private slots:
         int first = 0;
         for (int i = 0; i < 4; ++i) {
             const QByteArray piece = readAll(QString("%1/line-切分/line-%2.eic").arg(dir.path()).arg(i + 1));
-            QCOMPARE(withoutStamp(piece.left(1024)), withoutStamp(src.left(1024)));
+            // The input's header with the piece's own chainage.
+            QCOMPARE(withoutPeg(withoutStamp(piece.left(1024))), withoutPeg(withoutStamp(src.left(1024))));
             QCOMPARE(piece.mid(1024), src.mid(1024 + first * 128, counts[i] * 128));
             first += counts[i];
         }
