@@ -6,6 +6,7 @@
 // the split dialog. Chainages and positions are printed, the screen is shot.
 //
 // usage: mirdale_e2e_chainage WORKDIR SHOTDIR
+#include "DriverSupport.h"
 #include "core/Exception.h"
 #include "core/RadarHeader.h"
 #include "document/GRDView.h"
@@ -15,65 +16,21 @@
 #include "support/XlsxReader.h"
 #include "views/QWaveView.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QQueue>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTextCodec>
-#include <QTimer>
 #include <cstdio>
-#include <functional>
+
+using namespace driver;
 
 namespace {
-QString g_shots;
 QQueue<QVariant> g_files; // answers to file dialogs, in order
-
-void pause(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void shot(const QString &name)
-{
-    pause(600);
-    const QString path = g_shots + QLatin1Char('/') + name;
-    QGuiApplication::primaryScreen()->grabWindow(0).save(path);
-    std::printf("screenshot %s\n", qPrintable(path));
-    std::fflush(stdout);
-}
-
-// Runs act on the next modal dialog once it is shown.
-void onNextModal(std::function<void(QDialog *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        pause(500);
-        act(d);
-    });
-    timer->start();
-}
-
-void click(QDialog *d, const char *name)
-{
-    if (auto *b = d->findChild<QAbstractButton *>(QLatin1String(name)))
-        b->click();
-    else
-        std::printf("no button %s\n", name);
-}
 
 PegRange pegOf(const QString &path)
 {
@@ -112,15 +69,9 @@ ProfileWriter slabLine(quint32 seed, const QList<Diffractor> &targets)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vesk"));
-    QCoreApplication::setApplicationName(QStringLiteral("Mirdale"));
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s WORKDIR SHOTDIR\n", argv[0]);
+    QString work;
+    if (!driver::setUp(argc, argv, &work))
         return 2;
-    }
-    const QString work = QString::fromLocal8Bit(argv[1]);
-    g_shots = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(g_shots);
 
     const QString a = work + QStringLiteral("/slab-1.grd"), b = work + QStringLiteral("/slab-2.grd");
     slabLine(1, {{115, 180, 14000}}).write(a);

@@ -4,6 +4,7 @@
 // saves a screenshot of the screen at every step.
 //
 // usage: mirdale_e2e_interptools WORKDIR SHOTDIR
+#include "DriverSupport.h"
 #include "core/Layer.h"
 #include "document/GRDView.h"
 #include "interpretation/AmplitudeDialog.h"
@@ -29,24 +30,14 @@
 #include <cstdio>
 #include <functional>
 
+using driver::click;
+using driver::onNextModal;
+using driver::pause;
+
 namespace {
-QString g_shots;
+// The screen settles faster here than the default.
+void shot(const QString &name) { driver::shot(name, 400); }
 
-void pause(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void shot(const QString &name)
-{
-    pause(400);
-    const QString path = g_shots + QLatin1Char('/') + name;
-    QGuiApplication::primaryScreen()->grabWindow(0).save(path);
-    std::printf("screenshot %s\n", qPrintable(path));
-    std::fflush(stdout);
-}
 
 // A press of the left button at a point of a widget, after a move there.
 void clickAt(QWidget *w, QPoint p)
@@ -69,29 +60,6 @@ QPoint pixelOf(QWaveView *v, double trace, double sample, int traces, int sample
                   int(r.top() + (sample + 0.5) * r.height() / samples));
 }
 
-// Runs act on the next modal dialog once it is shown.
-void onNextModal(std::function<void(QDialog *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        pause(500);
-        act(d);
-    });
-    timer->start();
-}
-
-void click(QDialog *d, const char *name)
-{
-    if (auto *b = d->findChild<QAbstractButton *>(QLatin1String(name)))
-        b->click();
-}
-
 ProfileWriter profileWriter(int traces, double ground, double layer)
 {
     ProfileWriter w(512, traces);
@@ -105,15 +73,9 @@ ProfileWriter profileWriter(int traces, double ground, double layer)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vesk"));
-    QCoreApplication::setApplicationName(QStringLiteral("Mirdale"));
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s WORKDIR SHOTDIR\n", argv[0]);
+    QString work;
+    if (!driver::setUp(argc, argv, &work))
         return 2;
-    }
-    const QString work = QString::fromLocal8Bit(argv[1]);
-    g_shots = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(g_shots);
 
     // A two-channel profile with a ground and a layer, and two calibration
     // files of one name in two folders.

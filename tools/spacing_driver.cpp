@@ -5,6 +5,7 @@
 // distance ruler are printed and shot after each.
 //
 // usage: mirdale_e2e_spacing WORKDIR SHOTDIR
+#include "DriverSupport.h"
 #include "core/Layer.h"
 #include "document/GRDView.h"
 #include "platform/Prompt.h"
@@ -24,41 +25,9 @@
 #include <cstdio>
 #include <functional>
 
+using namespace driver;
+
 namespace {
-QString g_shots;
-
-void pause(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void shot(const QString &name)
-{
-    pause(600);
-    const QString path = g_shots + QLatin1Char('/') + name;
-    QGuiApplication::primaryScreen()->grabWindow(0).save(path);
-    std::printf("screenshot %s\n", qPrintable(path));
-    std::fflush(stdout);
-}
-
-// Runs act on the next modal dialog once it is shown.
-void onNextModal(std::function<void(QDialog *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        pause(500);
-        act(d);
-    });
-    timer->start();
-}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -88,15 +57,9 @@ void report(const char *when, GRDView *doc, const QString &path)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vesk"));
-    QCoreApplication::setApplicationName(QStringLiteral("Mirdale"));
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s WORKDIR SHOTDIR\n", argv[0]);
+    QString work;
+    if (!driver::setUp(argc, argv, &work))
         return 2;
-    }
-    const QString work = QString::fromLocal8Bit(argv[1]);
-    g_shots = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(g_shots);
 
     // A slab: 332 traces 0.8467 cm apart (2.81 m) whose stored chainage says
     // 0+000..0+002, with the distance on the horizontal ruler.

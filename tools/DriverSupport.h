@@ -1,0 +1,84 @@
+#pragma once
+// Shared steps of the end-to-end drivers: pauses that keep the event loop
+// running, screenshots of the whole screen, and acting on the next modal
+// dialog once it is shown.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QEventLoop>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+namespace driver {
+
+// Folder the screenshots go to.
+inline QString &shotDir()
+{
+    static QString dir;
+    return dir;
+}
+
+// The settings names of the program, and the arguments WORKDIR SHOTDIR: the
+// work folder goes to work, the screenshot folder is made. False, with the
+// usage printed, when they are missing.
+inline bool setUp(int argc, char **argv, QString *work)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Vesk"));
+    QCoreApplication::setApplicationName(QStringLiteral("Mirdale"));
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s WORKDIR SHOTDIR\n", argv[0]);
+        return false;
+    }
+    *work = QString::fromLocal8Bit(argv[1]);
+    shotDir() = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(shotDir());
+    return true;
+}
+
+inline void pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Saves the screen as shotDir()/name after letting it settle for settleMs.
+inline void shot(const QString &name, int settleMs = 600)
+{
+    pause(settleMs);
+    const QString path = shotDir() + QLatin1Char('/') + name;
+    QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+    std::printf("screenshot %s\n", qPrintable(path));
+    std::fflush(stdout);
+}
+
+// Runs act on the next modal dialog once it is shown.
+inline void onNextModal(std::function<void(QDialog *)> act)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        pause(500);
+        act(d);
+    });
+    timer->start();
+}
+
+// Clicks the dialog's button of that object name; says so when there is none.
+inline void click(QDialog *d, const char *name)
+{
+    if (auto *b = d->findChild<QAbstractButton *>(QLatin1String(name)))
+        b->click();
+    else
+        std::printf("no button %s\n", name);
+}
+
+} // namespace driver
