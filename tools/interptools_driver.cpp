@@ -11,6 +11,7 @@
 #include "platform/Prompt.h"
 #include "shell/MainWindow.h"
 #include "support/ProfileWriter.h"
+#include "tools/E2EDriver.h"
 #include "views/OutputView.h"
 #include "views/QWaveView.h"
 #include "views/ViewHost.h"
@@ -29,25 +30,9 @@
 #include <cstdio>
 #include <functional>
 
+using namespace e2e;
+
 namespace {
-QString g_shots;
-
-void pause(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void shot(const QString &name)
-{
-    pause(400);
-    const QString path = g_shots + QLatin1Char('/') + name;
-    QGuiApplication::primaryScreen()->grabWindow(0).save(path);
-    std::printf("screenshot %s\n", qPrintable(path));
-    std::fflush(stdout);
-}
-
 // A press of the left button at a point of a widget, after a move there.
 void clickAt(QWidget *w, QPoint p)
 {
@@ -69,23 +54,6 @@ QPoint pixelOf(QWaveView *v, double trace, double sample, int traces, int sample
                   int(r.top() + (sample + 0.5) * r.height() / samples));
 }
 
-// Runs act on the next modal dialog once it is shown.
-void onNextModal(std::function<void(QDialog *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        pause(500);
-        act(d);
-    });
-    timer->start();
-}
-
 void click(QDialog *d, const char *name)
 {
     if (auto *b = d->findChild<QAbstractButton *>(QLatin1String(name)))
@@ -105,15 +73,9 @@ ProfileWriter profileWriter(int traces, double ground, double layer)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vesk"));
-    QCoreApplication::setApplicationName(QStringLiteral("Mirdale"));
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s WORKDIR SHOTDIR\n", argv[0]);
+    QString work;
+    if (!setUp(argc, argv, &work))
         return 2;
-    }
-    const QString work = QString::fromLocal8Bit(argv[1]);
-    g_shots = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(g_shots);
 
     // A two-channel profile with a ground and a layer, and two calibration
     // files of one name in two folders.
@@ -178,7 +140,7 @@ int main(int argc, char **argv)
     QDialog *spec = w.spectrumDialog();
     spec->move(30, 470);
     w.amplitudeDialog()->move(1180, 120);
-    shot(QStringLiteral("interptools-spectrum-amplitude.png"));
+    shot(QStringLiteral("interptools-spectrum-amplitude.png"), 400);
     // The read-outs follow the mouse over the spectrum.
     if (auto *plot = spec->findChild<QWidget *>(QStringLiteral("widget_spectrum"))) {
         const QPoint p(plot->width() / 3, plot->height() / 2);
@@ -187,7 +149,7 @@ int main(int argc, char **argv)
     }
     // Another click while they are open.
     clickAt(view, pixelOf(view, 600 - doc->firstScan(), 100, shown, 512));
-    shot(QStringLiteral("interptools-second-click.png"));
+    shot(QStringLiteral("interptools-second-click.png"), 400);
     spec->hide();
     w.amplitudeDialog()->hide();
 
@@ -203,13 +165,13 @@ int main(int argc, char **argv)
     onNextModal([](QDialog *d) {
         d->findChild<QSpinBox *>(QStringLiteral("spinBox_designthick"))->setValue(180);
         click(d, "pushButton_linecolor");
-        shot(QStringLiteral("interptools-designthick.png"));
+        shot(QStringLiteral("interptools-designthick.png"), 400);
         click(d, "pushButton_confirm");
     });
     doc->showOutputView(true);
     if (host->execDesignThickDialog(doc) == QDialog::Accepted)
         doc->outputView(doc->curChan())->setShowDesignThick(true);
-    shot(QStringLiteral("interptools-designthick-line.png"));
+    shot(QStringLiteral("interptools-designthick-line.png"), 400);
     prompt::setHandler(previous);
 
     // Segmented velocity: one segment over 10..20 m at 0.12 m/ns.
@@ -219,7 +181,7 @@ int main(int argc, char **argv)
         d->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBox_endpegadd2"))->setValue(20);
         d->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBox_segvelocity"))->setValue(0.12);
         click(d, "pushButton_insert");
-        shot(QStringLiteral("interptools-wavevelocity.png"));
+        shot(QStringLiteral("interptools-wavevelocity.png"), 400);
         click(d, "pushButton_confirm");
     });
     const int velocityResult = host->execWaveVelocityDialog(doc);
@@ -242,12 +204,12 @@ int main(int argc, char **argv)
             clickAt(cal, pixelOf(cal, 100, layers[i], traces, 512));
             thk->setValue(10);
         }
-        shot(QStringLiteral("interptools-calibration.png"));
+        shot(QStringLiteral("interptools-calibration.png"), 400);
         click(d, "pushButton_confirm");
     });
     host->calibrateWaveVelocity(doc);
     std::printf("wave velocity %.6f m/ns, permittivity %.4f\n", w.waveVelocity(), double(doc->dielConst(0)));
-    shot(QStringLiteral("interptools-after-calibration.png"));
+    shot(QStringLiteral("interptools-after-calibration.png"), 400);
     std::printf("done\n");
     std::fflush(stdout);
     // Stays up for the final screenshot of the run.

@@ -10,6 +10,7 @@
 #include "platform/Prompt.h"
 #include "shell/MainWindow.h"
 #include "support/ProfileWriter.h"
+#include "tools/E2EDriver.h"
 #include "views/OutputView.h"
 #include "views/QWaveView.h"
 #include "views/ViewHost.h"
@@ -24,42 +25,9 @@
 #include <cstdio>
 #include <functional>
 
+using namespace e2e;
+
 namespace {
-QString g_shots;
-
-void pause(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void shot(const QString &name)
-{
-    pause(600);
-    const QString path = g_shots + QLatin1Char('/') + name;
-    QGuiApplication::primaryScreen()->grabWindow(0).save(path);
-    std::printf("screenshot %s\n", qPrintable(path));
-    std::fflush(stdout);
-}
-
-// Runs act on the next modal dialog once it is shown.
-void onNextModal(std::function<void(QDialog *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        pause(500);
-        act(d);
-    });
-    timer->start();
-}
-
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
@@ -88,15 +56,9 @@ void report(const char *when, GRDView *doc, const QString &path)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vesk"));
-    QCoreApplication::setApplicationName(QStringLiteral("Mirdale"));
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s WORKDIR SHOTDIR\n", argv[0]);
+    QString work;
+    if (!setUp(argc, argv, &work))
         return 2;
-    }
-    const QString work = QString::fromLocal8Bit(argv[1]);
-    g_shots = QString::fromLocal8Bit(argv[2]);
-    QDir().mkpath(g_shots);
 
     // A slab: 332 traces 0.8467 cm apart (2.81 m) whose stored chainage says
     // 0+000..0+002, with the distance on the horizontal ruler.
@@ -134,12 +96,12 @@ int main(int argc, char **argv)
     doc->setSelectedObj(layer, 0);
     doc->repaintViews();
     report("opened", doc, path);
-    shot(QStringLiteral("spacing-opened.png"));
+    shot(QStringLiteral("spacing-opened.png"), 600);
 
     // Thickness with the dialog confirmed as it opens.
     const QByteArray before = fileBytes(path);
     onNextModal([](QDialog *d) {
-        shot(QStringLiteral("spacing-dialog.png"));
+        shot(QStringLiteral("spacing-dialog.png"), 600);
         if (auto *b = d->findChild<QAbstractButton *>(QStringLiteral("pushButton_confirm")))
             b->click();
     });
@@ -149,7 +111,7 @@ int main(int argc, char **argv)
     std::printf("layer thickness: %s, %d points\n", layer->hasThick() ? "computed" : "none",
                 layer->thickList().count());
     std::printf("data file %s\n", fileBytes(path) == before ? "unchanged" : "CHANGED");
-    shot(QStringLiteral("spacing-untouched.png"));
+    shot(QStringLiteral("spacing-untouched.png"), 600);
 
     // Again with the end of the chainage set to the slab's real length.
     onNextModal([](QDialog *d) {
@@ -160,7 +122,7 @@ int main(int argc, char **argv)
     doc->calcLayerThick();
     pause(2500);
     report("thickness, chainage 0+002.81", doc, path);
-    shot(QStringLiteral("spacing-changed.png"));
+    shot(QStringLiteral("spacing-changed.png"), 600);
     std::printf("done\n");
     std::fflush(stdout);
     return app.exec();
