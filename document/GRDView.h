@@ -391,6 +391,11 @@ public:
     // Depth in m below the surface: from the ground line where the channel
     // has one at the scan, else from the first sample.
     double depthBelowSurface(int scan, int sample, int chan) const;
+    // Note under a table of the channel's target (anomaly) depths: the
+    // reference they are counted from; empty without targets (anomalies).
+    // Anomalies are taken at their centre scan.
+    QString targetDepthNote(int chan) const;
+    QString excDepthNote(int chan) const;
 
 
     // --- used by the channel views ---

@@ -188,6 +188,7 @@ void GRDView::showExcInfo()
     Exception *exc = validChan(c) ? m_selectedExc[c] : nullptr;
     if (!exc)
         return;
+    calcExcPos(exc, c); // depths follow a ground tracked since
     ExcInfoDialog dialog;
     dialog.setGrdView(this);
     dialog.setException(exc);

@@ -30,7 +30,8 @@ void GRDView::calcExcPos(Exception *exc, int c)
     const int b = roundHalfUp(r.x()), e = roundHalfUp(r.x() + r.width());
     const int t = roundHalfUp(r.y()), u = roundHalfUp(r.y() + r.height());
     exc->setCenterScan((b + e) / 2);
-    exc->setDepthRange(float(depthAtSample(t, c)), float(depthAtSample(u, c)));
+    const int s = exc->centerScan();
+    exc->setDepthRange(float(depthBelowSurface(s, t, c)), float(depthBelowSurface(s, u, c)));
 
     int km = 0;
     float m = 0;

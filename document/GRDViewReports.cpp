@@ -91,22 +91,12 @@ QString rateText(int passes, int count)
     return QString::asprintf("%.2f%%", double(passes) / count * 100);
 }
 
-// Below a target table: the reference the channel's target depths were
-// counted from (the ground line where tracked, else the first sample).
-// Nothing without targets.
-void writeDepthNote(QXlsx::Document &x, int row, const GRDView &doc, int c)
+// Below a table: the reference its depths were counted from (the ground
+// line where tracked, else the first sample). Nothing for an empty note.
+void writeDepthNote(QXlsx::Document &x, int row, const QString &note)
 {
-    const int n = doc.targetCount(c);
-    if (n == 0)
-        return;
-    int fromGround = 0;
-    for (int j = 0; j < n; ++j)
-        if (doc.groundSampleAt(int(std::floor(doc.target(j, c)->pos().x() + 0.5)), c) >= 0)
-            ++fromGround;
-    const QString note = fromGround == n ? GRDView::tr("注：深度自地面层起算")
-        : fromGround == 0               ? GRDView::tr("注：深度自首采样点起算")
-                                        : GRDView::tr("注：深度自地面层起算，无地面层的道自首采样点起算");
-    x.write(row, 1, note);
+    if (!note.isEmpty())
+        x.write(row, 1, note);
 }
 
 QString csvField(const QString &text)
@@ -254,6 +244,7 @@ void GRDView::exportExcReportForms(const QStringList &fileBaseNames)
         x.setColumnWidth(10, 11, 12);
         reportprint::frameTable(x, QXlsx::CellRange(2, 1, excCount(c) + 2, w));
         reportprint::setPrintLayout(x, w, 1, 2);
+        writeDepthNote(x, excCount(c) + 4, excDepthNote(c));
         allSaved = saveWorkbook(x, paths.at(i)) && allSaved;
     }
     if (allSaved)
@@ -293,7 +284,7 @@ void GRDView::exportTargetList(const QStringList &fileBaseNames, TargetListOpt o
         }
         reportprint::frameTable(x, QXlsx::CellRange(2, 1, targetCount(c) + 2, 6));
         reportprint::setPrintLayout(x, 6, 1, 2);
-        writeDepthNote(x, targetCount(c) + 4, *this, c);
+        writeDepthNote(x, targetCount(c) + 4, targetDepthNote(c));
         if (saveWorkbook(x, paths.at(i)))
             written << paths.at(i);
     }
@@ -368,7 +359,7 @@ void GRDView::exportRPLReport(const QStringList &fileBaseNames, RPLOpt opt)
         writeMerged(x, r, 7, 10, rateText(thickPasses, n), cell);
         reportprint::frameTable(x, QXlsx::CellRange(2, 1, r, 10));
         reportprint::setPrintLayout(x, 10, 1, 5);
-        writeDepthNote(x, r + 2, *this, c);
+        writeDepthNote(x, r + 2, targetDepthNote(c));
         if (saveWorkbook(x, paths.at(i)))
             written << paths.at(i);
     }

@@ -129,8 +129,8 @@ void GRDView::updateStatusBar()
     ui->label_statusscanlenpos->setText(tr("点数:%1").arg(p + 1));
     const float time = float(p + 1) * v->timeWnd() / float(len);
     ui->label_statustimewnd->setText(tr("时间:") + QString::number(double(time), 'f', 2) + QStringLiteral("ns"));
-    const float depth = float(p + 1) * v->maxDepth() / float(len);
-    ui->label_statusdeep->setText(tr("深度:") + QString::number(double(depth), 'f', 2) + QStringLiteral("m"));
+    const double depth = depthBelowSurface(s, p, c);
+    ui->label_statusdeep->setText(tr("深度:") + QString::number(depth, 'f', 2) + QStringLiteral("m"));
     ui->label_statusvalue->setText(tr("振幅:") + QString::number(pressScanValue(p, c)));
     ui->label_statusleft->setText(m_dataDir);
     ui->label_statusleft->setToolTip(m_dataDir);

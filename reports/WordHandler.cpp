@@ -102,6 +102,7 @@ WordHandler::Snapshot WordHandler::snapshot(GRDView *doc, const QStringList &fil
             a.centerScan = e->centerScan();
             d.anomalies.append(a);
         }
+        d.depthNote = doc->excDepthNote(chan);
         s.documents.append(d);
     }
     return s;
@@ -195,6 +196,10 @@ void WordHandler::createReports()
         // A stopped document is dropped unsaved; the finished ones stay.
         if (stopped)
             break;
+        if (count > 0 && !doc.depthNote.isEmpty()) {
+            word.moveToEnd();
+            word.typeText(doc.depthNote);
+        }
         if (!word.close()) {
             emit showAlarm(tr("创建报告失败, ") + word.lastError());
             return;

@@ -39,6 +39,9 @@ public:
         int scanCount = 0;
         int scanLen = 0;
         QList<Anomaly> anomalies;
+        // Below the last table: what the depths are counted from (none when
+        // empty).
+        QString depthNote;
     };
     // Everything a run reads besides the data files.
     struct Snapshot {

@@ -69,6 +69,8 @@ const QVector<DockCommand> &anomalyCommands()
          true},
         {3,
          [](MainWindow &, const DockTarget &t) {
+             if (GRDView::validChan(t.chan)) // depths follow a ground tracked since
+                 t.view->updateExcPos(static_cast<Exception *>(t.object), t.chan);
              ExcInfoDialog dialog;
              dialog.setGrdView(t.view);
              dialog.setException(static_cast<Exception *>(t.object));

@@ -55,21 +55,28 @@ inline void shot(const QString &name, int settleMs = 600)
     std::fflush(stdout);
 }
 
-// Runs act on the next modal dialog once it is shown.
-inline void onNextModal(std::function<void(QDialog *)> act)
+// Runs act on the widget `find` gives once it is shown (checked every 50 ms).
+inline void onNextShown(std::function<QWidget *()> find, std::function<void(QWidget *)> act)
 {
     auto *timer = new QTimer;
     timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
+    QObject::connect(timer, &QTimer::timeout, [timer, find, act] {
+        QWidget *w = find();
+        if (!w || !w->isVisible())
             return;
         timer->stop();
         timer->deleteLater();
         pause(500);
-        act(d);
+        act(w);
     });
     timer->start();
+}
+
+// Runs act on the next modal dialog once it is shown.
+inline void onNextModal(std::function<void(QDialog *)> act)
+{
+    onNextShown([] { return qobject_cast<QDialog *>(QApplication::activeModalWidget()); },
+                [act](QWidget *w) { act(static_cast<QDialog *>(w)); });
 }
 
 // Clicks the dialog's button of that object name; says so when there is none.

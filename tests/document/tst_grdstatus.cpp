@@ -1,6 +1,7 @@
 #include "DocTestSupport.h"
 #include "support/TestRegistry.h"
 
+#include "core/Layer.h"
 #include "platform/ribbon/RibbonControls.h"
 #include "views/QColorBar.h"
 #include "views/QWaveView.h"
@@ -94,6 +95,33 @@ private slots:
         QCOMPARE(bar->begScan(), 0);
         QCOMPARE(bar->scanCount(), 200);
         QCOMPARE(bar->endScan(), qMin(doc->waveView(0)->drawnScanCount() - 1, 199));
+    }
+
+    // The depth under the mouse counts from the tracked ground at that trace,
+    // else from the first sample: a slab of 1 mm a sample, ground at sample
+    // 99 on traces 0..99 only, the mouse on sample 163.
+    void depthFromTheGround_data()
+    {
+        QTest::addColumn<int>("scan");
+        QTest::addColumn<QString>("depth");
+        QTest::newRow("over the ground") << 50 << QString("深度:0.06m");
+        QTest::newRow("no ground there") << 150 << QString("深度:0.16m");
+    }
+    void depthFromTheGround()
+    {
+        QFETCH(int, scan);
+        QFETCH(QString, depth);
+        QTemporaryDir dir;
+        ProfileWriter w(500, 200);
+        w.header().setTimeWnd(10.f);
+        w.header().setDielConst(9.f);
+        auto doc = openDoc(writeProfile(dir.path(), {"A"}, w));
+        Layer *ground = doc->groundLayer(0);
+        for (int i = 0; i < 200; ++i)
+            ground->appendCurvePoint(i, i < 100 ? 99 : -1);
+        ground->setVisible(true);
+        doc->onMouseMoveScanViewDib(scan, 163);
+        QCOMPARE(label(*doc, "label_statusdeep"), depth);
     }
 
     void geographicPosition_data()

@@ -136,7 +136,9 @@ private slots:
         // Table indices outside the vocabularies leave their cells empty.
         QCOMPARE(x.text(4, 3), QString());
         QCOMPARE(x.text(4, 4), QString());
-        QCOMPARE(x.lastRow(), 4);
+        // Below the table, after a blank row: what the depths count from.
+        QCOMPARE(x.text(6, 1), QStringLiteral("注：深度自首采样点起算"));
+        QCOMPARE(x.lastRow(), 6);
         if (withIdx) {
             QCOMPARE(x.numberFormat(3, 10), QStringLiteral("0.00000000"));
             QCOMPARE(x.value(3, 10).toDouble(), 116.3);
