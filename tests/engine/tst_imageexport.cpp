@@ -255,19 +255,61 @@ private slots:
         QCOMPARE(r.log.codes.last(), 16);
     }
 
-    void stopKeepsSavedPictures()
+    // A stopped or failed export leaves the earlier pictures as they were
+    // and none of its own.
+    void earlierPicturesStayAfterAStopOrFailure_data()
     {
-        const QString a = profile("st.grd", 100);
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("stopped") << true;
+        QTest::newRow("failed") << false;
+    }
+    void earlierPicturesStayAfterAStopOrFailure()
+    {
+        QFETCH(bool, stop);
+        const QString out = path(stop ? "stop" : "fail2");
+        const QString a = profile(stop ? "st.grd" : "fl.grd", 100);
+        QVERIFY(run(steps(snapshotOf({a}), out, "st", 0, 99, 52)).log.alarms.isEmpty());
+        const QString folder = out + QString::fromUtf8("/st-导出剖面");
+        const QByteArray one = readAll(folder + "/st-1.png"), two = readAll(folder + "/st-2.png");
+        if (!stop) // the fourth picture's name is taken by a folder
+            QVERIFY(QDir().mkpath(folder + "/st-4.png"));
         FileProcessThread t;
         t.setJobKind(JobKind::ExportImage);
-        t.setProcessParams(steps(snapshotOf({a}), path("stop"), "st", 0, 99, 20));
+        t.setProcessParams(steps(snapshotOf({a}), out, "st", 0, 99, 20));
         int sections = 0;
-        const JobLog log = runJob(t, [&t, &sections](int code, QProcessParam *) {
-            if (code == 13 && ++sections == 3)
+        const JobLog log = runJob(t, [&t, &sections, stop](int code, QProcessParam *) {
+            if (stop && code == 13 && ++sections == 3)
                 t.onStop();
         });
         QCOMPARE(log.codes.last(), 16);
-        QCOMPARE(entriesOf(path(QString::fromUtf8("stop/st-导出剖面"))), (QStringList{"st-1.png", "st-2.png"}));
+        if (!stop)
+            QCOMPARE(log.alarms, QStringList{u8("保存图片") + folder + u8("/st-4.png失败！- 073")});
+        QStringList expected{"st-1.png", "st-2.png"};
+        if (!stop)
+            expected << "st-4.png";
+        QCOMPARE(entriesOf(folder), expected);
+        QCOMPARE(readAll(folder + "/st-1.png"), one);
+        QCOMPARE(readAll(folder + "/st-2.png"), two);
+    }
+
+    // Pictures a killed export left under temporary names go at the next
+    // run in that folder; files that only look alike stay.
+    void killedExportLeftoversGo()
+    {
+        const QString a = profile("k.grd", 10);
+        const QString folder = path(QString::fromUtf8("kill/k-导出剖面"));
+        QVERIFY(QDir().mkpath(folder));
+        const QStringList stale{".k-1.png.0123abcd.part", ".k-6.png.89abcdef.part", ".k-1-2.jpg.00000000.part"};
+        const QStringList kept{"k-1.png.0123abcd.part", ".k.png.0123abcd.part", ".k-1.png.part", "notes.txt"};
+        for (const QString &name : stale + kept) {
+            QFile f(folder + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("left") == 4);
+        }
+        const JobRecord r = run(steps(snapshotOf({a}), path("kill"), "k", 0, 9, 10));
+        QCOMPARE(r.log.alarms, QStringList{u8("导出文件夹") + folder + u8("中有其他文件，已保留！")});
+        QStringList expected = kept + QStringList{"k-1.png"};
+        expected.sort();
+        QCOMPARE(entriesOf(folder), expected);
     }
 
     void sizeLimits()
