@@ -47,17 +47,10 @@ if [ "${1:-}" != "--drive" ]; then
 fi
 
 work=$2
-run=()
-if unshare -i true 2>/dev/null; then run=(unshare -i); fi
-TMPDIR=$work/tmp HOME=$work/home XDG_CONFIG_HOME=$work/home "${run[@]}" "$root/build/bin/mirdale" &
-app=$!
-trap 'kill $app 2>/dev/null' EXIT
-sleep 6
+export TMPDIR=$work/tmp
+start_mirdale
+open_demo_profile
 click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
-click 88 15                                      # Home page
-click 115 92 2                                   # open file
-xdotool type --delay 20 "$work"; xdotool key Return; sleep 1
-xdotool type --delay 20 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return; sleep 6
 
 # Exports the profile as pictures of $1 traces each.
 export_pictures() {

@@ -1,8 +1,7 @@
+#include "ImageExportSteps.h"
 #include "JobRecorder.h"
 #include "engine/AmplitudeExport.h"
 #include "engine/FileTools.h"
-#include "engine/ProfileImageExport.h"
-#include "core/Layer.h"
 #include "support/FullDisk.h"
 #include "support/TestRegistry.h"
 
@@ -151,34 +150,9 @@ private slots:
         const QString folder = disk.filePath(pictures ? u8("out/line-导出剖面") : u8("out/line-导出振幅"));
         const QString ext = pictures ? ".png" : ".csv";
         auto exportSteps = [&](int perFile) {
-            if (!pictures)
-                return amplitudeExportSteps({a}, {140}, -1, disk.filePath("out"), "line", perFile);
-            auto snap = std::make_shared<ProfileSnapshot>();
-            snap->viewType = 1;
-            for (int i = 0; i < 256; ++i)
-                snap->palette << qRgb(i, i, i);
-            ChannelSnapshot c;
-            c.path = a;
-            c.scanLen = 64;
-            c.scanCount = 140;
-            c.timeWnd = 30;
-            c.maxDepth = 1.5;
-            c.ground = std::make_unique<Layer>();
-            snap->chans.push_back(std::move(c));
-            auto *b = new ExportImageParam;
-            b->snapshot = snap;
-            b->setName("line");
-            b->format = "png";
-            b->begScan = 0;
-            b->endScan = 139;
-            b->scansPerImage = perFile;
-            auto *s = new QProcessParam;
-            s->setType(StepType::ExportImage);
-            s->setChan(0);
-            s->setFilePath(a);
-            s->setOutFilePath(disk.filePath("out"));
-            s->setParam(b);
-            return QList<QProcessParam *>{s};
+            if (pictures)
+                return imageExportSteps(snapshotOf({a}), disk.filePath("out"), "line", 0, 139, perFile);
+            return amplitudeExportSteps({a}, {140}, -1, disk.filePath("out"), "line", perFile);
         };
         auto runExport = [&](int perFile) {
             FileProcessThread t;
