@@ -81,7 +81,7 @@ private slots:
     void startUpRemovesLeftoversInNotedFolders()
     {
         QTemporaryDir dir, journalDir, temp;
-        const QString journal = journalDir.filePath("leftovers.ini");
+        const QString journal = journalDir.filePath("Vesk/Mirdale/leftovers.ini"); // a folder not made yet
         leftovers::setJournalFile(journal);
         const QString a = dir.filePath("a"), b = dir.filePath("b"), c = dir.filePath("c");
         for (const QString &f : {a, b, c})
