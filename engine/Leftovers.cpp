@@ -71,12 +71,6 @@ void setJournalFile(const QString &path)
     g_noted.clear();
 }
 
-QString journalFile()
-{
-    QMutexLocker lock(&g_lock);
-    return g_journal;
-}
-
 QString defaultJournalFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/leftovers.ini");

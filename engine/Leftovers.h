@@ -21,7 +21,6 @@ int removeIn(const QString &folder);
 // until a journal is set.
 void noteFolder(const QString &folder);
 void setJournalFile(const QString &path);
-QString journalFile();
 // The journal of the running program, in its settings folder.
 QString defaultJournalFile();
 
