@@ -198,6 +198,13 @@ private slots:
         QVERIFY(r.log.alarms.first().endsWith(QString::fromUtf8("失败！- 073")));
         QCOMPARE(entriesOf(path(QString::fromUtf8("fmt/u-导出剖面"))), QStringList());
         QCOMPARE(r.log.codes.last(), 16);
+
+        // A folder that cannot be made: 087.
+        QFile blocker(path("blocked"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        r = run(imageExportSteps(snapshotOf({a}), path("blocked"), "u", 0, 9, 10));
+        QCOMPARE(r.log.alarms, QStringList{u8("创建文件夹") + path(u8("blocked/u-导出剖面")) + u8("失败！- 087")});
     }
 
     // A stopped or failed export leaves the earlier pictures as they were
