@@ -174,7 +174,7 @@ bool GRDView::saveScreenPicture(const QImage &picture, QChar letter)
     if (path.isEmpty())
         return false;
     if (!safesave::saveImage(picture, path)) {
-        prompt::information(nullptr, tr("提示"), tr("保存图像%1失败！").arg(path));
+        prompt::information(nullptr, tr("提示"), tr("保存图像%1失败！- 091").arg(path));
         return false;
     }
     return true;
@@ -281,5 +281,5 @@ void GRDView::saveProfile2Jpg()
         ok = safesave::saveImage(image, path);
     }
     if (!ok)
-        prompt::information(nullptr, tr("提示"), tr("保存图像%1失败！").arg(path));
+        prompt::information(nullptr, tr("提示"), tr("保存图像%1失败！- 091").arg(path));
 }

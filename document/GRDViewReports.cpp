@@ -114,6 +114,22 @@ void notice(const QString &text)
     prompt::information(nullptr, GRDView::tr("提示"), text);
 }
 
+// After files of one export were written: success only when every file was;
+// otherwise the failed files with the action and its ending, and the
+// files that were written.
+void reportWritten(const QStringList &written, const QStringList &failed, const QString &action,
+                   const QString &failureEnding, const QString &success)
+{
+    if (failed.isEmpty()) {
+        notice(success);
+        return;
+    }
+    QString text = action + failed.join(QStringLiteral(", ")) + failureEnding;
+    if (!written.isEmpty())
+        text += QLatin1Char('\n') + GRDView::tr("已写入: ") + written.join(QStringLiteral(", "));
+    notice(text);
+}
+
 // Saves the workbook; a failure is named to the user.
 bool saveWorkbook(const QXlsx::Document &x, const QString &path)
 {
@@ -379,7 +395,7 @@ void GRDView::exportExcCoor(const QStringList &fileBaseNames)
     if (paths.isEmpty())
         return;
     QTextCodec *codec = QTextCodec::codecForName("GB18030");
-    int written = 0;
+    QStringList written, failed;
     for (int i = 0; i < paths.size(); ++i) {
         const int c = channelOfFileKey(m_files, names.at(i));
         QByteArray bytes;
@@ -391,13 +407,9 @@ void GRDView::exportExcCoor(const QStringList &fileBaseNames)
                 + QString::asprintf(",%.8f,%.8f,%.2f\n", e->lat(), e->lon(), 0.0);
             bytes += codec->fromUnicode(line);
         }
-        if (writeWholeFile(paths.at(i), bytes))
-            ++written;
-        else
-            notice(tr("创建异常位置文件") + paths.at(i) + tr("失败！"));
+        (writeWholeFile(paths.at(i), bytes) ? written : failed) << paths.at(i);
     }
-    if (written > 0)
-        notice(tr("导出异常坐标成功！"));
+    reportWritten(written, failed, tr("创建异常位置文件"), tr("失败！- 089"), tr("导出异常坐标成功！"));
 }
 
 void GRDView::exportExcKml(const QStringList &fileBaseNames)
@@ -411,7 +423,7 @@ void GRDView::exportExcKml(const QStringList &fileBaseNames)
     if (paths.isEmpty())
         return;
     const QString folderName = QFileInfo(folder).baseName().toHtmlEscaped();
-    int written = 0;
+    QStringList written, failed;
     for (int i = 0; i < paths.size(); ++i) {
         const int c = channelOfFileKey(m_files, names.at(i));
         QString text;
@@ -434,13 +446,9 @@ void GRDView::exportExcKml(const QStringList &fileBaseNames)
             text += QStringLiteral("        </Placemark>\n");
         }
         text += QStringLiteral("  </Document>\n</kml>");
-        if (writeWholeFile(paths.at(i), text.toUtf8()))
-            ++written;
-        else
-            notice(tr("创建KML文件") + paths.at(i) + tr("失败！"));
+        (writeWholeFile(paths.at(i), text.toUtf8()) ? written : failed) << paths.at(i);
     }
-    if (written > 0)
-        notice(tr("导出KML文件成功！"));
+    reportWritten(written, failed, tr("创建KML文件"), tr("失败！- 090"), tr("导出KML文件成功！"));
 }
 
 // --- per-point thickness -------------------------------------------------------------

@@ -2,6 +2,8 @@
 // of a fixed number of traces each.
 #include "AmplitudeExport.h"
 #include "FileProcessThread.h"
+#include "JobFiles.h"
+#include "Leftovers.h"
 #include "TraceIO.h"
 #include "core/Local8Bit.h"
 #include "core/SafeSave.h"
@@ -133,6 +135,10 @@ void FileProcessThread::exportAmplitudeCsv()
     QProcessParam *summary = newWorkRecord(); // sent with code 14 or 16
     const int n = m_steps.size();
     bool failed = false;
+    // The parts are written under temporary names and replace an earlier
+    // export of the same name only once all of them are written; after a
+    // failure or a stop the earlier parts stay whole.
+    StagedExport staged;
 
     for (int i = 0; i < n && !m_stop.load(); ++i) {
         QProcessParam *step = m_steps.at(i);
@@ -143,16 +149,19 @@ void FileProcessThread::exportAmplitudeCsv()
         emit processStepChanged(StepCode::StepBegins, step);
 
         const int c = step->chan();
-        QString folder = step->outFilePath() + QLatin1Char('/') + p->name + tr("-导出振幅");
+        const QString top = step->outFilePath() + QLatin1Char('/') + p->name + tr("-导出振幅");
+        QString folder = top;
         if (p->chanCount > 1)
             folder += QStringLiteral("/CH%1").arg(c + 1, 2, 10, QLatin1Char('0'));
-
         // An earlier export of this name is replaced; anything else in its
         // folder stays and the user is told.
-        clearEarlierExport(folder, QRegularExpression(QStringLiteral("^%1(-\\d+){1,2}\\.csv$")
-                                                          .arg(QRegularExpression::escape(p->name))));
+        staged.prepare(top, folder,
+                       {folder,
+                        QRegularExpression(
+                            QStringLiteral("^%1(-\\d+){1,2}\\.csv$").arg(QRegularExpression::escape(p->name))),
+                        {}});
         if (!QDir().mkpath(folder)) {
-            emit showProcessAlarm(tr("创建CSV文件") + folder + tr("失败！"));
+            emit showProcessAlarm(tr("创建文件夹") + folder + tr("失败！- 087"));
             failed = true;
             stepDone(step);
             continue;
@@ -185,11 +194,10 @@ void FileProcessThread::exportAmplitudeCsv()
             qint64 got = 0;
             if (want > 0 && traceio::seekTrace(in, S, first))
                 got = qMax<qint64>(0, traceio::readTraces(in, buf.get(), S, want));
-            // The part appears only when it is complete.
-            QSaveFile out(file);
+            QSaveFile out(staged.files.stage(file));
             if (!out.open(QIODevice::WriteOnly) || !writeAmplitudeCsv(out, buf.get(), got, S) || !safesave::commit(out)) {
                 out.cancelWriting();
-                emit showProcessAlarm(tr("创建CSV文件") + file + tr("失败！"));
+                emit showProcessAlarm(tr("创建CSV文件") + file + tr("失败！- 088"));
                 failed = true;
                 continue;
             }
@@ -197,6 +205,11 @@ void FileProcessThread::exportAmplitudeCsv()
         }
         in.close();
         stepDone(step);
+    }
+    const QString notPlaced = finishStagedExport(staged, !failed && !m_stop.load());
+    if (!notPlaced.isEmpty()) {
+        emit showProcessAlarm(tr("创建CSV文件") + notPlaced + tr("失败！- 088"));
+        failed = true;
     }
     emit processStepChanged(failed || m_stop.load() ? StepCode::JobStopped : StepCode::JobDone, summary);
 }

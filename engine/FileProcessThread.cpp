@@ -1,6 +1,7 @@
 #include "BlockStream.h"
 #include "ExecutorSupport.h"
 #include "JobFiles.h"
+#include "Leftovers.h"
 #include "OutputGeometry.h"
 #include "RadarFile.h"
 #include "SerialWorker.h"
@@ -8,6 +9,7 @@
 #include "core/dsp/BufferPool.h"
 #include "core/dsp/Deconvolution.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -53,10 +55,38 @@ bool FileProcessThread::openExportInput(QFile &in, RadarHeader &header, const ch
 }
 
 void FileProcessThread::clearEarlierExport(const QString &folder, const QRegularExpression &own,
-                                           const QStringList &ownDirs)
+                                           const QStringList &ownDirs, const QStringList &keep)
 {
-    if (QFileInfo(folder).isDir() && !jobfiles::removeEarlierOutputs(folder, own, ownDirs))
+    if (QFileInfo(folder).isDir() && !jobfiles::removeEarlierOutputs(folder, own, ownDirs, keep))
         emit showProcessAlarm(tr("导出文件夹") + folder + tr("中有其他文件，已保留！"));
+}
+
+void FileProcessThread::StagedExport::prepare(const QString &top, const QString &folder, const Earlier &replaces)
+{
+    for (const QString &dir : {top, folder})
+        if (!QFileInfo::exists(dir) && !madeFolders.contains(dir))
+            madeFolders.prepend(dir);
+    earlier.append(replaces);
+    jobfiles::removeUnheld(replaces.folder, QRegularExpression(leftovers::exportPattern()));
+}
+
+QString FileProcessThread::finishStagedExport(StagedExport &e, bool complete)
+{
+    if (!complete) {
+        e.files.discard();
+        for (const QString &dir : qAsConst(e.madeFolders))
+            QDir().rmdir(dir); // only while empty
+        return QString();
+    }
+    QList<QStringList> keep;
+    for (const StagedExport::Earlier &r : qAsConst(e.earlier))
+        keep.append(e.files.targetsIn(r.folder));
+    QString notPlaced;
+    if (!e.files.commit(&notPlaced))
+        return notPlaced;
+    for (int k = 0; k < e.earlier.size(); ++k)
+        clearEarlierExport(e.earlier.at(k).folder, e.earlier.at(k).own, e.earlier.at(k).ownDirs, keep.at(k));
+    return QString();
 }
 
 bool FileProcessThread::openFiles(QFile &in, QFile &out, RadarHeader &header)

@@ -12,11 +12,13 @@
 // is gone before a queued code arrives.
 #include "core/QProcessParam.h"
 #include "core/RadarHeader.h"
+#include "engine/JobFiles.h"
 #include "detection/Detection.h"
 
 #include <QFileInfo>
 #include <QList>
 #include <QMetaType>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
 #include <QVariant>
@@ -272,7 +274,29 @@ private:
     bool openExportInput(QFile &in, RadarHeader &header, const char *ending);
     // Removes an earlier export's own files from folder (see
     // jobfiles::removeEarlierOutputs); anything else stays and the user is told.
-    void clearEarlierExport(const QString &folder, const QRegularExpression &own, const QStringList &ownDirs = {});
+    void clearEarlierExport(const QString &folder, const QRegularExpression &own, const QStringList &ownDirs = {},
+                            const QStringList &keep = {});
+    // An export's new files, written under temporary names (files.stage),
+    // and the folders whose earlier files of the export they replace.
+    struct StagedExport {
+        jobfiles::StagedFiles files;
+        struct Earlier {
+            QString folder;
+            QRegularExpression own;
+            QStringList ownDirs;
+        };
+        QList<Earlier> earlier;
+        QStringList madeFolders; // made by this run, removed again when it fails
+        // Before folder (inside top) is made and written to: notes what the
+        // run makes and the earlier files it replaces, and removes the
+        // temporary files of a run that was killed.
+        void prepare(const QString &top, const QString &folder, const Earlier &replaces);
+    };
+    // When complete, puts the new files in place and removes the earlier
+    // ones they replace (clearEarlierExport); returns the target that could
+    // not be put in place, or an empty text. Otherwise drops the new files
+    // and the empty folders made for them, and the earlier files stay.
+    QString finishStagedExport(StagedExport &e, bool complete);
 
     // Data a step needs from the document, copied at set-up.
     struct StepData {

@@ -1,9 +1,11 @@
 #include "JobFiles.h"
+#include "Leftovers.h"
 
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <cstdio>
@@ -29,14 +31,17 @@ bool sameFile(const QString &a, const QString &b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-bool removeEarlierOutputs(const QString &folder, const QRegularExpression &own, const QStringList &ownDirs)
+bool removeEarlierOutputs(const QString &folder, const QRegularExpression &own, const QStringList &ownDirs,
+                          const QStringList &keep)
 {
     bool onlyOwn = true;
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &e : entries) {
-        if (e.isFile() && !e.isSymLink() && own.match(e.fileName()).hasMatch())
-            QFile::remove(e.filePath());
+        if (e.isFile() && !e.isSymLink() && own.match(e.fileName()).hasMatch()) {
+            if (!keep.contains(e.fileName()))
+                QFile::remove(e.filePath());
+        }
         else if (!(e.isDir() && !e.isSymLink() && ownDirs.contains(e.fileName())))
             onlyOwn = false;
     }
@@ -54,6 +59,8 @@ QString heldKey(const QString &path)
 {
     return QFileInfo(path).absoluteFilePath();
 }
+} // namespace
+
 bool isHeld(const QString &path)
 {
     const QString key = heldKey(path);
@@ -63,7 +70,6 @@ bool isHeld(const QString &path)
             return true;
     return false;
 }
-} // namespace
 
 TemporaryHold::TemporaryHold(const QString &path)
 {
@@ -90,16 +96,99 @@ int removeStaleTemporaries(const QString &target, const QString &prefix, const Q
     const QFileInfo fi(target);
     if (fi.fileName().isEmpty())
         return 0;
-    const QRegularExpression own(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(prefix + fi.fileName()) + QStringLiteral("(?:") + tailPattern
-        + QLatin1Char(')')));
+    return removeUnheld(fi.absolutePath(),
+                        QRegularExpression(QRegularExpression::escape(prefix + fi.fileName()) + QStringLiteral("(?:")
+                                           + tailPattern + QLatin1Char(')')));
+}
+
+int removeUnheld(const QString &folder, const QRegularExpression &pattern)
+{
+    const QRegularExpression own(QRegularExpression::anchoredPattern(pattern.pattern()), pattern.patternOptions());
     int removed = 0;
-    const QFileInfoList entries = QDir(fi.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &e : entries)
         if (!e.isSymLink() && own.match(e.fileName()).hasMatch() && !isHeld(e.filePath())
             && QFile::remove(e.filePath()))
             ++removed;
     return removed;
+}
+
+struct StagedFiles::Entry {
+    QString temp, target;
+    TemporaryHold hold;
+};
+
+StagedFiles::StagedFiles() = default;
+
+StagedFiles::~StagedFiles()
+{
+    discard();
+}
+
+QString StagedFiles::stage(const QString &target)
+{
+    const QFileInfo fi(target);
+    QString temp;
+    do {
+        temp = fi.absolutePath() + QStringLiteral("/.") + fi.fileName()
+               + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    } while (QFileInfo::exists(temp));
+    auto e = std::make_unique<Entry>();
+    e->temp = temp;
+    e->target = fi.absoluteFilePath();
+    e->hold.reset(temp);
+    m_entries.push_back(std::move(e));
+    leftovers::noteFolder(fi.absolutePath());
+    return temp;
+}
+
+bool StagedFiles::commit(QString *failed)
+{
+    // A target that is a folder would fail only half way through.
+    for (const auto &e : m_entries) {
+        if (QFileInfo(e->target).isDir()) {
+            if (failed)
+                *failed = e->target;
+            discard();
+            return false;
+        }
+    }
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry &e = *m_entries[i];
+        if (!replaceFile(e.temp, e.target)) {
+            if (failed)
+                *failed = e.target;
+            m_entries.erase(m_entries.begin(), m_entries.begin() + qint64(i));
+            discard();
+            return false;
+        }
+    }
+    m_entries.clear();
+    return true;
+}
+
+void StagedFiles::discard()
+{
+    for (const auto &e : m_entries)
+        QFile::remove(e->temp);
+    m_entries.clear();
+}
+
+QStringList StagedFiles::targetsIn(const QString &folder) const
+{
+    const QString dir = QFileInfo(folder).absoluteFilePath();
+    QStringList names;
+    for (const auto &e : m_entries) {
+        const QFileInfo fi(e->target);
+        if (fi.absolutePath() == dir)
+            names << fi.fileName();
+    }
+    return names;
+}
+
+QString StagedFiles::temporaryPattern(const QString &targetPattern)
+{
+    return QStringLiteral("\\.(?:%1)\\.[0-9a-f]{8}\\.part").arg(targetPattern);
 }
 
 } // namespace jobfiles

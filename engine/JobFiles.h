@@ -2,6 +2,8 @@
 // File operations shared by the import, batch and field-file jobs.
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <vector>
 
 class QRegularExpression;
 
@@ -22,7 +24,9 @@ bool sameFile(const QString &a, const QString &b);
 // Removes the files of folder whose names match own (the outputs of an earlier
 // export). Sub-folders named in ownDirs count as the export's own and stay.
 // False when the folder holds anything else, which is left alone.
-bool removeEarlierOutputs(const QString &folder, const QRegularExpression &own, const QStringList &ownDirs = {});
+// Files named in keep (names, not paths) stay as if they were not the export's.
+bool removeEarlierOutputs(const QString &folder, const QRegularExpression &own, const QStringList &ownDirs = {},
+                          const QStringList &keep = {});
 
 // Temporary files that are written under a random name beside their target
 // and renamed over it once complete. A write killed half way leaves its
@@ -43,10 +47,47 @@ private:
     QString m_path;
 };
 
+// True when this process holds path (or path starts with a held name and ".").
+bool isHeld(const QString &path);
+
 // Removes the leftovers of earlier writes of target: the files in target's
 // folder named prefix + target's file name + a tail that matches tailPattern
 // (a regular expression, matched whole), unless this process holds them (or
 // the name starts with a held name and "."). Returns how many were removed.
 int removeStaleTemporaries(const QString &target, const QString &prefix, const QString &tailPattern);
 
+// Removes the files of folder whose whole names match pattern, unless this
+// process holds them. Returns how many were removed.
+int removeUnheld(const QString &folder, const QRegularExpression &pattern);
+
+// A set of output files written under temporary names beside their targets
+// (hidden: "." + name + ".<8 hex digits>.part") and put in place together
+// once all are written, so that an earlier set stays whole until then.
+// Whatever is still staged when the set goes is removed.
+class StagedFiles {
+public:
+    StagedFiles();
+    ~StagedFiles();
+    StagedFiles(const StagedFiles &) = delete;
+    StagedFiles &operator=(const StagedFiles &) = delete;
+
+    // The temporary path to write target under; held until the set commits
+    // or is discarded. Notes the folder for the start-up clean-up.
+    QString stage(const QString &target);
+    // Renames every staged file over its target, in the order staged. On a
+    // failed rename the rest is discarded, failed names the target and false
+    // is returned.
+    bool commit(QString *failed = nullptr);
+    // Removes every staged file.
+    void discard();
+    // Targets staged in folder (file names).
+    QStringList targetsIn(const QString &folder) const;
+    // Pattern of the temporary name of targets matching targetPattern (a
+    // regular expression of the file name, without anchors).
+    static QString temporaryPattern(const QString &targetPattern);
+
+private:
+    struct Entry;
+    std::vector<std::unique_ptr<Entry>> m_entries;
+};
 } // namespace jobfiles

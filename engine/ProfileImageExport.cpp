@@ -3,6 +3,8 @@
 // pictures of a section stacked into one picture.
 #include "ProfileImageExport.h"
 #include "FileProcessThread.h"
+#include "JobFiles.h"
+#include "Leftovers.h"
 #include "QImageView.h"
 #include "TraceIO.h"
 #include "core/Exception.h"
@@ -124,12 +126,17 @@ void FileProcessThread::exportProfileImages()
     QProcessParam *summary = newWorkRecord(); // sent with code 14 or 16
     const int n = m_steps.size();
     bool failed = false;
-    // Pictures saved per step and section, for the merged pictures.
+    // Pictures saved per step and section (their temporary paths), for the
+    // merged pictures.
     std::vector<QStringList> saved(static_cast<size_t>(n));
     auto pictureFailed = [&](const QString &path) {
         emit showProcessAlarm(tr("保存图片") + path + tr("失败！- 073"));
         failed = true;
     };
+    // The new pictures are written under temporary names and replace an
+    // earlier export of the same name only once all of them are written;
+    // after a failure or a stop the earlier set stays whole.
+    StagedExport staged;
 
     for (int i = 0; i < n && !m_stop.load(); ++i) {
         QProcessParam *step = m_steps.at(i);
@@ -158,11 +165,11 @@ void FileProcessThread::exportProfileImages()
             QStringList chanDirs;
             for (int k = 0; k < snap->chanCount(); ++k)
                 chanDirs << channelFolder(k);
-            clearEarlierExport(top, own, chanDirs);
+            staged.prepare(top, top, {top, own, chanDirs});
         }
-        clearEarlierExport(folder, own);
+        staged.prepare(top, folder, {folder, own, {}});
         if (!QDir().mkpath(folder)) {
-            emit showProcessAlarm(tr("创建文件夹") + folder + tr("失败！"));
+            emit showProcessAlarm(tr("创建文件夹") + folder + tr("失败！- 087"));
             failed = true;
             stepDone(step);
             continue;
@@ -237,8 +244,9 @@ void FileProcessThread::exportProfileImages()
             QStringList &names = saved[size_t(i)]; // entry k: section k's picture, empty when missing
             while (names.size() < k)
                 names.append(QString());
-            if (savePicture(image, file, p->format)) {
-                names.append(file);
+            const QString temp = staged.files.stage(file);
+            if (savePicture(image, temp, p->format)) {
+                names.append(temp);
             } else {
                 names.append(QString());
                 pictureFailed(file);
@@ -273,7 +281,7 @@ void FileProcessThread::exportProfileImages()
                                 painter.drawImage(0, s * bandHeight, part);
                         }
                     }
-                    if (!savePicture(merged, mergedFile, p->format))
+                    if (!savePicture(merged, staged.files.stage(mergedFile), p->format))
                         pictureFailed(mergedFile);
                 }
             }
@@ -282,5 +290,8 @@ void FileProcessThread::exportProfileImages()
         in.close();
         stepDone(step);
     }
+    const QString notPlaced = finishStagedExport(staged, !failed && !m_stop.load());
+    if (!notPlaced.isEmpty())
+        pictureFailed(notPlaced);
     emit processStepChanged(failed || m_stop.load() ? StepCode::JobStopped : StepCode::JobDone, summary);
 }

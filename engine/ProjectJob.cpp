@@ -36,7 +36,7 @@ void FileProcessThread::createProject()
         const QString path = folder + QLatin1Char('/') + tr(s.name);
         if (!QDir().mkpath(path)) {
             const bool images = &s == &subs[3];
-            emit showProcessAlarm(tr(s.action) + (images ? path : folder) + tr("失败！"));
+            emit showProcessAlarm(tr(s.action) + (images ? path : folder) + tr("失败！- 085"));
             return;
         }
     }
@@ -68,7 +68,7 @@ void FileProcessThread::createProject()
     }
     if (!ok) {
         prj.cancelWriting();
-        emit showProcessAlarm(tr("创建项目文件") + m_projectPath + tr("失败！"));
+        emit showProcessAlarm(tr("创建项目文件") + m_projectPath + tr("失败！- 086"));
         return;
     }
 

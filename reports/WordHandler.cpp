@@ -5,6 +5,8 @@
 #include "core/SafeSave.h"
 #include "document/ChannelFileKeys.h"
 #include "document/GRDView.h"
+#include "engine/JobFiles.h"
+#include "engine/Leftovers.h"
 #include "engine/TraceIO.h"
 #include "platform/Desktop.h"
 #include "platform/office/QWord.h"
@@ -141,8 +143,11 @@ bool WordHandler::pause()
 
 void WordHandler::createReports()
 {
-    // The pictures live in a folder of their own that goes with the run.
-    QTemporaryDir work;
+    // The pictures live in a folder of their own that goes with the run;
+    // those of runs that were killed go first.
+    leftovers::removePictureFolders();
+    QTemporaryDir work(leftovers::pictureFolderTemplate());
+    const jobfiles::TemporaryHold hold(work.isValid() ? work.path() : QString());
     if (m_stop)
         return;
     QList<QFileInfo> templates;
@@ -156,7 +161,9 @@ void WordHandler::createReports()
     const QList<Document> &documents = m_snapshot.documents;
     const QString picture = work.isValid() ? work.filePath(tr("异常图像.jpg")) : QString();
 
-    QStringList finished;
+    // A document that fails does not keep the others from being written;
+    // the end names what failed and what was written.
+    QStringList finished, failures;
     for (const Document &doc : documents) {
         if (m_stop)
             break;
@@ -164,8 +171,8 @@ void WordHandler::createReports()
         emit excIndexChanged(KindDocument, documents.size(), doc.chan, QVariant(doc.outputPath));
         QWord word;
         if (!word.createDocument(doc.outputPath, templatePath)) {
-            emit showAlarm(tr("创建报告失败, ") + word.lastError());
-            return;
+            failures << word.lastError();
+            continue;
         }
         word.copyTable(1);
         bool stopped = false;
@@ -201,10 +208,20 @@ void WordHandler::createReports()
             word.typeText(doc.depthNote);
         }
         if (!word.close()) {
-            emit showAlarm(tr("创建报告失败, ") + word.lastError());
-            return;
+            failures << word.lastError();
+            continue;
         }
         finished << doc.outputPath;
+    }
+    if (!failures.isEmpty()) {
+        QString text = tr("创建报告失败, ") + failures.join(QLatin1Char('\n'));
+        if (!finished.isEmpty()) {
+            QStringList names;
+            for (const QString &path : qAsConst(finished))
+                names << QDir::toNativeSeparators(path);
+            text += QLatin1Char('\n') + tr("已写入的报告: ") + names.join(QStringLiteral(", "));
+        }
+        emit showAlarm(text);
     }
     if (m_stop)
         return;

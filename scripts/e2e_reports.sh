@@ -3,15 +3,18 @@
 # opens a generated profile with a layer, anomalies with a track and targets;
 # the thickness report dialog makes a segment report and writes and reads a
 # segment file; the target, rebar, anomaly, CSV, KML and thickness exports
-# run from their launchers. Screenshots go to build/screenshots/.
+# run from their launchers; a KML export and an anomaly report whose first
+# file's name is taken by a folder show what failed and what was written.
+# Screenshots go to E2E_SHOTS (default build/screenshots/); the screen is
+# E2E_SIZE (default 1600x1000x24).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-shots=$root/build/screenshots
+shots=${E2E_SHOTS:-$root/build/screenshots}
 mkdir -p "$shots"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 HOME=$work XDG_CONFIG_HOME=$work QT_QPA_PLATFORM=xcb MIRDALE_E2E_SHOTS=$shots \
-    XSHOT_SIZE=1600x1000x24 "$root/scripts/xshot.sh" "$shots/reports-0-end.png" 40 \
+    XSHOT_SIZE=${E2E_SIZE:-1600x1000x24} "$root/scripts/xshot.sh" "$shots/reports-0-end.png" 40 \
     "$root/build/tests/test_reports" TestReportsOnScreen -o "$work/result.txt,txt"
 cat "$work/result.txt"
 grep -q "^Totals: .* 0 failed" "$work/result.txt"

@@ -1,3 +1,4 @@
+#include "engine/Leftovers.h"
 #include "shell/MainWindow.h"
 #include "shell/SingleInstance.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char *argv[])
     }
     QApplication::setApplicationName(QStringLiteral("Mirdale"));
     QApplication::setOrganizationName(QStringLiteral("Vesk"));
+    // Temporary files and folders that writers killed in an earlier run left.
+    leftovers::removeAtStartup();
     MainWindow window;
     window.show();
     return app.exec();

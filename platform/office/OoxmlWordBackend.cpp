@@ -3,6 +3,7 @@
 // into a temporary file beside the output and renames it over the output.
 #include "WordBackend.h"
 #include "engine/JobFiles.h"
+#include "engine/Leftovers.h"
 
 #include "core/SafeSave.h"
 
@@ -488,6 +489,8 @@ bool OoxmlWordBackend::saveAs(const QString &filePath, QString *error)
     // the file libzip writes beside a package while closing it.
     jobfiles::removeStaleTemporaries(out.absoluteFilePath(), QStringLiteral("."),
                                      QStringLiteral("\\.[0-9a-f]{8}\\.part(?:\\.[0-9A-Za-z]{6})?"));
+    jobfiles::removeUnheld(out.absolutePath(), QRegularExpression(leftovers::reportPattern()));
+    leftovers::noteFolder(out.absolutePath());
     QString temp;
     do {
         temp = out.absolutePath() + QStringLiteral("/.") + out.fileName()

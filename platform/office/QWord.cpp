@@ -39,19 +39,25 @@ bool QWord::createDocument(const QString &filePath, const QString &templatePath)
 {
     m_filePath = filePath;
     const QFileInfo out(filePath);
-    // An existing file stays until the finished document replaces it; it
-    // must be replaceable now, not only when the work is done.
-    if (!filePath.isEmpty() && out.exists() && (out.isDir() || !out.isWritable())) {
-        m_lastError = tr("请确认文件是否已经存在并处于打开状态, 请关闭后重试!");
-        return false;
-    }
     if (filePath.isEmpty()) {
         m_lastError = tr("abnormal:the file name is empty!");
         return false;
     }
+    // The document is written beside its target and renamed over it: the
+    // folder must take new files, and an existing file must be replaceable
+    // now, not only when the work is done.
     const QFileInfo folder(out.absolutePath());
     if (!folder.isDir() || !folder.isWritable()) {
-        m_lastError = tr("无法写入文件%1, 请确认文件夹存在且可写!").arg(QDir::toNativeSeparators(filePath));
+        m_lastError = tr("无法写入文件%1, 请确认文件夹存在且可写!- 092").arg(QDir::toNativeSeparators(filePath));
+        return false;
+    }
+    if (out.isDir()) {
+        m_lastError = tr("无法写入文件%1, 同名文件夹已存在!- 092").arg(QDir::toNativeSeparators(filePath));
+        return false;
+    }
+    if (out.exists() && !out.isWritable()) {
+        m_lastError = tr("请确认文件%1是否已经存在并处于打开状态, 请关闭后重试!- 092")
+                          .arg(QDir::toNativeSeparators(filePath));
         return false;
     }
     if (!m_backend) {

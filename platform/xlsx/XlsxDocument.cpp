@@ -1,6 +1,6 @@
 #include "platform/xlsx/XlsxDocument.h"
 #include "engine/JobFiles.h"
-
+#include "engine/Leftovers.h"
 #include "core/SafeSave.h"
 
 #include <QDir>
@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMap>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <cerrno>
@@ -364,9 +365,11 @@ bool Document::saveAs(const QString &fileName) const
         d->error = QStringLiteral("the folder does not exist");
         return false;
     }
-    // Temporary workbooks of earlier saves of this file that were killed.
+    // Temporary workbooks of earlier saves in this folder that were killed.
     jobfiles::removeStaleTemporaries(target.absoluteFilePath(), QStringLiteral("."),
                                      QStringLiteral("\\.[0-9a-f]{8}\\.tmp"));
+    jobfiles::removeUnheld(dir, QRegularExpression(leftovers::workbookPattern()));
+    leftovers::noteFolder(dir);
     QString tmp;
     do {
         tmp = dir + QStringLiteral("/.") + target.fileName()

@@ -1214,6 +1214,18 @@
         <translation>KML file exported!</translation>
     </message>
     <message>
+        <source>失败！- 089</source>
+        <translation>! - 089</translation>
+    </message>
+    <message>
+        <source>失败！- 090</source>
+        <translation>! - 090</translation>
+    </message>
+    <message>
+        <source>已写入: </source>
+        <translation>Written: </translation>
+    </message>
+    <message>
         <source>厚度</source>
         <translation>Thickness</translation>
     </message>
@@ -1246,8 +1258,8 @@
         <translation>JPG image (*.jpg);;PNG image (*.png);;BMP image (*.bmp)</translation>
     </message>
     <message>
-        <source>保存图像%1失败！</source>
-        <translation>Failed to save image %1!</translation>
+        <source>保存图像%1失败！- 091</source>
+        <translation>Failed to save image %1! - 091</translation>
     </message>
     <message>
         <source>保存剖面</source>
@@ -1651,6 +1663,22 @@
     <message>
         <source>失败！- 081</source>
         <translation>! - 081</translation>
+    </message>
+    <message>
+        <source>失败！- 085</source>
+        <translation>! - 085</translation>
+    </message>
+    <message>
+        <source>失败！- 086</source>
+        <translation>! - 086</translation>
+    </message>
+    <message>
+        <source>失败！- 087</source>
+        <translation>! - 087</translation>
+    </message>
+    <message>
+        <source>失败！- 088</source>
+        <translation>! - 088</translation>
     </message>
     <message>
         <source>批量处理数据文件</source>
@@ -3089,8 +3117,8 @@
 <context>
     <name>QWord</name>
     <message>
-        <source>请确认文件是否已经存在并处于打开状态, 请关闭后重试!</source>
-        <translation>Please make sure the file is not open in another program, close it and try again!</translation>
+        <source>请确认文件%1是否已经存在并处于打开状态, 请关闭后重试!- 092</source>
+        <translation>Please make sure the file %1 is not open in another program, close it and try again! - 092</translation>
     </message>
     <message>
         <source>abnormal:the file name is empty!</source>
@@ -3105,8 +3133,12 @@
         <translation>abnormal:failed to get the documents!</translation>
     </message>
     <message>
-        <source>无法写入文件%1, 请确认文件夹存在且可写!</source>
-        <translation>Cannot write the file %1, please make sure the folder exists and is writable!</translation>
+        <source>无法写入文件%1, 请确认文件夹存在且可写!- 092</source>
+        <translation>Cannot write the file %1, please make sure the folder exists and is writable! - 092</translation>
+    </message>
+    <message>
+        <source>无法写入文件%1, 同名文件夹已存在!- 092</source>
+        <translation>Cannot write the file %1, a folder of that name exists! - 092</translation>
     </message>
     <message>
         <source>读取报告模板%1失败!</source>
@@ -3122,6 +3154,10 @@
     <message>
         <source>创建报告失败, </source>
         <translation>Failed to create the report, </translation>
+    </message>
+    <message>
+        <source>已写入的报告: </source>
+        <translation>Reports written: </translation>
     </message>
     <message>
         <source>在%1中没有找到报告模板(*.dotx)!</source>

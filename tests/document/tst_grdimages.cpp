@@ -55,10 +55,10 @@ private slots:
         QCOMPARE(s.proposed.last(), folder + "/P-P06.jpg");
         QVERIFY(s.messages.isEmpty());
 
-        // A save that fails is reported.
+        // A save that fails is reported with its code.
         s.answer = m_dir.path() + "/no-such-folder/x.png";
         doc->saveProfileImage();
-        QCOMPARE(s.messages.size(), 1);
+        QCOMPARE(s.messages, QStringList{QString::fromUtf8("保存图像") + s.answer + QString::fromUtf8("失败！- 091")});
     }
 
     void jpgOfTracesAroundTheCursor()
@@ -71,6 +71,11 @@ private slots:
         doc->saveProfile2Jpg();
         QCOMPARE(QImageReader(s.answer).size(), QSize(300, 512)); // every second of 1024 samples
         QVERIFY(s.messages.isEmpty());
+        // A name taken by a folder: reported with its code.
+        s.answer = m_dir.path() + "/taken.jpg";
+        QVERIFY(QDir().mkpath(s.answer));
+        doc->saveProfile2Jpg();
+        QCOMPARE(s.messages, QStringList{QString::fromUtf8("保存图像") + s.answer + QString::fromUtf8("失败！- 091")});
     }
 };
 MIRDALE_TEST(TestGrdImages)

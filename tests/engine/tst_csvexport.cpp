@@ -125,31 +125,53 @@ private slots:
 
     void failures()
     {
+        // The block promises more traces than the file holds: the parts
+        // beyond the file are written short, and that is no failure.
+        const QString ok = profile("ok.grd", 10);
         const QString a = profile("short.grd", 15);
-        const QString missing = path("none.grd");
-        // The block promises more traces than the file holds.
-        QList<QProcessParam *> steps = amplitudeExportSteps({missing, a}, {10, 40}, -1, path("fail"), "f", 10);
-        JobRecord r = run(steps);
-        QCOMPARE(r.log.alarms, QStringList{u8("打开数据文件") + missing + u8("失败！- 013")});
-        QCOMPARE(r.log.codes, (QVector<int>{10, 11, 11, 13, 13, 13, 13, 12, 16})); // no 12 for the missing input
-        const QString ch2 = path(u8("fail/f-导出振幅/CH02/"));
+        JobRecord r = run(amplitudeExportSteps({ok, a}, {10, 40}, -1, path("short"), "f", 10));
+        QVERIFY(r.log.alarms.isEmpty());
+        const QString ch2 = path(u8("short/f-导出振幅/CH02/"));
         QCOMPARE(rows(ch2 + "f-2-1.csv")[0].size(), 10);
         QCOMPARE(rows(ch2 + "f-2-2.csv")[0].size(), 5);
         QCOMPARE(QFileInfo(ch2 + "f-2-3.csv").size(), qint64(0)); // nothing left to read
         QVERIFY(QFileInfo::exists(ch2 + "f-2-4.csv"));
 
-        // A part that cannot be written is reported; the job ends with 16.
+        // An input that cannot be read fails the export: what the other
+        // channel wrote goes again, with the folders made for it.
+        const QString missing = path("none.grd");
+        r = run(amplitudeExportSteps({missing, a}, {10, 40}, -1, path("fail"), "f", 10));
+        QCOMPARE(r.log.alarms, QStringList{u8("打开数据文件") + missing + u8("失败！- 013")});
+        QCOMPARE(r.log.codes, (QVector<int>{10, 11, 11, 13, 13, 13, 13, 12, 16})); // no 12 for the missing input
+        QCOMPARE(entriesOf(path("fail")), QStringList());
+
+        // A part whose name is taken by a folder is reported before any
+        // earlier part is replaced; the job ends with 16.
         const QString b = profile("b.grd", 20);
+        QVERIFY(run(amplitudeExportSteps({b}, {20}, -1, path("w"), "g", 20)).log.alarms.isEmpty());
+        const QByteArray earlier = readAll(path(u8("w/g-导出振幅/g-1.csv")));
         QVERIFY(QDir().mkpath(path(u8("w/g-导出振幅/g-2.csv"))));
         r = run(amplitudeExportSteps({b}, {20}, -1, path("w"), "g", 10));
-        QCOMPARE(r.log.alarms, (QStringList{u8("导出文件夹") + path(u8("w/g-导出振幅")) + u8("中有其他文件，已保留！"),
-                                            u8("创建CSV文件") + path(u8("w/g-导出振幅/g-2.csv")) + u8("失败！")}));
+        QCOMPARE(r.log.alarms, QStringList{u8("创建CSV文件") + path(u8("w/g-导出振幅/g-2.csv")) + u8("失败！- 088")});
         QCOMPARE(r.log.codes.last(), 16);
+        QCOMPARE(entriesOf(path(u8("w/g-导出振幅"))), (QStringList{"g-1.csv", "g-2.csv"}));
+        QCOMPARE(readAll(path(u8("w/g-导出振幅/g-1.csv"))), earlier);
+
+        // A folder that cannot be made is named as such.
+        QFile blocker(path("blocked"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        r = run(amplitudeExportSteps({b}, {20}, -1, path("blocked"), "g", 10));
+        QCOMPARE(r.log.alarms, QStringList{u8("创建文件夹") + path(u8("blocked/g-导出振幅")) + u8("失败！- 087")});
     }
 
-    void stopKeepsWrittenParts()
+    // A stopped export leaves the earlier parts as they were and none of its own.
+    void stopKeepsEarlierParts()
     {
         const QString a = profile("s.grd", 40);
+        QVERIFY(run(amplitudeExportSteps({a}, {40}, -1, path("stop"), "s", 20)).log.alarms.isEmpty());
+        const QString folder = path(u8("stop/s-导出振幅"));
+        const QByteArray one = readAll(folder + "/s-1.csv"), two = readAll(folder + "/s-2.csv");
         FileProcessThread t;
         t.setJobKind(JobKind::ExportAmplitude);
         t.setProcessParams(amplitudeExportSteps({a}, {40}, -1, path("stop"), "s", 10));
@@ -159,7 +181,29 @@ private slots:
                 t.onStop();
         });
         QCOMPARE(log.codes, (QVector<int>{10, 11, 13, 13, 12, 16}));
-        QCOMPARE(entriesOf(path(u8("stop/s-导出振幅"))), (QStringList{"s-1.csv", "s-2.csv"}));
+        QCOMPARE(entriesOf(folder), (QStringList{"s-1.csv", "s-2.csv"}));
+        QCOMPARE(readAll(folder + "/s-1.csv"), one);
+        QCOMPARE(readAll(folder + "/s-2.csv"), two);
+    }
+
+    // Parts a killed export left under temporary names go at the next run in
+    // that folder; files that only look alike stay.
+    void killedExportLeftoversGo()
+    {
+        const QString a = profile("k.grd", 20);
+        const QString folder = path(u8("kill/k-导出振幅"));
+        QVERIFY(QDir().mkpath(folder));
+        const QStringList stale{".k-1.csv.0123abcd.part", ".k-7.csv.89abcdef.part", ".other-2-3.csv.00000000.part"};
+        const QStringList kept{"k-1.csv.0123abcd.part", ".k.csv.0123abcd.part", ".k-1.csv.part"};
+        for (const QString &name : stale + kept) {
+            QFile f(folder + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("left") == 4);
+        }
+        const JobRecord r = run(amplitudeExportSteps({a}, {20}, -1, path("kill"), "k", 10));
+        QCOMPARE(r.log.alarms, QStringList{u8("导出文件夹") + folder + u8("中有其他文件，已保留！")});
+        QStringList expected = kept + QStringList{"k-1.csv", "k-2.csv"};
+        expected.sort();
+        QCOMPARE(entriesOf(folder), expected);
     }
 };
 MIRDALE_TEST(TestCsvExport)

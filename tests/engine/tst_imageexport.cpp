@@ -1,3 +1,4 @@
+#include "ImageExportSteps.h"
 #include "JobRecorder.h"
 #include "core/Exception.h"
 #include "core/Layer.h"
@@ -13,36 +14,6 @@
 #include <QtTest>
 
 namespace {
-QVector<QRgb> greyPalette()
-{
-    QVector<QRgb> p;
-    for (int i = 0; i < 256; ++i)
-        p << qRgb(i, i, i);
-    return p;
-}
-
-std::shared_ptr<ProfileSnapshot> snapshotOf(const QStringList &paths, int viewType = 1)
-{
-    auto s = std::make_shared<ProfileSnapshot>();
-    s->viewType = viewType;
-    s->palette = greyPalette();
-    for (const QString &p : paths) {
-        ChannelSnapshot c;
-        c.path = p;
-        QFile f(p);
-        RadarHeader h;
-        if (f.open(QIODevice::ReadOnly) && h.read(&f)) {
-            c.scanLen = h.scanLen();
-            c.scanCount = int(h.scanCount(f.size()));
-        }
-        c.timeWnd = 30;
-        c.maxDepth = 1.5;
-        c.ground = std::make_unique<Layer>();
-        s->chans.push_back(std::move(c));
-    }
-    return s;
-}
-
 QSize sizeOf(const QString &file) { return QImageReader(file).size(); }
 
 qint16 constant(int, int sample) { return sample < 2 ? 0 : 20000; }
@@ -73,32 +44,6 @@ class TestImageExport : public QObject {
         t.setJobKind(JobKind::ExportImage);
         t.setProcessParams(steps);
         return runRecorded(t, {}, std::move(onCode));
-    }
-
-    static QList<QProcessParam *> steps(const std::shared_ptr<ProfileSnapshot> &snap, const QString &out,
-                                        const QString &name, int beg, int end, int perImage, int view = 0,
-                                        bool merge = false, const QString &format = "png")
-    {
-        QList<QProcessParam *> list;
-        for (int c = 0; c < snap->chanCount(); ++c) {
-            auto *b = new ExportImageParam;
-            b->snapshot = snap;
-            b->setName(name);
-            b->format = format;
-            b->mergeChannels = merge;
-            b->viewKind = view;
-            b->begScan = beg;
-            b->endScan = end;
-            b->scansPerImage = perImage;
-            auto *s = new QProcessParam;
-            s->setType(StepType::ExportImage);
-            s->setChan(c);
-            s->setFilePath(snap->chans[size_t(c)].path);
-            s->setOutFilePath(out);
-            s->setParam(b);
-            list << s;
-        }
-        return list;
     }
 
 private slots:
@@ -188,7 +133,7 @@ private slots:
         QFETCH(QVector<int>, widths);
         const QString a = profile("s.grd", 5000, 32);
         auto snap = snapshotOf({a}, viewType);
-        const JobRecord r = run(steps(snap, path("sec"), "line", 0, 4999, perImage, view));
+        const JobRecord r = run(imageExportSteps(snap, path("sec"), "line", 0, 4999, perImage, view));
         QVERIFY2(r.log.alarms.isEmpty(), qPrintable(r.log.alarms.join('\n')));
         QCOMPARE(r.log.codes, (QVector<int>{10, 11, 13, 13, 13, 12, 14}));
         QCOMPARE(r.log.progress, (QVector<int>{0, 2000, 4000}));
@@ -208,7 +153,7 @@ private slots:
         const QString a = profile("m1.grd", 30, 32, constant), b = profile("m2.grd", 30, 32, negative);
         auto snap = snapshotOf({a, b});
         snap->leftRulerShown = snap->rightRulerShown = snap->horRulerShown = false;
-        const JobRecord r = run(steps(snap, path("mrg"), "name", 0, 29, 20, 0, true));
+        const JobRecord r = run(imageExportSteps(snap, path("mrg"), "name", 0, 29, 20, 0, true));
         QVERIFY(r.log.alarms.isEmpty());
         const QString top = path(QString::fromUtf8("mrg/name-导出剖面"));
         QCOMPARE(entriesOf(top + "/CH01"), (QStringList{"name-1-1.png", "name-1-2.png"}));
@@ -231,7 +176,7 @@ private slots:
             QFile file(folder + "/" + f);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        const JobRecord r = run(steps(snapshotOf({a}), path("old"), "e", 0, 9, 10));
+        const JobRecord r = run(imageExportSteps(snapshotOf({a}), path("old"), "e", 0, 9, 10));
         QCOMPARE(r.log.alarms.size(), 1);
         QVERIFY(r.log.alarms.first().contains(folder));
         QCOMPARE(entriesOf(folder), (QStringList{"e-1.png", "notes.txt"}));
@@ -241,33 +186,82 @@ private slots:
     {
         auto snap = snapshotOf({path("missing.grd")});
         snap->chans[0].scanLen = 64;
-        JobRecord r = run(steps(snap, path("fail"), "f", 0, 9, 10));
+        JobRecord r = run(imageExportSteps(snap, path("fail"), "f", 0, 9, 10));
         QCOMPARE(r.log.alarms.size(), 1);
         QVERIFY(r.log.alarms.first().endsWith(QString::fromUtf8("失败！- 012")));
         QCOMPARE(r.log.codes.last(), 16);
 
         // An unknown picture format cannot be saved: 073, no file left.
         const QString a = profile("u.grd", 10);
-        r = run(steps(snapshotOf({a}), path("fmt"), "u", 0, 9, 10, 0, false, "xyz"));
+        r = run(imageExportSteps(snapshotOf({a}), path("fmt"), "u", 0, 9, 10, 0, false, "xyz"));
         QCOMPARE(r.log.alarms.size(), 1);
         QVERIFY(r.log.alarms.first().endsWith(QString::fromUtf8("失败！- 073")));
         QCOMPARE(entriesOf(path(QString::fromUtf8("fmt/u-导出剖面"))), QStringList());
         QCOMPARE(r.log.codes.last(), 16);
+
+        // A folder that cannot be made: 087.
+        QFile blocker(path("blocked"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        r = run(imageExportSteps(snapshotOf({a}), path("blocked"), "u", 0, 9, 10));
+        QCOMPARE(r.log.alarms, QStringList{u8("创建文件夹") + path(u8("blocked/u-导出剖面")) + u8("失败！- 087")});
     }
 
-    void stopKeepsSavedPictures()
+    // A stopped or failed export leaves the earlier pictures as they were
+    // and none of its own.
+    void earlierPicturesStayAfterAStopOrFailure_data()
     {
-        const QString a = profile("st.grd", 100);
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("stopped") << true;
+        QTest::newRow("failed") << false;
+    }
+    void earlierPicturesStayAfterAStopOrFailure()
+    {
+        QFETCH(bool, stop);
+        const QString out = path(stop ? "stop" : "fail2");
+        const QString a = profile(stop ? "st.grd" : "fl.grd", 100);
+        QVERIFY(run(imageExportSteps(snapshotOf({a}), out, "st", 0, 99, 52)).log.alarms.isEmpty());
+        const QString folder = out + QString::fromUtf8("/st-导出剖面");
+        const QByteArray one = readAll(folder + "/st-1.png"), two = readAll(folder + "/st-2.png");
+        if (!stop) // the fourth picture's name is taken by a folder
+            QVERIFY(QDir().mkpath(folder + "/st-4.png"));
         FileProcessThread t;
         t.setJobKind(JobKind::ExportImage);
-        t.setProcessParams(steps(snapshotOf({a}), path("stop"), "st", 0, 99, 20));
+        t.setProcessParams(imageExportSteps(snapshotOf({a}), out, "st", 0, 99, 20));
         int sections = 0;
-        const JobLog log = runJob(t, [&t, &sections](int code, QProcessParam *) {
-            if (code == 13 && ++sections == 3)
+        const JobLog log = runJob(t, [&t, &sections, stop](int code, QProcessParam *) {
+            if (stop && code == 13 && ++sections == 3)
                 t.onStop();
         });
         QCOMPARE(log.codes.last(), 16);
-        QCOMPARE(entriesOf(path(QString::fromUtf8("stop/st-导出剖面"))), (QStringList{"st-1.png", "st-2.png"}));
+        if (!stop)
+            QCOMPARE(log.alarms, QStringList{u8("保存图片") + folder + u8("/st-4.png失败！- 073")});
+        QStringList expected{"st-1.png", "st-2.png"};
+        if (!stop)
+            expected << "st-4.png";
+        QCOMPARE(entriesOf(folder), expected);
+        QCOMPARE(readAll(folder + "/st-1.png"), one);
+        QCOMPARE(readAll(folder + "/st-2.png"), two);
+    }
+
+    // Pictures a killed export left under temporary names go at the next
+    // run in that folder; files that only look alike stay.
+    void killedExportLeftoversGo()
+    {
+        const QString a = profile("k.grd", 10);
+        const QString folder = path(QString::fromUtf8("kill/k-导出剖面"));
+        QVERIFY(QDir().mkpath(folder));
+        const QStringList stale{".k-1.png.0123abcd.part", ".k-6.png.89abcdef.part", ".k-1-2.jpg.00000000.part"};
+        const QStringList kept{"k-1.png.0123abcd.part", ".k.png.0123abcd.part", ".k-1.png.part", "notes.txt"};
+        for (const QString &name : stale + kept) {
+            QFile f(folder + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("left") == 4);
+        }
+        const JobRecord r = run(imageExportSteps(snapshotOf({a}), path("kill"), "k", 0, 9, 10));
+        QCOMPARE(r.log.alarms, QStringList{u8("导出文件夹") + folder + u8("中有其他文件，已保留！")});
+        QStringList expected = kept + QStringList{"k-1.png"};
+        expected.sort();
+        QCOMPARE(entriesOf(folder), expected);
     }
 
     void sizeLimits()

@@ -100,7 +100,7 @@ private slots:
         QVERIFY(img.open(QIODevice::WriteOnly));
         img.close();
         r = create(path("f/q/q.prj"), {QFileInfo(a)});
-        QCOMPARE(r.log.alarms, QStringList{u8("创建图形图像文件夹") + path(u8("f/q/图形图像")) + u8("失败！")});
+        QCOMPARE(r.log.alarms, QStringList{u8("创建图形图像文件夹") + path(u8("f/q/图形图像")) + u8("失败！- 085")});
         QVERIFY(!QFile::exists(path("f/q/q.prj")));
 
         // The first data file cannot be read: folders but no project file.
@@ -112,7 +112,7 @@ private slots:
         // The project file cannot be written: nothing is imported.
         QVERIFY(QDir().mkpath(path("f/s/s.prj")));
         r = create(path("f/s/s.prj"), {QFileInfo(a)});
-        QCOMPARE(r.log.alarms, QStringList{u8("创建项目文件") + path("f/s/s.prj") + u8("失败！")});
+        QCOMPARE(r.log.alarms, QStringList{u8("创建项目文件") + path("f/s/s.prj") + u8("失败！- 086")});
         QVERIFY(entriesOf(path(u8("f/s/雷达数据"))).isEmpty());
         QCOMPARE(r.progressCodes(), QVector<int>{18});
     }

@@ -1,3 +1,4 @@
+#include "ImageExportSteps.h"
 #include "JobRecorder.h"
 #include "engine/AmplitudeExport.h"
 #include "engine/FileTools.h"
@@ -70,7 +71,7 @@ private slots:
             return m;
         });
         QVERIFY(ranToEnd(r));
-        QCOMPARE(r["alarms"].toStringList(), QStringList{u8("创建项目文件") + prj + u8("失败！")});
+        QCOMPARE(r["alarms"].toStringList(), QStringList{u8("创建项目文件") + prj + u8("失败！- 086")});
         QVERIFY(r["kept"].toBool());
         QCOMPARE(readAll(prj), good);
         // No data was imported after the failure, and no temporary file stayed.
@@ -127,8 +128,70 @@ private slots:
             return jobResult(runRecorded(t));
         });
         QVERIFY(ranToEnd(r));
-        QCOMPARE(r["alarms"].toStringList(), QStringList{u8("创建CSV文件") + folder + u8("/line-1.csv失败！")});
+        QCOMPARE(r["alarms"].toStringList(), QStringList{u8("创建CSV文件") + folder + u8("/line-1.csv失败！- 088")});
         QCOMPARE(entriesOf(folder), QStringList());
+    }
+
+    // An export that runs out of room after some of its files: the earlier
+    // export of that name is whole, and nothing of the new one is left.
+    void earlierExportWholeAfterAFullDisk_data()
+    {
+        QTest::addColumn<bool>("pictures");
+        QTest::newRow("profile images") << true;
+        QTest::newRow("amplitude csv") << false;
+    }
+    void earlierExportWholeAfterAFullDisk()
+    {
+        QFETCH(bool, pictures);
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        const QString a = profile(disk, "a.grd", 140, 64);
+        const QString folder = disk.filePath(pictures ? u8("out/line-导出剖面") : u8("out/line-导出振幅"));
+        const QString ext = pictures ? ".png" : ".csv";
+        auto exportSteps = [&](int perFile) {
+            if (pictures)
+                return imageExportSteps(snapshotOf({a}), disk.filePath("out"), "line", 0, 139, perFile);
+            return amplitudeExportSteps({a}, {140}, -1, disk.filePath("out"), "line", perFile);
+        };
+        auto runExport = [&](int perFile) {
+            FileProcessThread t;
+            t.setJobKind(pictures ? JobKind::ExportImage : JobKind::ExportAmplitude);
+            t.setProcessParams(exportSteps(perFile));
+            return jobResult(runRecorded(t));
+        };
+        // The earlier export: seven files.
+        QVERIFY(runExport(20)["alarms"].toStringList().isEmpty());
+        QStringList earlier;
+        QList<QByteArray> bytes;
+        for (int k = 1; k <= 7; ++k) {
+            earlier << QStringLiteral("line-%1").arg(k) + ext;
+            bytes << readAll(folder + "/" + earlier.last());
+        }
+        QCOMPARE(entriesOf(folder), earlier);
+        // On a small disk, room for about three of the new files; with a
+        // limit on the file size, every file is larger than the limit.
+        const qint64 size = QFileInfo(folder + "/line-1" + ext).size();
+        const qint64 room = disk.onTmpfs() ? 3 * size : size / 2;
+
+        const QVariantMap r = disk.run(room, [&] {
+            QVariantMap m = runExport(20);
+            QStringList names;
+            for (const QString &alarm : m["alarms"].toStringList())
+                names << QFileInfo(alarm.left(alarm.indexOf(u8("失败")))).fileName();
+            m["failedNames"] = names;
+            return m;
+        });
+        QVERIFY(ranToEnd(r));
+        QVERIFY(!r["done"].toBool());
+        const QStringList alarms = r["alarms"].toStringList();
+        QVERIFY(!alarms.isEmpty());
+        QVERIFY2(alarms.first().endsWith(pictures ? u8("失败！- 073") : u8("失败！- 088")), qPrintable(alarms.first()));
+        if (disk.onTmpfs()) // the first files were written before the disk ran full
+            QVERIFY2(!r["failedNames"].toStringList().contains("line-1" + ext), qPrintable(alarms.join('\n')));
+        QCOMPARE(entriesOf(folder), earlier);
+        for (int k = 0; k < 7; ++k)
+            QCOMPARE(readAll(folder + "/" + earlier.at(k)), bytes.at(k));
     }
 
     // The last input is small enough to stay in the write buffer until the end.

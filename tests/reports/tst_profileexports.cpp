@@ -368,7 +368,45 @@ private slots:
         a.messages.clear();
         a.saveFile = blocked;
         doc->exportExcKml({QStringLiteral("A")});
-        QCOMPARE(a.messages.value(0), QStringLiteral("创建KML文件") + blocked + QStringLiteral("失败！"));
+        QCOMPARE(a.messages, QStringList{QStringLiteral("创建KML文件") + blocked + QStringLiteral("失败！- 090")});
+    }
+
+    // Several channels where the first file cannot be written: no success,
+    // the failed file with the code and the written one are named.
+    void positionsOfSeveralChannelsWithAFailure_data()
+    {
+        QTest::addColumn<bool>("kml");
+        QTest::newRow("csv") << false;
+        QTest::newRow("kml") << true;
+    }
+    void positionsOfSeveralChannelsWithAFailure()
+    {
+        QFETCH(bool, kml);
+        const QString dir = m_dir.filePath(kml ? QStringLiteral("twok") : QStringLiteral("twoc"));
+        QDir().mkpath(dir);
+        ProfileWriter w(512, 1000);
+        w.header().setPegRange(0, 0.f, 0, 100.f, 10);
+        const auto files = doctest::writeProfile(dir, {QStringLiteral("A"), QStringLiteral("B")}, w);
+        for (const QString &name : {QStringLiteral("A"), QStringLiteral("B")})
+            writeIdxFile(dir + QLatin1Char('/') + name + QStringLiteral(".idx"), straightTrack(1000, 116.3, 39.9, 0));
+        auto doc = doctest::openDoc(files);
+        for (int c = 0; c < 2; ++c)
+            doc->calcExcPos(addExc(doc.get(), c, QRectF(100, 10, 20, 20), QStringLiteral("管线")), c);
+        const QString suffix = kml ? QStringLiteral("-异常.kml") : QStringLiteral("-位置列表.csv");
+        const QString out = dir + QStringLiteral("/out");
+        const QString first = out + QStringLiteral("/A") + suffix, second = out + QStringLiteral("/B") + suffix;
+        QVERIFY(QDir().mkpath(first)); // a folder where the first file should go
+        Answers a;
+        a.folder = out;
+        if (kml)
+            doc->exportExcKml({QStringLiteral("A"), QStringLiteral("B")});
+        else
+            doc->exportExcCoor({QStringLiteral("A"), QStringLiteral("B")});
+        const QString expected = (kml ? QStringLiteral("创建KML文件") : QStringLiteral("创建异常位置文件")) + first
+            + (kml ? QStringLiteral("失败！- 090") : QStringLiteral("失败！- 089")) + QStringLiteral("\n已写入: ")
+            + second;
+        QCOMPARE(a.messages, QStringList{expected});
+        QVERIFY(QFileInfo(second).isFile());
     }
 
     void fromTheAnomalyList()

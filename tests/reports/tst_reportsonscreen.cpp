@@ -36,6 +36,20 @@ class TestReportsOnScreen : public QObject {
     QTemporaryDir m_dir;
     QStringList m_messages;
     QStringList m_opened;
+    QString m_boxShot; // the next message is shown in a box and saved under this name
+
+    // The message as the user reads it: a box titled as asked, saved, closed.
+    void showMessage(const prompt::Request &r)
+    {
+        const QString name = m_boxShot;
+        m_boxShot.clear();
+        QMessageBox box(QMessageBox::Information, r.title, r.text, QMessageBox::Ok);
+        QTimer::singleShot(300, &box, [this, &box, name] {
+            shot(name);
+            box.accept();
+        });
+        box.exec();
+    }
 
     void shot(const QString &name)
     {
@@ -71,7 +85,11 @@ private slots:
             case prompt::Kind::OpenFile:
             case prompt::Kind::Directory: return prompt::Reply{true, answer};
             case prompt::Kind::Question: return prompt::Reply{true, int(QMessageBox::Yes)};
-            default: m_messages << r.text; return prompt::Reply{true, int(QMessageBox::Ok)};
+            default:
+                m_messages << r.text;
+                if (!m_boxShot.isEmpty())
+                    showMessage(r);
+                return prompt::Reply{true, int(QMessageBox::Ok)};
             }
         });
 
@@ -199,6 +217,29 @@ private slots:
         QCOMPARE(m_messages, (QStringList{QStringLiteral("导出分段设计值成功！"), QStringLiteral("导出异常报表成功！"),
                                           QStringLiteral("导出异常坐标成功！"), QStringLiteral("导出KML文件成功！")}));
         shot(QStringLiteral("reports-6-window-after-exports.png"));
+
+        // Failures as they are read: the first file's KML and report names
+        // are taken by folders; the second file's are still written, and
+        // the message names both.
+        const QString fail = dir + QStringLiteral("/fail");
+        answer = fail;
+        QDir().mkpath(fail + QStringLiteral("/demo-1-异常.kml"));
+        QDir().mkpath(fail + QStringLiteral("/demo-1-异常报告.docx"));
+        m_messages.clear();
+        m_boxShot = QStringLiteral("reports-7-kml-failure.png");
+        doc->exportExcKml(channelFileKeys(doc->fileList()));
+        QCOMPARE(m_messages, QStringList{QStringLiteral("创建KML文件") + fail + QStringLiteral("/demo-1-异常.kml失败！- 090\n已写入: ")
+                                         + fail + QStringLiteral("/demo-2-异常.kml")});
+        m_messages.clear();
+        m_opened.clear();
+        m_boxShot = QStringLiteral("reports-8-report-failure.png");
+        doc->exportExcReport(channelFileKeys(doc->fileList()));
+        QTRY_COMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().contains(QStringLiteral("同名文件夹已存在!- 092"))
+                     && m_messages.first().endsWith(QStringLiteral("已写入的报告: ") + fail
+                                                    + QStringLiteral("/demo-2-异常报告.docx")),
+                 qPrintable(m_messages.first()));
+        QCOMPARE(m_opened, QStringList{fail + QStringLiteral("/demo-2-异常报告.docx")});
         // The workbooks beside the screenshots, to be looked at.
         const QString books = m_shots + QStringLiteral("/workbooks");
         QDir(books).removeRecursively();

@@ -1,17 +1,23 @@
 #include "support/TestRegistry.h"
 
 #include "engine/JobFiles.h"
+#include "engine/Leftovers.h"
 #include "platform/office/QWord.h"
 #include "platform/xlsx/XlsxDocument.h"
 
 #include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 // A workbook or report save that is killed leaves its temporary file (and,
 // for a report, the one the zip library writes while closing the package).
-// The next save of the same file removes them; temporary files of other
-// outputs and files of other names stay.
+// The next save in the same folder removes them, whatever output they were
+// for; files that only look alike stay. The start-up removes them in every
+// folder the journal notes, and the report's stale picture folders.
 namespace {
 void touch(const QString &path)
 {
@@ -32,9 +38,9 @@ private slots:
     void workbookSaveRemovesKilledSaves()
     {
         QTemporaryDir dir;
-        const QStringList stale{".r.xlsx.0123abcd.tmp", ".r.xlsx.89abcdef.tmp"};
-        const QStringList kept{".other.xlsx.0123abcd.tmp", ".r.xlsx.tmp", "r.xlsx.0123abcd.tmp",
-                               ".r.xlsx.0123abcd.tmp.x"};
+        const QStringList stale{".r.xlsx.0123abcd.tmp", ".r.xlsx.89abcdef.tmp", ".other.xlsx.0123abcd.tmp"};
+        const QStringList kept{".r.xlsx.tmp", "r.xlsx.0123abcd.tmp", ".r.xlsx.0123abcd.tmp.x", ".r.xls.0123abcd.tmp",
+                               ".r.xlsx.0123abcg.tmp", "notes.tmp"};
         for (const QString &name : stale + kept)
             touch(dir.filePath(name));
         // A save in progress in this process is not a leftover.
@@ -58,8 +64,8 @@ private slots:
             QSKIP("no report template (MIRDALE_SOURCE_DIR not set)");
         QTemporaryDir dir;
         const QStringList stale{".r.docx.0123abcd.part", ".r.docx.0123abcd.part.k3x9qa",
-                                ".r.docx.fedcba98.part.ZZ00aa"};
-        const QStringList kept{".other.docx.0123abcd.part", ".r.docx.part", "r.docx.0123abcd.part"};
+                                ".r.docx.fedcba98.part.ZZ00aa", ".other.docx.0123abcd.part"};
+        const QStringList kept{".r.docx.part", "r.docx.0123abcd.part", ".r.doc.0123abcd.part", "r.docx"};
         for (const QString &name : stale + kept)
             touch(dir.filePath(name));
 
@@ -67,9 +73,74 @@ private slots:
         QVERIFY2(word.createDocument(dir.filePath("r.docx"), templ), qPrintable(word.lastError()));
         QVERIFY2(word.saveAs(), qPrintable(word.lastError()));
         word.close();
-        QStringList expected = kept + QStringList{"r.docx"};
+        QStringList expected = kept;
         expected.sort();
         QCOMPARE(entries(dir.path()), expected);
+    }
+
+    void startUpRemovesLeftoversInNotedFolders()
+    {
+        QTemporaryDir dir, journalDir, temp;
+        const QString journal = journalDir.filePath("Vesk/Mirdale/leftovers.ini"); // a folder not made yet
+        leftovers::setJournalFile(journal);
+        const QString a = dir.filePath("a"), b = dir.filePath("b"), c = dir.filePath("c");
+        for (const QString &f : {a, b, c})
+            QVERIFY(QDir().mkpath(f));
+        // A workbook saved in a notes a; b is noted as a staged export notes it.
+        QXlsx::Document doc;
+        QVERIFY(doc.write(1, 1, QStringLiteral("x")));
+        QVERIFY(doc.saveAs(a + "/r.xlsx"));
+        leftovers::noteFolder(b);
+        const QStringList staleA{".r.xlsx.0123abcd.tmp", ".x-1.png.0123abcd.part", ".x.docx.0123abcd.part.k3x9qa"};
+        const QStringList keptA{"r.xlsx", ".notes.0123abcd.tmp", "x-1.png"};
+        for (const QString &name : staleA + keptA)
+            touch(a + "/" + name);
+        const QStringList staleB{".line-2-3.csv.89abcdef.part"};
+        const QStringList keptB{".line.csv.89abcdef.part", "line-2-3.csv"};
+        for (const QString &name : staleB + keptB)
+            touch(b + "/" + name);
+        touch(c + "/.r.xlsx.0123abcd.tmp"); // a folder never written in
+
+        // Picture folders of report runs: this process's (one still in use),
+        // one of a process that is gone, one of a process that lives.
+        const QString self = QString::number(QCoreApplication::applicationPid());
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(0);
+        QVERIFY(child > 0);
+        waitpid(child, nullptr, 0);
+        const QStringList staleDirs{"mirdale-report-" + self + "-a1B2c3", "mirdale-report-" + QString::number(child) + "-zzzzzz"};
+        const QStringList keptDirs{"mirdale-report-" + self + "-inUse1", "mirdale-report-" + QString::number(getppid()) + "-live00",
+                                   "mirdale-report-notes", "mirdale-reports"};
+        for (const QString &d : staleDirs + keptDirs) {
+            QVERIFY(QDir().mkpath(temp.filePath(d)));
+            touch(temp.filePath(d) + "/picture.jpg");
+        }
+        const jobfiles::TemporaryHold inUse(temp.filePath(keptDirs.first()));
+
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        const int removed = leftovers::removeAtStartup(journal);
+
+        QCOMPARE(removed, staleA.size() + staleB.size() + staleDirs.size());
+        QStringList expected = keptA;
+        expected.sort();
+        QCOMPARE(entries(a), expected);
+        expected = keptB;
+        expected.sort();
+        QCOMPARE(entries(b), expected);
+        QCOMPARE(entries(c), QStringList{".r.xlsx.0123abcd.tmp"});
+        expected = keptDirs;
+        expected.sort();
+        QCOMPARE(QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), expected);
+        // The journal is emptied; the next start-up finds nothing to do.
+        QVERIFY(QSettings(journal, QSettings::IniFormat).value("folders").toStringList().isEmpty());
+        touch(a + "/.r.xlsx.89abcdef.tmp");
+        QCOMPARE(leftovers::removeAtStartup(journal), 0);
+        qputenv("TMPDIR", tmpdir);
+        if (tmpdir.isEmpty())
+            qunsetenv("TMPDIR");
+        leftovers::setJournalFile(QString());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "support/TestRegistry.h"
 #include "support/ProfileWriter.h"
+#include "support/ReadOnlyFolder.h"
 
 #include "engine/ProgressDialog.h"
 #include "platform/Desktop.h"
@@ -364,20 +365,46 @@ private slots:
         QCOMPARE(pictures, 1);
     }
 
+    // A document that cannot be written is named with its reason and code;
+    // the documents after it are still written, and the message names the
+    // ones that were.
     void failures_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("alarm");
-        QTest::newRow("empty path") << QString() << "创建报告失败, abnormal:the file name is empty!";
-        QTest::newRow("folder is a file") << "FILE/b-异常报告.docx" << "FILE";
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("empty path") << QString() << "创建报告失败, abnormal:the file name is empty!" << false;
+        QTest::newRow("folder is a file") << "FILE/b-异常报告.docx"
+                                          << "无法写入文件" + m_dir.filePath("FILE/b-异常报告.docx")
+                                                 + ", 请确认文件夹存在且可写!- 092"
+                                          << false;
+        QTest::newRow("output is a folder")
+            << "DIR.docx" << "无法写入文件" + m_dir.filePath("DIR.docx") + ", 同名文件夹已存在!- 092" << false;
+        QTest::newRow("read-only folder") << "RO/b-异常报告.docx"
+                                          << "无法写入文件" + m_dir.filePath("RO/b-异常报告.docx")
+                                                 + ", 请确认文件夹存在且可写!- 092"
+                                          << true;
     }
     void failures()
     {
         QFETCH(QString, path);
         QFETCH(QString, alarm);
+        QFETCH(bool, readOnly);
         QFile blocker(m_dir.filePath("FILE"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
+        QVERIFY(QDir().mkpath(m_dir.filePath("DIR.docx")));
+        QVERIFY(QDir().mkpath(m_dir.filePath("RO")));
+        // An earlier report in the read-only folder: not a file left open.
+        QFile earlier(m_dir.filePath("RO/b-异常报告.docx"));
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("old") == 3);
+        earlier.close();
+        std::unique_ptr<ReadOnlyFolder> ro;
+        if (readOnly) {
+            ro = std::make_unique<ReadOnlyFolder>(m_dir.filePath("RO"));
+            if (!ro->isValid())
+                QSKIP("the folder cannot be made read-only here");
+        }
         WordHandler::Document a = channel(QStringLiteral("fa"), 64, 100);
         WordHandler::Document b = channel(QStringLiteral("fb"), 64, 100);
         b.outputPath = path.isEmpty() ? path : m_dir.filePath(path);
@@ -388,9 +415,12 @@ private slots:
         QCOMPARE(m_alarms.size(), 1);
         QVERIFY2(m_alarms.first().startsWith("创建报告失败, "), qPrintable(m_alarms.first()));
         QVERIFY2(m_alarms.first().contains(alarm), qPrintable(m_alarms.first()));
-        QVERIFY(QFile::exists(a.outputPath)); // finished before the failure
-        QVERIFY(!QFile::exists(c.outputPath)); // never begun
-        QVERIFY(m_opened.isEmpty());
+        QVERIFY2(m_alarms.first().endsWith("\n已写入的报告: " + a.outputPath + ", " + c.outputPath),
+                 qPrintable(m_alarms.first()));
+        QVERIFY(QFile::exists(a.outputPath));
+        QVERIFY(QFile::exists(c.outputPath)); // written after the failure
+        QCOMPARE(m_opened, (QStringList{a.outputPath, c.outputPath}));
+        QCOMPARE(readAll(m_dir.filePath("RO/b-异常报告.docx")), QByteArray("old"));
     }
 
     void templateMissingOrUnreadable()

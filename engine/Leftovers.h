@@ -1,0 +1,41 @@
+#pragma once
+// What a killed writer leaves behind: hidden temporary files beside
+// workbooks, reports and exported pictures or CSV parts, and the report's
+// picture folder in the system's temporary folder. Each writer removes its
+// own kind when it next writes in a folder; the folders written in are noted
+// in a small journal, so that the next start-up removes them as well.
+#include <QString>
+
+namespace leftovers {
+
+// Whole-name patterns of each writer's temporary files.
+QString workbookPattern(); // ".<name>.xlsx.<8 hex>.tmp"
+QString reportPattern();   // ".<name>.docx.<8 hex>.part", and the zip library's ".<6 chars>" after it
+QString exportPattern();   // staged pictures and CSV parts: ".<name>-<n>.<ext>.<8 hex>.part"
+
+// Removes every writer's temporary files from folder, except those this
+// process is writing. Returns how many went.
+int removeIn(const QString &folder);
+
+// Notes folder in the journal (once per folder and run). Nothing is noted
+// until a journal is set.
+void noteFolder(const QString &folder);
+void setJournalFile(const QString &path);
+// The journal of the running program, in its settings folder.
+QString defaultJournalFile();
+
+// Template for QTemporaryDir of a report run's pictures: the folder's name
+// carries the process id, so that another process's folder in use is never
+// taken for a leftover.
+QString pictureFolderTemplate(const QString &root = QString());
+// Removes picture folders of report runs that are over: of processes that
+// are gone, or this process's that it no longer holds. root: the temporary
+// folder unless given.
+int removePictureFolders(const QString &root = QString());
+
+// At start-up: sets the journal to journal (defaultJournalFile when empty),
+// removes the leftovers in every folder it notes and the stale picture
+// folders, and empties it. Returns how many files and folders went.
+int removeAtStartup(const QString &journal = QString());
+
+} // namespace leftovers

@@ -1,0 +1,30 @@
+#include "ReadOnlyFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+ReadOnlyFolder::ReadOnlyFolder(const QString &path) : m_path(path)
+{
+    const QByteArray where = QFile::encodeName(path);
+    if (geteuid() == 0) {
+        if (::mount(where.constData(), where.constData(), nullptr, MS_BIND, nullptr) != 0)
+            return;
+        m_mounted = true;
+        m_valid = ::mount(nullptr, where.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        return;
+    }
+    m_permissions = QFile::permissions(path);
+    m_valid = QFile::setPermissions(path, m_permissions & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser
+                                                            | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+    else if (m_valid)
+        QFile::setPermissions(m_path, m_permissions);
+}

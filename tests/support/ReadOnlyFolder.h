@@ -1,0 +1,23 @@
+#pragma once
+// Makes a folder read-only for the test's lifetime. Root may write anywhere
+// whatever the permissions say, so for root the folder is bind-mounted
+// read-only onto itself; otherwise its write permissions are taken away.
+#include <QFileDevice>
+#include <QString>
+
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString &path);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+
+    // False when the folder could not be made read-only (the test skips).
+    bool isValid() const { return m_valid; }
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+    bool m_valid = false;
+    QFileDevice::Permissions m_permissions;
+};
