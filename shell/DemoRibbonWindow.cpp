@@ -290,6 +290,12 @@ QString DemoRibbonWindow::currentBackgroundName() const
     return QString();
 }
 
+bool DemoRibbonWindow::systemFrameWanted()
+{
+    QScopedPointer<QSettings> settings(openSettings(nullptr));
+    return settings->value(QStringLiteral("systemFrame"), false).toBool();
+}
+
 void DemoRibbonWindow::about()
 {
     QMessageBox::about(this, tr("关于%1").arg(QStringLiteral("Mirdale")), QStringLiteral("Mirdale"));
