@@ -29,6 +29,10 @@ static const int kPageHeight = 100;
 static const int kSimplifiedPageHeight = 42;
 static const int kGroupTitleHeight = 18; // the row of group titles under the commands
 
+// Face of a tab or button of the tab row under the mouse, readable under the
+// row's text colour.
+static QColor tabRowHover(const QColor &row) { return row.lightness() < 128 ? row.lighter(130) : row.darker(108); }
+
 // The row of page tabs, painted in the theme's colours.
 class RibbonTabStrip : public QWidget {
 public:
@@ -81,8 +85,7 @@ protected:
                 p.drawLine(rect.topLeft(), rect.topRight());
                 p.drawLine(rect.topRight(), rect.bottomRight());
             } else if (r.first == m_hover) {
-                QColor h = t.tabRow.lightness() < 128 ? t.tabRow.lighter(130) : t.tabRow.darker(108);
-                p.fillRect(rect.adjusted(1, 1, -1, 0), h);
+                p.fillRect(rect.adjusted(1, 1, -1, 0), tabRowHover(t.tabRow));
             }
             p.setPen(current ? t.tabActiveText : t.tabText);
             p.drawText(rect, Qt::AlignCenter, m_bar->m_pages[r.first]->title());
@@ -134,7 +137,16 @@ protected:
     {
         QPainter p(this);
         const RibbonTheme t = currentRibbonTheme();
-        p.fillRect(rect(), t.tabRow);
+        if (m_bar->translucentTitle()) {
+            // The desktop blurs what lies behind the window here.
+            QColor c = t.tabRow;
+            c.setAlpha(190);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(rect(), c);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        } else {
+            p.fillRect(rect(), t.tabRow);
+        }
         const QPixmap bg = m_bar->titleBackground();
         if (!bg.isNull()) {
             const QPixmap scaled = bg.scaledToHeight(height(), Qt::SmoothTransformation);
@@ -632,8 +644,20 @@ void RibbonBar::contextMenuEvent(QContextMenuEvent *event)
 void RibbonBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), currentRibbonTheme().page);
+    QRect r = rect();
+    if (m_translucentTitle)
+        r.setTop(m_tabRow->geometry().bottom() + 1);
+    p.fillRect(r, currentRibbonTheme().page);
 }
+
+void RibbonBar::setTranslucentTitle(bool translucent)
+{
+    m_translucentTitle = translucent;
+    m_tabRow->update();
+    update();
+}
+
+int RibbonBar::titleRowHeight() const { return m_tabRow->height(); }
 
 bool RibbonBar::event(QEvent *event)
 {
@@ -653,7 +677,7 @@ void RibbonBar::updateColours()
     // the platform style would fill a hovered or pressed button in the light
     // button colour, under text in the row's (often white) text colour, and a
     // menu button stays hovered after its menu closes until the mouse comes back.
-    const QColor hover = t.tabRow.lightness() < 128 ? t.tabRow.lighter(130) : t.tabRow.darker(108);
+    const QColor hover = tabRowHover(t.tabRow);
     const QColor pressed = t.tabRow.lightness() < 128 ? t.tabRow.lighter(150) : t.tabRow.darker(118);
     const QString sheet = QStringLiteral("QToolButton{color:%1;background:transparent;border:none;padding:2px 5px;}"
                                          "QToolButton:hover{background:%2;}"

@@ -72,6 +72,11 @@ public:
     // the frame theme.
     QRect frameCaptionRect() const;
 
+    // Paints the title row translucent, for a desktop that blurs behind it.
+    void setTranslucentTitle(bool translucent);
+    bool translucentTitle() const { return m_translucentTitle; }
+    int titleRowHeight() const;
+
     enum HitArea { HitNothing, HitCaption, HitTab, HitControl, HitMinimize, HitMaximize, HitClose };
     // What a position of the bar's title row is: caption area (moves the
     // window), a tab, another control, or a window button.
@@ -125,6 +130,7 @@ private:
     bool m_frameTheme = false;
     QString m_frameCaption;
     bool m_captionPressed = false;
+    bool m_translucentTitle = false;
     QPoint m_captionPressPos;
     QToolButton *m_minButton = nullptr;
     QToolButton *m_maxButton = nullptr;

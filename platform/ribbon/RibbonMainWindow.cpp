@@ -215,6 +215,16 @@ void RibbonMainWindow::mouseReleaseEvent(QMouseEvent *event)
 
 void RibbonMainWindow::paintEvent(QPaintEvent *event)
 {
+    if (testAttribute(Qt::WA_TranslucentBackground)) {
+        // Opaque everywhere but under the translucent title row.
+        QPainter p(this);
+        QRegion opaque(rect());
+        if (m_ribbonBar && m_ribbonBar->translucentTitle())
+            opaque -= QRect(m_ribbonBar->mapTo(this, QPoint(0, 0)),
+                            QSize(m_ribbonBar->width(), m_ribbonBar->titleRowHeight()));
+        p.setClipRegion(opaque);
+        p.fillRect(rect(), palette().window());
+    }
     QMainWindow::paintEvent(event);
     if (!m_frameless || contentsMargins().isNull())
         return;

@@ -8,6 +8,7 @@
 #include "platform/ribbon/RibbonMainWindow.h"
 #include "platform/ribbon/RibbonPage.h"
 #include "platform/ribbon/RibbonStyle.h"
+#include "platform/ribbon/WindowTitleBar.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>
@@ -232,6 +233,39 @@ private slots:
             }
         }
         QVERIFY(checked >= 4);
+    }
+
+    // Without a desktop that blurs (here: no X11 at all) the request changes
+    // nothing; the title row is translucent only when the blur was granted.
+    void blurBehindOnlyWhereGranted()
+    {
+        TempSettings settings;
+        MainWindow w;
+        WindowTitleBar *title = WindowTitleBar::get(&w);
+        QCOMPARE(WindowTitleBar::get(&w), title);
+        QVERIFY(title->isBlurBehindWindowEnabled());
+        QVERIFY(!WindowTitleBar::desktopOffersBlur());
+        QVERIFY(!title->isBlurGranted());
+        QVERIFY(!w.testAttribute(Qt::WA_TranslucentBackground));
+        QVERIFY(!w.ribbonBar()->translucentTitle());
+
+        // Granted, the title row lets the desktop show through and the rest of
+        // the window stays opaque.
+        RibbonMainWindow t;
+        t.setAttribute(Qt::WA_TranslucentBackground);
+        t.ribbonBar()->addPage(QStringLiteral("Home"));
+        t.setCentralWidget(new QWidget);
+        t.ribbonBar()->setTranslucentTitle(true);
+        t.resize(600, 400);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        QImage img(t.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        t.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        const int row = t.ribbonBar()->titleRowHeight();
+        QVERIFY(qAlpha(img.pixel(300, row / 2)) < 255);
+        QCOMPARE(qAlpha(img.pixel(300, row + 30)), 255);
+        QCOMPARE(qAlpha(img.pixel(300, 300)), 255);
     }
 
     void optionsButtonReadsAfterItsMenuCloses()
