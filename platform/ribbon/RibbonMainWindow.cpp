@@ -20,11 +20,12 @@ namespace Qtitan {
 
 RibbonMainWindow::RibbonMainWindow(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(parent, flags)
 {
-    auto *menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-    menuKey->setContext(Qt::WindowShortcut);
-    connect(menuKey, &QShortcut::activated, this, [this] {
-        if (m_frameless)
-            showSystemMenu(mapToGlobal(QPoint(FrameBorder, FrameBorder + 28)));
+    // Alt+Space is the desktop's own while it draws the frame.
+    m_menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    m_menuKey->setContext(Qt::WindowShortcut);
+    m_menuKey->setEnabled(false);
+    connect(m_menuKey, &QShortcut::activated, this, [this] {
+        showSystemMenu(mapToGlobal(QPoint(contentsMargins().left(), contentsMargins().top() + 28)));
     });
 }
 
@@ -52,6 +53,7 @@ void RibbonMainWindow::setFrameless(bool frameless)
     const Qt::WindowStates state = windowState();
     setWindowFlag(Qt::FramelessWindowHint, frameless);
     setMouseTracking(frameless);
+    m_menuKey->setEnabled(frameless);
     updateFrameMargins();
     if (shown) {
         // Changing the flags hides a shown window.

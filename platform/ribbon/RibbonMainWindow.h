@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 class QMenu;
+class QShortcut;
 
 namespace Qtitan {
 
@@ -56,6 +57,7 @@ private:
     QPoint m_dragStart;
     QRect m_dragGeometry;
     QMenu *m_systemMenu = nullptr;
+    QShortcut *m_menuKey;
 };
 
 // How tool tips break into lines. NoWrap keeps a plain-text tip's lines as

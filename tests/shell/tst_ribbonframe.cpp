@@ -92,6 +92,15 @@ private slots:
         QVERIFY(f.bar->windowButton(RibbonBar::HitClose)->mapTo(f.bar, QPoint(0, 0)).x()
                 > f.bar->windowButton(RibbonBar::HitMinimize)->mapTo(f.bar, QPoint(0, 0)).x());
 
+        // A long caption is cut to the free space, clear of the tabs and buttons.
+        f.bar->setFrameCaption(QString(300, QLatin1Char('x')) + QStringLiteral(" - Mirdale"));
+        const QRect cut = f.bar->frameCaptionRect();
+        QVERIFY(cut.right() < f.bar->windowButton(RibbonBar::HitMinimize)->mapTo(f.bar, QPoint(0, 0)).x());
+        QCOMPARE(f.bar->hitTest(QPoint(cut.left() - 4, 14)), RibbonBar::HitCaption);
+        QVERIFY(cut.left() > 40);
+        f.bar->setFrameCaption(QString());
+        QCOMPARE(f.bar->frameCaption(), QStringLiteral("Mirdale"));
+
         const int w = f.w.width(), h = f.w.height();
         QCOMPARE(f.w.frameEdgesAt(QPoint(1, h / 2)), Qt::Edges(Qt::LeftEdge));
         QCOMPARE(f.w.frameEdgesAt(QPoint(w / 2, 0)), Qt::Edges(Qt::TopEdge));
