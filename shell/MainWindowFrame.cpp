@@ -7,10 +7,13 @@
 
 void MainWindow::switchFrameTheme()
 {
-    ribbonBar()->setFrameThemeEnabled(!systemFrameWanted());
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
-        ribbonBar()->setFrameCaption(sub && !sub->windowTitle().isEmpty()
-                                         ? QStringLiteral("%1 - %2").arg(sub->windowTitle(), windowTitle())
-                                         : QString());
+    Qtitan::RibbonBar *bar = ribbonBar();
+    bar->setFrameThemeEnabled(!systemFrameWanted());
+    // The bar is the receiver: the document area, destroyed after it with the
+    // window, still reports the last document going.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, bar, [bar](QMdiSubWindow *sub) {
+        bar->setFrameCaption(sub && !sub->windowTitle().isEmpty()
+                                 ? QStringLiteral("%1 - %2").arg(sub->windowTitle(), bar->window()->windowTitle())
+                                 : QString());
     });
 }
