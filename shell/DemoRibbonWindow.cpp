@@ -4,6 +4,7 @@
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonStyle.h"
 #include "platform/ribbon/ToggleSwitchAction.h"
+#include "platform/ribbon/WindowTitleBar.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -138,6 +139,7 @@ DemoRibbonWindow::DemoRibbonWindow(QWidget *parent) : RibbonMainWindow(parent, Q
             SLOT(showRibbonContextMenu(QMenu*,QContextMenuEvent*)));
 
     applyBackground(QStringLiteral("treerings"));
+    WindowTitleBar::get(this)->setBlurBehindWindowEnabled(true);
 }
 
 void DemoRibbonWindow::createOptionsMenu()
@@ -288,6 +290,12 @@ QString DemoRibbonWindow::currentBackgroundName() const
         if (a->isChecked())
             return a->objectName();
     return QString();
+}
+
+bool DemoRibbonWindow::systemFrameWanted()
+{
+    QScopedPointer<QSettings> settings(openSettings(nullptr));
+    return settings->value(QStringLiteral("systemFrame"), false).toBool();
 }
 
 void DemoRibbonWindow::about()

@@ -25,6 +25,9 @@ public:
     void applyBackground(const QString &name);
     void syncStyleMenu();
     QString currentBackgroundName() const;
+    // The settings ask for the desktop's own window frame ("systemFrame")
+    // in place of the ribbon's title row.
+    static bool systemFrameWanted();
 
     QString styleName() const { return currentStyleName; }
     QMenu *optionMenu() const { return optionsMenu; }

@@ -130,6 +130,7 @@ MainWindow::MainWindow(QWidget *parent) : DemoRibbonWindow(parent)
 
     connect(ribbonBar(), SIGNAL(showRibbonContextMenu(QMenu*,QContextMenuEvent*)), this,
             SLOT(showRibbonContextMenu(QMenu*,QContextMenuEvent*)), Qt::UniqueConnection);
+    switchFrameTheme();
 
     qApp->installEventFilter(this);
     setWindowTitle(tr("Mirdale"));

@@ -235,6 +235,9 @@ private:
     void createProcessPage();
     void createSystemPage();
     void createTabMenu();
+    // The ribbon draws the window's title row unless the settings ask for the
+    // desktop's frame; its caption names the active document.
+    void switchFrameTheme();
     void fillPaletteCombo(bool twoDigits);
     void showLineProperties(const QPen &pen);
     QPen *currentLinePen();

@@ -1,5 +1,6 @@
 #include "RibbonBar.h"
 #include "RibbonGroup.h"
+#include "RibbonMainWindow.h"
 #include "RibbonPage.h"
 #include "RibbonStyle.h"
 #include "RibbonSystemMenu.h"
@@ -27,6 +28,10 @@ static const int kTabRowHeight = 28;
 static const int kPageHeight = 100;
 static const int kSimplifiedPageHeight = 42;
 static const int kGroupTitleHeight = 18; // the row of group titles under the commands
+
+// Face of a tab or button of the tab row under the mouse, readable under the
+// row's text colour.
+static QColor tabRowHover(const QColor &row) { return row.lightness() < 128 ? row.lighter(130) : row.darker(108); }
 
 // The row of page tabs, painted in the theme's colours.
 class RibbonTabStrip : public QWidget {
@@ -80,11 +85,16 @@ protected:
                 p.drawLine(rect.topLeft(), rect.topRight());
                 p.drawLine(rect.topRight(), rect.bottomRight());
             } else if (r.first == m_hover) {
-                QColor h = t.tabRow.lightness() < 128 ? t.tabRow.lighter(130) : t.tabRow.darker(108);
-                p.fillRect(rect.adjusted(1, 1, -1, 0), h);
+                p.fillRect(rect.adjusted(1, 1, -1, 0), tabRowHover(t.tabRow));
             }
             p.setPen(current ? t.tabActiveText : t.tabText);
             p.drawText(rect, Qt::AlignCenter, m_bar->m_pages[r.first]->title());
+        }
+        const QRect caption = m_bar->frameCaptionRect().translated(-mapTo(m_bar, QPoint(0, 0)));
+        if (!caption.isEmpty()) {
+            p.setPen(t.tabText);
+            p.drawText(caption, Qt::AlignCenter,
+                       fontMetrics().elidedText(m_bar->frameCaption(), Qt::ElideRight, caption.width()));
         }
     }
     void mousePressEvent(QMouseEvent *e) override
@@ -127,7 +137,16 @@ protected:
     {
         QPainter p(this);
         const RibbonTheme t = currentRibbonTheme();
-        p.fillRect(rect(), t.tabRow);
+        if (m_bar->translucentTitle()) {
+            // The desktop blurs what lies behind the window here.
+            QColor c = t.tabRow;
+            c.setAlpha(190);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(rect(), c);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        } else {
+            p.fillRect(rect(), t.tabRow);
+        }
         const QPixmap bg = m_bar->titleBackground();
         if (!bg.isNull()) {
             const QPixmap scaled = bg.scaledToHeight(height(), Qt::SmoothTransformation);
@@ -195,6 +214,7 @@ RibbonBar::RibbonBar(QWidget *parent) : QWidget(parent)
     m_tabs->setParent(m_tabRow);
     m_tabRowLayout->addWidget(m_tabs, 1);
     m_logoLabel = new QLabel(m_tabRow);
+    m_logoLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_logoLabel->hide();
     m_tabRowLayout->addWidget(m_logoLabel);
     m_rightInsert = 1;
@@ -388,6 +408,215 @@ void RibbonBar::setTitleGroupsVisible(bool visible)
     updatePages();
 }
 
+void RibbonBar::setFrameThemeEnabled(bool enabled)
+{
+    auto *win = qobject_cast<RibbonMainWindow *>(window());
+    if (enabled == m_frameTheme || (enabled && !win))
+        return;
+    m_frameTheme = enabled;
+    if (enabled && !m_closeButton) {
+        auto make = [this](const QString &tip) {
+            auto *b = new QToolButton(m_tabRow);
+            b->setAutoRaise(true);
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setFixedSize(40, kTabRowHeight);
+            b->setIconSize(QSize(10, 10));
+            b->setToolTip(tip);
+            b->setProperty("ribbonTabRowButton", true);
+            m_tabRowLayout->addWidget(b);
+            return b;
+        };
+        m_minButton = make(tr("最小化"));
+        m_maxButton = make(tr("最大化"));
+        m_closeButton = make(tr("关闭"));
+        m_closeButton->setProperty("ribbonCloseButton", true);
+        connect(m_minButton, &QToolButton::clicked, this, [this] { window()->showMinimized(); });
+        connect(m_maxButton, &QToolButton::clicked, this, [win] { win->toggleMaximized(); });
+        connect(m_closeButton, &QToolButton::clicked, this, [this] { window()->close(); });
+        for (QWidget *w : {static_cast<QWidget *>(m_tabRow), static_cast<QWidget *>(m_tabs)})
+            w->installEventFilter(this);
+    }
+    for (QToolButton *b : {m_minButton, m_maxButton, m_closeButton})
+        b->setVisible(enabled);
+    m_tabRowLayout->setContentsMargins(0, 0, enabled ? 0 : 4, 0);
+    if (enabled)
+        win->installEventFilter(this);
+    else
+        win->removeEventFilter(this);
+    win->setFrameless(enabled);
+    updateColours();
+    m_tabs->update();
+}
+
+void RibbonBar::setFrameCaption(const QString &caption)
+{
+    m_frameCaption = caption;
+    m_tabs->update();
+}
+
+QString RibbonBar::frameCaption() const
+{
+    return m_frameCaption.isEmpty() ? window()->windowTitle() : m_frameCaption;
+}
+
+QRect RibbonBar::frameCaptionRect() const
+{
+    if (!m_frameTheme)
+        return QRect();
+    const auto tabs = m_tabs->tabRects();
+    const QPoint origin = m_tabs->mapTo(this, QPoint(0, 0));
+    const int left = origin.x() + (tabs.isEmpty() ? 0 : tabs.last().second.right() + 1) + 12;
+    const int right = origin.x() + m_tabs->width() - 8; // exclusive
+    if (right - left < 20)
+        return QRect();
+    const int textWidth = m_tabs->fontMetrics().horizontalAdvance(frameCaption()) + 2;
+    // Centred on the window where the free space allows, else on the free space.
+    int x = (width() - textWidth) / 2;
+    if (x < left || x + textWidth > right)
+        x = left + qMax(0, (right - left - textWidth) / 2);
+    return QRect(x, origin.y(), qMin(textWidth, right - left), m_tabs->height());
+}
+
+RibbonBar::HitArea RibbonBar::hitTest(const QPoint &pos) const
+{
+    if (!m_tabRow->geometry().contains(pos))
+        return HitNothing;
+    QWidget *child = m_tabRow->childAt(m_tabRow->mapFrom(this, pos));
+    if (child && child == m_minButton)
+        return HitMinimize;
+    if (child && child == m_maxButton)
+        return HitMaximize;
+    if (child && child == m_closeButton)
+        return HitClose;
+    if (child == m_tabs)
+        return m_tabs->tabAt(m_tabs->mapFrom(this, pos)) >= 0 ? HitTab : HitCaption;
+    if (!child || child == m_logoLabel)
+        return HitCaption;
+    return HitControl;
+}
+
+QToolButton *RibbonBar::windowButton(HitArea which) const
+{
+    switch (which) {
+    case HitMinimize: return m_minButton;
+    case HitMaximize: return m_maxButton;
+    case HitClose: return m_closeButton;
+    default: return nullptr;
+    }
+}
+
+bool RibbonBar::captionMouseEvent(QMouseEvent *event)
+{
+    auto *win = qobject_cast<RibbonMainWindow *>(window());
+    if (!m_frameTheme || !win)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonDblClick:
+        if (event->button() != Qt::LeftButton)
+            return false;
+        m_captionPressed = false;
+        win->toggleMaximized();
+        return true;
+    case QEvent::MouseButtonPress:
+        if (event->button() != Qt::LeftButton)
+            return false;
+        // The move starts once the mouse moves: a desktop that runs the move
+        // itself takes the pointer and would swallow a double click.
+        m_captionPressed = true;
+        m_captionPressPos = event->globalPos();
+        return true;
+    case QEvent::MouseMove:
+        if (!m_captionPressed || !(event->buttons() & Qt::LeftButton))
+            return false;
+        if ((event->globalPos() - m_captionPressPos).manhattanLength() < QApplication::startDragDistance())
+            return true;
+        m_captionPressed = false;
+        win->startFrameDrag({}, m_captionPressPos);
+        if (win->isFrameDragging())
+            win->followFrameDrag(event->globalPos());
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (!m_captionPressed)
+            return false;
+        m_captionPressed = false;
+        return true;
+    default: return false;
+    }
+}
+
+bool RibbonBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window()) {
+        if (event->type() == QEvent::WindowStateChange)
+            updateWindowButtons();
+        else if (event->type() == QEvent::WindowTitleChange)
+            m_tabs->update();
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        const QPoint pos = static_cast<QWidget *>(watched)->mapTo(this, me->pos());
+        if (hitTest(pos) == HitCaption && captionMouseEvent(me))
+            return true;
+        break;
+    }
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        if (captionMouseEvent(static_cast<QMouseEvent *>(event)))
+            return true;
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Window button glyphs in the row's text colour.
+static QIcon windowGlyph(RibbonBar::HitArea which, bool maximized, const QColor &colour)
+{
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pm(10 * scale, 10 * scale);
+        pm.setDevicePixelRatio(scale);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing, which == RibbonBar::HitClose);
+        p.setPen(QPen(colour, 1));
+        switch (which) {
+        case RibbonBar::HitMinimize: p.drawLine(QPointF(0, 5.5), QPointF(10, 5.5)); break;
+        case RibbonBar::HitMaximize:
+            if (maximized) {
+                p.drawRect(QRectF(0.5, 2.5, 7, 7));
+                p.drawPolyline(QPolygonF({QPointF(2.5, 2.5), QPointF(2.5, 0.5), QPointF(9.5, 0.5), QPointF(9.5, 7.5),
+                                          QPointF(7.5, 7.5)}));
+            } else {
+                p.drawRect(QRectF(0.5, 0.5, 9, 9));
+            }
+            break;
+        default:
+            p.drawLine(QPointF(0.5, 0.5), QPointF(9.5, 9.5));
+            p.drawLine(QPointF(9.5, 0.5), QPointF(0.5, 9.5));
+            break;
+        }
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+void RibbonBar::updateWindowButtons()
+{
+    if (!m_closeButton)
+        return;
+    const RibbonTheme t = currentRibbonTheme();
+    const bool maximized = window()->isMaximized();
+    m_minButton->setIcon(windowGlyph(HitMinimize, false, t.tabText));
+    m_maxButton->setIcon(windowGlyph(HitMaximize, maximized, t.tabText));
+    m_maxButton->setToolTip(maximized ? tr("向下还原") : tr("最大化"));
+    m_closeButton->setIcon(windowGlyph(HitClose, false, t.tabText));
+}
+
 QString RibbonBar::tr_compatible(const char *text)
 {
     return QCoreApplication::translate("Qtitan::RibbonBar", text);
@@ -395,6 +624,12 @@ QString RibbonBar::tr_compatible(const char *text)
 
 void RibbonBar::contextMenuEvent(QContextMenuEvent *event)
 {
+    if (m_frameTheme && hitTest(event->pos()) == HitCaption) {
+        if (auto *win = qobject_cast<RibbonMainWindow *>(window()))
+            win->showSystemMenu(event->globalPos());
+        event->accept();
+        return;
+    }
     QMenu menu(this);
     QAction *minimize = menu.addAction(tr_compatible(QtnRibbonMinimizeActionString));
     minimize->setCheckable(true);
@@ -409,8 +644,20 @@ void RibbonBar::contextMenuEvent(QContextMenuEvent *event)
 void RibbonBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), currentRibbonTheme().page);
+    QRect r = rect();
+    if (m_translucentTitle)
+        r.setTop(m_tabRow->geometry().bottom() + 1);
+    p.fillRect(r, currentRibbonTheme().page);
 }
+
+void RibbonBar::setTranslucentTitle(bool translucent)
+{
+    m_translucentTitle = translucent;
+    m_tabRow->update();
+    update();
+}
+
+int RibbonBar::titleRowHeight() const { return m_tabRow->height(); }
 
 bool RibbonBar::event(QEvent *event)
 {
@@ -426,12 +673,26 @@ void RibbonBar::updateColours()
         m_systemButton->setStyleSheet(QStringLiteral("QToolButton{background:%1;color:white;border:none;"
                                                      "padding:0 14px;}QToolButton:hover{background:%2;}")
                                           .arg(t.accent.name(), t.accent.lighter(115).name()));
-    for (QToolButton *b : m_tabRow->findChildren<QToolButton *>())
+    // The buttons of the tab row paint their own states in the row's colours:
+    // the platform style would fill a hovered or pressed button in the light
+    // button colour, under text in the row's (often white) text colour, and a
+    // menu button stays hovered after its menu closes until the mouse comes back.
+    const QColor hover = tabRowHover(t.tabRow);
+    const QColor pressed = t.tabRow.lightness() < 128 ? t.tabRow.lighter(150) : t.tabRow.darker(118);
+    const QString sheet = QStringLiteral("QToolButton{color:%1;background:transparent;border:none;padding:2px 5px;}"
+                                         "QToolButton:hover{background:%2;}"
+                                         "QToolButton:pressed,QToolButton:checked{background:%3;}")
+                              .arg(t.tabText.name(), hover.name(), pressed.name());
+    const QString closeSheet = sheet + QStringLiteral("QToolButton:hover,QToolButton:pressed{background:#c42b1c;color:white;}");
+    for (QToolButton *b : m_tabRow->findChildren<QToolButton *>()) {
         if (b->property("ribbonTabRowButton").toBool()) {
             QPalette pal = b->palette();
             pal.setColor(QPalette::ButtonText, t.tabText);
             b->setPalette(pal);
+            b->setStyleSheet(b->property("ribbonCloseButton").toBool() ? closeSheet : sheet);
         }
+    }
+    updateWindowButtons();
     update();
 }
 

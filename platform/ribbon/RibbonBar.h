@@ -8,6 +8,7 @@ class QContextMenuEvent;
 class QHBoxLayout;
 class QIODevice;
 class QLabel;
+class QMouseEvent;
 class QMenu;
 class QToolButton;
 
@@ -57,6 +58,31 @@ public:
     void setTitleGroupsVisible(bool visible);
     bool isTitleGroupsVisible() const { return m_titleGroupsVisible; }
 
+    // The frame theme: the window loses its desktop frame and the tab row
+    // becomes its title row, with the caption (centred, elided) in the free
+    // space, the minimise, maximise/restore and close buttons at the right,
+    // and the free space dragging, maximising (double click) and opening the
+    // window menu (right click). Only for a bar of a RibbonMainWindow.
+    void setFrameThemeEnabled(bool enabled = true);
+    bool isFrameThemeEnabled() const { return m_frameTheme; }
+    // Caption of the title row; the window title while none is set.
+    void setFrameCaption(const QString &caption);
+    QString frameCaption() const;
+    // Where the caption is painted, in the bar's coordinates; empty without
+    // the frame theme.
+    QRect frameCaptionRect() const;
+
+    // Paints the title row translucent, for a desktop that blurs behind it.
+    void setTranslucentTitle(bool translucent);
+    bool translucentTitle() const { return m_translucentTitle; }
+    int titleRowHeight() const;
+
+    enum HitArea { HitNothing, HitCaption, HitTab, HitControl, HitMinimize, HitMaximize, HitClose };
+    // What a position of the bar's title row is: caption area (moves the
+    // window), a tab, another control, or a window button.
+    HitArea hitTest(const QPoint &pos) const;
+    QToolButton *windowButton(HitArea which) const;
+
     // Layout state (current page, minimised and simplified mode, title
     // groups, font size) as XML. The FastInfoset form is not supported: those
     // calls fail and stateError() says so.
@@ -73,6 +99,7 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
 
@@ -82,6 +109,9 @@ private:
     void pageChanged(RibbonPage *page);
     void updatePages();
     void updateColours();
+    void updateWindowButtons();
+    // Mouse on the caption area of the title row; true when it was used.
+    bool captionMouseEvent(QMouseEvent *event);
 
     QList<RibbonPage *> m_pages;
     int m_current = -1;
@@ -97,6 +127,14 @@ private:
     bool m_minimized = false;
     bool m_simplified = false;
     bool m_titleGroupsVisible = true;
+    bool m_frameTheme = false;
+    QString m_frameCaption;
+    bool m_captionPressed = false;
+    bool m_translucentTitle = false;
+    QPoint m_captionPressPos;
+    QToolButton *m_minButton = nullptr;
+    QToolButton *m_maxButton = nullptr;
+    QToolButton *m_closeButton = nullptr;
     QString m_stateError;
 };
 

@@ -101,9 +101,13 @@ RibbonGroup::RibbonGroup(RibbonPage *page, const QString &title) : QWidget(page)
     m_content->layout()->setContentsMargins(2, 2, 2, 2);
     m_content->layout()->setSpacing(2);
 
-    m_titleLabel = new QLabel(title, this);
+    // The title row is a widget of its own, so that hiding it takes it out of
+    // the group's layout whole: an empty row layout would still bound the
+    // group's width to its content's minimum and squeeze the captions.
+    m_titleRow = new QWidget(this);
+    m_titleLabel = new QLabel(title, m_titleRow);
     m_titleLabel->setAlignment(Qt::AlignCenter);
-    m_optionButton = new QToolButton(this);
+    m_optionButton = new QToolButton(m_titleRow);
     m_optionButton->setAutoRaise(true);
     m_optionButton->setFixedSize(14, 14);
     m_optionButton->setArrowType(Qt::DownArrow);
@@ -114,8 +118,9 @@ RibbonGroup::RibbonGroup(RibbonPage *page, const QString &title) : QWidget(page)
             m_optionAction->trigger();
     });
 
-    auto *titleRow = new QHBoxLayout;
+    auto *titleRow = new QHBoxLayout(m_titleRow);
     titleRow->setContentsMargins(4, 0, 2, 1);
+    titleRow->setSpacing(0);
     titleRow->addWidget(m_titleLabel, 1);
     titleRow->addWidget(m_optionButton);
 
@@ -133,7 +138,7 @@ RibbonGroup::RibbonGroup(RibbonPage *page, const QString &title) : QWidget(page)
     m_layout->setContentsMargins(2, 1, 4, 1);
     m_layout->setSpacing(0);
     m_layout->addWidget(m_content);
-    m_layout->addLayout(titleRow);
+    m_layout->addWidget(m_titleRow);
     m_layout->addWidget(m_collapseButton);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     updateTitleColours();
@@ -241,7 +246,7 @@ bool RibbonGroup::titleWanted() const
 void RibbonGroup::updateTitleRow()
 {
     const bool show = titleWanted() && !m_collapsed;
-    m_titleLabel->setVisible(show);
+    m_titleRow->setVisible(show);
     m_optionButton->setVisible(show && m_optionVisible && m_optionAction);
 }
 

@@ -83,6 +83,7 @@ private:
     QString m_title;
     QList<Item> m_items;
     QWidget *m_content;
+    QWidget *m_titleRow;
     QLabel *m_titleLabel;
     QToolButton *m_optionButton;
     QToolButton *m_collapseButton;

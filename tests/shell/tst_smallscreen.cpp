@@ -269,8 +269,9 @@ bool insideArea(RibbonBar *bar, QWidget *w)
 
 QLabel *titleLabel(RibbonGroup *g)
 {
-    for (QLabel *l : g->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
-        if (l->text() == g->title())
+    // The group's own title, not the one of its drop-down (a window of its own).
+    for (QLabel *l : g->findChildren<QLabel *>())
+        if (l->text() == g->title() && l->window() == g->window())
             return l;
     return nullptr;
 }

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# End-to-end check of the ribbon's own window frame under a private X display
+# with a real window manager (openbox): the window starts maximised with no
+# second title bar; a double click on the title row restores it, dragging the
+# title row moves it, dragging the right and bottom edges resizes it, the
+# maximise button maximises and restores it, the group titles are hidden
+# through the Options menu, and the close button ends the program.
+# Screenshots into build/screenshots/ (frame-*.png); E2E_SIZE sets the screen
+# (default 1366x768x24); E2E_LANG=en runs the English interface.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+shots=$root/build/screenshots
+
+. "$root/scripts/e2e_common.sh"
+if [ "${1:-}" != "--drive" ]; then
+    E2E_SIZE=${E2E_SIZE:-1366x768x24} drive_under_xvfb frame-final.png 60 "$0" true
+    grep -q "frame: all steps passed" "$work/frame.log" || { cat "$work/frame.log"; exit 1; }
+    cat "$work/frame.log"
+    exit 0
+fi
+
+work=$2
+log=$work/frame.log
+exec 3>"$log"
+say() { echo "frame: $*" >&3; }
+fail() { say "FAILED: $*"; exit 1; }
+
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+if [ "${E2E_LANG:-zh}" = en ]; then
+    mkdir -p "$work/home/Vesk"
+    printf '[General]\nlan=1\n' >"$work/home/Vesk/Mirdale.conf"
+fi
+start_mirdale
+trap 'kill $app $wm 2>/dev/null' EXIT
+tag=$(echo "${E2E_SIZE:-1366x768x24}" | cut -dx -f1-2)-${E2E_LANG:-zh}
+win=$(xdotool search --onlyvisible --name '^Mirdale$' | head -1)
+[ -n "$win" ] || fail "no window"
+geom() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
+size=${E2E_SIZE:-1366x768x24}; SW=$(echo "$size" | cut -dx -f1); SH=$(echo "$size" | cut -dx -f2)
+
+geom
+import -window root "$shots/frame-maximised-$tag.png"
+[ "$X" -eq 0 ] && [ "$Y" -eq 0 ] && [ "$WIDTH" -eq "$SW" ] && [ "$HEIGHT" -eq "$SH" ] \
+    || fail "not maximised over the whole screen: $X,$Y ${WIDTH}x$HEIGHT"
+say "maximised ${WIDTH}x$HEIGHT at $X,$Y, no desktop title bar"
+
+# The title row's free space lies between the tabs and the Options button.
+xdotool mousemove 500 12 click --repeat 2 --delay 80 1; sleep 1.5
+geom
+[ "$WIDTH" -lt "$SW" ] || fail "double click did not restore"
+say "restored by a double click: ${WIDTH}x$HEIGHT at $X,$Y"
+
+x0=$X y0=$Y
+xdotool mousemove $((X + 400)) $((Y + 14)) mousedown 1; sleep 0.2
+for _ in $(seq 10); do xdotool mousemove_relative -- -8 -5; sleep 0.05; done
+xdotool mouseup 1; sleep 1
+geom
+[ "$X" -ne "$x0" ] || [ "$Y" -ne "$y0" ] || fail "dragging the title row did not move the window"
+say "moved by the title row from $x0,$y0 to $X,$Y"
+import -window root "$shots/frame-moved-$tag.png"
+
+w0=$WIDTH h0=$HEIGHT
+xdotool mousemove $((X + WIDTH - 2)) $((Y + HEIGHT / 2)) mousedown 1; sleep 0.2
+for _ in $(seq 10); do xdotool mousemove_relative -- 8 0; sleep 0.05; done
+xdotool mouseup 1; sleep 1
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 2)) mousedown 1; sleep 0.2
+for _ in $(seq 6); do xdotool mousemove_relative -- 0 6; sleep 0.05; done
+xdotool mouseup 1; sleep 1
+geom
+[ "$WIDTH" -gt "$w0" ] && [ "$HEIGHT" -gt "$h0" ] || fail "edges did not resize: ${WIDTH}x$HEIGHT"
+say "resized by the right and bottom edges from ${w0}x$h0 to ${WIDTH}x$HEIGHT"
+import -window root "$shots/frame-resized-$tag.png"
+
+# Maximise and restore with the middle window button (second from the right).
+xdotool mousemove $((X + WIDTH - 4 - 60)) $((Y + 18)) click 1; sleep 1.5
+geom
+[ "$WIDTH" -eq "$SW" ] || fail "the maximise button did not maximise"
+say "maximised by its button"
+xdotool mousemove $((SW - 60)) 14 click 1; sleep 1.5
+geom
+[ "$WIDTH" -lt "$SW" ] || fail "the restore button did not restore"
+say "restored by its button: ${WIDTH}x$HEIGHT at $X,$Y"
+xdotool mousemove $((X + WIDTH - 4 - 60)) $((Y + 18)) click 1; sleep 1.5
+
+xdotool key alt+space; sleep 1
+import -window root "$shots/frame-window-menu-$tag.png"
+xdotool key Escape; sleep 0.5
+say "window menu shown by Alt+Space"
+
+# Options menu (right of the About button, maximised): hide the group titles.
+if [ "${E2E_LANG:-zh}" = en ]; then optx=$((SW - 272)); else optx=$((SW - 266)); fi
+xdotool mousemove "$optx" 14 click 1; sleep 1
+import -window root "$shots/frame-options-$tag.png"
+xdotool key Down Down Down Down Return; sleep 1
+xdotool mousemove $((SW / 2)) $((SH / 2)); sleep 0.5
+import -window root "$shots/frame-no-group-titles-$tag.png"
+say "group titles hidden through the Options menu"
+
+import -window root "$shots/frame-final-$tag.png"
+xdotool mousemove $((SW - 20)) 14 click 1; sleep 2     # close
+if kill -0 "$app" 2>/dev/null; then fail "the close button did not end the program"; fi
+say "closed by its button"
+say "all steps passed"
