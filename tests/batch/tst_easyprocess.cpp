@@ -32,6 +32,7 @@
 #include <QTableWidget>
 #include <QCheckBox>
 #include <QtTest>
+#include <cmath>
 
 using namespace batchtest;
 using namespace doctest;
@@ -106,6 +107,25 @@ QByteArray flowBytes(const QList<QByteArray> &records, qint32 count)
     for (const QByteArray &r : records)
         b += r;
     return b;
+}
+
+QProcessParam *stepOf(qint32 type, ParamBlock *block)
+{
+    auto *s = new QProcessParam;
+    s->setType(type);
+    s->setParam(block);
+    return s;
+}
+
+// A flow file of the steps, which it takes.
+QByteArray flowOf(const QList<QProcessParam *> &steps)
+{
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    QProcessParam::writeList(&buf, steps);
+    qDeleteAll(steps);
+    return out;
 }
 
 QByteArray record(qint32 type, int blockBytes)
@@ -383,6 +403,71 @@ private slots:
         writeBytes(path, bytes);
         QVERIFY(!f.dialog.loadProcessFlow(path));
         QCOMPARE(msgs.count("失败！- 060"), 1);
+        QCOMPARE(listKinds(f.dialog, 0), QList<int>({2, 3, 4, 11, 13}));
+        QCOMPARE(listKinds(f.dialog, 1), BuiltIn);
+    }
+
+    // A flow whose record no executor could run is refused as a whole, with
+    // the file and the step named; nothing of it reaches the lists or pages.
+    void unrunnableFlowIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("name");
+        auto dewow = [] {
+            auto *p = new ZeroOffParam;
+            p->freq = 400, p->timeWnd = 50.f, p->ratio = 0.5f;
+            return stepOf(StepType::Dewow, p);
+        };
+        auto scans = new ScansStdParam;
+        QTest::newRow("distance to 0 traces") << flowOf({dewow(), stepOf(StepType::ScansStd, scans)}) << 2 << "距离规范";
+        auto marks = new ScansStdParam;
+        marks->stdType = 1, marks->count = 10, marks->markDistance = -1.f;
+        QTest::newRow("negative mark distance") << flowOf({stepOf(StepType::ScansStd, marks)}) << 1 << "距离规范";
+        QTest::newRow("0 samples") << flowOf({stepOf(StepType::VerResample, new VerResampleParam)}) << 1 << "垂直采样";
+        auto tall = new VerResampleParam;
+        tall->newScanLen = 9000;
+        QTest::newRow("9000 samples") << flowOf({dewow(), dewow(), stepOf(StepType::VerResample, tall)}) << 3
+                                      << "垂直采样";
+        auto hor = new HorResampleParam;
+        hor->mode = 1, hor->n = -2;
+        QTest::newRow("insert -2") << flowOf({stepOf(StepType::HorResample, hor)}) << 1 << "水平采样";
+        auto zero = new ZeroPointParam;
+        zero->zeroSample = -5;
+        QTest::newRow("time zero -5") << flowOf({stepOf(StepType::ZeroPoint, zero), dewow()}) << 1 << "零时校正";
+        QTest::newRow("gain of 0 samples") << flowOf({stepOf(StepType::AutoGain, new PlusParam)}) << 1 << "自动增益";
+        auto nan = new PlusParam;
+        nan->scanLen = 512;
+        nan->factors[7] = std::nan("");
+        QTest::newRow("gain NaN") << flowOf({stepOf(StepType::ManualGain, nan)}) << 1 << "手动增益";
+        auto fir = new FirFilterParam;
+        fir->timeWnd = 50, fir->bandKind = 7;
+        QTest::newRow("filter band 7") << flowOf({dewow(), stepOf(StepType::FirFilter, fir)}) << 2 << "FIR滤波";
+        auto firLong = new FirFilterParam;
+        firLong->timeWnd = 50, firLong->length = 1 << 30;
+        QTest::newRow("filter length 2^30") << flowOf({stepOf(StepType::FirFilter, firLong)}) << 1 << "FIR滤波";
+        auto iir = new IirFilterParam;
+        QTest::newRow("IIR time window 0") << flowOf({stepOf(StepType::IirFilter, iir)}) << 1 << "IIR滤波";
+        auto ave = new MoveAveParam;
+        ave->window = -3;
+        QTest::newRow("window -3") << flowOf({stepOf(StepType::MoveAve, ave)}) << 1 << "滑动平均";
+    }
+    void unrunnableFlowIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, step);
+        QFETCH(QString, name);
+        Flow f(2);
+        Messages msgs;
+        delete f.dialog.processList(0)->takeItem(1);
+        const QString path = f.dir.filePath("unrunnable.bpm");
+        writeBytes(path, bytes);
+        QVERIFY(!f.dialog.loadProcessFlow(path));
+        QCOMPARE(msgs.texts.size(), 1);
+        const QString text = msgs.texts.first();
+        QVERIFY2(text.contains("- 093") && text.contains(path) && text.contains(QString("第%1步").arg(step))
+                     && text.contains(name),
+                 qPrintable(text));
         QCOMPARE(listKinds(f.dialog, 0), QList<int>({2, 3, 4, 11, 13}));
         QCOMPARE(listKinds(f.dialog, 1), BuiltIn);
     }
