@@ -419,6 +419,13 @@ int EasyProcessDialog::readDataBeforePlus(short **data, int chan)
     return readDataBefore(data, chan, StepType::ManualGain);
 }
 
+QList<QProcessParam *> EasyProcessDialog::stepsBeforePlus(int chan)
+{
+    QList<QProcessParam *> steps;
+    buildSteps(steps, chan, StepType::ManualGain);
+    return steps;
+}
+
 int EasyProcessDialog::readDataBeforeSubBk(short **data, int chan)
 {
     return readDataBefore(data, chan, StepType::SubMeanTrace);

@@ -163,6 +163,28 @@ bool PlusDialog::estimate(int type, int chan, const QString &path)
     return true;
 }
 
+QString PlusDialog::runFlowBeforeGain(const QString &dir, int chan)
+{
+    // The channel's data file goes through the flow's steps before the gain
+    // as the batch job will run them, so the curve is estimated from the
+    // traces the gain will meet, by the rule of a profile's own estimate.
+    GRDView *view = grdView();
+    const QString work = dir + QStringLiteral("/batch.grd");
+    QList<QProcessParam *> steps = m_easyDialog->stepsBeforePlus(chan);
+    FileProcessThread runner(nullptr);
+    QString failure;
+    connect(&runner, &FileProcessThread::showProcessAlarm, this, [&failure](const QString &msg) {
+        if (failure.isEmpty())
+            failure = msg;
+    });
+    const bool ok = view && !dir.isEmpty() && runner.runStepsOnCopy(view->filePath(chan), work, steps);
+    qDeleteAll(steps);
+    if (ok)
+        return work;
+    prompt::information(nullptr, tr("提示"), failure.isEmpty() ? tr("创建数据文件%1失败！- 001").arg(work) : failure);
+    return QString();
+}
+
 void PlusDialog::updatePlusCurve(int plusType, int chan)
 {
     plusType = qBound(0, plusType, TypeCount - 1);
@@ -178,10 +200,7 @@ void PlusDialog::updatePlusCurve(int plusType, int chan)
             // The flow's traces go through a data file in a private temporary
             // folder, never beside the user's files; the folder goes with dir.
             QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/mirdale-XXXXXX"));
-            short *data = nullptr;
-            const int bytes = m_easyDialog->readDataBeforePlus(&data, chan);
-            const QString path = writeFlowFile(dir.isValid() ? dir.path() : QString(), chan, data, bytes);
-            delete[] data;
+            const QString path = runFlowBeforeGain(dir.isValid() ? dir.path() : QString(), chan);
             if (!path.isEmpty())
                 estimate(plusType, chan, path);
         } else if (m_cache[plusType][chan].isEmpty()) {

@@ -472,6 +472,67 @@ private slots:
         QCOMPARE(listKinds(f.dialog, 1), BuiltIn);
     }
 
+    // The automatic gain of a flow is the curve the gain dialog estimates
+    // on the profile the flow's earlier steps produce: estimated from the
+    // same traces by the same rule, so it clips no more than the dialog's.
+    void flowGainIsTheDialogsEstimate_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("automatic") << int(PlusDialog::Automatic);
+        QTest::newRow("compensation") << int(PlusDialog::Compensation);
+    }
+    void flowGainIsTheDialogsEstimate()
+    {
+        QFETCH(int, type);
+        Messages quiet;
+        QTemporaryDir dir;
+        // A strong direct wave over a weak dipping interface: the traces on
+        // screen are no sample of the profile.
+        ProfileWriter w(256, 3000);
+        w.noise(150).reflector({20, 0, 24000}).reflector({60, 0.05, 3000}).reflector({200, -0.04, 1500});
+        w.header().setTimeWnd(30.f);
+        w.header().setFreq(400);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"Line400"}, w);
+        auto doc = openDoc(files, QStringLiteral("Line400"));
+        doc->resize(600, 400);
+        doc->show();
+        QVERIFY(QTest::qWaitForWindowExposed(doc.get()));
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        EasyProcessDialog flow;
+        flow.loadDefaultMethods();
+        QDir::setCurrent(cwd);
+        flow.setGrdView(doc.get());
+        // zero offset, filter, time zero, gain
+        delete flow.processList(0)->takeItem(5);
+        delete flow.processList(0)->takeItem(4);
+        QCOMPARE(listKinds(flow, 0), QList<int>({2, 9, 3, 4}));
+        auto *plus = static_cast<PlusDialog *>(flow.page(4));
+        child<QComboBox>(plus, "comboBox_plustype")->setCurrentIndex(type);
+        QList<QProcessParam *> steps;
+        QVERIFY(flow.chanProcessParams(steps, 0));
+        QCOMPARE(kindsOf(steps), QList<int>({2, 9, 3, PlusDialog::stepTypeOf(type)}));
+        const QVector<double> flowCurve = steps.last()->paramAs<PlusParam>()->factors.mid(0, 256);
+
+        // The profile the earlier steps make, by the batch job, and the
+        // dialog's estimate on it.
+        FileProcessThread t;
+        t.setJobKind(JobKind::Batch);
+        t.setBatchFiles({{files.first()}});
+        t.setBatchParams({{steps.at(0)->clone(), steps.at(1)->clone(), steps.at(2)->clone()}});
+        t.setChanFiles({files.first().filePath()});
+        t.start();
+        t.wait();
+        QCOMPARE(t.outFiles().size(), 1);
+        QVector<double> dialogCurve(8192, 1.0);
+        QVERIFY(type == PlusDialog::Automatic ? t.calcAutoGain(t.outFiles().first(), dialogCurve.data())
+                                              : t.calcCompensationGain(t.outFiles().first(), dialogCurve.data()));
+        for (int i = 0; i < 256; ++i)
+            QVERIFY2(qAbs(flowCurve.at(i) - dialogCurve.at(i)) <= 1e-9 * qMax(1.0, qAbs(dialogCurve.at(i))),
+                     qPrintable(QString("sample %1: %2, dialog %3").arg(i).arg(flowCurve.at(i)).arg(dialogCurve.at(i))));
+        qDeleteAll(steps); // the job frees its copies
+    }
+
     void markIntervals()
     {
         Flow f(1, 3000, 64, {10, 13, 2013});
