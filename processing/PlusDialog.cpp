@@ -104,8 +104,10 @@ void PlusDialog::showParams(int chan)
     const bool was = updating;
     updating = true;
     const int n = view && chan < chanCount() ? view->scanLen(chan) : 0;
-    QVector<qint16> trace(qMax(n, 1), 0);
-    if (n > 0)
+    // The view reads as many samples as its trace length, which a closed
+    // profile left behind: the buffer holds the longest trace.
+    QVector<qint16> trace(QSingleWaveView::MaxScanLen, 0);
+    if (n > 0 && n <= trace.size())
         view->readPressScan(reinterpret_cast<char *>(trace.data()), chan);
     m_views[chan]->setScanData(trace.constData());
     updatePlusCurve(m_type[chan], chan);

@@ -1,0 +1,143 @@
+#include "DocumentFixture.h"
+#include "ShellTestSupport.h"
+#include "document/DocTestSupport.h"
+#include "support/TestRegistry.h"
+
+#include "batch/FileHeadDialog.h"
+#include "processing/PlusDialog.h"
+#include "shell/MainWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+using namespace doctest;
+
+using Command = std::function<void(MainWindow &, GRDView *)>;
+Q_DECLARE_METATYPE(Command)
+
+namespace {
+// The modal dialog now running, if any.
+QWidget *runningModal()
+{
+    if (QWidget *m = QApplication::activeModalWidget())
+        return m;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (qobject_cast<QDialog *>(t) && t->isVisible() && t->isModal())
+            return t;
+    return nullptr;
+}
+
+// Switches every channel selector of the dialog to another channel.
+void switchChannels(QWidget *dialog)
+{
+    for (QComboBox *c : dialog->findChildren<QComboBox *>(QStringLiteral("comboBox_chan")))
+        if (c->count() > 1)
+            c->setCurrentIndex(c->currentIndex() == 1 ? 0 : 1);
+}
+} // namespace
+
+// Every modal dialog run on a document, with the document closed while the
+// dialog runs: the dialog ends with it, nothing of the document is touched
+// afterwards, and the dialog survives being used in between.
+class TestClosedDocument : public QObject {
+    Q_OBJECT
+    TempSettings *settings = nullptr;
+
+private slots:
+    void initTestCase() { settings = new TempSettings; }
+    void cleanupTestCase() { delete settings; }
+
+    void modalDialogOutlivesItsDocument_data()
+    {
+        QTest::addColumn<Command>("command");
+        QTest::newRow("一键处理") << Command([](MainWindow &w, GRDView *d) { w.runOneClickProcessing(d); });
+        QTest::newRow("文件参数") << Command([](MainWindow &w, GRDView *d) { w.execFileHeadDialog(d); });
+        QTest::newRow("处理信息") << Command([](MainWindow &w, GRDView *d) { w.execProcessMethodDialog(d); });
+        QTest::newRow("导出图像") << Command([](MainWindow &w, GRDView *) { w.exportImages(); });
+        QTest::newRow("导出振幅") << Command([](MainWindow &w, GRDView *) { w.exportAmplitudes(); });
+        QTest::newRow("目标报表") << Command([](MainWindow &w, GRDView *d) { w.exportTargetListReport(d, {}); });
+        QTest::newRow("RPL报表") << Command([](MainWindow &w, GRDView *d) { w.exportRPLReport(d, {}); });
+        QTest::newRow("异常列表") << Command([](MainWindow &w, GRDView *d) { w.execExceptioListDialog(d, {}); });
+        QTest::newRow("设计厚度") << Command([](MainWindow &w, GRDView *d) { w.execDesignThickDialog(d); });
+        QTest::newRow("参考线") << Command([](MainWindow &w, GRDView *d) { w.execRefLineDialog(d); });
+        QTest::newRow("自动识别") << Command([](MainWindow &w, GRDView *) { w.autoDetect(); });
+    }
+    void modalDialogOutlivesItsDocument()
+    {
+        QFETCH(Command, command);
+        MainWindow w;
+        w.show();
+        PromptLog prompts;
+        QTemporaryDir dir;
+        ProfileWriter pw(256, 300);
+        pw.noise(300).reflector({60, 0, 8000});
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"D1", "D2"}, pw);
+        QPointer<GRDView> doc = w.openGrdView(files, "D1-D2", false);
+        QVERIFY(doc);
+        QTRY_VERIFY(doc->lastScan() > 0);
+
+        // Inside the dialog's loop: the document closes, then the dialog is
+        // used and finally closed by the user.
+        QPointer<QWidget> seen;
+        bool ran = false;
+        QTimer poll;
+        poll.setInterval(5);
+        int stage = 0;
+        connect(&poll, &QTimer::timeout, &w, [&] {
+            QWidget *m = runningModal();
+            if (!m)
+                return;
+            if (stage++ == 0) {
+                seen = m;
+                ran = true;
+                if (QMdiSubWindow *sub = w.findSubWindow("D1-D2"))
+                    sub->close();
+                return;
+            }
+            switchChannels(m);
+            if (auto *d = qobject_cast<QDialog *>(m))
+                d->reject();
+        });
+        poll.start();
+        command(w, doc);
+        QVERIFY2(ran, "no modal dialog ran");
+        QTRY_VERIFY(!doc);
+        QVERIFY(!runningModal());
+        QVERIFY(!seen || !seen->isVisible());
+    }
+
+    // A dialog whose document closed keeps working: changing its channel
+    // reads nothing of the closed document.
+    void dialogsWithoutDocumentChangeChannel()
+    {
+        MainWindow w;
+        QTemporaryDir dir;
+        ProfileWriter pw(512, 100);
+        pw.noise(300).reflector({60, 0, 8000});
+        QPointer<GRDView> doc = w.openGrdView(writeProfile(dir.path(), {"E1", "E2"}, pw), "E1-E2", false);
+        QVERIFY(doc);
+        QTRY_VERIFY(doc->lastScan() > 0);
+        PlusDialog *plus = w.plusDialog();
+        plus->setGrdView(doc);
+        plus->show();
+        FileHeadDialog head;
+        head.setGrdView(doc);
+        head.show();
+        w.findSubWindow("E1-E2")->close();
+        QTRY_VERIFY(!doc);
+        for (QWidget *d : std::initializer_list<QWidget *>{plus, &head}) {
+            switchChannels(d);
+            switchChannels(d);
+        }
+        plus->showParams(1);
+        QVERIFY(!plus->grdView());
+    }
+};
+
+MIRDALE_TEST(TestClosedDocument)
+#include "tst_closeddocument.moc"
