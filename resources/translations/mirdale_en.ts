@@ -4190,6 +4190,10 @@
 <context>
     <name>PlusDialog</name>
     <message>
+        <source>创建数据文件%1失败！- 001</source>
+        <translation>Failed to create data file %1! - 001</translation>
+    </message>
+    <message>
         <source>1</source>
         <translation>1</translation>
     </message>
