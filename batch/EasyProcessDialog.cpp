@@ -666,7 +666,8 @@ void EasyProcessDialog::on_toolButton_confirm_triggered(QAction *action)
             current << m_view->filePath(c);
         BatchFileDialog files;
         files.setCurrentFiles(current);
-        if (files.exec() != QDialog::Accepted)
+        // The profile may have closed while the file dialog ran.
+        if (files.exec() != QDialog::Accepted || !m_view)
             return;
         files.getFileLists(m_fileLists);
         while (m_fileLists.size() < n)

@@ -12,6 +12,9 @@
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
+#include <QMenu>
+#include <QAction>
 #include <QtTest>
 #include <functional>
 
@@ -109,6 +112,53 @@ private slots:
         QTRY_VERIFY(!doc);
         QVERIFY(!runningModal());
         QVERIFY(!seen || !seen->isVisible());
+    }
+
+    // The one-click dialog's file picker, run from the dialog, with the
+    // profile closed while the picker runs and the picker then accepted.
+    void oneClickFilePickerOutlivesTheDocument()
+    {
+        MainWindow w;
+        w.show();
+        PromptLog prompts;
+        QTemporaryDir dir;
+        ProfileWriter pw(256, 300);
+        pw.noise(300).reflector({60, 0, 8000});
+        QPointer<GRDView> doc = w.openGrdView(writeProfile(dir.path(), {"F1", "F2"}, pw), "F1-F2", false);
+        QVERIFY(doc);
+        QTRY_VERIFY(doc->lastScan() > 0);
+        QTimer poll;
+        poll.setInterval(5);
+        int stage = 0;
+        QStringList seen;
+        connect(&poll, &QTimer::timeout, &w, [&] {
+            QWidget *m = runningModal();
+            if (!m || (stage > 0 && seen.last() == QLatin1String(m->metaObject()->className())))
+                return;
+            seen << QLatin1String(m->metaObject()->className());
+            switch (stage++) {
+            case 0: // the flow: confirm for other files too (outside this slot, which
+                    // the picker's loop would hold)
+                QTimer::singleShot(0, m, [m] {
+                    QAction *batch =
+                        m->findChild<QToolButton *>(QStringLiteral("toolButton_confirm"))->menu()->actions().at(1);
+                    QMetaObject::invokeMethod(m, "on_toolButton_confirm_triggered", Q_ARG(QAction *, batch));
+                });
+                break;
+            case 1: // the file picker: the profile goes, the picker is accepted
+                w.findSubWindow("F1-F2")->close();
+                QTimer::singleShot(20, m, [m] { static_cast<QDialog *>(m)->accept(); });
+                break;
+            default:
+                if (auto *d = qobject_cast<QDialog *>(m))
+                    d->reject();
+            }
+        });
+        poll.start();
+        w.runOneClickProcessing(doc);
+        QCOMPARE(seen, (QStringList{"EasyProcessDialog", "BatchFileDialog"}));
+        QTRY_VERIFY(!doc);
+        QVERIFY(!runningModal());
     }
 
     // A dialog whose document closed keeps working: changing its channel
