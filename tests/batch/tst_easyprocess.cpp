@@ -117,17 +117,6 @@ QProcessParam *stepOf(qint32 type, ParamBlock *block)
     return s;
 }
 
-// A flow file of the steps, which it takes.
-QByteArray flowOf(const QList<QProcessParam *> &steps)
-{
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    QProcessParam::writeList(&buf, steps);
-    qDeleteAll(steps);
-    return out;
-}
-
 QByteArray record(qint32 type, int blockBytes)
 {
     QByteArray b;
@@ -420,37 +409,37 @@ private slots:
             return stepOf(StepType::Dewow, p);
         };
         auto scans = new ScansStdParam;
-        QTest::newRow("distance to 0 traces") << flowOf({dewow(), stepOf(StepType::ScansStd, scans)}) << 2 << "距离规范";
+        QTest::newRow("distance to 0 traces") << stepListBytes({dewow(), stepOf(StepType::ScansStd, scans)}) << 2 << "距离规范";
         auto marks = new ScansStdParam;
         marks->stdType = 1, marks->count = 10, marks->markDistance = -1.f;
-        QTest::newRow("negative mark distance") << flowOf({stepOf(StepType::ScansStd, marks)}) << 1 << "距离规范";
-        QTest::newRow("0 samples") << flowOf({stepOf(StepType::VerResample, new VerResampleParam)}) << 1 << "垂直采样";
+        QTest::newRow("negative mark distance") << stepListBytes({stepOf(StepType::ScansStd, marks)}) << 1 << "距离规范";
+        QTest::newRow("0 samples") << stepListBytes({stepOf(StepType::VerResample, new VerResampleParam)}) << 1 << "垂直采样";
         auto tall = new VerResampleParam;
         tall->newScanLen = 9000;
-        QTest::newRow("9000 samples") << flowOf({dewow(), dewow(), stepOf(StepType::VerResample, tall)}) << 3
+        QTest::newRow("9000 samples") << stepListBytes({dewow(), dewow(), stepOf(StepType::VerResample, tall)}) << 3
                                       << "垂直采样";
         auto hor = new HorResampleParam;
         hor->mode = 1, hor->n = -2;
-        QTest::newRow("insert -2") << flowOf({stepOf(StepType::HorResample, hor)}) << 1 << "水平采样";
+        QTest::newRow("insert -2") << stepListBytes({stepOf(StepType::HorResample, hor)}) << 1 << "水平采样";
         auto zero = new ZeroPointParam;
         zero->zeroSample = -5;
-        QTest::newRow("time zero -5") << flowOf({stepOf(StepType::ZeroPoint, zero), dewow()}) << 1 << "零时校正";
-        QTest::newRow("gain of 0 samples") << flowOf({stepOf(StepType::AutoGain, new PlusParam)}) << 1 << "自动增益";
+        QTest::newRow("time zero -5") << stepListBytes({stepOf(StepType::ZeroPoint, zero), dewow()}) << 1 << "零时校正";
+        QTest::newRow("gain of 0 samples") << stepListBytes({stepOf(StepType::AutoGain, new PlusParam)}) << 1 << "自动增益";
         auto nan = new PlusParam;
         nan->scanLen = 512;
         nan->factors[7] = std::nan("");
-        QTest::newRow("gain NaN") << flowOf({stepOf(StepType::ManualGain, nan)}) << 1 << "手动增益";
+        QTest::newRow("gain NaN") << stepListBytes({stepOf(StepType::ManualGain, nan)}) << 1 << "手动增益";
         auto fir = new FirFilterParam;
         fir->timeWnd = 50, fir->bandKind = 7;
-        QTest::newRow("filter band 7") << flowOf({dewow(), stepOf(StepType::FirFilter, fir)}) << 2 << "FIR滤波";
+        QTest::newRow("filter band 7") << stepListBytes({dewow(), stepOf(StepType::FirFilter, fir)}) << 2 << "FIR滤波";
         auto firLong = new FirFilterParam;
         firLong->timeWnd = 50, firLong->length = 1 << 30;
-        QTest::newRow("filter length 2^30") << flowOf({stepOf(StepType::FirFilter, firLong)}) << 1 << "FIR滤波";
+        QTest::newRow("filter length 2^30") << stepListBytes({stepOf(StepType::FirFilter, firLong)}) << 1 << "FIR滤波";
         auto iir = new IirFilterParam;
-        QTest::newRow("IIR time window 0") << flowOf({stepOf(StepType::IirFilter, iir)}) << 1 << "IIR滤波";
+        QTest::newRow("IIR time window 0") << stepListBytes({stepOf(StepType::IirFilter, iir)}) << 1 << "IIR滤波";
         auto ave = new MoveAveParam;
         ave->window = -3;
-        QTest::newRow("window -3") << flowOf({stepOf(StepType::MoveAve, ave)}) << 1 << "滑动平均";
+        QTest::newRow("window -3") << stepListBytes({stepOf(StepType::MoveAve, ave)}) << 1 << "滑动平均";
     }
     void unrunnableFlowIsRefused()
     {

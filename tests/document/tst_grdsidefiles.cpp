@@ -35,12 +35,7 @@ QByteArray historyBytes(bool emptySegments = false)
     if (emptySegments)
         seg->items = {{0, 99, 0.f}, {100, 199, 0.f}};
     add(StepType::SegStd, seg);
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    QProcessParam::writeList(&buf, steps);
-    qDeleteAll(steps);
-    return out;
+    return stepListBytes(steps);
 }
 
 // A results file with one object of every kind.

@@ -35,6 +35,18 @@ QWidget *runningModal()
     return nullptr;
 }
 
+// A two-channel profile "<stem>1-<stem>2" written to dir and opened in the
+// window, shown once it is read.
+GRDView *openTwoChannels(MainWindow &w, const QString &dir, const QString &stem, int scanLen = 256)
+{
+    ProfileWriter pw(scanLen, 300);
+    pw.noise(300).reflector({60, 0, 8000});
+    GRDView *doc = w.openGrdView(writeProfile(dir, {stem + "1", stem + "2"}, pw), stem + "1-" + stem + "2", false);
+    if (doc && !QTest::qWaitFor([doc] { return doc->lastScan() > 0; }))
+        return nullptr;
+    return doc;
+}
+
 // Switches every channel selector of the dialog to another channel.
 void switchChannels(QWidget *dialog)
 {
@@ -77,12 +89,8 @@ private slots:
         w.show();
         PromptLog prompts;
         QTemporaryDir dir;
-        ProfileWriter pw(256, 300);
-        pw.noise(300).reflector({60, 0, 8000});
-        const QList<QFileInfo> files = writeProfile(dir.path(), {"D1", "D2"}, pw);
-        QPointer<GRDView> doc = w.openGrdView(files, "D1-D2", false);
+        QPointer<GRDView> doc = openTwoChannels(w, dir.path(), "D");
         QVERIFY(doc);
-        QTRY_VERIFY(doc->lastScan() > 0);
 
         // Inside the dialog's loop: the document closes, then the dialog is
         // used and finally closed by the user.
@@ -122,11 +130,8 @@ private slots:
         w.show();
         PromptLog prompts;
         QTemporaryDir dir;
-        ProfileWriter pw(256, 300);
-        pw.noise(300).reflector({60, 0, 8000});
-        QPointer<GRDView> doc = w.openGrdView(writeProfile(dir.path(), {"F1", "F2"}, pw), "F1-F2", false);
+        QPointer<GRDView> doc = openTwoChannels(w, dir.path(), "F");
         QVERIFY(doc);
-        QTRY_VERIFY(doc->lastScan() > 0);
         QTimer poll;
         poll.setInterval(5);
         int stage = 0;
@@ -167,11 +172,8 @@ private slots:
     {
         MainWindow w;
         QTemporaryDir dir;
-        ProfileWriter pw(512, 100);
-        pw.noise(300).reflector({60, 0, 8000});
-        QPointer<GRDView> doc = w.openGrdView(writeProfile(dir.path(), {"E1", "E2"}, pw), "E1-E2", false);
+        QPointer<GRDView> doc = openTwoChannels(w, dir.path(), "E", 512);
         QVERIFY(doc);
-        QTRY_VERIFY(doc->lastScan() > 0);
         PlusDialog *plus = w.plusDialog();
         plus->setGrdView(doc);
         plus->show();
