@@ -186,7 +186,9 @@ void EasyProcessDialog::loadDefaultMethods()
 {
     m_defaultKinds.clear();
     QList<QProcessParam *> steps;
-    if (flowfile::read(DefaultFlowFile, steps) == flowfile::ReadResult::Ok) {
+    // Only the kinds are taken: parameters no step could run do not matter.
+    const flowfile::ReadResult r = flowfile::read(DefaultFlowFile, steps);
+    if (r == flowfile::ReadResult::Ok || r == flowfile::ReadResult::Unrunnable) {
         for (const QProcessParam *s : qAsConst(steps))
             if (m_pages.contains(flowfile::listKind(s->type())))
                 m_defaultKinds << flowfile::listKind(s->type());
@@ -417,6 +419,13 @@ int EasyProcessDialog::readDataBeforePlus(short **data, int chan)
     return readDataBefore(data, chan, StepType::ManualGain);
 }
 
+QList<QProcessParam *> EasyProcessDialog::stepsBeforePlus(int chan)
+{
+    QList<QProcessParam *> steps;
+    buildSteps(steps, chan, StepType::ManualGain);
+    return steps;
+}
+
 int EasyProcessDialog::readDataBeforeSubBk(short **data, int chan)
 {
     return readDataBefore(data, chan, StepType::SubMeanTrace);
@@ -588,7 +597,17 @@ bool EasyProcessDialog::loadProcessFlow(const QString &path)
 {
     // The whole file is checked before any list or page changes.
     QList<QProcessParam *> steps;
-    const flowfile::ReadResult r = flowfile::read(path, steps);
+    int bad = -1;
+    QString badName;
+    const flowfile::ReadResult r = flowfile::read(path, steps, &bad, &badName);
+    if (r == flowfile::ReadResult::Unrunnable) {
+        qDeleteAll(steps);
+        inform(tr("处理流程文件%1第%2步“%3”参数无效，加载失败！- 093")
+                   .arg(path)
+                   .arg(bad + 1)
+                   .arg(badName));
+        return false;
+    }
     bool editable = true;
     for (const QProcessParam *s : qAsConst(steps))
         editable = editable && m_pages.contains(flowfile::listKind(s->type()));
@@ -647,7 +666,8 @@ void EasyProcessDialog::on_toolButton_confirm_triggered(QAction *action)
             current << m_view->filePath(c);
         BatchFileDialog files;
         files.setCurrentFiles(current);
-        if (files.exec() != QDialog::Accepted)
+        // The profile may have closed while the file dialog ran.
+        if (files.exec() != QDialog::Accepted || !m_view)
             return;
         files.getFileLists(m_fileLists);
         while (m_fileLists.size() < n)

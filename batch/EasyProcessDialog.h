@@ -73,7 +73,8 @@ public:
     bool loadProcessFlow(const QString &path);
 
     int readDataBeforeSubBk(short **data, int chan) override;
-    int readDataBeforePlus(short **data, int chan) override;
+    int readDataBeforePlus(short **data, int chan);
+    QList<QProcessParam *> stepsBeforePlus(int chan) override;
     // A clicked trace of channel chan (handed over by the profile view).
     void setScanData(const short *scanData, int chan);
 

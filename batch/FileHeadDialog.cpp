@@ -142,8 +142,11 @@ void FileHeadDialog::setGrdView(GRDView *v)
 
 void FileHeadDialog::showChannel(int c)
 {
+    // The profile may have closed while the dialog is still up.
+    const RadarHeader *h = view && c >= 0 && c < view->chanCount() ? view->header(c) : nullptr;
+    if (!h)
+        return;
     Loading l(loading);
-    const RadarHeader *h = view->header(c);
     ui->label_path->setText(view->fileDir());
     ui->label_filename->setText(QFileInfo(view->filePath(c)).fileName());
     const QString created = h->createTime().toString(TimeFormat);

@@ -1,6 +1,8 @@
 #include "batch/ProcessFlowFile.h"
+#include "batch/ProcessMethodDialog.h"
 #include "core/QProcessParam.h"
 #include "core/SafeSave.h"
+#include "core/StepCheck.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -41,7 +43,7 @@ bool isFlowKind(qint32 kind)
     }
 }
 
-ReadResult read(const QString &path, QList<QProcessParam *> &steps)
+ReadResult read(const QString &path, QList<QProcessParam *> &steps, int *badStep, QString *badName)
 {
     steps.clear();
     QFile f(path);
@@ -56,6 +58,17 @@ ReadResult read(const QString &path, QList<QProcessParam *> &steps)
         return ReadResult::Damaged;
     }
     steps = read;
+    // Every record is checked before the flow is used: one that no executor
+    // could run is named to the user.
+    for (int i = 0; i < read.size(); ++i) {
+        if (stepcheck::isRunnable(*read.at(i)))
+            continue;
+        if (badStep)
+            *badStep = i;
+        if (badName)
+            *badName = ProcessMethodDialog::stepName(*read.at(i));
+        return ReadResult::Unrunnable;
+    }
     return ReadResult::Ok;
 }
 

@@ -18,11 +18,15 @@ qint32 storedKind(qint32 kind);
 // Kinds a flow file may hold: the ten list kinds and their variants.
 bool isFlowKind(qint32 kind);
 
-enum class ReadResult { Ok, Missing, Damaged };
+enum class ReadResult { Ok, Missing, Damaged, Unrunnable };
 // Reads and checks a whole flow file before anything is handed out: a bad
 // count, a cut record, bytes left over or a kind that belongs in no flow gives
-// Damaged and an empty list. The caller owns the steps.
-ReadResult read(const QString &path, QList<QProcessParam *> &steps);
+// Damaged and an empty list. A record whose parameters no executor can run
+// gives Unrunnable, its index from 0 in badStep and its name in badName; the
+// steps are still handed out for a caller that takes only their kinds. The
+// caller owns the steps.
+ReadResult read(const QString &path, QList<QProcessParam *> &steps, int *badStep = nullptr,
+                QString *badName = nullptr);
 // Writes the steps under their stored kinds (changing the steps' types) into
 // a new file that replaces path only when it was written whole.
 bool write(const QString &path, const QList<QProcessParam *> &steps);

@@ -194,3 +194,9 @@ QTreeWidgetItem *ProcessMethodDialog::stepItem(const QProcessParam &step)
         item->addChild(new QTreeWidgetItem(QStringList(line)));
     return item;
 }
+
+QString ProcessMethodDialog::stepName(const QProcessParam &step)
+{
+    const std::unique_ptr<QTreeWidgetItem> item(stepItem(step));
+    return item ? item->text(0) : QString::number(step.type());
+}

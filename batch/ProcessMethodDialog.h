@@ -20,6 +20,9 @@ public:
     void setGrdView(GRDView *view);
     // The entry of one step, or null for a type the history does not show.
     static QTreeWidgetItem *stepItem(const QProcessParam &step);
+    // The name of a step as the history shows it; its type number for a type
+    // the history does not show.
+    static QString stepName(const QProcessParam &step);
     Ui::ProcessMethodDialog *form() const { return ui; }
 
 public slots:

@@ -2,6 +2,8 @@
 
 #include "GRDView.h"
 
+#include <QDialog>
+
 namespace docbinding {
 
 bool rebind(QPointer<GRDView> &held, GRDView *view, QObject *receiver, const std::function<void()> &onClosed)
@@ -29,6 +31,29 @@ bool rebind(QPointer<GRDView> &held, GRDView *view, QObject *receiver, const std
     QObject::connect(view, &GRDView::closeGrdView, receiver, closed);
     QObject::connect(view, &QObject::destroyed, receiver, closed);
     return true;
+}
+
+int execWhileOpen(QDialog *dialog, GRDView *view)
+{
+    if (!dialog)
+        return QDialog::Rejected;
+    QPointer<GRDView> doc(view);
+    QPointer<QDialog> guard(dialog);
+    bool closed = !view;
+    const auto end = [&closed, guard] {
+        closed = true;
+        if (guard)
+            guard->reject();
+    };
+    QMetaObject::Connection onClose, onDestroy;
+    if (view) {
+        onClose = QObject::connect(view, &GRDView::closeGrdView, dialog, end);
+        onDestroy = QObject::connect(view, &QObject::destroyed, dialog, end);
+    }
+    const int result = closed ? int(QDialog::Rejected) : dialog->exec();
+    QObject::disconnect(onClose);
+    QObject::disconnect(onDestroy);
+    return closed || !doc || !guard ? int(QDialog::Rejected) : result;
 }
 
 } // namespace docbinding

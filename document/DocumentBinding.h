@@ -6,6 +6,7 @@
 #include <functional>
 
 class GRDView;
+class QDialog;
 class QObject;
 
 namespace docbinding {
@@ -15,5 +16,11 @@ namespace docbinding {
 // and onClosed runs when view closes or is destroyed, after held has been
 // cleared. Returns whether the document changed.
 bool rebind(QPointer<GRDView> &held, GRDView *view, QObject *receiver, const std::function<void()> &onClosed);
+
+// Runs dialog modally on view: when view closes or is destroyed during the
+// run the dialog is rejected, and the result is then Rejected, so a caller
+// acts on an accepted dialog only while its document is open. A dialog that
+// is a child of view goes with it; the result is Rejected too.
+int execWhileOpen(QDialog *dialog, GRDView *view);
 
 } // namespace docbinding

@@ -7,6 +7,7 @@
 #include "reports/WordHandler.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 void GRDView::exportExcReport(const QStringList &fileBaseNames)
 {
@@ -19,7 +20,8 @@ void GRDView::exportExcReport(const QStringList &fileBaseNames)
     for (const QString &name : fileBaseNames)
         refreshExcPositions(channelOfFileKey(m_files, name));
 
-    auto *dialog = new ProgressDialog(m_mainWindow ? m_mainWindow : this);
+    // A progress window that is a child of this document goes with it.
+    QPointer<ProgressDialog> dialog(new ProgressDialog(m_mainWindow ? m_mainWindow : this));
     auto *worker = new WordHandler;
     connect(worker, SIGNAL(excIndexChanged(int, int, int, QVariant)), dialog,
             SLOT(onProcessStepChanged(int, int, int, QVariant)));
@@ -32,5 +34,5 @@ void GRDView::exportExcReport(const QStringList &fileBaseNames)
     dialog->exec();
     worker->wait();
     delete worker;
-    delete dialog;
+    delete dialog.data();
 }

@@ -1,6 +1,7 @@
 // Selection and editing of interpretation objects: new anomalies from a drawn
 // region or the detector, layer display and thickness, property dialogs.
 #include "GRDView.h"
+#include "document/DocumentBinding.h"
 
 #include "core/Constants.h"
 #include "core/Exception.h"
@@ -192,7 +193,7 @@ void GRDView::showExcInfo()
     ExcInfoDialog dialog;
     dialog.setGrdView(this);
     dialog.setException(exc);
-    if (dialog.exec() == QDialog::Accepted) {
+    if (docbinding::execWhileOpen(&dialog, this) == QDialog::Accepted) {
         if (dialog.isModified()) {
             updateExcDock();
             setModified(c);
@@ -210,7 +211,7 @@ void GRDView::editExcStyle()
         return;
     ExceptionPropDialog dialog;
     dialog.setException(exc);
-    if (dialog.exec() == QDialog::Accepted) {
+    if (docbinding::execWhileOpen(&dialog, this) == QDialog::Accepted) {
         repaintView(c);
         setModified(c);
     }
@@ -224,7 +225,7 @@ void GRDView::editExplainProp()
         return;
     ExplainPropDialog dialog;
     dialog.setExplain(e);
-    if (dialog.exec() == QDialog::Accepted) {
+    if (docbinding::execWhileOpen(&dialog, this) == QDialog::Accepted) {
         repaintViews();
         setModified(c);
         endAddExplain();

@@ -9,8 +9,10 @@
 #include "core/QProcessParam.h"
 #include "core/RecordList.h"
 #include "core/SafeSave.h"
+#include "core/StepCheck.h"
 #include "core/Target.h"
 #include "platform/Prompt.h"
+#include "batch/ProcessMethodDialog.h"
 
 #include <QFile>
 
@@ -54,6 +56,20 @@ void GRDView::loadProcessParam(int c)
         // The damaged file stays as it is: an empty history is never written.
         prompt::information(nullptr, tr("提示"),
                             tr("处理信息文件%1已损坏，未加载处理信息！").arg(f.fileName()));
+        return;
+    }
+    // A record no executor could run is refused with the whole history,
+    // which then is never written back over the file.
+    for (int i = 0; i < m_processHistory[c].size(); ++i) {
+        const QProcessParam *step = m_processHistory[c].at(i);
+        if (stepcheck::isRunnable(*step))
+            continue;
+        const QString name = ProcessMethodDialog::stepName(*step);
+        qDeleteAll(m_processHistory[c]);
+        m_processHistory[c].clear();
+        prompt::information(nullptr, tr("提示"),
+                            tr("处理信息文件%1第%2步“%3”参数无效，读取失败！- 094").arg(f.fileName()).arg(i + 1).arg(name));
+        return;
     }
 }
 

@@ -1,6 +1,7 @@
 // The ten context menus of a profile window: built once, chosen by the pane,
 // tool and selection under a right click, and dispatched in one slot.
 #include "GRDView.h"
+#include "document/DocumentBinding.h"
 
 #include "core/Exception.h"
 #include "core/Explain.h"
@@ -422,9 +423,11 @@ void GRDView::onClickedMenu(QAction *action)
         break;
     case MA::LeftProps:
     case MA::RightProps: {
-        RulerPropDialog dialog(this);
-        dialog.setRulerSide(MA(id) == MA::LeftProps ? 1 : 2);
-        dialog.exec();
+        // A child of this document: it goes when the document does.
+        QPointer<RulerPropDialog> dialog(new RulerPropDialog(this));
+        dialog->setRulerSide(MA(id) == MA::LeftProps ? 1 : 2);
+        docbinding::execWhileOpen(dialog, this);
+        delete dialog.data();
         break;
     }
     case MA::GridLeft:
@@ -437,13 +440,21 @@ void GRDView::onClickedMenu(QAction *action)
         });
         break;
     }
-    case MA::RefLines:
-        if (on && (!host() || host()->execRefLineDialog(this) != QDialog::Accepted)) {
-            action->setChecked(false);
+    case MA::RefLines: {
+        if (!on) {
+            v->setShowRefLines(false);
             break;
         }
-        v->setShowRefLines(on);
+        const QPointer<GRDView> self(this);
+        const QPointer<QAction> checked(action);
+        if (!host() || host()->execRefLineDialog(this) != QDialog::Accepted) {
+            if (self && checked)
+                checked->setChecked(false);
+            break;
+        }
+        v->setShowRefLines(true);
         break;
+    }
     case MA::Count:
         break;
     }

@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QTextCodec>
 #include <QTextStream>
 #include <cmath>
@@ -482,7 +483,9 @@ void GRDView::exportLayerThick()
 
 void GRDView::runReportJob(const LayerReportOpt &opt, int mode, int kind, QWidget *dialogParent)
 {
-    auto *progress = new ProgressDialog(dialogParent);
+    // A progress window that is a child of this document goes with it.
+    const QPointer<GRDView> self(this);
+    QPointer<ProgressDialog> progress(new ProgressDialog(dialogParent));
     auto *worker = new ExportReportThread;
     connect(worker, SIGNAL(progressChanged(int, int, int, QVariant)), progress,
             SLOT(onProcessStepChanged(int, int, int, QVariant)));
@@ -497,9 +500,10 @@ void GRDView::runReportJob(const LayerReportOpt &opt, int mode, int kind, QWidge
     progress->exec();
     worker->wait();
     // Alarms still queued reach the document before the worker goes.
-    QCoreApplication::sendPostedEvents(this);
+    if (self)
+        QCoreApplication::sendPostedEvents(this);
     delete worker;
-    delete progress;
+    delete progress.data();
 }
 
 void GRDView::showLayerReport()

@@ -62,6 +62,45 @@ bool runsInBatch(qint32 type)
     }
 }
 
+// Steps whose every output trace comes from the input trace in its place:
+// the first traces of their result come from the first traces alone.
+bool keepsTracesApart(qint32 type)
+{
+    switch (type) {
+    case StepType::Dewow: case StepType::ZeroPoint:
+    case StepType::ManualGain: case StepType::AutoGain: case StepType::CompensationGain: case StepType::ExpGain:
+    case StepType::AdaptiveGain: case StepType::TimeGain:
+    case StepType::FirFilter: case StepType::IirFilter:
+    case StepType::VerResample: case StepType::ReversePolarity:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Copies the header and the first traces (all when traces < 0) of a data
+// file into a new file.
+bool copyLeadingTraces(const QString &from, const QString &to, qint64 traces)
+{
+    QFile in(from), out(to);
+    RadarHeader h;
+    if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.isValid(in.size()) || !in.seek(0))
+        return false;
+    const qint64 all = h.scanCount(in.size());
+    const qint64 n = traces < 0 ? all : qMin(all, traces);
+    qint64 left = RadarHeader::Size + n * 2 * qint64(h.scanLen());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray buf;
+    while (left > 0) {
+        buf = in.read(qMin<qint64>(left, 1 << 20));
+        if (buf.isEmpty() || out.write(buf) != buf.size())
+            return false;
+        left -= buf.size();
+    }
+    return out.flush();
+}
+
 // Largest and smallest gap between consecutive marks of a data file; both
 // stay unchanged when the file cannot be read.
 void markSpacing(const QString &path, int &largest, int &smallest)
@@ -363,6 +402,31 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
             m_outFiles.append(name);
             break;
         }
+}
+
+bool FileProcessThread::runStepsOnCopy(const QString &source, const QString &work,
+                                       const QList<QProcessParam *> &steps)
+{
+    // The block estimators read at most this many traces.
+    constexpr qint64 EstimatedTraces = 10000;
+    bool apart = true;
+    for (const QProcessParam *step : steps)
+        apart = apart && step && keepsTracesApart(step->type());
+    if (!copyLeadingTraces(source, work, apart ? EstimatedTraces : -1)) {
+        emit showProcessAlarm(tr("拷贝文件") + source + tr("失败！- 054"));
+        return false;
+    }
+    const QFileInfo fi(work);
+    const QString out = fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral("-OUT") + dotSuffix(fi);
+    for (QProcessParam *step : steps) {
+        if (!step)
+            continue;
+        step->setFilePath(work);
+        step->setOutFilePath(out);
+        if (!runBatchStep(step))
+            return false;
+    }
+    return true;
 }
 
 bool FileProcessThread::prepareBatchOutput(QProcessParam *step)

@@ -143,6 +143,12 @@ public:
     bool calcCompensationGain(const QString &path, double *out);
     bool calcAdaptiveGain(const QString &path, double *out);
     bool calcAutoGain(const QString &path, double *out);
+    // Writes to work a copy of the data file source run through steps, each
+    // as the batch job runs it, for the estimators above: the copy holds the
+    // first traces the estimators read when every step treats each trace on
+    // its own, the whole result otherwise. The steps get work as their
+    // paths. False, with the alarm emitted, when a step failed.
+    bool runStepsOnCopy(const QString &source, const QString &work, const QList<QProcessParam *> &steps);
     bool calcTimeGain(const QString &path, double *out);
     bool calcMeanScan(const QString &path, double *out);
 

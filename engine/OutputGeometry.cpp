@@ -95,6 +95,9 @@ bool outputShape(const QProcessParam &step, const RadarHeader &in, qint64 inTrac
                 return false;
             traces += g;
         }
+        if (traces == 1)
+            return false; // no segment to spread: nothing the executor can run
+
         const double fallback = p->scansPerMeter > 0 ? 100.0 / p->scansPerMeter : double(in.scanInter());
         h.setScanInter(intervalFromChainage(in, traces, fallback));
         break;

@@ -4,6 +4,7 @@
 #include "MarkIO.h"
 #include "OutputGeometry.h"
 #include "core/Mark.h"
+#include "core/StepCheck.h"
 #include "BlockStream.h"
 #include "core/dsp/BufferPool.h"
 #include "core/dsp/ParallelFor.h"
@@ -151,6 +152,12 @@ FileProcessThread::StepResult FileProcessThread::resampleSpans(StepFiles &f, QPr
             largestOut = qMax(largestOut, b.count);
             blocks.push_back(b);
         }
+    }
+    // No span with traces on either side (an input without traces):
+    // nothing to stream, and the output is not left looking processed.
+    if (blocks.empty()) {
+        emit showProcessAlarm(tr("数据文件%1没有可处理的数据道，未处理！- 096").arg(f.in.fileName()));
+        return StepResult::Failed;
     }
     const int scanLen = f.scanLen;
     // Pieces of output traces, made straight from the 16-bit input traces:
@@ -328,6 +335,12 @@ FileProcessThread::StepResult FileProcessThread::normalizeByDistanceFile(QProces
 
 FileProcessThread::StepResult FileProcessThread::segmentNormalizeFile(QProcessParam *step)
 {
+    // Segments that spread no trace (from a history or flow file) leave
+    // nothing to run.
+    if (!stepcheck::isRunnable(*step)) {
+        emit showProcessAlarm(tr("分段规范参数无效，数据文件%1未处理！- 095").arg(step->filePath()));
+        return StepResult::Failed;
+    }
     StepFiles f;
     if (!beginStep(step, f))
         return StepResult::Failed;

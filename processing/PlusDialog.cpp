@@ -104,8 +104,10 @@ void PlusDialog::showParams(int chan)
     const bool was = updating;
     updating = true;
     const int n = view && chan < chanCount() ? view->scanLen(chan) : 0;
-    QVector<qint16> trace(qMax(n, 1), 0);
-    if (n > 0)
+    // The view reads as many samples as its trace length, which a closed
+    // profile left behind: the buffer holds the longest trace.
+    QVector<qint16> trace(QSingleWaveView::MaxScanLen, 0);
+    if (n > 0 && n <= trace.size())
         view->readPressScan(reinterpret_cast<char *>(trace.data()), chan);
     m_views[chan]->setScanData(trace.constData());
     updatePlusCurve(m_type[chan], chan);
@@ -163,6 +165,28 @@ bool PlusDialog::estimate(int type, int chan, const QString &path)
     return true;
 }
 
+QString PlusDialog::runFlowBeforeGain(const QString &dir, int chan)
+{
+    // The channel's data file goes through the flow's steps before the gain
+    // as the batch job will run them, so the curve is estimated from the
+    // traces the gain will meet, by the rule of a profile's own estimate.
+    GRDView *view = grdView();
+    const QString work = dir + QStringLiteral("/batch.grd");
+    QList<QProcessParam *> steps = m_easyDialog->stepsBeforePlus(chan);
+    FileProcessThread runner(nullptr);
+    QString failure;
+    connect(&runner, &FileProcessThread::showProcessAlarm, this, [&failure](const QString &msg) {
+        if (failure.isEmpty())
+            failure = msg;
+    });
+    const bool ok = view && !dir.isEmpty() && runner.runStepsOnCopy(view->filePath(chan), work, steps);
+    qDeleteAll(steps);
+    if (ok)
+        return work;
+    prompt::information(nullptr, tr("提示"), failure.isEmpty() ? tr("创建数据文件%1失败！- 001").arg(work) : failure);
+    return QString();
+}
+
 void PlusDialog::updatePlusCurve(int plusType, int chan)
 {
     plusType = qBound(0, plusType, TypeCount - 1);
@@ -178,10 +202,7 @@ void PlusDialog::updatePlusCurve(int plusType, int chan)
             // The flow's traces go through a data file in a private temporary
             // folder, never beside the user's files; the folder goes with dir.
             QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/mirdale-XXXXXX"));
-            short *data = nullptr;
-            const int bytes = m_easyDialog->readDataBeforePlus(&data, chan);
-            const QString path = writeFlowFile(dir.isValid() ? dir.path() : QString(), chan, data, bytes);
-            delete[] data;
+            const QString path = runFlowBeforeGain(dir.isValid() ? dir.path() : QString(), chan);
             if (!path.isEmpty())
                 estimate(plusType, chan, path);
         } else if (m_cache[plusType][chan].isEmpty()) {

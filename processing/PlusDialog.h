@@ -59,6 +59,9 @@ private:
     // Fills the channel's cache of an estimated type from path; on failure
     // the estimator's message is shown and nothing is cached.
     bool estimate(int type, int chan, const QString &path);
+    // Writes into dir the channel's data file run through the flow's steps
+    // before the gain; its path, or empty after telling the user.
+    QString runFlowBeforeGain(const QString &dir, int chan);
 
     EasyProcessSource *m_easyDialog = nullptr;
     QVector<double> m_cache[TypeCount][MaxChannels]; // empty: not computed

@@ -19,6 +19,7 @@
 // handler. bindAndShow() binds one of the window's modeless dialogs to the
 // document and shows it; execModal() runs a dialog made for one use.
 #include "MainWindow.h"
+#include "document/DocumentBinding.h"
 
 #include "document/GRDView.h"
 #include "interpretation/MarkEditDialog.h"
@@ -72,7 +73,7 @@ int execModal(GRDView *view)
 {
     Dialog dialog;
     dialog.setGrdView(view);
-    return dialog.exec();
+    return docbinding::execWhileOpen(&dialog, view);
 }
 
 } // namespace

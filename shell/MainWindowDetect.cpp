@@ -1,6 +1,7 @@
 // Automatic detection: the main window's one detection options dialog and
 // the launch of the detection job on the active document.
 #include "MainWindow.h"
+#include "document/DocumentBinding.h"
 
 #include "detection/AutoDetectDialog.h"
 #include "document/GRDView.h"
@@ -17,7 +18,7 @@ void MainWindow::autoDetect()
     if (!view || !m_autoDetectDialog || !view->canStartDetection())
         return;
     m_autoDetectDialog->setGrdView(view);
-    if (m_autoDetectDialog->exec() != QDialog::Accepted)
+    if (docbinding::execWhileOpen(m_autoDetectDialog, view) != QDialog::Accepted)
         return;
     startDocumentJob(view, JobKind::Detect, m_autoDetectDialog->processParams());
 }

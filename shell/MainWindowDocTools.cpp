@@ -1,5 +1,6 @@
 // Dialogs of the main window that the profile documents run for themselves.
 #include "MainWindow.h"
+#include "document/DocumentBinding.h"
 
 #include "interpretation/RefLineDialog.h"
 
@@ -8,5 +9,5 @@ int MainWindow::execRefLineDialog(GRDView *view)
     if (!m_refLineDialog)
         m_refLineDialog = new RefLineDialog(this);
     m_refLineDialog->setGrdView(view);
-    return m_refLineDialog->exec();
+    return docbinding::execWhileOpen(m_refLineDialog, view);
 }

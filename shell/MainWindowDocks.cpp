@@ -6,6 +6,7 @@
 // disabled. Every effect gets the channel and the object only after they
 // were found in the document's own lists.
 #include "MainWindow.h"
+#include "document/DocumentBinding.h"
 #include "FileExplorerDock.h"
 #include "MdiArea.h"
 #include "ObjectDock.h"
@@ -74,7 +75,7 @@ const QVector<DockCommand> &anomalyCommands()
              ExcInfoDialog dialog;
              dialog.setGrdView(t.view);
              dialog.setException(static_cast<Exception *>(t.object));
-             if (dialog.exec() == QDialog::Accepted && dialog.isModified()) {
+             if (docbinding::execWhileOpen(&dialog, t.view) == QDialog::Accepted && dialog.isModified()) {
                  t.view->updateExcDock();
                  t.view->repaintViews();
              }

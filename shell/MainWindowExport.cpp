@@ -1,6 +1,7 @@
 // Export and detection launches: a long-lived options dialog on the active
 // document, then a background job that reports to that document.
 #include "MainWindow.h"
+#include "document/DocumentBinding.h"
 
 #include "document/GRDView.h"
 #include "engine/FileProcessThread.h"
@@ -42,7 +43,7 @@ void MainWindow::exportImages()
     if (!view || !m_exportImageDialog)
         return;
     m_exportImageDialog->setGrdView(view);
-    if (m_exportImageDialog->exec() != QDialog::Accepted)
+    if (docbinding::execWhileOpen(m_exportImageDialog, view) != QDialog::Accepted)
         return;
     const int type = m_exportImageDialog->exportType();
     view->setHorRulerUnit(type == 1 ? 8 : type == 2 ? 9 : 7);
@@ -62,7 +63,7 @@ void MainWindow::exportAmplitudes()
     if (!view || !m_exportAmplitudeDialog)
         return;
     m_exportAmplitudeDialog->setGrdView(view);
-    if (m_exportAmplitudeDialog->exec() != QDialog::Accepted)
+    if (docbinding::execWhileOpen(m_exportAmplitudeDialog, view) != QDialog::Accepted)
         return;
     startDocumentJob(view, JobKind::ExportAmplitude, m_exportAmplitudeDialog->processParams());
 }

@@ -1,6 +1,7 @@
 // Launchers of the data-file tools: split, merge, field files and the
 // file-parameter editor. The command table (MainWindowCommands.cpp) calls them.
 #include "MainWindow.h"
+#include "document/DocumentBinding.h"
 
 #include "batch/FileHeadDialog.h"
 #include "batch/MergeFileDialog.h"
@@ -32,5 +33,5 @@ void MainWindow::execFileHeadDialog(GRDView *view)
         return;
     FileHeadDialog dialog;
     dialog.setGrdView(view);
-    dialog.exec();
+    docbinding::execWhileOpen(&dialog, view);
 }

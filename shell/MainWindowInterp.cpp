@@ -1,6 +1,7 @@
 // The interpretation vocabulary and styles edited from the "自定义" group and
 // the modal anomaly list.
 #include "MainWindow.h"
+#include "document/DocumentBinding.h"
 
 #include "document/GRDView.h"
 #include "interpretation/ExceptioListDialog.h"
@@ -51,5 +52,5 @@ void MainWindow::execExceptioListDialog(GRDView *view, const QStringList &fileBa
         return;
     ExceptioListDialog dialog;
     dialog.setGrdView(view, fileBaseNames);
-    dialog.exec();
+    docbinding::execWhileOpen(&dialog, view);
 }

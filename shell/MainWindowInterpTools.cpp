@@ -1,6 +1,7 @@
 // The view tools and wave-velocity dialogs the documents open through the
 // main window.
 #include "MainWindow.h"
+#include "document/DocumentBinding.h"
 
 #include "document/GRDView.h"
 #include "interpretation/AmplitudeDialog.h"
@@ -49,7 +50,7 @@ int MainWindow::execDesignThickDialog(GRDView *view)
     if (!view)
         return QDialog::Rejected;
     m_designThickDialog->setGrdView(view);
-    return m_designThickDialog->exec();
+    return docbinding::execWhileOpen(m_designThickDialog, view);
 }
 
 void MainWindow::calibrateWaveVelocity(GRDView *view)
@@ -82,7 +83,10 @@ int MainWindow::execWaveVelocityDialog(GRDView *view)
         prompt::information(nullptr, tr("提示"), tr("请先选中层位！"));
         return QDialog::Rejected;
     }
-    WaveVelocityDialog dialog(view);
-    dialog.setWaveVelocity(startVelocity(view));
-    return dialog.exec();
+    // A child of the profile: it goes when the profile does.
+    QPointer<WaveVelocityDialog> dialog(new WaveVelocityDialog(view));
+    dialog->setWaveVelocity(startVelocity(view));
+    const int result = docbinding::execWhileOpen(dialog, view);
+    delete dialog.data();
+    return result;
 }

@@ -1,5 +1,6 @@
 // One-click processing run and the processing-history viewer.
 #include "MainWindow.h"
+#include "document/DocumentBinding.h"
 #include "batch/EasyProcessDialog.h"
 #include "batch/ProcessMethodDialog.h"
 #include "document/GRDView.h"
@@ -17,9 +18,10 @@ void MainWindow::runOneClickProcessing(GRDView *view)
         return;
     m_easyProcessDialog->loadDefaultMethods();
     m_easyProcessDialog->setGrdView(view);
-    if (m_easyProcessDialog->exec() != QDialog::Accepted || !view)
-        return;
     QPointer<GRDView> source(view);
+    // A profile closed while the dialog runs ends it; nothing runs then.
+    if (docbinding::execWhileOpen(m_easyProcessDialog, view) != QDialog::Accepted || !source)
+        return;
 
     // The worker gets its own copies of the confirmed steps: the dialog keeps
     // (and later frees) its list, the worker frees its copies.
@@ -31,8 +33,8 @@ void MainWindow::runOneClickProcessing(GRDView *view)
         steps << copies;
     }
     QStringList chanFiles;
-    for (int c = 0; c < view->chanCount(); ++c)
-        chanFiles << view->filePath(c);
+    for (int c = 0; c < source->chanCount(); ++c)
+        chanFiles << source->filePath(c);
 
     auto *dialog = new ProgressDialog(this);
     auto *thread = new FileProcessThread(nullptr);
@@ -77,5 +79,5 @@ void MainWindow::execProcessMethodDialog(GRDView *view)
         return;
     ProcessMethodDialog dialog;
     dialog.setGrdView(view);
-    dialog.exec();
+    docbinding::execWhileOpen(&dialog, view);
 }

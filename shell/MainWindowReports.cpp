@@ -1,6 +1,7 @@
 // The report dialogs the main window keeps, and the launchers documents and
 // docks use to reach them.
 #include "MainWindow.h"
+#include "document/DocumentBinding.h"
 
 #include "document/GRDView.h"
 #include "reports/LayerReportDialog.h"
@@ -29,7 +30,7 @@ void MainWindow::exportTargetListReport(GRDView *view, const QStringList &fileBa
     if (!view)
         return;
     m_targetListOptDialog->setGrdView(view);
-    if (m_targetListOptDialog->exec() == QDialog::Accepted)
+    if (docbinding::execWhileOpen(m_targetListOptDialog, view) == QDialog::Accepted)
         view->exportTargetList(fileBaseNames, m_targetListOptDialog->targetListOpt());
 }
 
@@ -38,6 +39,6 @@ void MainWindow::exportRPLReport(GRDView *view, const QStringList &fileBaseNames
     if (!view)
         return;
     m_rplOptDialog->setGrdView(view);
-    if (m_rplOptDialog->exec() == QDialog::Accepted)
+    if (docbinding::execWhileOpen(m_rplOptDialog, view) == QDialog::Accepted)
         view->exportRPLReport(fileBaseNames, m_rplOptDialog->rplOpt());
 }

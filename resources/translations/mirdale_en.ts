@@ -710,6 +710,10 @@
 <context>
     <name>GRDView</name>
     <message>
+        <source>处理信息文件%1第%2步“%3”参数无效，读取失败！- 094</source>
+        <translation>Step %2 (%3) of the processing history file %1 has invalid parameters; reading failed! - 094</translation>
+    </message>
+    <message>
         <source>读取标记…%1%</source>
         <translation>Reading marks… %1%</translation>
     </message>
@@ -1456,6 +1460,14 @@
 </context>
 <context>
     <name>FileProcessThread</name>
+    <message>
+        <source>数据文件%1没有可处理的数据道，未处理！- 096</source>
+        <translation>Data file %1 has no traces to process; it was not processed! - 096</translation>
+    </message>
+    <message>
+        <source>分段规范参数无效，数据文件%1未处理！- 095</source>
+        <translation>Invalid segment normalisation parameters; data file %1 was not processed! - 095</translation>
+    </message>
     <message>
         <source>打开数据文件</source>
         <translation>Failed to open data file </translation>
@@ -4242,6 +4254,10 @@
 <context>
     <name>PlusDialog</name>
     <message>
+        <source>创建数据文件%1失败！- 001</source>
+        <translation>Failed to create data file %1! - 001</translation>
+    </message>
+    <message>
         <source>1</source>
         <translation>1</translation>
     </message>
@@ -5926,6 +5942,10 @@
 </context>
 <context>
     <name>EasyProcessDialog</name>
+    <message>
+        <source>处理流程文件%1第%2步“%3”参数无效，加载失败！- 093</source>
+        <translation>Step %2 (%3) of the processing flow file %1 has invalid parameters; loading failed! - 093</translation>
+    </message>
     <message>
         <source>提示</source>
         <translation>Notice</translation>

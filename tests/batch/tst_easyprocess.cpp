@@ -32,6 +32,7 @@
 #include <QTableWidget>
 #include <QCheckBox>
 #include <QtTest>
+#include <cmath>
 
 using namespace batchtest;
 using namespace doctest;
@@ -106,6 +107,14 @@ QByteArray flowBytes(const QList<QByteArray> &records, qint32 count)
     for (const QByteArray &r : records)
         b += r;
     return b;
+}
+
+QProcessParam *stepOf(qint32 type, ParamBlock *block)
+{
+    auto *s = new QProcessParam;
+    s->setType(type);
+    s->setParam(block);
+    return s;
 }
 
 QByteArray record(qint32 type, int blockBytes)
@@ -385,6 +394,132 @@ private slots:
         QCOMPARE(msgs.count("失败！- 060"), 1);
         QCOMPARE(listKinds(f.dialog, 0), QList<int>({2, 3, 4, 11, 13}));
         QCOMPARE(listKinds(f.dialog, 1), BuiltIn);
+    }
+
+    // A flow whose record no executor could run is refused as a whole, with
+    // the file and the step named; nothing of it reaches the lists or pages.
+    void unrunnableFlowIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("name");
+        auto dewow = [] {
+            auto *p = new ZeroOffParam;
+            p->freq = 400, p->timeWnd = 50.f, p->ratio = 0.5f;
+            return stepOf(StepType::Dewow, p);
+        };
+        auto scans = new ScansStdParam;
+        QTest::newRow("distance to 0 traces") << stepListBytes({dewow(), stepOf(StepType::ScansStd, scans)}) << 2 << "距离规范";
+        auto marks = new ScansStdParam;
+        marks->stdType = 1, marks->count = 10, marks->markDistance = -1.f;
+        QTest::newRow("negative mark distance") << stepListBytes({stepOf(StepType::ScansStd, marks)}) << 1 << "距离规范";
+        QTest::newRow("0 samples") << stepListBytes({stepOf(StepType::VerResample, new VerResampleParam)}) << 1 << "垂直采样";
+        auto tall = new VerResampleParam;
+        tall->newScanLen = 9000;
+        QTest::newRow("9000 samples") << stepListBytes({dewow(), dewow(), stepOf(StepType::VerResample, tall)}) << 3
+                                      << "垂直采样";
+        auto hor = new HorResampleParam;
+        hor->mode = 1, hor->n = -2;
+        QTest::newRow("insert -2") << stepListBytes({stepOf(StepType::HorResample, hor)}) << 1 << "水平采样";
+        auto zero = new ZeroPointParam;
+        zero->zeroSample = -5;
+        QTest::newRow("time zero -5") << stepListBytes({stepOf(StepType::ZeroPoint, zero), dewow()}) << 1 << "零时校正";
+        QTest::newRow("gain of 0 samples") << stepListBytes({stepOf(StepType::AutoGain, new PlusParam)}) << 1 << "自动增益";
+        auto nan = new PlusParam;
+        nan->scanLen = 512;
+        nan->factors[7] = std::nan("");
+        QTest::newRow("gain NaN") << stepListBytes({stepOf(StepType::ManualGain, nan)}) << 1 << "手动增益";
+        auto fir = new FirFilterParam;
+        fir->timeWnd = 50, fir->bandKind = 7;
+        QTest::newRow("filter band 7") << stepListBytes({dewow(), stepOf(StepType::FirFilter, fir)}) << 2 << "FIR滤波";
+        auto firLong = new FirFilterParam;
+        firLong->timeWnd = 50, firLong->length = 1 << 30;
+        QTest::newRow("filter length 2^30") << stepListBytes({stepOf(StepType::FirFilter, firLong)}) << 1 << "FIR滤波";
+        auto iir = new IirFilterParam;
+        QTest::newRow("IIR time window 0") << stepListBytes({stepOf(StepType::IirFilter, iir)}) << 1 << "IIR滤波";
+        auto ave = new MoveAveParam;
+        ave->window = -3;
+        QTest::newRow("window -3") << stepListBytes({stepOf(StepType::MoveAve, ave)}) << 1 << "滑动平均";
+    }
+    void unrunnableFlowIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, step);
+        QFETCH(QString, name);
+        Flow f(2);
+        Messages msgs;
+        delete f.dialog.processList(0)->takeItem(1);
+        const QString path = f.dir.filePath("unrunnable.bpm");
+        writeBytes(path, bytes);
+        QVERIFY(!f.dialog.loadProcessFlow(path));
+        QCOMPARE(msgs.texts.size(), 1);
+        const QString text = msgs.texts.first();
+        QVERIFY2(text.contains("- 093") && text.contains(path) && text.contains(QString("第%1步").arg(step))
+                     && text.contains(name),
+                 qPrintable(text));
+        QCOMPARE(listKinds(f.dialog, 0), QList<int>({2, 3, 4, 11, 13}));
+        QCOMPARE(listKinds(f.dialog, 1), BuiltIn);
+    }
+
+    // The automatic gain of a flow is the curve the gain dialog estimates
+    // on the profile the flow's earlier steps produce: estimated from the
+    // same traces by the same rule, so it clips no more than the dialog's.
+    void flowGainIsTheDialogsEstimate_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("automatic") << int(PlusDialog::Automatic);
+        QTest::newRow("compensation") << int(PlusDialog::Compensation);
+    }
+    void flowGainIsTheDialogsEstimate()
+    {
+        QFETCH(int, type);
+        Messages quiet;
+        QTemporaryDir dir;
+        // A strong direct wave over a weak dipping interface: the traces on
+        // screen are no sample of the profile.
+        ProfileWriter w(256, 3000);
+        w.noise(150).reflector({20, 0, 24000}).reflector({60, 0.05, 3000}).reflector({200, -0.04, 1500});
+        w.header().setTimeWnd(30.f);
+        w.header().setFreq(400);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"Line400"}, w);
+        auto doc = openDoc(files, QStringLiteral("Line400"));
+        doc->resize(600, 400);
+        doc->show();
+        QVERIFY(QTest::qWaitForWindowExposed(doc.get()));
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        EasyProcessDialog flow;
+        flow.loadDefaultMethods();
+        QDir::setCurrent(cwd);
+        flow.setGrdView(doc.get());
+        // zero offset, filter, time zero, gain
+        delete flow.processList(0)->takeItem(5);
+        delete flow.processList(0)->takeItem(4);
+        QCOMPARE(listKinds(flow, 0), QList<int>({2, 9, 3, 4}));
+        auto *plus = static_cast<PlusDialog *>(flow.page(4));
+        child<QComboBox>(plus, "comboBox_plustype")->setCurrentIndex(type);
+        QList<QProcessParam *> steps;
+        QVERIFY(flow.chanProcessParams(steps, 0));
+        QCOMPARE(kindsOf(steps), QList<int>({2, 9, 3, PlusDialog::stepTypeOf(type)}));
+        const QVector<double> flowCurve = steps.last()->paramAs<PlusParam>()->factors.mid(0, 256);
+
+        // The profile the earlier steps make, by the batch job, and the
+        // dialog's estimate on it.
+        FileProcessThread t;
+        t.setJobKind(JobKind::Batch);
+        t.setBatchFiles({{files.first()}});
+        t.setBatchParams({{steps.at(0)->clone(), steps.at(1)->clone(), steps.at(2)->clone()}});
+        t.setChanFiles({files.first().filePath()});
+        t.start();
+        t.wait();
+        QCOMPARE(t.outFiles().size(), 1);
+        QVector<double> dialogCurve(8192, 1.0);
+        QVERIFY(type == PlusDialog::Automatic ? t.calcAutoGain(t.outFiles().first(), dialogCurve.data())
+                                              : t.calcCompensationGain(t.outFiles().first(), dialogCurve.data()));
+        for (int i = 0; i < 256; ++i)
+            QVERIFY2(qAbs(flowCurve.at(i) - dialogCurve.at(i)) <= 1e-9 * qMax(1.0, qAbs(dialogCurve.at(i))),
+                     qPrintable(QString("sample %1: %2, dialog %3").arg(i).arg(flowCurve.at(i)).arg(dialogCurve.at(i))));
+        qDeleteAll(steps); // the job frees its copies
     }
 
     void markIntervals()

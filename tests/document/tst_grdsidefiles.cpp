@@ -13,7 +13,7 @@
 using namespace doctest;
 
 namespace {
-QByteArray historyBytes()
+QByteArray historyBytes(bool emptySegments = false)
 {
     QList<QProcessParam *> steps;
     auto add = [&](qint32 type, ParamBlock *block) {
@@ -32,13 +32,10 @@ QByteArray historyBytes()
     auto *seg = new SegStdParam;
     seg->scansPerMeter = 50;
     seg->items = {{0, 99, 2.f}, {100, 199, 2.5f}};
+    if (emptySegments)
+        seg->items = {{0, 99, 0.f}, {100, 199, 0.f}};
     add(StepType::SegStd, seg);
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    QProcessParam::writeList(&buf, steps);
-    qDeleteAll(steps);
-    return out;
+    return stepListBytes(steps);
 }
 
 // A results file with one object of every kind.
@@ -240,6 +237,30 @@ private slots:
         {
             auto doc = openDoc(files);
             QCOMPARE(msgs.count("处理信息文件"), 1);
+            QCOMPARE(doc->processParamCount(0), 0);
+            QCOMPARE(doc->scanCount(0), 30);
+            doc->close();
+        }
+        QCOMPARE(readAll(dir.path() + "/A.dpm"), dpm);
+    }
+
+    // A history whose step no executor could run is refused with the file
+    // and the step named; the file stays as it is.
+    void unrunnableHistory()
+    {
+        QTemporaryDir dir;
+        ProfileWriter w(256, 30);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A"}, w);
+        const QByteArray dpm = historyBytes(true);
+        writeFile(dir.path() + "/A.dpm", dpm);
+        Messages msgs;
+        {
+            auto doc = openDoc(files);
+            QCOMPARE(msgs.texts.size(), 1);
+            const QString text = msgs.texts.first();
+            QVERIFY2(text.contains("- 094") && text.contains(dir.path() + "/A.dpm") && text.contains("第3步")
+                         && text.contains("分段规范"),
+                     qPrintable(text));
             QCOMPARE(doc->processParamCount(0), 0);
             QCOMPARE(doc->scanCount(0), 30);
             doc->close();

@@ -56,12 +56,7 @@ QByteArray historyBytes(bool large)
         s->setParam(dewow);
     }
     steps << s;
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    QProcessParam::writeList(&buf, steps);
-    qDeleteAll(steps);
-    return out;
+    return stepListBytes(steps);
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

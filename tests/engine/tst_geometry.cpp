@@ -8,6 +8,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(ParamBlock *)
+Q_DECLARE_METATYPE(QVector<SegStdItem>)
 
 // Output geometry of each step type and the executors that change it.
 class TestGeometry : public QObject {
@@ -88,6 +89,10 @@ private slots:
         seg->scansPerMeter = 20;
         seg->items = {{0, 40, 2.54f}, {40, 60, 0.01f}, {60, 99, 1.0f}};
         QTest::newRow("36") << 36 << (ParamBlock *)seg << 0 << true << 71 << 512 << 100.0 / 71 * 100 << 50.0;
+        auto segEmpty = new SegStdParam;
+        segEmpty->scansPerMeter = 20;
+        segEmpty->items = {{0, 40, 0.f}, {40, 60, 0.f}};
+        QTest::newRow("36 empty segments") << 36 << (ParamBlock *)segEmpty << 0 << false << 0 << 0 << 0.0 << 0.0;
     }
     void shapes()
     {
@@ -334,6 +339,42 @@ private slots:
         QCOMPARE(int(dst[4]), 10);
         QCOMPARE(int(dst[50 * 8 + 4]), 120);
         QCOMPARE(int(dst[60 * 8 + 2]), 150); // the closing trace, copied
+    }
+
+    // A normalisation with nothing to spread fails without touching the
+    // block stream; the output is not left looking processed.
+    void segmentedNormalisationWithoutSegments_data()
+    {
+        QTest::addColumn<QVector<SegStdItem>>("items");
+        QTest::newRow("zero lengths") << QVector<SegStdItem>{{10, 110, 0.f}, {110, 150, 0.f}};
+        QTest::newRow("no items") << QVector<SegStdItem>{};
+        QTest::newRow("empty ranges") << QVector<SegStdItem>{{50, 50, 2.f}, {-1, 20, 1.f}};
+    }
+    void segmentedNormalisationWithoutSegments()
+    {
+        QFETCH(QVector<SegStdItem>, items);
+        const QString in = numberedProfile("segnone.grd", 200);
+        auto *p = new SegStdParam;
+        p->scansPerMeter = 20;
+        p->items = items;
+        const QString out = path("segnone-P01.grd");
+        const JobLog log = runSteps({makeStep(StepType::SegStd, in, out, p)});
+        QCOMPARE(log.codes.last(), 16); // the failed step ends the list
+        QCOMPARE(log.alarms.size(), 1);
+        QVERIFY2(log.alarms.first().contains("- 095"), qPrintable(log.alarms.first()));
+        QVERIFY(log.alarms.first().contains("segnone.grd"));
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
+    void normalisationOfAFileWithoutTraces()
+    {
+        const QString in = numberedProfile("notraces.grd", 0);
+        const QString out = path("notraces-P01.grd");
+        const JobLog log = runSteps({makeStep(StepType::ScansStd, in, out, stdParam(0, 40))});
+        QCOMPARE(log.codes.last(), 16);
+        QCOMPARE(log.alarms.size(), 1);
+        QVERIFY2(log.alarms.first().contains("- 096"), qPrintable(log.alarms.first()));
+        QVERIFY(!QFileInfo::exists(out));
     }
 
     void marksReadAndPlaced()

@@ -107,7 +107,7 @@ struct FlowSource : EasyProcessSource {
         std::copy(traces.constBegin(), traces.constEnd(), *data);
         return traces.size() * 2;
     }
-    int readDataBeforePlus(short **data, int chan) override { return readDataBeforeSubBk(data, chan); }
+    QList<QProcessParam *> stepsBeforePlus(int) override { return {}; }
 };
 // One expected widget of a form: object name, class and (for labels) text.
 struct WidgetExpect {

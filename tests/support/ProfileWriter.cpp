@@ -1,6 +1,8 @@
 #include "ProfileWriter.h"
 #include "core/BinaryIO.h"
+#include "core/QProcessParam.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QtEndian>
 #include <cmath>
@@ -128,4 +130,14 @@ QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray stepListBytes(const QList<QProcessParam *> &steps)
+{
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    QProcessParam::writeList(&buf, steps);
+    qDeleteAll(steps);
+    return out;
 }

@@ -73,5 +73,9 @@ bool writeIdxFile(const QString &path, const QVector<IdxPoint> &records);
 // A straight track of n fixed points starting at (lon, lat).
 QVector<IdxPoint> straightTrack(int n, double lon = 116.3, double lat = 39.9, double step = 1e-5);
 
+class QProcessParam;
+// A ".dpm"/".bpm" list of the steps, which it takes.
+QByteArray stepListBytes(const QList<QProcessParam *> &steps);
+
 // Raw bytes of a file (for byte-exact comparisons).
 QByteArray readAll(const QString &path);
