@@ -37,6 +37,9 @@ PlusDialog::PlusDialog(QWidget *parent) : ProcessDialog(parent), ui(new Ui::Plus
     for (const char *text : {QT_TR_NOOP("手动"), QT_TR_NOOP("时间"), QT_TR_NOOP("自适应"), QT_TR_NOOP("补偿"),
                              QT_TR_NOOP("自动"), QT_TR_NOOP("指数")})
         ui->comboBox_plustype->addItem(tr(text));
+    // The longest type (English "Compensation") stays whole when the page is narrow.
+    ui->comboBox_plustype->ensurePolished();
+    ui->comboBox_plustype->setMinimumWidth(ui->comboBox_plustype->sizeHint().width());
     ui->spinBox_expvalue->setRange(0, 100);
     ui->spinBox_pluspointnum->setRange(3, 9);
     for (QSingleWaveView *v : m_views) {
