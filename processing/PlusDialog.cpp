@@ -37,9 +37,6 @@ PlusDialog::PlusDialog(QWidget *parent) : ProcessDialog(parent), ui(new Ui::Plus
     for (const char *text : {QT_TR_NOOP("手动"), QT_TR_NOOP("时间"), QT_TR_NOOP("自适应"), QT_TR_NOOP("补偿"),
                              QT_TR_NOOP("自动"), QT_TR_NOOP("指数")})
         ui->comboBox_plustype->addItem(tr(text));
-    // The longest type (English "Compensation") stays whole when the page is narrow.
-    ui->comboBox_plustype->ensurePolished();
-    ui->comboBox_plustype->setMinimumWidth(ui->comboBox_plustype->sizeHint().width());
     ui->spinBox_expvalue->setRange(0, 100);
     ui->spinBox_pluspointnum->setRange(3, 9);
     for (QSingleWaveView *v : m_views) {
@@ -94,6 +91,9 @@ void PlusDialog::loadDefaultParams()
 void PlusDialog::showEvent(QShowEvent *event)
 {
     ProcessDialog::showEvent(event);
+    // The longest type (English "Compensation") stays whole in a narrow page;
+    // measured once shown, in the font it is shown with.
+    ui->comboBox_plustype->setMinimumWidth(ui->comboBox_plustype->sizeHint().width());
     if (GRDView *view = grdView())
         for (int c = 0; c < chanCount(); ++c)
             m_scanIndex[c] = view->pressScanIndex(c);
