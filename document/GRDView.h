@@ -637,6 +637,7 @@ private:
     // The along-track bar's width in a roomy strip, and the least it yields to.
     int m_alongTrackMinWidth = 0;
     static constexpr int AlongTrackLeastWidth = 60;
+    bool m_toolPanelFitPending = false; // a postponed fitToolPanel is due
     QString m_dataDir;
     int m_chanCount = 1;
     int m_curChan = 0;

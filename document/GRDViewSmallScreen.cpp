@@ -7,8 +7,10 @@
 #include "views/ProfileView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QTimer>
 
 void GRDView::sizeStatusFields()
 {
@@ -22,8 +24,8 @@ void GRDView::sizeStatusFields()
         {ui->label_statusvalue, tr("振幅:") + QStringLiteral("-32768")},
     };
     m_alongTrackMinWidth = ui->widget_alongtrack->minimumWidth();
-    // The strip fits itself to the window (fitStatusStrip); it never holds
-    // the window wider than the screen leaves it.
+    // The strip fits itself to the window (fitStatusStrip); it holds the
+    // window only as wide as its most compact form needs.
     ui->widget_status->setSizePolicy(QSizePolicy::Ignored, ui->widget_status->sizePolicy().verticalPolicy());
     ui->widget_status->installEventFilter(this);
     for (const auto &f : fields) {
@@ -50,26 +52,45 @@ void GRDView::fitStatusStrip()
     const int room = strip->width();
 
     QString text = label->text();
-    int labelWidth = labelNow;
+    int labelWidth = labelNow, leastLabelWidth = labelNow;
     if (!m_statusLon.isEmpty()) {
         const QString lon = tr("经度:") + m_statusLon;
         const QString lat = tr("    纬度:");
+        const QString twoLines = lon + QLatin1Char('\n') + lat.trimmed() + m_statusLat;
         text = lon + lat + m_statusLat;
         labelWidth = overhead + fm.size(0, text).width();
+        leastLabelWidth = overhead + fm.size(0, twoLines).width();
         if (counted && rest + labelWidth > room) {
-            text = lon + QLatin1Char('\n') + lat.trimmed() + m_statusLat;
-            labelWidth = overhead + fm.size(0, text).width();
+            text = twoLines;
+            labelWidth = leastLabelWidth;
         }
     }
-    const int missing = rest + (counted ? labelWidth : 0) - room;
+    if (!counted)
+        labelWidth = leastLabelWidth = 0;
+    const int missing = rest + labelWidth - room;
     label->setText(text);
     bar->setMinimumWidth(missing > 0 ? qMax(AlongTrackLeastWidth, m_alongTrackMinWidth - missing) : m_alongTrackMinWidth);
+    // The window is held as wide as the strip at its most compact.
+    strip->setMinimumWidth(rest - m_alongTrackMinWidth + AlongTrackLeastWidth + leastLabelWidth);
 }
 
 void GRDView::fitToolPanel()
 {
     if (!m_toolWidget || !m_profileView)
         return;
+    // Moving the tools to other columns remakes their buttons: never while
+    // one may be in the middle of a click (a tool's modal dialog, a pressed
+    // button); try again shortly.
+    if (QApplication::activeModalWidget() || QApplication::mouseButtons() != Qt::NoButton) {
+        if (!m_toolPanelFitPending) {
+            m_toolPanelFitPending = true;
+            QTimer::singleShot(300, this, [this] {
+                m_toolPanelFitPending = false;
+                fitToolPanel();
+            });
+        }
+        return;
+    }
     const int room = m_profileView->height() - m_toolWidget->y() - 5;
     if (m_toolWidget->fitHeight(room) && !m_toolWidget->hideAction()->isChecked())
         applyToolMargins(true);

@@ -145,6 +145,12 @@ QToolBar *QToolWidget::columnOf(QAction *action) const
 void QToolWidget::setColumnCount(int count)
 {
     count = qBound(1, count, int(m_toolActions.size()));
+    // The buttons a bar made for its tools go later; until then they would
+    // still pass their tool's trigger on to the bar.
+    for (QToolBar *column : qAsConst(m_columns))
+        for (QAction *a : column->actions())
+            if (QWidget *button = column->widgetForAction(a))
+                button->disconnect();
     while (m_columns.size() < count) {
         QToolBar *column = makeBar(this, m_toolBar->iconSize());
         if (m_grdView)

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QLayout>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QToolBar>
 #include <QTranslator>
@@ -132,6 +133,31 @@ private slots:
         }
         if (english)
             QCoreApplication::removeTranslator(&en);
+    }
+
+    // A tool triggers once after the panel changed its columns back and
+    // forth (the buttons of the earlier columns no longer pass it on), and
+    // keeps its checked state.
+    void toolTriggersOnceAfterColumnsChange()
+    {
+        Messages quiet;
+        QTemporaryDir dir;
+        ProfileWriter w(64, 100);
+        std::unique_ptr<GRDView> doc = openDoc(writeProfile(dir.path(), {"T"}, w), "T");
+        QToolWidget *panel = doc->toolWidget();
+        QVERIFY(panel);
+        panel->fitHeight(100000);
+        QCOMPARE(panel->toolColumns().size(), 1);
+        panel->markExcAction()->setChecked(true);
+        panel->fitHeight(150);
+        QVERIFY(panel->toolColumns().size() > 2);
+        panel->fitHeight(100000);
+        QCOMPARE(panel->toolColumns().size(), 1);
+        QVERIFY(panel->markExcAction()->isChecked());
+        QSignalSpy spy(panel->toolColumns().first(), &QToolBar::actionTriggered);
+        panel->delTargetAction()->trigger();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(doc->waveView(0)->toolMode(), int(ToolDeleteTarget));
     }
 };
 
