@@ -146,6 +146,9 @@ int main(int argc, char **argv)
         QMetaObject::invokeMethod(oneClick, "onListWidgetProcessItemPressed", Q_ARG(QListWidgetItem *, list->item(i)));
     }
     pause(500);
+    if (auto *type = oneClick->findChild<QComboBox *>(QStringLiteral("comboBox_plustype")))
+        type->setCurrentIndex(4); // "自动", the longest in English but one
+    pause(300);
     for (QComboBox *box : oneClick->findChildren<QComboBox *>())
         if (box->isVisible() && box->currentIndex() >= 0)
             std::printf("combo %s: \"%s\" %s (%d, hint %d, minimum %d)\n", qPrintable(box->objectName()),
