@@ -1,6 +1,7 @@
 // The one-click dialog in English: the step names and the texts of the
 // shown page are not cut.
 #include "document/DocTestSupport.h"
+#include "interpretation/InterpTestSupport.h"
 #include "support/TestRegistry.h"
 
 #include "batch/EasyProcessDialog.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
-#include <QTranslator>
 #include <QtTest>
 
 using namespace doctest;
@@ -32,9 +32,8 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(int, comboIndex);
-        QTranslator en;
-        QVERIFY(en.load(QStringLiteral(":/translations/mirdale_en")));
-        QCoreApplication::installTranslator(&en);
+        interptest::English en;
+        QVERIFY(en.loaded);
         {
             Messages quiet;
             QTemporaryDir dir;
@@ -81,7 +80,6 @@ private slots:
             }
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
         }
-        QCoreApplication::removeTranslator(&en);
     }
 };
 

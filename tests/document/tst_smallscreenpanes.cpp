@@ -2,6 +2,7 @@
 // (beside the docks): every status field is readable and every tool of the
 // panel can be reached, in Chinese and in English.
 #include "document/DocTestSupport.h"
+#include "interpretation/InterpTestSupport.h"
 #include "support/TestRegistry.h"
 
 #include "interpretation/QToolWidget.h"
@@ -16,8 +17,8 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QToolBar>
-#include <QTranslator>
 #include <QtTest>
+#include <optional>
 
 using namespace doctest;
 
@@ -54,10 +55,10 @@ private slots:
         QFETCH(bool, english);
         QFETCH(int, orientation);
         QFETCH(QSize, size);
-        QTranslator en;
+        std::optional<interptest::English> en;
         if (english) {
-            QVERIFY(en.load(QStringLiteral(":/translations/mirdale_en")));
-            QCoreApplication::installTranslator(&en);
+            en.emplace();
+            QVERIFY(en->loaded);
         }
         {
             Messages quiet;
@@ -131,8 +132,6 @@ private slots:
             const QRect image = doc->waveView(0)->imageRect().toRect();
             QVERIFY(doc->waveView(0)->mapTo(pane, image.topLeft()).x() > panel->geometry().right());
         }
-        if (english)
-            QCoreApplication::removeTranslator(&en);
     }
 
     // A tool triggers once after the panel changed its columns back and
