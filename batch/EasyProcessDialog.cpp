@@ -22,8 +22,10 @@
 #include "ui_EasyProcessDialog.h"
 
 #include <QCloseEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <cstring>
 
@@ -43,6 +45,21 @@ QString flowFilter()
 
 // The picker's order of the list kinds.
 const qint32 ListKinds[] = {20, 21, 24, 22, 3, 4, 2, 9, 11, 13};
+
+// The width a step list needs to show every step name whole, beside its
+// switch and below a vertical scroll bar: the longest name can be added to
+// any list, and English names are twice as wide as the Chinese ones.
+int stepListWidth(const QListWidget *list)
+{
+    QListWidget probe;
+    probe.setFont(list->font());
+    probe.setIconSize(list->iconSize());
+    const QIcon icon(QStringLiteral(":/res/switch_on_en.png"));
+    for (const QString &name : qAsConst(StepNameTable))
+        probe.addItem(new QListWidgetItem(icon, name));
+    return qMax(list->minimumWidth(), probe.sizeHintForColumn(0) + 2 * list->spacing() + 2 * list->frameWidth()
+                                          + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+}
 
 } // namespace
 
@@ -111,6 +128,7 @@ EasyProcessDialog::EasyProcessDialog(QWidget *parent) : QDialog(parent), ui(new 
         l->setEditTriggers(QAbstractItemView::NoEditTriggers);
         l->setIconSize(QSize(90, 32));
         l->setSpacing(5);
+        l->setMinimumWidth(stepListWidth(l));
         connect(l, &QListWidget::itemPressed, this, &EasyProcessDialog::onListWidgetProcessItemPressed);
         connect(l, &QListWidget::itemDoubleClicked, this, &EasyProcessDialog::onListWidgetProcessItemDoubleClicked);
         // The page follows the current row however it moves: keys, delete, reload.

@@ -488,11 +488,13 @@ void Layer::draw(QPainter *painter, const DrawParam &param)
             strokeScans.insert(m_refCurve->at(i)->scan());
     auto underStroke = [&](int scan) { return !strokeScans.isEmpty() && strokeScans.contains(scan); };
 
-    // The X mark of a point: drawn only when it lies wholly inside the plot.
+    // The X mark of a point, n pixels each way whatever the trace pitch (a
+    // wiggle view's wide traces would blow it up); drawn only when it lies
+    // wholly inside the plot.
     auto drawMark = [&](const CurvePoint *p) {
-        const float sx = float(p->scan() - b) * tw, sy = float(p->sample()) * sh;
-        const int y1 = int(oy) + toPixel(sy - n * sh), y2 = int(oy) + toPixel(sy + n * sh);
-        const int x1 = int(ox) + toPixel(sx - n * tw), x2 = int(ox) + toPixel(sx + n * tw);
+        const int sx = toPixel(float(p->scan() - b) * tw), sy = toPixel(float(p->sample()) * sh);
+        const int y1 = int(oy) + sy - n, y2 = int(oy) + sy + n;
+        const int x1 = int(ox) + sx - n, x2 = int(ox) + sx + n;
         if (T <= y1 && y2 <= B && L <= x1 && x2 <= R) {
             painter->drawLine(x1, y1, x2, y2);
             painter->drawLine(x2, y1, x1, y2);

@@ -137,9 +137,9 @@ void LayerCurve::draw(QPainter *painter, const DrawParam &param) const
         if (i == 0 || !m_showNodes) {
             poly << QPoint(x, y);
         } else if (i % 2 == 1) {
-            const float a = 3 * tw, c = 3 * sh;
-            poly << QPoint(int(x - a), int(y - c)) << QPoint(int(x + a), int(y + c))
-                 << QPoint(int(x + a), int(y - c)) << QPoint(int(x - a), int(y + c));
+            // The node's X keeps its size in pixels whatever the trace pitch.
+            const int a = NodeMarkSize;
+            poly << QPoint(x - a, y - a) << QPoint(x + a, y + a) << QPoint(x + a, y - a) << QPoint(x - a, y + a);
         }
     }
     painter->drawPolyline(poly);

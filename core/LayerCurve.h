@@ -15,6 +15,9 @@ class DrawParam;
 
 class LayerCurve {
 public:
+    // Half the width of a node's X mark, in pixels.
+    static constexpr int NodeMarkSize = 3;
+
     LayerCurve() = default;
     ~LayerCurve();
     LayerCurve(const LayerCurve &) = delete;

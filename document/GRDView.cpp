@@ -49,6 +49,7 @@ GRDView::GRDView(QWidget *parent) : QDialog(parent, Qt::WindowFlags()), m_mainWi
 
     buildPanes();
     buildGainSlider();
+    sizeStatusFields();
     createMenus();
 
     ui->splitter_main->setAutoFillBackground(true);

@@ -620,6 +620,16 @@ private:
     void uncheckPanelAction(QAction *(QToolWidget::*action)() const);
     // Every channel's view and output view with or without the panel's margin.
     void applyToolMargins(bool on);
+    // --- small screens ---
+    // The fixed-width status fields wide enough for their longest text in
+    // the interface language.
+    void sizeStatusFields();
+    // The geographic position of the status strip on one line, or on two
+    // when one would not leave room for the other fields.
+    void fitStatusStrip();
+    // The tool panel in as many columns as the profile pane's height needs;
+    // the views' margin follows its width.
+    void fitToolPanel();
 
     QWidget *m_mainWindow = nullptr;
     bool m_gainSyncing = false;
@@ -627,6 +637,12 @@ private:
     bool m_mapPaneShown = true;
     QList<QFileInfo> m_files;
     QMap<QString, QFileInfo> m_idxFiles;
+    // Longitude and latitude of the last fix shown, "%.8f"; empty before one.
+    QString m_statusLon, m_statusLat;
+    // The along-track bar's width in a roomy strip, and the least it yields to.
+    int m_alongTrackMinWidth = 0;
+    static constexpr int AlongTrackLeastWidth = 60;
+    bool m_toolPanelFitPending = false; // a postponed fitToolPanel is due
     QString m_dataDir;
     int m_chanCount = 1;
     int m_curChan = 0;

@@ -45,6 +45,10 @@ bool GRDView::eventFilter(QObject *watched, QEvent *event)
         event->accept();
         return true;
     }
+    if (event->type() == QEvent::Resize && watched == profilePane())
+        fitToolPanel();
+    if (event->type() == QEvent::Resize && watched == ui->widget_status)
+        fitStatusStrip();
     if (event->type() == QEvent::Paint
         && (watched == ui->label_statusleft || watched == ui->label_statusscanindex
             || watched == ui->label_statusscanlenpos || watched == ui->label_statustimewnd
@@ -96,9 +100,10 @@ void GRDView::updateStatusBar()
 
     if (!m_idxFiles.isEmpty() && s >= 0) {
         const TraceIndexRecord rec = idxRecord(s, c);
-        if (rec.hasPosition())
-            ui->label_statuslonlat->setText(tr("经度:") + QString::asprintf("%.8f", rec.longitude())
-                                            + tr("    纬度:") + QString::asprintf("%.8f", rec.latitude()));
+        if (rec.hasPosition()) {
+            m_statusLon = QString::asprintf("%.8f", rec.longitude());
+            m_statusLat = QString::asprintf("%.8f", rec.latitude());
+        }
     }
 
     const float inter = m_headers[0].scanInter();
@@ -142,6 +147,7 @@ void GRDView::updateStatusBar()
     int l = f < n ? f + waveView(0)->drawnScanCount() - 1 : f - 2;
     l = qMin(l, n - 1);
     ui->widget_alongtrack->setScanRange(f, l, n);
+    fitStatusStrip();
 }
 
 // --- display gain ----------------------------------------------------------------

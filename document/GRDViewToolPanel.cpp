@@ -37,6 +37,7 @@ void GRDView::createToolWidget()
     m_toolWidget->move(5, 5);
     m_toolWidget->show();
     m_toolWidget->raise();
+    fitToolPanel();
 }
 
 TargetType GRDView::curTargetType() const

@@ -49,18 +49,23 @@ QToolWidget::QToolWidget(QWidget *parent) : QWidget(parent)
     m_editLayerAction = makeAction(QStringLiteral(":/res/edit_layer.png"), tr("层位标注"), true, this);
     m_restoreZoomAction = makeAction(QStringLiteral(":/res/restore_zoom.png"), tr("还原剖面"), false, this);
     m_restoreZoomAction->setToolTip(tr("恢复剖面缩放"));
-    m_toolBar->addActions({m_markExcAction, m_markTargetAction, m_addExplainAction, m_delTargetAction,
-                           m_velocityCalAction, m_traceGroundAction, m_traceLayerAction, m_editLayerAction,
-                           m_restoreZoomAction});
     // Automatic detection goes last, so the tools keep their places.
-    m_toolBar->addAction(m_autoDetectAction);
+    m_toolActions = {m_markExcAction,     m_markTargetAction,  m_addExplainAction, m_delTargetAction,
+                     m_velocityCalAction, m_traceGroundAction, m_traceLayerAction, m_editLayerAction,
+                     m_restoreZoomAction, m_autoDetectAction};
+    m_toolBar->addActions(m_toolActions);
+    m_columns << m_toolBar;
 
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(1);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setAlignment(Qt::AlignTop);
     layout->addWidget(m_hideBar, 0, Qt::AlignHCenter);
-    layout->addWidget(m_toolBar, 0, Qt::AlignHCenter);
+    m_columnLayout = new QHBoxLayout;
+    m_columnLayout->setSpacing(1);
+    m_columnLayout->setAlignment(Qt::AlignTop);
+    m_columnLayout->addWidget(m_toolBar, 0, Qt::AlignTop);
+    layout->addLayout(m_columnLayout);
 
     // Child of the document window, so that it floats beside the panel.
     m_targetTypeBar = makeBar(m_grdView ? static_cast<QWidget *>(m_grdView.data()) : this, QSize(32, 32));
@@ -84,8 +89,10 @@ void QToolWidget::showTargetTypeBar(bool visible)
         m_targetTypeBar->hide();
         return;
     }
-    const QRect r = m_toolBar->actionGeometry(m_addExplainAction);
-    QPoint at = r.topRight();
+    QToolBar *column = columnOf(m_addExplainAction);
+    const QRect r = column->actionGeometry(m_addExplainAction);
+    // Beside the panel, level with the tool.
+    QPoint at(width(), column->mapTo(this, r.topLeft()).y());
     if (QWidget *w = m_targetTypeBar->parentWidget())
         at = mapTo(w, at);
     m_targetTypeBar->move(at + QPoint(2, -10));
@@ -96,7 +103,7 @@ void QToolWidget::showTargetTypeBar(bool visible)
 
 void QToolWidget::uncheckOtherActions(QAction *action)
 {
-    for (QAction *a : m_toolBar->actions())
+    for (QAction *a : qAsConst(m_toolActions))
         if (a != action)
             a->setChecked(false);
 }
@@ -121,7 +128,68 @@ void QToolWidget::updateTargetTypeBar()
 
 void QToolWidget::hideToolbar(bool checked)
 {
-    m_toolBar->setVisible(!checked);
+    for (QToolBar *column : qAsConst(m_columns))
+        column->setVisible(!checked);
     m_hideAction->setIcon(QIcon(checked ? QStringLiteral(":/res/arrow_down.png") : QStringLiteral(":/res/arrow_up.png")));
     adjustSize();
+}
+
+QToolBar *QToolWidget::columnOf(QAction *action) const
+{
+    for (QToolBar *column : m_columns)
+        if (column->actions().contains(action))
+            return column;
+    return m_toolBar;
+}
+
+void QToolWidget::setColumnCount(int count)
+{
+    count = qBound(1, count, int(m_toolActions.size()));
+    // The buttons a bar made for its tools go later; until then they would
+    // still pass their tool's trigger on to the bar.
+    for (QToolBar *column : qAsConst(m_columns))
+        for (QAction *a : column->actions())
+            if (QWidget *button = column->widgetForAction(a))
+                button->disconnect();
+    while (m_columns.size() < count) {
+        QToolBar *column = makeBar(this, m_toolBar->iconSize());
+        if (m_grdView)
+            connect(column, &QToolBar::actionTriggered, m_grdView.data(), &GRDView::onToolBarActionGroup);
+        m_columnLayout->addWidget(column, 0, Qt::AlignTop);
+        m_columns << column;
+    }
+    while (m_columns.size() > count)
+        delete m_columns.takeLast();
+    const int perColumn = (int(m_toolActions.size()) + count - 1) / count;
+    for (QToolBar *column : qAsConst(m_columns))
+        column->clear();
+    for (int i = 0; i < m_toolActions.size(); ++i)
+        m_columns.at(i / perColumn)->addAction(m_toolActions.at(i));
+    const bool shown = !m_hideAction->isChecked();
+    for (QToolBar *column : qAsConst(m_columns))
+        column->setVisible(shown);
+    adjustSize();
+}
+
+bool QToolWidget::fitHeight(int height)
+{
+    // A bar of k tools is m_barBase + k * m_toolStep - spacing tall, measured on the first column.
+    const int n = int(m_toolActions.size());
+    if (m_toolStep <= 0) {
+        QWidget *button = m_toolBar->widgetForAction(m_toolActions.constFirst());
+        const int spacing = m_toolBar->layout() ? qMax(0, m_toolBar->layout()->spacing()) : 0;
+        m_toolStep = (button ? button->sizeHint().height() : m_toolBar->iconSize().height() + 6) + spacing;
+        m_barBase = m_toolBar->sizeHint().height() - (n * m_toolStep - spacing);
+    }
+    const int spacing = m_toolBar->layout() ? qMax(0, m_toolBar->layout()->spacing()) : 0;
+    int count = 1;
+    for (; count < n; ++count) {
+        const int perColumn = (n + count - 1) / count;
+        if (m_hideBar->sizeHint().height() + 1 + m_barBase + perColumn * m_toolStep - spacing <= height)
+            break;
+    }
+    if (count == m_columns.size())
+        return false;
+    setColumnCount(count);
+    return true;
 }

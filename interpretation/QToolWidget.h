@@ -8,6 +8,7 @@
 
 class GRDView;
 class QAction;
+class QHBoxLayout;
 class QToolBar;
 
 class QToolWidget : public QWidget {
@@ -29,6 +30,15 @@ public:
     QAction *velocityCalAction() const { return m_velocityCalAction; }
     QToolBar *toolBar() const { return m_toolBar; }
     QToolBar *targetTypeBar() const { return m_targetTypeBar; }
+
+    // The tools in their order, and the bars (columns) that show them.
+    QList<QAction *> toolActions() const { return m_toolActions; }
+    QList<QToolBar *> toolColumns() const { return m_columns; }
+    // The column of a tool.
+    QToolBar *columnOf(QAction *action) const;
+    // Lays the tools out in as few columns as keep the panel at most height
+    // pixels tall (one column per tool at most); true when the columns changed.
+    bool fitHeight(int height);
 
     // Shows the target-type bar beside the panel, or hides it.
     void showTargetTypeBar(bool visible);
@@ -54,7 +64,15 @@ private:
     QAction *m_traceGroundAction = nullptr;
     QAction *m_traceLayerAction = nullptr;
     QAction *m_velocityCalAction = nullptr;
+    // Lays the tools out in count columns, the first ones fullest.
+    void setColumnCount(int count);
+
     QToolBar *m_hideBar = nullptr;
-    QToolBar *m_toolBar = nullptr;
+    QToolBar *m_toolBar = nullptr; // the first column
+    QList<QToolBar *> m_columns;
+    QList<QAction *> m_toolActions;
+    QHBoxLayout *m_columnLayout = nullptr;
+    int m_toolStep = 0; // one tool's height with the spacing below it; 0 until measured
+    int m_barBase = 0;  // a column's height beside its tools
     QToolBar *m_targetTypeBar = nullptr;
 };

@@ -237,7 +237,7 @@ void QMapWidget::loadGpsTrack(const QString &gpsFile, const QString &profileName
         for (int k = 0; k < whole; ++k) {
             const TraceIndexRecord rec = TraceIndexRecord::fromBytes(block.constData() + k * TraceIndexRecord::Size);
             const double lon = rec.longitude(), lat = rec.latitude();
-            if (!rec.hasFix() || !std::isfinite(lon) || !std::isfinite(lat) || isOutOfChina(lon, lat))
+            if (!rec.hasPosition() || isOutOfChina(lon, lat))
                 continue;
             TrackPoint p{lon, lat, 0, 0};
             double glon, glat;

@@ -91,6 +91,9 @@ void PlusDialog::loadDefaultParams()
 void PlusDialog::showEvent(QShowEvent *event)
 {
     ProcessDialog::showEvent(event);
+    // The longest type (English "Compensation") stays whole in a narrow page;
+    // measured once shown, in the font it is shown with.
+    ui->comboBox_plustype->setMinimumWidth(ui->comboBox_plustype->sizeHint().width());
     if (GRDView *view = grdView())
         for (int c = 0; c < chanCount(); ++c)
             m_scanIndex[c] = view->pressScanIndex(c);

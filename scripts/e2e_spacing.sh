@@ -10,7 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$shots" "$work/home"
 HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=${XSHOT_SIZE:-1600x1000x24} \
-    "$root/../shared/tools/xshot.sh" "$shots/spacing-end.png" 25 \
+    "$root/scripts/xshot.sh" "$shots/spacing-end.png" 25 \
     "$root/build/bin/mirdale_e2e_spacing" "$work" "$shots" | tee "$work/xshot.txt"
 log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
 cat "$log"

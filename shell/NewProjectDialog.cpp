@@ -75,6 +75,9 @@ void NewProjectDialog::addFiles(const QList<QFileInfo> &files)
 
 void NewProjectDialog::nameAfterFolder(const QString &folder)
 {
+    // A name the user typed stays; an automatic one follows the files.
+    if (ui->lineEdit_prjname->isModified() && !ui->lineEdit_prjname->text().trimmed().isEmpty())
+        return;
     ui->lineEdit_prjname->setText(QFileInfo(folder).fileName() + QLatin1Char('-') +
                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
 }

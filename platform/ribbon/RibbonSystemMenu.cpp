@@ -1,5 +1,6 @@
 #include "RibbonSystemMenu.h"
 #include "RibbonStyle.h"
+#include "platform/RecentFileTitles.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -61,9 +62,12 @@ void RibbonPageSystemRecentFileList::rebuild()
     qDeleteAll(m_actions);
     m_actions.clear();
     const int n = qMin(m_size, m_files.size());
+    const QStringList titles = recentFileTitles(m_files.mid(0, n));
     for (int i = 0; i < n; ++i) {
         const QString file = m_files.at(i);
-        auto *action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(file).fileName()), this);
+        QString title = titles.at(i);
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto *action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(title), this);
         action->setData(file);
         action->setToolTip(file);
         action->setStatusTip(file);

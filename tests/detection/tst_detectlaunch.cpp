@@ -63,7 +63,7 @@ private slots:
         // "通道2" only, from the profile's tool panel.
         QToolWidget *panel = doc->toolWidget();
         QVERIFY(panel);
-        auto *button = qobject_cast<QToolButton *>(panel->toolBar()->widgetForAction(panel->autoDetectAction()));
+        auto *button = qobject_cast<QToolButton *>(panel->columnOf(panel->autoDetectAction())->widgetForAction(panel->autoDetectAction()));
         QVERIFY(button && button->isVisible() && button->isEnabled());
         answerDialog(w, true, 2);
         button->click();

@@ -149,6 +149,7 @@ private slots:
         QCOMPARE(doc->idxRecord(3, 0).fixStatus(), quint8(status));
         QCOMPARE(doc->idxRecord(12, 0).fixStatus(), quint8(0)); // beyond the file
         QCOMPARE(doc->idxRecord(3, 1).fixStatus(), quint8(0));  // B has no index file
+        doc->resize(1600, 700); // room for the position on one line
         doc->onMouseMoveScanViewDib(3, 0);
         const QString text = label(*doc, "label_statuslonlat");
         if (shown)

@@ -328,9 +328,37 @@ private slots:
             QPainter p(&dev);
             c.draw(&p, dp);
         }
-        // Point 1 at x = 100 + 3 - 1 = 102, y = 50 + 5 - 1 = 54; a = 4.5, b = 1.5.
-        const QPolygonF expect(QVector<QPointF>{QPointF(99, 49), QPointF(97, 52), QPointF(106, 55), QPointF(106, 52), QPointF(97, 55)});
+        // Point 1 at x = 100 + 3 - 1 = 102, y = 50 + 5 - 1 = 54; its X 3 pixels each way.
+        const QPolygonF expect(QVector<QPointF>{QPointF(99, 49), QPointF(99, 51), QPointF(105, 57), QPointF(105, 51), QPointF(99, 57)});
         QCOMPARE(dev.ops(PaintOp::Polyline)[0].points, expect);
+    }
+
+    // The node marks of the ground line are as large in a wiggle view, whose
+    // traces are many pixels wide, as in an image view.
+    void nodeMarksKeepTheirSize_data()
+    {
+        QTest::addColumn<float>("traceWidth");
+        QTest::newRow("image") << 0.5f;
+        QTest::newRow("wiggle") << 20.f;
+    }
+    void nodeMarksKeepTheirSize()
+    {
+        QFETCH(float, traceWidth);
+        LayerCurve c;
+        c.append(0, 0);
+        c.append(4, 10);
+        c.setShowNodes(true);
+        DrawParam dp = plainParam();
+        dp.setTraceWidth(traceWidth);
+        PaintRecorder dev;
+        {
+            QPainter p(&dev);
+            c.draw(&p, dp);
+        }
+        const QPolygonF poly = dev.ops(PaintOp::Polyline)[0].points;
+        QCOMPARE(poly.size(), 5);
+        QCOMPARE(poly[2] - poly[1], QPointF(6, 6));
+        QCOMPARE(poly[4] - poly[3], QPointF(-6, 6));
     }
 
     void shortLineDrawsNothing()

@@ -127,7 +127,7 @@ private slots:
         QTest::addColumn<int>("xLeft");
         QTest::addColumn<int>("marks");
         QTest::newRow("all inside") << 90 << 5;
-        QTest::newRow("first crosses the edge") << 95 << 4;
+        QTest::newRow("first crosses the edge") << 98 << 4;
     }
     void pointMarks()
     {
@@ -138,10 +138,38 @@ private slots:
         const QList<PaintOp> lines = paintOps(l, param(xLeft), PaintOp::Line);
         QCOMPARE(lines.size(), 2 * marks);
         QCOMPARE(lines.last().pen.width(), 1);
-        // The X of point 8: n = 3 traces and samples around (116, 70).
-        QCOMPARE(lines[lines.size() - 2].points, QPolygonF(QVector<QPointF>{QPointF(110, 67), QPointF(122, 73)}));
-        QCOMPARE(lines.last().points, QPolygonF(QVector<QPointF>{QPointF(122, 67), QPointF(110, 73)}));
+        // The X of point 8: n = 3 pixels around (116, 70).
+        QCOMPARE(lines[lines.size() - 2].points, QPolygonF(QVector<QPointF>{QPointF(113, 67), QPointF(119, 73)}));
+        QCOMPARE(lines.last().points, QPolygonF(QVector<QPointF>{QPointF(119, 67), QPointF(113, 73)}));
         QVERIFY(paintOps(l, param(xLeft), PaintOp::Polyline).isEmpty());
+    }
+
+    // A wiggle view's wide traces and an image view's narrow ones give marks
+    // of the same size, centred on the point.
+    void pointMarksKeepTheirSize_data()
+    {
+        QTest::addColumn<float>("traceWidth");
+        QTest::addColumn<float>("sampleHeight");
+        QTest::newRow("image, many traces a pixel") << 0.25f << 1.f;
+        QTest::newRow("image") << 1.f << 1.f;
+        QTest::newRow("wiggle") << 24.f << 1.5f;
+    }
+    void pointMarksKeepTheirSize()
+    {
+        QFETCH(float, traceWidth);
+        QFETCH(float, sampleHeight);
+        Layer l;
+        line(l, 3);
+        l.setNodeSize(4);
+        DrawParam dp = param(0, 10000);
+        dp.setXRange(0, 10000);
+        dp.setTraceWidth(traceWidth);
+        dp.setSampleHeight(sampleHeight);
+        const QList<PaintOp> lines = paintOps(l, dp, PaintOp::Line);
+        QCOMPARE(lines.size(), 4); // points 0 and 2
+        const QPointF centre(100 + int(2 * traceWidth), 50 + int(20 * sampleHeight));
+        QCOMPARE(lines[2].points, QPolygonF(QVector<QPointF>{centre + QPointF(-4, -4), centre + QPointF(4, 4)}));
+        QCOMPARE(lines[3].points, QPolygonF(QVector<QPointF>{centre + QPointF(4, -4), centre + QPointF(-4, 4)}));
     }
 
     void velocitySegmentLeavesOutLastTrace()

@@ -343,6 +343,46 @@ private slots:
         QVERIFY(!dialog.form()->pushButton_delete->isEnabled());
     }
 
+    // A name typed before the files are added is kept; a name left empty or
+    // given by the dialog follows the files.
+    void dialogKeepsTypedName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byFolder");
+        QTest::addColumn<QString>("expect");
+        QTest::newRow("typed, files") << "bridge-1" << false << "bridge-1";
+        QTest::newRow("typed, folder") << "lab" << true << "lab";
+        QTest::newRow("blanks typed, files") << "  " << false << "^Data-\\d{14}$";
+        QTest::newRow("nothing typed, folder") << "" << true << "^Data-\\d{14}$";
+    }
+    void dialogKeepsTypedName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, byFolder);
+        QFETCH(QString, expect);
+        QTemporaryDir dir;
+        const QString d = dir.path() + "/Data";
+        writeBytes(d + "/a.grd", QByteArray(4096, 'x'));
+        writeBytes(d + "/b.grd", QByteArray(4096, 'x'));
+        Answers answers;
+        NewProjectDialog dialog;
+        QLineEdit *name = dialog.form()->lineEdit_prjname;
+        QTest::keyClicks(name, typed);
+        answers.fileReply = byFolder ? QVariant(d) : QVariant(QStringList{d + "/a.grd"});
+        (byFolder ? dialog.form()->pushButton_addpath : dialog.form()->pushButton_addfiles)->click();
+        QCOMPARE(dialog.fileInfos().size(), byFolder ? 2 : 1);
+        if (expect.startsWith('^'))
+            QVERIFY2(QRegularExpression(expect).match(name->text()).hasMatch(), qPrintable(name->text()));
+        else
+            QCOMPARE(name->text(), expect);
+        // More files later leave it as it is.
+        const QString first = name->text();
+        answers.fileReply = QStringList{d + "/b.grd"};
+        dialog.form()->pushButton_addfiles->click();
+        if (!expect.startsWith('^'))
+            QCOMPARE(name->text(), first);
+    }
+
     void dialogConfirm_data()
     {
         QTest::addColumn<QString>("folder");
