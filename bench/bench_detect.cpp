@@ -291,9 +291,10 @@ qint64 residentKb(const char *field)
 
 // Child process of BM_DetectProfileFresh: loads the model and detects the
 // profile file read chunk by chunk on a worker thread, as the detection job
-// does, in a process that did nothing before. Prints seconds of detection,
-// seconds of loading, boxes, their digest, resident KB after loading and at
-// the peak, and minor page faults of the detection.
+// does, in a process that did nothing before but make its application object
+// (as the program starts). Prints seconds of detection, seconds of loading,
+// boxes, their digest, resident KB after loading and at the peak, and minor
+// page faults of the detection.
 int detectFreshChild(const QString &path, int threads)
 {
     int rc = 1;
