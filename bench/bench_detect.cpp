@@ -293,8 +293,8 @@ qint64 residentKb(const char *field)
 // profile file read chunk by chunk on a worker thread, as the detection job
 // does, in a process that did nothing before but make its application object
 // (as the program starts). Prints seconds of detection, seconds of loading,
-// boxes, their digest, resident KB after loading and at the peak, and minor
-// page faults of the detection.
+// boxes, their digest, resident KB after loading and at the peak, minor page
+// faults and processor seconds (every thread) of the detection.
 int detectFreshChild(const QString &path, int threads)
 {
     int rc = 1;
@@ -308,6 +308,7 @@ int detectFreshChild(const QString &path, int threads)
         const double loadSeconds = clock.nsecsElapsed() / 1e9;
         const qint64 loadedKb = residentKb("VmRSS:");
         const long faults = minorFaults();
+        const std::clock_t cpuStart = std::clock();
         clock.restart();
         QFile in(path);
         RadarHeader h;
@@ -321,9 +322,10 @@ int detectFreshChild(const QString &path, int threads)
             return read ? buf.constData() : nullptr;
         });
         const double seconds = clock.nsecsElapsed() / 1e9;
-        std::printf("%.6f %.6f %d %llu %lld %lld %ld\n", seconds, loadSeconds, int(found.size()),
+        const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        std::printf("%.6f %.6f %d %llu %lld %lld %ld %.6f\n", seconds, loadSeconds, int(found.size()),
                     static_cast<unsigned long long>(digest(found)), static_cast<long long>(loadedKb),
-                    static_cast<long long>(residentKb("VmHWM:")), minorFaults() - faults);
+                    static_cast<long long>(residentKb("VmHWM:")), minorFaults() - faults, cpuSeconds);
         std::fflush(stdout);
         rc = found.isEmpty() ? 1 : 0;
     });
@@ -339,7 +341,8 @@ int detectFreshChild(const QString &path, int threads)
 // allocator as the process starts it. The time is the child's detection
 // alone (without start-up and loading, shown as load_s); its boxes must equal
 // those of the warm runs above. peak_rss_mb is the child's peak resident
-// memory, loaded_rss_mb its resident memory once the model is loaded.
+// memory, loaded_rss_mb its resident memory once the model is loaded, and
+// process_cpu_s the processor time of its detection, as in the warm runs.
 static void BM_DetectProfileFresh(benchmark::State &state)
 {
     const int threads = int(state.range(0));
@@ -354,7 +357,7 @@ static void BM_DetectProfileFresh(benchmark::State &state)
             firstRunBoxes() = detectProfile(d);
     }
     const quint64 want = digest(firstRunBoxes());
-    double load = 0, peakKb = 0, loadedKb = 0, faults = 0;
+    double load = 0, peakKb = 0, loadedKb = 0, faults = 0, cpu = 0;
     int boxes = 0;
     for (auto _ : state) {
         QProcess child;
@@ -362,7 +365,7 @@ static void BM_DetectProfileFresh(benchmark::State &state)
                     {QStringLiteral("--detect-fresh"), path, QString::number(threads)});
         const bool finished = child.waitForFinished(-1);
         const QList<QByteArray> f = child.readAllStandardOutput().simplified().split(' ');
-        if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || f.size() != 7) {
+        if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || f.size() != 8) {
             std::fputs(child.readAllStandardError().constData(), stderr);
             state.SkipWithError("the child process failed");
             return;
@@ -377,6 +380,7 @@ static void BM_DetectProfileFresh(benchmark::State &state)
         loadedKb = std::max(loadedKb, f[4].toDouble());
         peakKb = std::max(peakKb, f[5].toDouble());
         faults += f[6].toDouble();
+        cpu += f[7].toDouble();
     }
     const double n = double(state.iterations());
     state.counters["load_s"] = load / n;
@@ -385,6 +389,7 @@ static void BM_DetectProfileFresh(benchmark::State &state)
     state.counters["loaded_rss_mb"] = loadedKb / 1024;
     state.counters["peak_rss_mb"] = peakKb / 1024;
     state.counters["faults/window"] = faults / n / double(profileWindows());
+    state.counters["process_cpu_s/iter"] = cpu / n;
     state.counters["traces/s"] = benchmark::Counter(n * ProfileTraces, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DetectProfileFresh)->ArgName("threads")->Arg(1)->Arg(0)
