@@ -2,16 +2,30 @@
 // suppression), and a 50,000-trace profile through it chunk by chunk on one
 // thread and on several, each beside a plain copy of the same samples as the
 // floor.
+#include "BenchData.h"
 #include "support/ProfileWriter.h"
 
+#include "detection/AutoDetectParam.h"
 #include "detection/Detector.h"
+#include "engine/TraceIO.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 namespace {
 constexpr int Window = 512;
@@ -90,15 +104,18 @@ const QVector<qint16> &profileSamples()
 }
 
 // The profile as the detection job reads it: chunks of 8 windows, each
-// chunk's boxes merged with those held back from the chunk before.
-QList<Detection> detectProfile(Detector &d)
+// chunk's boxes merged with those held back from the chunk before. read
+// gives a chunk's samples (null when they cannot be read).
+QList<Detection> detectChunks(Detector &d, const std::function<const qint16 *(const TraceSpan &)> &read)
 {
-    const QVector<qint16> &in = profileSamples();
     QList<Detection> pending, settled;
     const QVector<TraceSpan> chunks = detectionChunks(ProfileTraces, Window, 32, 8);
     for (int i = 0; i < chunks.size(); ++i) {
         const TraceSpan &c = chunks[i];
-        for (Detection det : d.detectTracesUnmerged(in.constData() + qint64(c.first) * Window, c.count, Window, 32)) {
+        const qint16 *samples = read(c);
+        if (!samples)
+            return {};
+        for (Detection det : d.detectTracesUnmerged(samples, c.count, Window, 32)) {
             det.box.translate(c.first, 0);
             pending.append(det);
         }
@@ -107,10 +124,76 @@ QList<Detection> detectProfile(Detector &d)
     return settled;
 }
 
+QList<Detection> detectProfile(Detector &d)
+{
+    const QVector<qint16> &in = profileSamples();
+    return detectChunks(d, [&](const TraceSpan &c) { return in.constData() + qint64(c.first) * Window; });
+}
+
+// Sets a detector up as the benchmarks run it: windows one after another
+// with the network on one thread (threads = 1), or that many windows at once
+// (0: every core, as the detection job runs it).
+bool loadDetector(Detector &d, int threads)
+{
+    d.setInputSize(Window, Window);
+    d.setThresholds(0.5f, 0.35f);
+    d.setWindowThreads(threads);
+    if (threads == 1)
+        d.setIntraOpThreads(1);
+    return d.loadModel(":/res/radar.enc");
+}
+
+// One thread: OpenCV's pool held at one thread for the whole run, so that no
+// run resizes it.
+struct PoolSize {
+    int old = cv::getNumThreads();
+    explicit PoolSize(bool one)
+    {
+        if (one)
+            cv::setNumThreads(1);
+    }
+    ~PoolSize() { cv::setNumThreads(old); }
+};
+
+long minorFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
 QList<Detection> &firstRunBoxes()
 {
     static QList<Detection> boxes;
     return boxes;
+}
+
+// Class, confidence and box of every detection in order, hashed (FNV-1a).
+quint64 digest(const QList<Detection> &boxes)
+{
+    quint64 h = 1469598103934665603ull;
+    auto add = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i) {
+            h ^= (v >> (8 * i)) & 0xff;
+            h *= 1099511628211ull;
+        }
+    };
+    for (const Detection &d : boxes) {
+        quint32 conf;
+        std::memcpy(&conf, &d.confidence, sizeof conf);
+        for (quint32 v : {quint32(d.classId), conf, quint32(d.box.x()), quint32(d.box.y()), quint32(d.box.width()),
+                          quint32(d.box.height())})
+            add(v);
+    }
+    return h ^ quint64(boxes.size());
+}
+
+int profileWindows()
+{
+    int n = 0;
+    for (const TraceSpan &c : detectionChunks(ProfileTraces, Window, 32, 8))
+        n += Detector::windows(c.count, Window, 32).size();
+    return n;
 }
 } // namespace
 
@@ -130,28 +213,18 @@ BENCHMARK(BM_DetectProfile_Floor_Copy)->Unit(benchmark::kMillisecond);
 
 // Detection of the whole profile with windows examined one after another
 // on one thread (threads = 1), a few at once, and on every core (threads =
-// 0). Every run checks that its boxes equal those of the first run. Each
-// warms up for two seconds first (the first runs in a fresh process take
-// up to three times as long). On a
-// machine busy with other work the wall times are noisy: process_cpu_s
-// shows the processor time spent for the same boxes.
+// 0). Every run checks that its boxes equal those of the first run
+// (box_digest: the same figure for the same boxes, in any build). Each warms
+// up for two seconds first; BM_DetectProfileFresh below measures the same
+// without. On a machine busy with other work the wall times are noisy:
+// process_cpu_s shows the processor time spent for the same boxes, and
+// faults/window the fresh pages each window asks for.
 static void BM_DetectProfile(benchmark::State &state)
 {
     const int threads = int(state.range(0));
+    PoolSize pool(threads == 1);
     Detector d;
-    d.setInputSize(Window, Window);
-    d.setThresholds(0.5f, 0.35f);
-    d.setWindowThreads(threads);
-    // One thread: OpenCV's pool held at one thread for the whole run, so
-    // that no run resizes it.
-    struct PoolSize {
-        int old = cv::getNumThreads();
-        explicit PoolSize(bool one) { if (one) cv::setNumThreads(1); }
-        ~PoolSize() { cv::setNumThreads(old); }
-    } pool(threads == 1);
-    if (threads == 1)
-        d.setIntraOpThreads(1);
-    if (!d.loadModel(":/res/radar.enc")) {
+    if (!loadDetector(d, threads)) {
         state.SkipWithError("model not loaded");
         return;
     }
@@ -163,24 +236,161 @@ static void BM_DetectProfile(benchmark::State &state)
     QList<Detection> found;
     // Processor time of the whole process (every thread), beside wall time.
     const std::clock_t cpuStart = std::clock();
+    const long faultsStart = minorFaults();
     for (auto _ : state)
         found = detectProfile(d);
     const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     state.counters["process_cpu_s/iter"] = cpuSeconds / double(state.iterations());
-    if (firstRunBoxes().isEmpty()) {
+    state.counters["faults/window"] = double(minorFaults() - faultsStart) / double(state.iterations())
+        / double(profileWindows());
+    if (firstRunBoxes().isEmpty())
         firstRunBoxes() = found;
-    } else {
-        const QList<Detection> &ref = firstRunBoxes();
-        bool same = ref.size() == found.size();
-        for (int i = 0; same && i < ref.size(); ++i)
-            same = ref[i].classId == found[i].classId && ref[i].confidence == found[i].confidence
-                && ref[i].box == found[i].box;
-        if (!same)
-            state.SkipWithError("boxes differ from those of the first run");
-    }
+    else if (digest(found) != digest(firstRunBoxes()))
+        state.SkipWithError("boxes differ from those of the first run");
     state.counters["sessions"] = d.sessionCount();
     state.counters["boxes"] = found.size();
+    state.counters["box_digest"] = double(digest(found) % 1000000);
     state.counters["traces/s"] = benchmark::Counter(double(state.iterations()) * ProfileTraces, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DetectProfile)->ArgName("threads")->Arg(1)->Arg(0)->Arg(2)->Arg(4)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(2.0)->MinTime(3.0);
+
+namespace {
+// The profile as a data file: a header, then the samples of profileSamples().
+QString profileFile()
+{
+    static const QString path = [] {
+        const QString p = benchdata::outPath(QStringLiteral("detect-profile.grd"));
+        ProfileWriter w(Window, ProfileTraces);
+        const QVector<qint16> &samples = profileSamples();
+        QFile f(p);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || f.write(w.header().data(), RadarHeader::Size) != RadarHeader::Size
+            || !traceio::writeTraces(f, samples.constData(), Window, ProfileTraces))
+            return QString();
+        f.flush();
+        ::fsync(f.handle());
+        return p;
+    }();
+    return path;
+}
+
+// Resident memory of this process in KB, now (VmRSS) or at its peak (VmHWM;
+// getrusage's peak would count the parent's memory from before the exec).
+qint64 residentKb(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+} // namespace
+
+// Child process of BM_DetectProfileFresh: loads the model and detects the
+// profile file read chunk by chunk on a worker thread, as the detection job
+// does, in a process that did nothing before but make its application object
+// (as the program starts). Prints seconds of detection, seconds of loading,
+// boxes, their digest, resident KB after loading and at the peak, minor page
+// faults and processor seconds (every thread) of the detection.
+int detectFreshChild(const QString &path, int threads)
+{
+    int rc = 1;
+    QThread *worker = QThread::create([&] {
+        PoolSize pool(threads == 1);
+        QElapsedTimer clock;
+        clock.start();
+        Detector d;
+        if (!loadDetector(d, threads))
+            return;
+        const double loadSeconds = clock.nsecsElapsed() / 1e9;
+        const qint64 loadedKb = residentKb("VmRSS:");
+        const long faults = minorFaults();
+        const std::clock_t cpuStart = std::clock();
+        clock.restart();
+        QFile in(path);
+        RadarHeader h;
+        if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || h.scanLen() != Window
+            || h.scanCount(in.size()) != ProfileTraces)
+            return;
+        QVector<qint16> buf(int(AutoDetectParam().chunkLength()) * Window);
+        const QList<Detection> found = detectChunks(d, [&](const TraceSpan &c) -> const qint16 * {
+            const bool read = c.count <= buf.size() / Window && traceio::seekTrace(in, Window, c.first)
+                && traceio::readTraces(in, buf.data(), Window, c.count) == c.count;
+            return read ? buf.constData() : nullptr;
+        });
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        std::printf("%.6f %.6f %d %llu %lld %lld %ld %.6f\n", seconds, loadSeconds, int(found.size()),
+                    static_cast<unsigned long long>(digest(found)), static_cast<long long>(loadedKb),
+                    static_cast<long long>(residentKb("VmHWM:")), minorFaults() - faults, cpuSeconds);
+        std::fflush(stdout);
+        rc = found.isEmpty() ? 1 : 0;
+    });
+    worker->start();
+    worker->wait();
+    delete worker;
+    return rc;
+}
+
+// Detection of the whole profile as the program runs it: every iteration
+// starts a fresh process (this program, see detectFreshChild) that loads the
+// model and detects the profile file once, with no warm-up and the memory
+// allocator as the process starts it. The time is the child's detection
+// alone (without start-up and loading, shown as load_s); its boxes must equal
+// those of the warm runs above. peak_rss_mb is the child's peak resident
+// memory, loaded_rss_mb its resident memory once the model is loaded, and
+// process_cpu_s the processor time of its detection, as in the warm runs.
+static void BM_DetectProfileFresh(benchmark::State &state)
+{
+    const int threads = int(state.range(0));
+    const QString path = profileFile();
+    if (path.isEmpty()) {
+        state.SkipWithError("profile not written");
+        return;
+    }
+    if (firstRunBoxes().isEmpty()) {
+        Detector d;
+        if (loadDetector(d, 0))
+            firstRunBoxes() = detectProfile(d);
+    }
+    const quint64 want = digest(firstRunBoxes());
+    double load = 0, peakKb = 0, loadedKb = 0, faults = 0, cpu = 0;
+    int boxes = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--detect-fresh"), path, QString::number(threads)});
+        const bool finished = child.waitForFinished(-1);
+        const QList<QByteArray> f = child.readAllStandardOutput().simplified().split(' ');
+        if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || f.size() != 8) {
+            std::fputs(child.readAllStandardError().constData(), stderr);
+            state.SkipWithError("the child process failed");
+            return;
+        }
+        if (f[3].toULongLong() != want) {
+            state.SkipWithError("boxes differ from those of the warm runs");
+            return;
+        }
+        state.SetIterationTime(f[0].toDouble());
+        load += f[1].toDouble();
+        boxes = f[2].toInt();
+        loadedKb = std::max(loadedKb, f[4].toDouble());
+        peakKb = std::max(peakKb, f[5].toDouble());
+        faults += f[6].toDouble();
+        cpu += f[7].toDouble();
+    }
+    const double n = double(state.iterations());
+    state.counters["load_s"] = load / n;
+    state.counters["boxes"] = boxes;
+    state.counters["box_digest"] = double(want % 1000000);
+    state.counters["loaded_rss_mb"] = loadedKb / 1024;
+    state.counters["peak_rss_mb"] = peakKb / 1024;
+    state.counters["faults/window"] = faults / n / double(profileWindows());
+    state.counters["process_cpu_s/iter"] = cpu / n;
+    state.counters["traces/s"] = benchmark::Counter(n * ProfileTraces, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DetectProfileFresh)->ArgName("threads")->Arg(1)->Arg(0)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

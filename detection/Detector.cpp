@@ -11,6 +11,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -25,7 +26,32 @@ int truncToInt(double v)
 {
     return int(std::trunc(std::clamp(v, -1e9, 1e9)));
 }
+
+// The network input value of each 8-bit level, taken from OpenCV's own blob
+// conversion (scale 1/255) so that the values are its values to the bit.
+const float *levelScale()
+{
+    static const std::array<float, 256> table = [] {
+        cv::Mat levels(1, 256, CV_8UC3);
+        for (int v = 0; v < 256; ++v)
+            levels.at<cv::Vec3b>(0, v) = cv::Vec3b(uchar(v), uchar(v), uchar(v));
+        const cv::Mat blob = cv::dnn::blobFromImage(levels, 1.0 / 255.0, cv::Size(256, 1), cv::Scalar(), true,
+                                                    false, CV_32F);
+        std::array<float, 256> t{};
+        std::copy(blob.ptr<float>(), blob.ptr<float>() + 256, t.begin());
+        return t;
+    }();
+    return table.data();
+}
 } // namespace
+
+struct Detector::Workspace {
+    cv::Mat image; // the window's grey image
+    cv::Mat rows;  // the image at the input height (traces of more samples)
+    cv::Mat sized; // the image at the input size (a short last window)
+    cv::Mat blob;  // the network input
+    ort::Tensor output;
+};
 
 Detector::Detector() = default;
 
@@ -41,6 +67,7 @@ bool Detector::isLoaded() const
 
 void Detector::releaseSession()
 {
+    workspaces.clear();
     laneSessions.clear();
     session.reset();
     env.reset();
@@ -104,6 +131,8 @@ bool Detector::loadModel(const QString &path)
         releaseSession();
         return false;
     }
+    for (int i = 0; i < sessionCount(); ++i)
+        workspaces.push_back(std::make_unique<Workspace>());
     classNames = readClassNames();
     return true;
 }
@@ -135,9 +164,18 @@ QStringList Detector::readClassNames() const
 
 cv::Mat tracesToImage(const qint16 *data, int traces, int samples)
 {
-    if (!data || traces <= 0 || samples <= 0)
-        return cv::Mat();
-    cv::Mat image(samples, traces, CV_8UC3);
+    cv::Mat image;
+    tracesToImage(data, traces, samples, image);
+    return image;
+}
+
+void tracesToImage(const qint16 *data, int traces, int samples, cv::Mat &image)
+{
+    if (!data || traces <= 0 || samples <= 0) {
+        image.release();
+        return;
+    }
+    image.create(samples, traces, CV_8UC3);
     for (int s = 0; s < samples; ++s) {
         auto *row = image.ptr<uchar>(s);
         for (int t = 0; t < traces; ++t) {
@@ -146,7 +184,37 @@ cv::Mat tracesToImage(const qint16 *data, int traces, int samples)
             row[3 * t] = row[3 * t + 1] = row[3 * t + 2] = g;
         }
     }
-    return image;
+}
+
+void imageToBlob(const cv::Mat &image, int width, int height, cv::Mat &sized, cv::Mat &blob)
+{
+    if (image.type() != CV_8UC3) {
+        blob = cv::dnn::blobFromImage(image, 1.0 / 255.0, cv::Size(width, height), cv::Scalar(), true, false,
+                                      CV_32F);
+        return;
+    }
+    const cv::Mat *src = &image;
+    if (image.cols != width || image.rows != height) {
+        cv::resize(image, sized, cv::Size(width, height), 0, 0, cv::INTER_LINEAR);
+        src = &sized;
+    }
+    const int dims[] = {1, 3, height, width};
+    blob.create(4, dims, CV_32F);
+    const float *scale = levelScale();
+    const size_t plane = size_t(width) * size_t(height);
+    // Channel planes red, green, blue: the image's channels 2, 1, 0.
+    float *red = blob.ptr<float>();
+    float *green = red + plane;
+    float *blue = green + plane;
+    for (int y = 0; y < height; ++y) {
+        const uchar *p = src->ptr<uchar>(y);
+        const size_t at = size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x, p += 3) {
+            blue[at + x] = scale[p[0]];
+            green[at + x] = scale[p[1]];
+            red[at + x] = scale[p[2]];
+        }
+    }
 }
 
 double overlapRatio(const QRect &a, const QRect &b)
@@ -172,31 +240,29 @@ QList<Detection> Detector::detectImage(const cv::Mat &image)
 {
     if (!session)
         return QList<Detection>();
-    return detectImage(*session, image);
+    return detectImage(*session, *workspaces.front(), image);
 }
 
-QList<Detection> Detector::detectImage(ort::Session &s, const cv::Mat &image) const
+QList<Detection> Detector::detectImage(ort::Session &s, Workspace &ws, const cv::Mat &image) const
 {
     QList<Detection> result;
     if (image.empty() || inputWidth <= 0 || inputHeight <= 0)
         return result;
 
-    cv::Mat blob;
     try {
-        blob = cv::dnn::blobFromImage(image, 1.0 / 255.0, cv::Size(inputWidth, inputHeight), cv::Scalar(),
-                                      true, false, CV_32F);
+        imageToBlob(image, inputWidth, inputHeight, ws.sized, ws.blob);
     } catch (const cv::Exception &) {
         return result;
     }
     const std::vector<qint64> shape{1, 3, inputHeight, inputWidth};
-    ort::Tensor output;
-    if (!s.run(InputName, blob.ptr<float>(), shape, OutputName, &output))
+    const ort::Tensor &output = ws.output;
+    if (!s.run(InputName, ws.blob.ptr<float>(), shape, OutputName, &ws.output))
         return result;
-    if (output.shape.size() != 3 || output.shape[0] != 1 || output.shape[1] < 4 || output.shape[2] < 1)
+    if (output.shape.size() != 3 || output.shape[0] != 1 || output.shape[1] < 4 || output.shape[2] < 1
+        || qint64(output.data.size()) < output.shape[1] * output.shape[2])
         return result;
     const int rows = int(output.shape[1]);
     const int count = int(output.shape[2]);
-    const cv::Mat candidates = cv::Mat(rows, count, CV_32F, output.data.data()).t();
 
     const float fx = float(image.cols) / float(inputWidth);
     const float fy = float(image.rows) / float(inputHeight);
@@ -205,19 +271,22 @@ QList<Detection> Detector::detectImage(ort::Session &s, const cv::Mat &image) co
     std::vector<cv::Rect> boxes;
     std::vector<float> scores;
     std::vector<int> ids;
+    // Row r of the output holds value r of every candidate.
+    const float *out = output.data.data();
     for (int i = 0; i < count; ++i) {
-        const float *c = candidates.ptr<float>(i);
+        const float *c = out + i;
         float best = 0.f;
         int bestId = 0;
         for (int k = 0; k < classes; ++k) {
-            if (c[4 + k] > best) {
-                best = c[4 + k];
+            const float score = c[qint64(4 + k) * count];
+            if (score > best) {
+                best = score;
                 bestId = k;
             }
         }
         if (!(best > confThreshold))
             continue;
-        const float cx = c[0], cy = c[1], w = c[2], h = c[3];
+        const float cx = c[0], cy = c[count], w = c[qint64(2) * count], h = c[qint64(3) * count];
         if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(w) || !std::isfinite(h))
             continue;
         boxes.emplace_back(truncToInt((cx - 0.5 * w) * fx), truncToInt((cy - 0.5 * h) * fy),
@@ -260,14 +329,15 @@ QVector<TraceSpan> Detector::windows(int traces, int inputSize, int overlap)
     return spans;
 }
 
-QList<Detection> Detector::detectWindow(ort::Session &s, const qint16 *data, const TraceSpan &w, int samples) const
+QList<Detection> Detector::detectWindow(ort::Session &s, Workspace &ws, const qint16 *data, const TraceSpan &w,
+                                        int samples) const
 {
-    cv::Mat image = tracesToImage(data + qint64(w.first) * samples, w.count, samples);
+    tracesToImage(data + qint64(w.first) * samples, w.count, samples, ws.image);
     const bool resized = samples > inputHeight;
     if (resized)
-        cv::resize(image, image, cv::Size(w.count, inputHeight), 0, 0, cv::INTER_LINEAR);
+        cv::resize(ws.image, ws.rows, cv::Size(w.count, inputHeight), 0, 0, cv::INTER_LINEAR);
     const double yScale = double(samples) / double(inputHeight);
-    QList<Detection> found = detectImage(s, image);
+    QList<Detection> found = detectImage(s, ws, resized ? ws.rows : ws.image);
     for (Detection &d : found) {
         d.box.translate(w.first, 0);
         if (resized) {
@@ -296,7 +366,7 @@ QList<Detection> Detector::detectTracesUnmerged(const qint16 *data, int traces, 
     const int lanes = std::min(sessionCount(), int(spans.size()));
     if (lanes <= 1) {
         for (int k = 0; k < spans.size(); ++k)
-            found[size_t(k)] = detectWindow(*session, data, spans[k], samples);
+            found[size_t(k)] = detectWindow(*session, *workspaces.front(), data, spans[k], samples);
     } else {
         // Each lane takes the next window not yet taken, through its own
         // session; a window's boxes go to its own slot, so the order stays.
@@ -304,8 +374,9 @@ QList<Detection> Detector::detectTracesUnmerged(const qint16 *data, int traces, 
         cv::parallel_for_(cv::Range(0, lanes), [&](const cv::Range &r) {
             for (int lane = r.start; lane < r.end; ++lane) {
                 ort::Session &s = lane == 0 ? *session : *laneSessions[size_t(lane - 1)];
+                Workspace &ws = *workspaces[size_t(lane)];
                 for (int k = next++; k < spans.size(); k = next++)
-                    found[size_t(k)] = detectWindow(s, data, spans[k], samples);
+                    found[size_t(k)] = detectWindow(s, ws, data, spans[k], samples);
             }
         }, lanes);
     }

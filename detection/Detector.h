@@ -85,18 +85,34 @@ private:
     QStringList classNames;
     int intraOpThreads = 0;
     int windowThreads = 0;
+    // The buffers one session's windows pass through (window image, network
+    // input and output), kept from window to window: memory freed and asked
+    // for again each window costs fresh pages every time.
+    struct Workspace;
     std::unique_ptr<ort::Env> env;
     std::unique_ptr<ort::Session> session;
     // Further sessions of the same model, one per window examined at once
     // beside the first.
     std::vector<std::unique_ptr<ort::Session>> laneSessions;
+    // One per session: [0] for session, [i] for laneSessions[i - 1].
+    std::vector<std::unique_ptr<Workspace>> workspaces;
 
-    QList<Detection> detectImage(ort::Session &s, const cv::Mat &image) const;
-    QList<Detection> detectWindow(ort::Session &s, const qint16 *data, const TraceSpan &w, int samples) const;
+    QList<Detection> detectImage(ort::Session &s, Workspace &w, const cv::Mat &image) const;
+    QList<Detection> detectWindow(ort::Session &s, Workspace &ws, const qint16 *data, const TraceSpan &w,
+                                  int samples) const;
 };
 
 // Grey image (samples rows, traces columns, three equal 8-bit channels).
 cv::Mat tracesToImage(const qint16 *data, int traces, int samples);
+// The same into image, whose memory is kept when it has the size already;
+// image is left empty when there is nothing to show.
+void tracesToImage(const qint16 *data, int traces, int samples, cv::Mat &image);
+// The network input of an 8-bit three-channel image, as OpenCV's dnn blob
+// conversion makes it (resized to size, bilinear, when it has another size;
+// scaled by 1/255; red and blue swapped; NCHW float32), written into blob
+// with sized as the resized image; both keep their memory when they have the
+// size already.
+void imageToBlob(const cv::Mat &image, int width, int height, cv::Mat &sized, cv::Mat &blob);
 // Intersection area over the smaller box area; 0 when either box is empty.
 double overlapRatio(const QRect &a, const QRect &b);
 

@@ -173,6 +173,9 @@ public:
     // one new buffer that the caller frees with delete[]; bytes read. A file
     // that cannot be opened is reported (006) unless quiet is set.
     int readViewData(char **data, int chan, bool quiet = false);
+    // The same into into, whose memory is kept for the next window of the
+    // same size or smaller; into is left empty when nothing was read.
+    int readViewData(QByteArray &into, int chan, bool quiet = false);
     void restoreAllView();
     // Scans begScan..endScan into the caller's buffer; bytes read, 0 on failure.
     int readScans(short *buffer, int begScan, int endScan, int chan);
@@ -582,6 +585,9 @@ protected:
     void loadChanWindow(int chan, bool scroll);
 
 private:
+    // Opens the channel file in f at the first displayed scan: the bytes of
+    // the displayed window (readViewData), 0 when there is nothing to read.
+    qint64 openViewData(QFile &f, int chan, bool quiet);
     void buildPanes();
     void buildMapPane();
     void createMenus();

@@ -100,26 +100,9 @@ int GRDView::readViewData(char **data, int c, bool quiet)
     if (!data)
         return 0;
     *data = nullptr;
-    if (m_firstScan == m_lastScan || !isChanOpen(c) || c >= m_files.size())
-        return 0;
-    QFile f(dataFilePath(c));
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (!quiet)
-            prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 006"));
-        return 0;
-    }
-    const qint64 n = scanLen(c);
-    if (m_firstScan < 0 || m_lastScan < m_firstScan)
-        return 0;
-    qint64 count = qint64(m_lastScan) - m_firstScan + 1;
-    // At most what channel 0's view shows, once it has been laid out.
-    if (const int visible = waveView(0)->visibleScanCount(); visible > 0)
-        count = qMin<qint64>(count, qint64(visible) + 1);
-    // No more than the file holds from the first displayed scan on.
-    const qint64 offset = scanOffset(n, m_firstScan);
-    count = qMin(count, qMax<qint64>(0, (f.size() - offset) / (2 * n)));
-    const qint64 bytes = count * n * 2;
-    if (count < 1 || bytes > std::numeric_limits<int>::max() || !f.seek(offset))
+    QFile f;
+    const qint64 bytes = openViewData(f, c, quiet);
+    if (bytes <= 0)
         return 0;
     char *buf = new (std::nothrow) char[size_t(bytes)];
     if (!buf)

@@ -4,10 +4,12 @@
 #include "MapGeodesy.h"
 #include "core/SafeSave.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QRunnable>
@@ -398,13 +400,19 @@ void QMapCtrl::buildMosaic()
     // A tile that does not decode leaves its square blank.
     img.fill(Qt::white);
     QPainter p(&img);
+    // Every tile decodes into the memory of the one before (tiles share
+    // their size and mostly their format).
+    QImage tile;
     for (int x = t.x0; x <= t.x1; ++x) {
         for (int y = t.y0; y <= t.y1; ++y) {
             const QPoint at((x - t.x0) * TileSize, (y - t.y0) * TileSize);
             if (isTileCached(m_layer, z, x, y)) {
                 QFile f(tileFile(m_layer, z, x, y));
-                QImage tile;
-                if (f.open(QIODevice::ReadOnly) && tile.loadFromData(f.readAll()))
+                QBuffer bytes;
+                if (f.open(QIODevice::ReadOnly))
+                    bytes.setData(f.readAll());
+                QImageReader reader(&bytes);
+                if (bytes.open(QIODevice::ReadOnly) && reader.read(&tile))
                     p.drawImage(at, tile);
             } else if (!placeholderTile().isNull()) {
                 p.drawImage(at, placeholderTile());

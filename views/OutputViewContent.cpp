@@ -11,7 +11,6 @@
 
 #include <QPainter>
 #include <cmath>
-#include <memory>
 
 namespace {
 constexpr int PanelScanBuffer = 8192;
@@ -30,15 +29,12 @@ const QByteArray &OutputView::viewData()
                       m_dataGeneration};
     if (key == m_viewDataKey)
         return m_viewData;
-    m_viewData.clear();
     m_viewDataKey = key;
-    if (!m_grdView)
-        return m_viewData;
-    char *data = nullptr;
-    const int bytes = m_grdView->readViewData(&data, m_chanNum, true);
-    std::unique_ptr<char[]> owner(data);
-    if (bytes > 0 && data)
-        m_viewData = QByteArray(data, bytes);
+    // Read into the memory of the window before: a pan reads every paint.
+    if (m_grdView)
+        m_grdView->readViewData(m_viewData, m_chanNum, true);
+    else
+        m_viewData.clear();
     return m_viewData;
 }
 

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <cstring>
+
 using namespace doctest;
 
 namespace {
@@ -116,6 +118,14 @@ private slots:
         QVERIFY(expected > 1);
         QCOMPARE(bytes, expected * 64 * 2);
         QCOMPARE(reinterpret_cast<short *>(data)[64 * 5 + 3], pattern(5, 3));
+        // Into a kept buffer: the same bytes, in the same memory the next time.
+        QByteArray kept;
+        QCOMPARE(doc->readViewData(kept, 0), bytes);
+        QVERIFY(std::memcmp(kept.constData(), data, size_t(bytes)) == 0);
+        const char *memory = kept.constData();
+        QCOMPARE(doc->readViewData(kept, 0), bytes);
+        QVERIFY(kept.constData() == memory);
+        QVERIFY(std::memcmp(kept.constData(), data, size_t(bytes)) == 0);
         delete[] data;
 
         QVector<short> buf(5 * 64);
@@ -140,6 +150,8 @@ private slots:
         data = nullptr;
         QCOMPARE(single->readViewData(&data, 0), 0);
         QCOMPARE(data, nullptr);
+        QCOMPARE(single->readViewData(kept, 0), 0);
+        QVERIFY(kept.isEmpty());
     }
 
     void zeroPosition_data()

@@ -151,7 +151,8 @@ private slots:
     }
 
     // Cached tiles are placed by their numbers, missing ones show the
-    // placeholder and a tile that does not decode stays blank.
+    // placeholder and a tile that does not decode (not an image, or cut
+    // off) stays blank.
     void mosaic()
     {
         QTemporaryDir dir;
@@ -165,6 +166,9 @@ private slots:
         writeTile(c.tileFile(1, 16, t.x0, t.y0), TileServer::png(Qt::red));
         writeTile(c.tileFile(1, 16, t.x1, t.y0), "not an image");
         writeTile(c.tileFile(1, 16, t.x0, t.y1), QByteArray()); // an empty file counts as missing
+        // A cut-off tile after a good one: blank, not the good one again.
+        const QByteArray red = TileServer::png(Qt::red);
+        writeTile(c.tileFile(1, 16, t.x1, t.y1), red.left(red.size() / 2));
         c.setProfileName("线路1");
         c.buildMosaic();
         QCOMPARE(c.mosaicPath(), dir.path() + "/MapA/线路1.png");
@@ -179,7 +183,7 @@ private slots:
         QCOMPARE(img.pixelColor(100, 100), QColor(Qt::red));
         QCOMPARE(img.pixelColor(right + 100, 100), QColor(Qt::white));
         QCOMPARE(img.pixelColor(100, bottom + 100), placeholder.pixelColor(100, 100));
-        QCOMPARE(img.pixelColor(right + 100, bottom + 100), placeholder.pixelColor(100, 100));
+        QCOMPARE(img.pixelColor(right + 100, bottom + 100), QColor(Qt::white));
 
         // No map: nothing is joined.
         QFile::remove(c.mosaicPath());
