@@ -376,6 +376,8 @@ public:
     // Depth in metres at a sample of the channel.
     double depthAtSample(int sample, int chan) const;
     void calcExcPos(Exception *exc, int chan);
+    // Anomaly depths follow a tracked, flattened or deleted ground.
+    void groundChanged(int chan);
     void updateExcPos(Exception *exc, int chan);
     // A target's time, depth, chainage and distance from its position.
     void calcTargetPos(Target *target, int chan);

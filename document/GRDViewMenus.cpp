@@ -329,9 +329,14 @@ void GRDView::onClickedMenu(QAction *action)
         outputs([on](OutputView *o) { o->setShowHorRuler(on); });
         break;
     case MA::DesignThick:
-        if (on && (!host() || host()->execDesignThickDialog(this) != QDialog::Accepted)) {
-            action->setChecked(false);
-            break;
+        if (on) {
+            QPointer<GRDView> self(this);
+            QPointer<QAction> a(action);
+            if (!host() || host()->execDesignThickDialog(this) != QDialog::Accepted) {
+                if (self && a)
+                    a->setChecked(false);
+                break;
+            }
         }
         outputView(c)->setShowDesignThick(on);
         outputView(c)->update();
@@ -391,6 +396,7 @@ void GRDView::onClickedMenu(QAction *action)
     case MA::DeleteGround:
         m_groundLayers[c].clear();
         setModified(c);
+        groundChanged(c);
         repaintViews();
         break;
     case MA::ProfilePane:

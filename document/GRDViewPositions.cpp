@@ -31,7 +31,11 @@ void GRDView::calcExcPos(Exception *exc, int c)
     const int t = roundHalfUp(r.y()), u = roundHalfUp(r.y() + r.height());
     exc->setCenterScan((b + e) / 2);
     const int s = exc->centerScan();
-    exc->setDepthRange(float(depthBelowSurface(s, t, c)), float(depthBelowSurface(s, u, c)));
+    float oldTop = 0, oldBottom = 0;
+    exc->depthRange(&oldTop, &oldBottom);
+    const float top = float(depthBelowSurface(s, t, c)), bottom = float(depthBelowSurface(s, u, c));
+    exc->setDepthRange(top, bottom);
+    const bool depthMoved = top != oldTop || bottom != oldBottom;
 
     int km = 0;
     float m = 0;
@@ -57,7 +61,7 @@ void GRDView::calcExcPos(Exception *exc, int c)
     // A record without a fix has no position: 0 stands for none.
     exc->setLon(rec.hasPosition() ? rec.longitude() : 0);
     exc->setLat(rec.hasPosition() ? rec.latitude() : 0);
-    if (std::abs(newBegin - oldBegin) >= 1e-9 || std::abs(newEnd - oldEnd) >= 1e-9)
+    if (depthMoved || std::abs(newBegin - oldBegin) >= 1e-9 || std::abs(newEnd - oldEnd) >= 1e-9)
         m_modified[c] = true;
 }
 

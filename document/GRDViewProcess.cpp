@@ -469,12 +469,15 @@ void GRDView::onStepDone(QProcessParam *step)
             const PegRange r = m_headers[c].pegRange();
             layer->setPegRange(r.beginPeg, r.beginPegAdd, r.endPeg, r.endPegAdd, r.showInter);
             setModified(c);
+            if (layer == &m_groundLayers[c])
+                groundChanged(c);
         }
         break;
     }
     case StepType::Flatten:
         m_groundLayers[c].clear();
         setModified(c);
+        groundChanged(c);
         for (Layer *layer : qAsConst(m_layers[c]))
             updateLayerTimes(layer, c);
         break;

@@ -14,6 +14,7 @@
 #include "reports/WordHandler.h"
 #include "shell/LanguageHelper.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDomDocument>
 #include <QLineEdit>
@@ -256,6 +257,23 @@ private slots:
         });
         doc->showExcInfo();
         QCOMPARE(shown, QStringLiteral("0.04"));
+    }
+
+    // Deleting the ground measures the channel's anomalies again from the
+    // first sample, and the change is saved with the channel.
+    void depthsFollowTheGround()
+    {
+        auto doc = openSlab(QStringLiteral("follow"));
+        trackGround(doc.get());
+        auto *e = new Exception(QRectF(40, 139, 20, 50));
+        doc->addExc(e, 0);
+        float top = 0, bottom = 0;
+        e->depthRange(&top, &bottom);
+        QCOMPARE(QString::number(double(top), 'f', 2), QStringLiteral("0.04"));
+        doc->menuAction(GRDView::MenuAction::DeleteGround)->trigger();
+        e->depthRange(&top, &bottom);
+        QCOMPARE(QString::number(double(top), 'f', 2), QStringLiteral("0.14"));
+        QVERIFY(doc->isModified(0));
     }
 };
 
