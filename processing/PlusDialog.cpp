@@ -206,7 +206,9 @@ void PlusDialog::updatePlusCurve(int plusType, int chan)
             // folder, never beside the user's files; the folder goes with dir.
             QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/mirdale-XXXXXX"));
             const QString path = runFlowBeforeGain(dir.isValid() ? dir.path() : QString(), chan);
-            if (!path.isEmpty())
+            if (path.isEmpty())
+                m_cache[plusType][chan].clear(); // no curve from an earlier flow
+            else
                 estimate(plusType, chan, path);
         } else if (m_cache[plusType][chan].isEmpty()) {
             estimate(plusType, chan, view->filePath(chan));

@@ -200,8 +200,12 @@ void RibbonMainWindow::mouseMoveEvent(QMouseEvent *event)
         followFrameDrag(event->globalPos());
         return;
     }
+    // The edge cursor goes on the native window only: set on this widget it
+    // would be inherited by every child, and no move event reaches this
+    // widget once the mouse has passed from the border into a child.
     if (m_frameless)
-        setCursor(edgeCursor(frameEdgesAt(event->pos())));
+        if (QWindow *w = windowHandle())
+            w->setCursor(edgeCursor(frameEdgesAt(event->pos())));
     QMainWindow::mouseMoveEvent(event);
 }
 

@@ -108,6 +108,15 @@ private slots:
         QCOMPARE(f.w.frameEdgesAt(QPoint(w - 1, 5)), Qt::RightEdge | Qt::TopEdge); // corners reach along
         QCOMPARE(f.w.frameEdgesAt(QPoint(w / 2, h / 2)), Qt::Edges());
         QCOMPARE(f.w.contentsMargins().left(), int(RibbonMainWindow::FrameBorder));
+
+        // The edge cursor is the native window's alone: the children keep
+        // their own arrow once the mouse passes from the border into them.
+        mouse(&f.w, QEvent::MouseMove, QPoint(1, h / 2), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(f.w.windowHandle()->cursor().shape(), Qt::SizeHorCursor);
+        QVERIFY(!f.w.testAttribute(Qt::WA_SetCursor));
+        QCOMPARE(f.w.centralWidget()->cursor().shape(), Qt::ArrowCursor);
+        mouse(&f.w, QEvent::MouseMove, QPoint(w / 2, h / 2), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(f.w.windowHandle()->cursor().shape(), Qt::ArrowCursor);
     }
 
     void captionMovesAndEdgesResize()
