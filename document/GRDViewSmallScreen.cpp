@@ -92,6 +92,17 @@ void GRDView::fitToolPanel()
         return;
     }
     const int room = m_profileView->height() - m_toolWidget->y() - 5;
-    if (m_toolWidget->fitHeight(room) && !m_toolWidget->hideAction()->isChecked())
+    if (!m_toolWidget->fitHeight(room))
+        return;
+    if (!m_toolWidget->hideAction()->isChecked())
         applyToolMargins(true);
+    // The bars give their new size only once their layouts have run: size
+    // the panel and the views' margin again then.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_toolWidget)
+            return;
+        m_toolWidget->adjustSize();
+        if (!m_toolWidget->hideAction()->isChecked())
+            applyToolMargins(true);
+    });
 }

@@ -158,6 +158,38 @@ private slots:
         QCOMPARE(spy.count(), 1);
         QCOMPARE(doc->waveView(0)->toolMode(), int(ToolDeleteTarget));
     }
+
+    // A pane that starts low and then grows: the panel goes back to one
+    // column, every tool shows, and the radargram starts right beside it.
+    void panelFollowsAGrowingPane()
+    {
+        Messages quiet;
+        QTemporaryDir dir;
+        ProfileWriter w(256, 300);
+        std::unique_ptr<GRDView> doc = openDoc(writeProfile(dir.path(), {"G"}, w), "G");
+        doc->resize(900, 260);
+        doc->show();
+        QVERIFY(QTest::qWaitForWindowExposed(doc.get()));
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+        doc->resize(1100, 760);
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+        QToolWidget *panel = doc->toolWidget();
+        QVERIFY(panel);
+        QCOMPARE(panel->toolColumns().size(), 1);
+        QWidget *pane = panel->parentWidget();
+        for (QAction *a : panel->toolActions()) {
+            QWidget *b = panel->columnOf(a)->widgetForAction(a);
+            QVERIFY2(b && b->isVisible(), qPrintable(a->text()));
+            QVERIFY2(pane->rect().contains(QRect(b->mapTo(pane, QPoint(0, 0)), b->size())), qPrintable(a->text()));
+        }
+        QVERIFY2(panel->width() < 80, qPrintable(QString::number(panel->width())));
+        const QRect image = doc->waveView(0)->imageRect().toRect();
+        const int left = doc->waveView(0)->mapTo(pane, image.topLeft()).x();
+        QVERIFY2(left > panel->geometry().right() && left < panel->geometry().right() + 120,
+                 qPrintable(QStringLiteral("image at %1, panel to %2").arg(left).arg(panel->geometry().right())));
+    }
 };
 
 MIRDALE_TEST(TestSmallScreenPanes)
