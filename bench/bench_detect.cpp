@@ -5,7 +5,7 @@
 #include "BenchData.h"
 #include "support/ProfileWriter.h"
 
-#include "detection/AutoDetectParam.h"
+#include "detection/ChunkedDetection.h"
 #include "detection/Detector.h"
 #include "engine/TraceIO.h"
 
@@ -103,31 +103,31 @@ const QVector<qint16> &profileSamples()
     return data;
 }
 
-// The profile as the detection job reads it: chunks of 8 windows, each
-// chunk's boxes merged with those held back from the chunk before. read
-// gives a chunk's samples (null when they cannot be read).
-QList<Detection> detectChunks(Detector &d, const std::function<const qint16 *(const TraceSpan &)> &read)
+// The profile as the detection job reads it (detectInChunks with the job's
+// chunks of 8 windows). read puts a chunk's samples into the buffer it is
+// given and returns false when they cannot be read.
+QList<Detection> detectChunks(Detector &d, const std::function<bool(const TraceSpan &, qint16 *)> &read)
 {
-    QList<Detection> pending, settled;
-    const QVector<TraceSpan> chunks = detectionChunks(ProfileTraces, Window, 32, 8);
-    for (int i = 0; i < chunks.size(); ++i) {
-        const TraceSpan &c = chunks[i];
-        const qint16 *samples = read(c);
-        if (!samples)
-            return {};
-        for (Detection det : d.detectTracesUnmerged(samples, c.count, Window, 32)) {
-            det.box.translate(c.first, 0);
-            pending.append(det);
-        }
-        settled += d.takeSettled(pending, i + 1 < chunks.size() ? chunks[i + 1].first : INT_MAX);
-    }
-    return settled;
+    QList<Detection> settled;
+    bool failed = false;
+    ChunkedDetection io;
+    io.read = [&](const TraceSpan &c, qint16 *buf) -> qint64 {
+        failed = failed || !read(c, buf);
+        return failed ? 0 : c.count;
+    };
+    io.publish = [&](int, QList<Detection> boxes) { settled += boxes; };
+    detectInChunks(d, detectionChunks(ProfileTraces, Window, 32, 8), Window, 32, 8, io);
+    return failed ? QList<Detection>() : settled;
 }
 
+// The profile from memory, each chunk copied as if read.
 QList<Detection> detectProfile(Detector &d)
 {
     const QVector<qint16> &in = profileSamples();
-    return detectChunks(d, [&](const TraceSpan &c) { return in.constData() + qint64(c.first) * Window; });
+    return detectChunks(d, [&](const TraceSpan &c, qint16 *buf) {
+        std::memcpy(buf, in.constData() + qint64(c.first) * Window, size_t(c.count) * Window * sizeof(qint16));
+        return true;
+    });
 }
 
 // Sets a detector up as the benchmarks run it: windows one after another
@@ -315,11 +315,8 @@ int detectFreshChild(const QString &path, int threads)
         if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || h.scanLen() != Window
             || h.scanCount(in.size()) != ProfileTraces)
             return;
-        QVector<qint16> buf(int(AutoDetectParam().chunkLength()) * Window);
-        const QList<Detection> found = detectChunks(d, [&](const TraceSpan &c) -> const qint16 * {
-            const bool read = c.count <= buf.size() / Window && traceio::seekTrace(in, Window, c.first)
-                && traceio::readTraces(in, buf.data(), Window, c.count) == c.count;
-            return read ? buf.constData() : nullptr;
+        const QList<Detection> found = detectChunks(d, [&](const TraceSpan &c, qint16 *buf) {
+            return traceio::seekTrace(in, Window, c.first) && traceio::readTraces(in, buf, Window, c.count) == c.count;
         });
         const double seconds = clock.nsecsElapsed() / 1e9;
         const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;

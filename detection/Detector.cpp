@@ -361,28 +361,63 @@ QList<Detection> Detector::detectTracesUnmerged(const qint16 *data, int traces, 
     QList<Detection> all;
     if (!data || samples <= 0 || inputHeight <= 0 || !session)
         return all;
-    const QVector<TraceSpan> spans = windows(traces, inputWidth, overlap);
-    std::vector<QList<Detection>> found(size_t(spans.size()));
-    const int lanes = std::min(sessionCount(), int(spans.size()));
-    if (lanes <= 1) {
-        for (int k = 0; k < spans.size(); ++k)
-            found[size_t(k)] = detectWindow(*session, *workspaces.front(), data, spans[k], samples);
-    } else {
-        // Each lane takes the next window not yet taken, through its own
-        // session; a window's boxes go to its own slot, so the order stays.
-        std::atomic<int> next{0};
-        cv::parallel_for_(cv::Range(0, lanes), [&](const cv::Range &r) {
-            for (int lane = r.start; lane < r.end; ++lane) {
-                ort::Session &s = lane == 0 ? *session : *laneSessions[size_t(lane - 1)];
-                Workspace &ws = *workspaces[size_t(lane)];
-                for (int k = next++; k < spans.size(); k = next++)
-                    found[size_t(k)] = detectWindow(s, ws, data, spans[k], samples);
-            }
-        }, lanes);
-    }
-    for (const QList<Detection> &f : found)
+    // The windows of the chunk, each with a slot of its own for its boxes,
+    // so the order does not depend on which session finishes first.
+    class Chunk : public WindowSource {
+    public:
+        std::vector<WindowTask> tasks;
+        std::vector<QList<Detection>> found;
+        std::atomic<int> taken{0};
+        bool next(WindowTask &task) override
+        {
+            const int k = taken++;
+            if (k >= int(tasks.size()))
+                return false;
+            task = tasks[size_t(k)];
+            return true;
+        }
+        void done(const WindowTask &task, QList<Detection> boxes) override { found[size_t(task.id)] = std::move(boxes); }
+    } chunk;
+    for (const TraceSpan &w : windows(traces, inputWidth, overlap))
+        chunk.tasks.push_back({data, samples, w, int(chunk.tasks.size())});
+    chunk.found.resize(chunk.tasks.size());
+    examineWindows(chunk);
+    for (const QList<Detection> &f : chunk.found)
         all += f;
     return all;
+}
+
+void Detector::examineWindows(WindowSource &source)
+{
+    if (!session)
+        return;
+    auto lane = [&](int i) {
+        ort::Session &s = i == 0 ? *session : *laneSessions[size_t(i - 1)];
+        Workspace &ws = *workspaces[size_t(i)];
+        WindowTask task;
+        while (source.next(task)) {
+            QList<Detection> boxes;
+            if (task.data && task.samples > 0 && inputHeight > 0) {
+                try {
+                    boxes = detectWindow(s, ws, task.data, task.window, task.samples);
+                } catch (const std::exception &) {
+                    boxes.clear(); // a window that cannot be examined yields nothing
+                }
+            }
+            source.done(task, std::move(boxes));
+        }
+    };
+    const int lanes = sessionCount();
+    if (lanes <= 1) {
+        lane(0);
+        return;
+    }
+    // One lane per session inside one parallel loop of OpenCV's pool, so the
+    // networks' own loops run on their lane's thread.
+    cv::parallel_for_(cv::Range(0, lanes), [&](const cv::Range &r) {
+        for (int i = r.start; i < r.end; ++i)
+            lane(i);
+    }, lanes);
 }
 
 void Detector::mergeDetections(QList<Detection> &detections) const

@@ -25,6 +25,27 @@ struct TraceSpan {
     bool operator==(const TraceSpan &o) const { return first == o.first && count == o.count; }
 };
 
+// One window to examine: the traces of window within data, which holds
+// traces of the given samples one after another; id is the source's own.
+struct WindowTask {
+    const qint16 *data = nullptr;
+    int samples = 0;
+    TraceSpan window;
+    int id = 0;
+};
+
+// Hands windows to Detector::examineWindows and takes their boxes. Both are
+// called from the sessions' threads at once, so a source guards its state.
+class WindowSource {
+public:
+    virtual ~WindowSource() = default;
+    // The next window to examine; false when there are no more. May wait
+    // until one is ready.
+    virtual bool next(WindowTask &task) = 0;
+    // The boxes of task's window, unmerged, in the coordinates of its data.
+    virtual void done(const WindowTask &task, QList<Detection> boxes) = 0;
+};
+
 class Detector {
 public:
     Detector();
@@ -37,6 +58,7 @@ public:
     void releaseSession();
 
     void setInputSize(int width, int height);
+    int inputSize() const { return inputWidth; }
     void setThresholds(float confThreshold, float nmsThreshold);
     void setClassNames(const QStringList &names) { classNames = names; }
     QString className(int classId) const;
@@ -59,6 +81,10 @@ public:
     // The boxes of every window in window order, not merged: for a run read
     // chunk by chunk, which merges once over all chunks (takeSettled).
     QList<Detection> detectTracesUnmerged(const qint16 *data, int traces, int samples, int overlap);
+    // Examines the windows of source on every session at once, each session
+    // taking the next window as soon as it is free, until the source has no
+    // more; returns when all are done.
+    void examineWindows(WindowSource &source);
     QList<Detection> detectImage(const cv::Mat &image);
     void mergeDetections(QList<Detection> &detections) const;
     // Whether mergeDetections joins the two (same class, boxes overlapping

@@ -3,9 +3,9 @@
 // value with targetsDetected, then code 13 reports the traces done.
 #include "ExecutorSupport.h"
 #include "detection/AutoDetectParam.h"
+#include "detection/ChunkedDetection.h"
 #include "detection/Detector.h"
 
-#include <limits>
 
 namespace {
 // The detector and chunk settings of a step; the built defaults when the
@@ -55,44 +55,20 @@ void FileProcessThread::detectTargets()
         const int scanLen = h.scanLen();
         const QVector<TraceSpan> chunks = detectionChunks(h.scanCount(in.size()), p.inputSize, p.overlap,
                                                           p.windowsPerChunk);
-        qint64 longest = 0;
-        for (const TraceSpan &c : chunks)
-            longest = qMax<qint64>(longest, c.count);
-        if (longest * scanLen > std::numeric_limits<int>::max() / 2) {
+        ChunkedDetection io;
+        io.read = [&](const TraceSpan &c, qint16 *buf) -> qint64 {
+            return traceio::seekTrace(in, scanLen, c.first) ? traceio::readTraces(in, buf, scanLen, c.count) : -1;
+        };
+        io.publish = [&](int done, QList<Detection> found) {
+            emit targetsDetected(DetectedChunk{step->chan(), done, std::move(found)});
+        };
+        io.progress = [&](int done) { stepProgress(step, done); };
+        io.stopped = [&] { return m_stop.load(); };
+        // Chunks too long to hold make a file that cannot be read.
+        if (!detectInChunks(detector, chunks, scanLen, p.overlap, p.windowsPerChunk, io)) {
             emit showProcessAlarm(tr("打开数据文件%1失败！- 049").arg(in.fileName()));
             continue;
         }
-        QVector<qint16> buf(int(longest * scanLen));
-        // Unmerged boxes that the next chunk may still see again.
-        QList<Detection> pending;
-        int done = 0;
-        auto publish = [&](QList<Detection> found) {
-            emit targetsDetected(DetectedChunk{step->chan(), done, std::move(found)});
-        };
-        for (int i = 0; i < chunks.size(); ++i) {
-            if (m_stop.load())
-                break;
-            const TraceSpan &c = chunks.at(i);
-            const qint64 t = traceio::seekTrace(in, scanLen, c.first)
-                                 ? traceio::readTraces(in, buf.data(), scanLen, c.count)
-                                 : -1;
-            if (t <= 0)
-                break; // end of the readable traces
-            for (Detection d : detector.detectTracesUnmerged(buf.constData(), int(t), scanLen, p.overlap)) {
-                d.box.translate(c.first, 0);
-                pending.append(d);
-            }
-            const bool last = i + 1 == chunks.size() || t < c.count;
-            const int boundary = last ? std::numeric_limits<int>::max() : chunks.at(i + 1).first;
-            done = c.first + int(t);
-            publish(detector.takeSettled(pending, boundary));
-            stepProgress(step, done);
-            if (last)
-                break;
-        }
-        // Boxes of finished chunks held back for a chunk that will not come.
-        if (!pending.isEmpty())
-            publish(detector.takeSettled(pending, std::numeric_limits<int>::max()));
         in.close();
         stepDone(step);
     }
