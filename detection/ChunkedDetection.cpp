@@ -130,8 +130,8 @@ bool detectInChunks(Detector &d, const QVector<TraceSpan> &chunks, int samples, 
     const qint64 chunkValues = longest * samples;
     if (chunkValues > std::numeric_limits<int>::max() / 2)
         return false;
-    if (chunks.isEmpty() || longest <= 0)
-        return true;
+    if (chunks.isEmpty() || longest <= 0 || !d.isLoaded())
+        return true; // nothing to read, or nothing to examine it with
     const int bufferCount = std::min<int>(chunkBuffers(d.sessionCount(), windowsPerChunk,
                                                        chunkValues * qint64(sizeof(qint16))),
                                           chunks.size());

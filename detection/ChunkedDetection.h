@@ -33,6 +33,7 @@ struct ChunkedDetection {
 int chunkBuffers(int sessions, int windowsPerChunk, qint64 chunkBytes, qint64 maxBytes = qint64(96) << 20);
 
 // Runs d over chunks (see detectionChunks) of samples-long traces. Returns
-// false, having read nothing, when the chunks are too long to hold.
+// false, having read nothing, when the chunks are too long to hold; reads
+// nothing either when d has no model.
 bool detectInChunks(Detector &d, const QVector<TraceSpan> &chunks, int samples, int overlap, int windowsPerChunk,
                     const ChunkedDetection &io);

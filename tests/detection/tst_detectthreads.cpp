@@ -221,6 +221,24 @@ private slots:
             QVERIFY(boxes > 5);
     }
 
+    // Without a model, or with chunks too long to hold, nothing is read and
+    // nothing published.
+    void readAheadRefused()
+    {
+        const QVector<TraceSpan> chunks = detectionChunks(20000, 512, 32, 8);
+        int calls = 0;
+        ChunkedDetection io;
+        io.read = [&](const TraceSpan &, qint16 *) -> qint64 { return ++calls, 0; };
+        io.publish = [&](int, QList<Detection>) { ++calls; };
+        Detector none;
+        QVERIFY(detectInChunks(none, chunks, 512, 32, 8, io));
+        Detector d;
+        d.setWindowThreads(2);
+        QVERIFY(d.loadModel(":/res/radar.enc"));
+        QVERIFY(!detectInChunks(d, chunks, 1 << 20, 32, 8, io));
+        QCOMPARE(calls, 0);
+    }
+
     // Buffers: at least two to read ahead, enough for every session to find
     // a window, within the memory given, never none.
     void buffers_data()
