@@ -9,7 +9,19 @@
 
 namespace {
 int roundHalfUp(double x) { return int(std::floor(x + 0.5)); }
+
+// A chainage in kilometres and metres, the metres rounded to the centimetre
+// with a carry into the next kilometre ("1+1000.00" never shows).
+void splitPegCm(double peg, int &km, float &metres)
+{
+    km = int(peg / 1000);
+    metres = float(std::round((peg - double(km) * 1000) * 100) / 100);
+    if (metres >= 1000) {
+        ++km;
+        metres -= 1000;
+    }
 }
+} // namespace
 
 double GRDView::pegAtScan(int scan, int c) const
 {
@@ -45,13 +57,9 @@ void GRDView::calcExcPos(Exception *exc, int c)
     const double oldEnd = double(km) * 1000 + m;
     const double newBegin = pegAtScan(b, c), newEnd = pegAtScan(e, c);
     for (int i = 0; i < 2; ++i) {
-        const double peg = i == 0 ? newBegin : newEnd;
-        int k = int(peg / 1000);
-        float metres = float(std::round((peg - double(k) * 1000) * 100) / 100);
-        if (metres >= 1000) { // rounded up to the next kilometre
-            ++k;
-            metres -= 1000;
-        }
+        int k = 0;
+        float metres = 0;
+        splitPegCm(i == 0 ? newBegin : newEnd, k, metres);
         if (i == 0)
             exc->setBeginPeg(k, metres);
         else
@@ -90,9 +98,10 @@ QString GRDView::targetPosText(int index, bool byPeg, int c) const
         return QString();
     if (!byPeg)
         return QString::asprintf("%.3f", double(t->distance()));
-    const double peg = t->peg();
-    const int km = int(peg / 1000);
-    return pegType() + QString::asprintf("%d+%.2f", km, peg - double(km) * 1000);
+    int km = 0;
+    float metres = 0;
+    splitPegCm(t->peg(), km, metres);
+    return pegType() + QString::asprintf("%d+%.2f", km, double(metres));
 }
 
 double GRDView::targetSpacing(int index, bool byPeg, int c) const

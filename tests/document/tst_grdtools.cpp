@@ -316,6 +316,31 @@ private slots:
         QCOMPARE(m, endM);
     }
 
+    // A target's chainage text is rounded to the centimetre before it is cut
+    // into kilometres and metres, as an anomaly's is.
+    void targetChainageText_data()
+    {
+        QTest::addColumn<int>("scan");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("inside a kilometre") << 250 << "0+500.00";
+        QTest::newRow("a hair short of a kilometre") << 500 << "1+0.00";
+        QTest::newRow("a hair short of the second") << 1000 << "2+0.00";
+    }
+    void targetChainageText()
+    {
+        QFETCH(int, scan);
+        QFETCH(QString, text);
+        Opened o({"a"}, 1001);
+        GRDView &doc = *o.doc;
+        // 1.999996 m per trace: trace 500 stands at 999.998 m.
+        doc.header(0)->setPegRange(PegRange{0, 0.f, 1, 999.996f, 10});
+        auto *t = new Target;
+        t->setPos(scan, 10);
+        doc.appendTarget(t, 0);
+        doc.calcTargetPos(t, 0);
+        QCOMPARE(doc.targetPosText(doc.targetCount(0) - 1, true, 0), doc.pegType() + text);
+    }
+
     // The choice of context menu by tool and selection.
     void menuChoice()
     {
