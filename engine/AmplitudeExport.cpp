@@ -211,5 +211,7 @@ void FileProcessThread::exportAmplitudeCsv()
         emit showProcessAlarm(tr("创建CSV文件") + notPlaced + tr("失败！- 088"));
         failed = true;
     }
+    if (failed)
+        exportDropped();
     emit processStepChanged(failed || m_stop.load() ? StepCode::JobStopped : StepCode::JobDone, summary);
 }

@@ -89,6 +89,11 @@ QString FileProcessThread::finishStagedExport(StagedExport &e, bool complete)
     return QString();
 }
 
+void FileProcessThread::exportDropped()
+{
+    emit showProcessAlarm(tr("导出未完成：本次写入的文件均已删除，原有文件未改动！"));
+}
+
 bool FileProcessThread::openFiles(QFile &in, QFile &out, RadarHeader &header)
 {
     if (!in.open(QIODevice::ReadOnly)) {

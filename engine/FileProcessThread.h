@@ -303,6 +303,9 @@ private:
     // not be put in place, or an empty text. Otherwise drops the new files
     // and the empty folders made for them, and the earlier files stay.
     QString finishStagedExport(StagedExport &e, bool complete);
+    // Tells, after the failure messages of a staged export, that none of its
+    // new files was kept and the earlier ones stand.
+    void exportDropped();
 
     // Data a step needs from the document, copied at set-up.
     struct StepData {

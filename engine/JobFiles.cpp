@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <cstdio>
+#include <unistd.h>
 
 namespace jobfiles {
 
@@ -125,14 +126,23 @@ StagedFiles::~StagedFiles()
     discard();
 }
 
+namespace {
+// A hidden name beside target that is not taken yet: "." + name + ".<8 hex>.part".
+QString freeTemporaryName(const QFileInfo &target)
+{
+    QString temp;
+    do {
+        temp = target.absolutePath() + QStringLiteral("/.") + target.fileName()
+               + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    } while (QFileInfo::exists(temp) || QFileInfo(temp).isSymLink());
+    return temp;
+}
+} // namespace
+
 QString StagedFiles::stage(const QString &target)
 {
     const QFileInfo fi(target);
-    QString temp;
-    do {
-        temp = fi.absolutePath() + QStringLiteral("/.") + fi.fileName()
-               + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    } while (QFileInfo::exists(temp));
+    const QString temp = freeTemporaryName(fi);
     auto e = std::make_unique<Entry>();
     e->temp = temp;
     e->target = fi.absoluteFilePath();
@@ -153,16 +163,53 @@ bool StagedFiles::commit(QString *failed)
             return false;
         }
     }
+    // Each earlier target gets a second name (a hard link) first, so that a
+    // rename failing half way can put back the files already replaced. A
+    // file system without hard links leaves that target without one.
+    struct Earlier {
+        bool existed = false;
+        QString link;
+        std::unique_ptr<TemporaryHold> hold;
+    };
+    std::vector<Earlier> earlier(m_entries.size());
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const QFileInfo target(m_entries[i]->target);
+        Earlier &b = earlier[i];
+        b.existed = target.exists() || target.isSymLink();
+        if (!b.existed || target.isSymLink())
+            continue;
+        const QString link = freeTemporaryName(target);
+        b.hold = std::make_unique<TemporaryHold>(link);
+        if (::link(QFile::encodeName(target.absoluteFilePath()).constData(), QFile::encodeName(link).constData()) == 0)
+            b.link = link;
+    }
+    auto dropLinks = [&] {
+        for (const Earlier &b : earlier)
+            if (!b.link.isEmpty())
+                QFile::remove(b.link);
+    };
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const Entry &e = *m_entries[i];
-        if (!replaceFile(e.temp, e.target)) {
-            if (failed)
-                *failed = e.target;
-            m_entries.erase(m_entries.begin(), m_entries.begin() + qint64(i));
-            discard();
-            return false;
+        if (replaceFile(e.temp, e.target))
+            continue;
+        if (failed)
+            *failed = e.target;
+        // The earlier set back as it was, as far as it can be.
+        for (size_t j = 0; j < i; ++j) {
+            const QString &target = m_entries[j]->target;
+            if (!earlier[j].link.isEmpty()) {
+                if (replaceFile(earlier[j].link, target))
+                    earlier[j].link.clear();
+            } else if (!earlier[j].existed) {
+                QFile::remove(target);
+            }
         }
+        dropLinks();
+        m_entries.erase(m_entries.begin(), m_entries.begin() + qint64(i));
+        discard();
+        return false;
     }
+    dropLinks();
     m_entries.clear();
     return true;
 }

@@ -75,8 +75,9 @@ public:
     // or is discarded. Notes the folder for the start-up clean-up.
     QString stage(const QString &target);
     // Renames every staged file over its target, in the order staged. On a
-    // failed rename the rest is discarded, failed names the target and false
-    // is returned.
+    // failed rename the targets already replaced get their earlier files
+    // back (or go, when there was none), the rest is discarded, failed names
+    // the target and false is returned.
     bool commit(QString *failed = nullptr);
     // Removes every staged file.
     void discard();

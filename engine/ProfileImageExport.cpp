@@ -293,5 +293,7 @@ void FileProcessThread::exportProfileImages()
     const QString notPlaced = finishStagedExport(staged, !failed && !m_stop.load());
     if (!notPlaced.isEmpty())
         pictureFailed(notPlaced);
+    if (failed)
+        exportDropped();
     emit processStepChanged(failed || m_stop.load() ? StepCode::JobStopped : StepCode::JobDone, summary);
 }

@@ -1661,6 +1661,10 @@
         <translation>! - 073</translation>
     </message>
     <message>
+        <source>导出未完成：本次写入的文件均已删除，原有文件未改动！</source>
+        <translation>Export not completed: the files written this time were removed, and the earlier files are unchanged!</translation>
+    </message>
+    <message>
         <source>-导出剖面</source>
         <translation>-Profile images</translation>
     </message>

@@ -141,7 +141,7 @@ private slots:
         // channel wrote goes again, with the folders made for it.
         const QString missing = path("none.grd");
         r = run(amplitudeExportSteps({missing, a}, {10, 40}, -1, path("fail"), "f", 10));
-        QCOMPARE(r.log.alarms, QStringList{u8("打开数据文件") + missing + u8("失败！- 013")});
+        QCOMPARE(r.log.alarms, (QStringList{u8("打开数据文件") + missing + u8("失败！- 013"), exportDroppedText()}));
         QCOMPARE(r.log.codes, (QVector<int>{10, 11, 11, 13, 13, 13, 13, 12, 16})); // no 12 for the missing input
         QCOMPARE(entriesOf(path("fail")), QStringList());
 
@@ -152,7 +152,7 @@ private slots:
         const QByteArray earlier = readAll(path(u8("w/g-导出振幅/g-1.csv")));
         QVERIFY(QDir().mkpath(path(u8("w/g-导出振幅/g-2.csv"))));
         r = run(amplitudeExportSteps({b}, {20}, -1, path("w"), "g", 10));
-        QCOMPARE(r.log.alarms, QStringList{u8("创建CSV文件") + path(u8("w/g-导出振幅/g-2.csv")) + u8("失败！- 088")});
+        QCOMPARE(r.log.alarms, (QStringList{u8("创建CSV文件") + path(u8("w/g-导出振幅/g-2.csv")) + u8("失败！- 088"), exportDroppedText()}));
         QCOMPARE(r.log.codes.last(), 16);
         QCOMPARE(entriesOf(path(u8("w/g-导出振幅"))), (QStringList{"g-1.csv", "g-2.csv"}));
         QCOMPARE(readAll(path(u8("w/g-导出振幅/g-1.csv"))), earlier);
@@ -162,7 +162,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         r = run(amplitudeExportSteps({b}, {20}, -1, path("blocked"), "g", 10));
-        QCOMPARE(r.log.alarms, QStringList{u8("创建文件夹") + path(u8("blocked/g-导出振幅")) + u8("失败！- 087")});
+        QCOMPARE(r.log.alarms, (QStringList{u8("创建文件夹") + path(u8("blocked/g-导出振幅")) + u8("失败！- 087"), exportDroppedText()}));
     }
 
     // A stopped export leaves the earlier parts as they were and none of its own.

@@ -187,15 +187,17 @@ private slots:
         auto snap = snapshotOf({path("missing.grd")});
         snap->chans[0].scanLen = 64;
         JobRecord r = run(imageExportSteps(snap, path("fail"), "f", 0, 9, 10));
-        QCOMPARE(r.log.alarms.size(), 1);
+        QCOMPARE(r.log.alarms.size(), 2);
         QVERIFY(r.log.alarms.first().endsWith(QString::fromUtf8("失败！- 012")));
+        QCOMPARE(r.log.alarms.last(), exportDroppedText());
         QCOMPARE(r.log.codes.last(), 16);
 
         // An unknown picture format cannot be saved: 073, no file left.
         const QString a = profile("u.grd", 10);
         r = run(imageExportSteps(snapshotOf({a}), path("fmt"), "u", 0, 9, 10, 0, false, "xyz"));
-        QCOMPARE(r.log.alarms.size(), 1);
+        QCOMPARE(r.log.alarms.size(), 2);
         QVERIFY(r.log.alarms.first().endsWith(QString::fromUtf8("失败！- 073")));
+        QCOMPARE(r.log.alarms.last(), exportDroppedText());
         QCOMPARE(entriesOf(path(QString::fromUtf8("fmt/u-导出剖面"))), QStringList());
         QCOMPARE(r.log.codes.last(), 16);
 
@@ -204,7 +206,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         r = run(imageExportSteps(snapshotOf({a}), path("blocked"), "u", 0, 9, 10));
-        QCOMPARE(r.log.alarms, QStringList{u8("创建文件夹") + path(u8("blocked/u-导出剖面")) + u8("失败！- 087")});
+        QCOMPARE(r.log.alarms, (QStringList{u8("创建文件夹") + path(u8("blocked/u-导出剖面")) + u8("失败！- 087"), exportDroppedText()}));
     }
 
     // A stopped or failed export leaves the earlier pictures as they were
@@ -235,7 +237,7 @@ private slots:
         });
         QCOMPARE(log.codes.last(), 16);
         if (!stop)
-            QCOMPARE(log.alarms, QStringList{u8("保存图片") + folder + u8("/st-4.png失败！- 073")});
+            QCOMPARE(log.alarms, (QStringList{u8("保存图片") + folder + u8("/st-4.png失败！- 073"), exportDroppedText()}));
         QStringList expected{"st-1.png", "st-2.png"};
         if (!stop)
             expected << "st-4.png";

@@ -128,7 +128,7 @@ private slots:
             return jobResult(runRecorded(t));
         });
         QVERIFY(ranToEnd(r));
-        QCOMPARE(r["alarms"].toStringList(), QStringList{u8("创建CSV文件") + folder + u8("/line-1.csv失败！- 088")});
+        QCOMPARE(r["alarms"].toStringList(), (QStringList{u8("创建CSV文件") + folder + u8("/line-1.csv失败！- 088"), exportDroppedText()}));
         QCOMPARE(entriesOf(folder), QStringList());
     }
 
@@ -187,6 +187,7 @@ private slots:
         const QStringList alarms = r["alarms"].toStringList();
         QVERIFY(!alarms.isEmpty());
         QVERIFY2(alarms.first().endsWith(pictures ? u8("失败！- 073") : u8("失败！- 088")), qPrintable(alarms.first()));
+        QCOMPARE(alarms.last(), exportDroppedText());
         if (disk.onTmpfs()) // the first files were written before the disk ran full
             QVERIFY2(!r["failedNames"].toStringList().contains("line-1" + ext), qPrintable(alarms.join('\n')));
         QCOMPARE(entriesOf(folder), earlier);

@@ -1,0 +1,93 @@
+#include "support/TestRegistry.h"
+
+#include "engine/JobFiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// A staged set goes in place whole or not at all: a rename that fails half
+// way puts back the earlier files already replaced and removes the new ones
+// that had no earlier file, and no temporary or second name is left.
+namespace {
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+// Every entry of the folder and its sub-folders, hidden ones too.
+QStringList entries(const QString &folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << QDir(folder).relativeFilePath(it.next());
+    names.sort();
+    return names;
+}
+} // namespace
+
+class TestStagedFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void commit_data()
+    {
+        QTest::addColumn<QStringList>("earlier"); // targets that exist before, holding "old <name>"
+        QTest::addColumn<QStringList>("staged");  // targets staged in order, written "new <name>"
+        QTest::addColumn<QString>("lost");        // the target whose staged file vanishes before the commit
+        const QStringList abc{"a.png", "b.png", "CH02/c.png"};
+        QTest::newRow("whole set replaced") << abc << abc << QString();
+        QTest::newRow("new files beside none") << QStringList() << abc << QString();
+        QTest::newRow("second rename fails") << abc << abc << "b.png";
+        QTest::newRow("last rename fails, in another folder") << abc << abc << "CH02/c.png";
+        QTest::newRow("fails after a file that had no earlier one")
+            << QStringList{"b.png", "CH02/c.png"} << abc << "CH02/c.png";
+    }
+    void commit()
+    {
+        QFETCH(QStringList, earlier);
+        QFETCH(QStringList, staged);
+        QFETCH(QString, lost);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("CH02"));
+        for (const QString &name : earlier)
+            writeBytes(dir.filePath(name), "old " + name.toUtf8());
+
+        jobfiles::StagedFiles set;
+        QString lostTemp;
+        for (const QString &name : staged) {
+            const QString temp = set.stage(dir.filePath(name));
+            writeBytes(temp, "new " + name.toUtf8());
+            if (name == lost)
+                lostTemp = temp;
+        }
+        if (!lost.isEmpty())
+            QVERIFY(QFile::remove(lostTemp));
+
+        QString failed;
+        QCOMPARE(set.commit(&failed), lost.isEmpty());
+        QCOMPARE(failed, lost.isEmpty() ? QString() : QFileInfo(dir.filePath(lost)).absoluteFilePath());
+        for (const QString &name : staged) {
+            const QByteArray want = lost.isEmpty() ? "new " + name.toUtf8()
+                                    : earlier.contains(name) ? "old " + name.toUtf8()
+                                                             : QByteArray("<none>");
+            QCOMPARE(readBytes(dir.filePath(name)), want);
+        }
+        // Nothing else: no temporary file, no second name of an earlier file.
+        QStringList kept = lost.isEmpty() ? staged : earlier;
+        kept.sort();
+        QCOMPARE(entries(dir.path()), kept);
+    }
+};
+MIRDALE_TEST(TestStagedFiles)
+
+#include "tst_stagedfiles.moc"
