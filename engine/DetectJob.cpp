@@ -6,7 +6,6 @@
 #include "detection/ChunkedDetection.h"
 #include "detection/Detector.h"
 
-
 namespace {
 // The detector and chunk settings of a step; the built defaults when the
 // step carries no block.
