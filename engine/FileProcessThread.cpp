@@ -67,7 +67,8 @@ void FileProcessThread::StagedExport::prepare(const QString &top, const QString 
         if (!QFileInfo::exists(dir) && !madeFolders.contains(dir))
             madeFolders.prepend(dir);
     earlier.append(replaces);
-    jobfiles::removeUnheld(replaces.folder, QRegularExpression(leftovers::exportPattern()));
+    jobfiles::removeUnheld(replaces.folder, QRegularExpression(leftovers::exportPattern()),
+                           jobfiles::SweepQuietSeconds);
 }
 
 QString FileProcessThread::finishStagedExport(StagedExport &e, bool complete)

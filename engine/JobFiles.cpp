@@ -2,6 +2,7 @@
 #include "Leftovers.h"
 
 #include <QFile>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -102,15 +103,20 @@ int removeStaleTemporaries(const QString &target, const QString &prefix, const Q
                                            + tailPattern + QLatin1Char(')')));
 }
 
-int removeUnheld(const QString &folder, const QRegularExpression &pattern)
+int removeUnheld(const QString &folder, const QRegularExpression &pattern, int quietSeconds)
 {
     const QRegularExpression own(QRegularExpression::anchoredPattern(pattern.pattern()), pattern.patternOptions());
+    const QDateTime quietFrom = QDateTime::currentDateTimeUtc().addSecs(-qint64(quietSeconds));
     int removed = 0;
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &e : entries)
-        if (!e.isSymLink() && own.match(e.fileName()).hasMatch() && !isHeld(e.filePath())
-            && QFile::remove(e.filePath()))
+    for (const QFileInfo &e : entries) {
+        if (e.isSymLink() || !own.match(e.fileName()).hasMatch() || isHeld(e.filePath()))
+            continue;
+        if (quietSeconds > 0 && e.lastModified().toUTC() > quietFrom)
+            continue; // may still be written
+        if (QFile::remove(e.filePath()))
             ++removed;
+    }
     return removed;
 }
 

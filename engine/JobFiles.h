@@ -57,8 +57,15 @@ bool isHeld(const QString &path);
 int removeStaleTemporaries(const QString &target, const QString &prefix, const QString &tailPattern);
 
 // Removes the files of folder whose whole names match pattern, unless this
-// process holds them. Returns how many were removed.
-int removeUnheld(const QString &folder, const QRegularExpression &pattern);
+// process holds them or (quietSeconds > 0) they changed less than
+// quietSeconds ago. Returns how many were removed.
+int removeUnheld(const QString &folder, const QRegularExpression &pattern, int quietSeconds = 0);
+
+// A sweep of a whole folder for temporary files of any output leaves those
+// changed within this many seconds: another program (another computer saving
+// into a shared folder) may still be writing them. A killed run's files go at
+// a later run.
+constexpr int SweepQuietSeconds = 600;
 
 // A set of output files written under temporary names beside their targets
 // (hidden: "." + name + ".<8 hex digits>.part") and put in place together

@@ -2,6 +2,7 @@
 #include "JobFiles.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDir>
 #include <QMutex>
 #include <QRegularExpression>
@@ -55,13 +56,21 @@ QString exportPattern()
     return jobfiles::StagedFiles::temporaryPattern(QStringLiteral(".+-\\d+\\.[A-Za-z]{2,5}"));
 }
 
-int removeIn(const QString &folder)
+int removeIn(const QString &folder, bool *someLeft)
 {
+    if (someLeft)
+        *someLeft = false;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return 0;
-    const QRegularExpression any(
-        QStringLiteral("(?:%1)|(?:%2)|(?:%3)").arg(workbookPattern(), reportPattern(), exportPattern()));
-    return jobfiles::removeUnheld(folder, any);
+    const QRegularExpression any(QRegularExpression::anchoredPattern(
+        QStringLiteral("(?:%1)|(?:%2)|(?:%3)").arg(workbookPattern(), reportPattern(), exportPattern())));
+    const int removed = jobfiles::removeUnheld(folder, any, jobfiles::SweepQuietSeconds);
+    if (someLeft) {
+        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        *someLeft = std::any_of(names.begin(), names.end(),
+                                [&](const QString &name) { return any.match(name).hasMatch(); });
+    }
+    return removed;
 }
 
 void setJournalFile(const QString &path)
@@ -129,9 +138,18 @@ int removeAtStartup(const QString &journal)
     QSettings s(path, QSettings::IniFormat);
     s.setIniCodec("UTF-8");
     const QStringList folders = s.value(QLatin1String(FoldersKey)).toStringList();
-    for (const QString &folder : folders)
-        removed += removeIn(folder);
-    s.remove(QLatin1String(FoldersKey));
+    // Folders whose temporary files were too fresh to take stay noted.
+    QStringList again;
+    for (const QString &folder : folders) {
+        bool someLeft = false;
+        removed += removeIn(folder, &someLeft);
+        if (someLeft)
+            again << folder;
+    }
+    if (again.isEmpty())
+        s.remove(QLatin1String(FoldersKey));
+    else
+        s.setValue(QLatin1String(FoldersKey), again);
     return removed;
 }
 

@@ -14,8 +14,10 @@ QString reportPattern();   // ".<name>.docx.<8 hex>.part", and the zip library's
 QString exportPattern();   // staged pictures and CSV parts: ".<name>-<n>.<ext>.<8 hex>.part"
 
 // Removes every writer's temporary files from folder, except those this
-// process is writing. Returns how many went.
-int removeIn(const QString &folder);
+// process is writing and those changed in the last few minutes (another
+// computer may be writing them: jobfiles::SweepQuietSeconds). Returns how
+// many went; someLeft tells whether any such file stays.
+int removeIn(const QString &folder, bool *someLeft = nullptr);
 
 // Notes folder in the journal (once per folder and run). Nothing is noted
 // until a journal is set.
@@ -35,7 +37,8 @@ int removePictureFolders(const QString &root = QString());
 
 // At start-up: sets the journal to journal (defaultJournalFile when empty),
 // removes the leftovers in every folder it notes and the stale picture
-// folders, and empties it. Returns how many files and folders went.
+// folders, and keeps noted only the folders where some stay (too fresh to
+// take). Returns how many files and folders went.
 int removeAtStartup(const QString &journal = QString());
 
 } // namespace leftovers

@@ -27,6 +27,7 @@ if [ "${1:-}" != "--drive" ]; then
     # a process that is gone.
     mkdir -p "$work/stale" "$work/home/Vesk/Mirdale" "$work/tmp/mirdale-report-999999-a1B2c3"
     printf 'left' > "$work/stale/.old.xlsx.0123abcd.tmp"
+    touch -d '1 hour ago' "$work/stale/.old.xlsx.0123abcd.tmp"   # fresh ones may be another computer's
     printf 'mine' > "$work/stale/old.xlsx"
     printf '[General]\nfolders=%s\n' "$work/stale" > "$work/home/Vesk/Mirdale/leftovers.ini"
     XSHOT_SIZE=$size "$root/scripts/xshot.sh" "$shots/exportfail-$tag-end.png" 75 "$0" --drive "$work"
@@ -67,6 +68,7 @@ import -window root "$shots/exportfail-$tag-first.png"
 xdotool key Return; sleep 1
 (cd "$top" && md5sum CH01/* CH02/* > "$work/before.md5")
 printf 'left' > "$top/CH01/.$name-1-9.jpg.0123abcd.part"    # a killed export's picture
+touch -d '1 hour ago' "$top/CH01/.$name-1-9.jpg.0123abcd.part"
 mkdir "$top/CH02/$name-2-5.jpg"                              # a name taken by a folder
 export_pictures 300
 import -window root "$shots/exportfail-$tag-failed.png"      # "保存图片…失败！- 073"

@@ -489,7 +489,8 @@ bool OoxmlWordBackend::saveAs(const QString &filePath, QString *error)
     // the file libzip writes beside a package while closing it.
     jobfiles::removeStaleTemporaries(out.absoluteFilePath(), QStringLiteral("."),
                                      QStringLiteral("\\.[0-9a-f]{8}\\.part(?:\\.[0-9A-Za-z]{6})?"));
-    jobfiles::removeUnheld(out.absolutePath(), QRegularExpression(leftovers::reportPattern()));
+    jobfiles::removeUnheld(out.absolutePath(), QRegularExpression(leftovers::reportPattern()),
+                           jobfiles::SweepQuietSeconds);
     leftovers::noteFolder(out.absolutePath());
     QString temp;
     do {

@@ -368,7 +368,7 @@ bool Document::saveAs(const QString &fileName) const
     // Temporary workbooks of earlier saves in this folder that were killed.
     jobfiles::removeStaleTemporaries(target.absoluteFilePath(), QStringLiteral("."),
                                      QStringLiteral("\\.[0-9a-f]{8}\\.tmp"));
-    jobfiles::removeUnheld(dir, QRegularExpression(leftovers::workbookPattern()));
+    jobfiles::removeUnheld(dir, QRegularExpression(leftovers::workbookPattern()), jobfiles::SweepQuietSeconds);
     leftovers::noteFolder(dir);
     QString tmp;
     do {

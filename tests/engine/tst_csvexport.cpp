@@ -1,5 +1,6 @@
 #include "JobRecorder.h"
 #include "engine/AmplitudeExport.h"
+#include "support/AgedFile.h"
 #include "support/TestRegistry.h"
 
 #include <QBuffer>
@@ -194,11 +195,11 @@ private slots:
         const QString folder = path(u8("kill/k-导出振幅"));
         QVERIFY(QDir().mkpath(folder));
         const QStringList stale{".k-1.csv.0123abcd.part", ".k-7.csv.89abcdef.part", ".other-2-3.csv.00000000.part"};
-        const QStringList kept{"k-1.csv.0123abcd.part", ".k.csv.0123abcd.part", ".k-1.csv.part"};
-        for (const QString &name : stale + kept) {
-            QFile f(folder + "/" + name);
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("left") == 4);
-        }
+        // Another computer's export into the same folder, in progress, stays.
+        const QStringList kept{"k-1.csv.0123abcd.part", ".k.csv.0123abcd.part", ".k-1.csv.part",
+                               ".shared-1.csv.76543210.part"};
+        for (const QString &name : stale + kept)
+            QVERIFY(writeAgedFile(folder + "/" + name, "left", name.startsWith(".shared") ? 0 : 3600));
         const JobRecord r = run(amplitudeExportSteps({a}, {20}, -1, path("kill"), "k", 10));
         QCOMPARE(r.log.alarms, QStringList{u8("导出文件夹") + folder + u8("中有其他文件，已保留！")});
         QStringList expected = kept + QStringList{"k-1.csv", "k-2.csv"};

@@ -5,6 +5,7 @@
 #include "core/TraceDrawing.h"
 #include "engine/ProfileImageExport.h"
 #include "engine/QImageView.h"
+#include "support/AgedFile.h"
 #include "support/TestRegistry.h"
 #include "views/QWaveView.h"
 
@@ -254,11 +255,11 @@ private slots:
         const QString folder = path(QString::fromUtf8("kill/k-导出剖面"));
         QVERIFY(QDir().mkpath(folder));
         const QStringList stale{".k-1.png.0123abcd.part", ".k-6.png.89abcdef.part", ".k-1-2.jpg.00000000.part"};
-        const QStringList kept{"k-1.png.0123abcd.part", ".k.png.0123abcd.part", ".k-1.png.part", "notes.txt"};
-        for (const QString &name : stale + kept) {
-            QFile f(folder + "/" + name);
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("left") == 4);
-        }
+        // Another computer's export into the same folder, in progress, stays.
+        const QStringList kept{"k-1.png.0123abcd.part", ".k.png.0123abcd.part", ".k-1.png.part", "notes.txt",
+                               ".shared-1.png.76543210.part"};
+        for (const QString &name : stale + kept)
+            QVERIFY(writeAgedFile(folder + "/" + name, "left", name.startsWith(".shared") ? 0 : 3600));
         const JobRecord r = run(imageExportSteps(snapshotOf({a}), path("kill"), "k", 0, 9, 10));
         QCOMPARE(r.log.alarms, QStringList{u8("导出文件夹") + folder + u8("中有其他文件，已保留！")});
         QStringList expected = kept + QStringList{"k-1.png"};

@@ -1,3 +1,4 @@
+#include "support/AgedFile.h"
 #include "support/TestRegistry.h"
 
 #include "engine/JobFiles.h"
@@ -16,13 +17,22 @@
 // A workbook or report save that is killed leaves its temporary file (and,
 // for a report, the one the zip library writes while closing the package).
 // The next save in the same folder removes them, whatever output they were
-// for; files that only look alike stay. The start-up removes them in every
-// folder the journal notes, and the report's stale picture folders.
+// for; files that only look alike stay, and so do those of other outputs
+// changed in the last minutes (another computer's save into a shared folder
+// in progress). The start-up removes them in every folder the journal notes,
+// and the report's stale picture folders.
 namespace {
+// A leftover of an hour ago.
 void touch(const QString &path)
 {
+    QVERIFY(writeAgedFile(path));
+}
+
+// A temporary file written just now, as by a save in progress elsewhere.
+void fresh(const QString &path)
+{
     QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("left") == 4);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("busy") == 4);
 }
 
 QStringList entries(const QString &folder)
@@ -47,11 +57,13 @@ private slots:
         const QString busy = dir.filePath(".r.xlsx.00000000.tmp");
         touch(busy);
         const jobfiles::TemporaryHold hold(busy);
+        // Another computer's save of another workbook, in progress.
+        fresh(dir.filePath(".shared.xlsx.76543210.tmp"));
 
         QXlsx::Document doc;
         QVERIFY(doc.write(1, 1, QStringLiteral("x")));
         QVERIFY(doc.saveAs(dir.filePath("r.xlsx")));
-        QStringList expected = kept + QStringList{"r.xlsx", ".r.xlsx.00000000.tmp"};
+        QStringList expected = kept + QStringList{"r.xlsx", ".r.xlsx.00000000.tmp", ".shared.xlsx.76543210.tmp"};
         expected.sort();
         QCOMPARE(entries(dir.path()), expected);
     }
@@ -68,12 +80,13 @@ private slots:
         const QStringList kept{".r.docx.part", "r.docx.0123abcd.part", ".r.doc.0123abcd.part", "r.docx"};
         for (const QString &name : stale + kept)
             touch(dir.filePath(name));
+        fresh(dir.filePath(".shared.docx.76543210.part"));
 
         QWord word;
         QVERIFY2(word.createDocument(dir.filePath("r.docx"), templ), qPrintable(word.lastError()));
         QVERIFY2(word.saveAs(), qPrintable(word.lastError()));
         word.close();
-        QStringList expected = kept;
+        QStringList expected = kept + QStringList{".shared.docx.76543210.part"};
         expected.sort();
         QCOMPARE(entries(dir.path()), expected);
     }
@@ -99,6 +112,7 @@ private slots:
         const QStringList keptB{".line.csv.89abcdef.part", "line-2-3.csv"};
         for (const QString &name : staleB + keptB)
             touch(b + "/" + name);
+        fresh(b + "/.shared-1.csv.76543210.part");
         touch(c + "/.r.xlsx.0123abcd.tmp"); // a folder never written in
 
         // Picture folders of report runs: this process's (one still in use),
@@ -126,17 +140,21 @@ private slots:
         QStringList expected = keptA;
         expected.sort();
         QCOMPARE(entries(a), expected);
-        expected = keptB;
+        expected = keptB + QStringList{".shared-1.csv.76543210.part"};
         expected.sort();
         QCOMPARE(entries(b), expected);
         QCOMPARE(entries(c), QStringList{".r.xlsx.0123abcd.tmp"});
         expected = keptDirs;
         expected.sort();
         QCOMPARE(QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), expected);
-        // The journal is emptied; the next start-up finds nothing to do.
-        QVERIFY(QSettings(journal, QSettings::IniFormat).value("folders").toStringList().isEmpty());
+        // The journal keeps only the folder with a file too fresh to take;
+        // the next start-up takes it once it is old.
+        QCOMPARE(QSettings(journal, QSettings::IniFormat).value("folders").toStringList(), QStringList{b});
         touch(a + "/.r.xlsx.89abcdef.tmp");
-        QCOMPARE(leftovers::removeAtStartup(journal), 0);
+        touch(b + "/.shared-1.csv.76543210.part");
+        QCOMPARE(leftovers::removeAtStartup(journal), 1);
+        QVERIFY(QSettings(journal, QSettings::IniFormat).value("folders").toStringList().isEmpty());
+        QVERIFY(QFileInfo::exists(a + "/.r.xlsx.89abcdef.tmp"));
         qputenv("TMPDIR", tmpdir);
         if (tmpdir.isEmpty())
             qunsetenv("TMPDIR");
