@@ -9,6 +9,8 @@
 #include "engine/FileProcessThread.h"
 #include "platform/Prompt.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -59,6 +61,7 @@ void PlusDialog::dropCaches()
     for (auto &perType : m_cache)
         for (QVector<double> &c : perType)
             c.clear();
+    m_flowRun = FlowRun();
 }
 
 void PlusDialog::setGrdView(GRDView *view)
@@ -168,14 +171,13 @@ bool PlusDialog::estimate(int type, int chan, const QString &path)
     return true;
 }
 
-QString PlusDialog::runFlowBeforeGain(const QString &dir, int chan)
+QString PlusDialog::runFlowBeforeGain(const QString &dir, int chan, const QList<QProcessParam *> &steps)
 {
     // The channel's data file goes through the flow's steps before the gain
     // as the batch job will run them, so the curve is estimated from the
     // traces the gain will meet, by the rule of a profile's own estimate.
     GRDView *view = grdView();
     const QString work = dir + QStringLiteral("/batch.grd");
-    QList<QProcessParam *> steps = m_easyDialog->stepsBeforePlus(chan);
     FileProcessThread runner(nullptr);
     QString failure;
     connect(&runner, &FileProcessThread::showProcessAlarm, this, [&failure](const QString &msg) {
@@ -183,11 +185,45 @@ QString PlusDialog::runFlowBeforeGain(const QString &dir, int chan)
             failure = msg;
     });
     const bool ok = view && !dir.isEmpty() && runner.runStepsOnCopy(view->filePath(chan), work, steps);
-    qDeleteAll(steps);
     if (ok)
         return work;
     prompt::information(nullptr, tr("提示"), failure.isEmpty() ? tr("创建数据文件%1失败！- 001").arg(work) : failure);
     return QString();
+}
+
+QString PlusDialog::flowOutput(int chan)
+{
+    GRDView *view = grdView();
+    if (!view || !m_easyDialog)
+        return QString();
+    const QList<QProcessParam *> steps = m_easyDialog->stepsBeforePlus(chan);
+    // What the output is made of: the steps as a flow file holds them, and
+    // the channel's data file as it stands.
+    QBuffer made;
+    made.open(QIODevice::WriteOnly);
+    QProcessParam::writeList(&made, steps);
+    const QFileInfo source(view->filePath(chan));
+    const QByteArray key = made.data() + '\n' + QByteArray::number(chan) + '\n' + source.absoluteFilePath().toUtf8()
+                           + '\n' + QByteArray::number(source.size()) + '\n'
+                           + QByteArray::number(source.lastModified().toMSecsSinceEpoch());
+    if (m_flowRun.dir && m_flowRun.key == key && QFileInfo::exists(m_flowRun.path)) {
+        qDeleteAll(steps);
+        return m_flowRun.path;
+    }
+    // A new output: no estimate of an earlier one stands, and the earlier
+    // one's folder goes.
+    dropCaches();
+    // Never beside the user's files: a private temporary folder.
+    auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/mirdale-XXXXXX"));
+    const QString path = runFlowBeforeGain(dir->isValid() ? dir->path() : QString(), chan, steps);
+    qDeleteAll(steps);
+    ++m_flowRuns;
+    if (path.isEmpty())
+        return QString();
+    m_flowRun.key = key;
+    m_flowRun.dir = std::move(dir);
+    m_flowRun.path = path;
+    return path;
 }
 
 void PlusDialog::updatePlusCurve(int plusType, int chan)
@@ -202,13 +238,10 @@ void PlusDialog::updatePlusCurve(int plusType, int chan)
     if (view && plusType >= Time && plusType <= Automatic) {
         const bool fromFlow = easyMode && m_easyDialog;
         if (fromFlow) {
-            // The flow's traces go through a data file in a private temporary
-            // folder, never beside the user's files; the folder goes with dir.
-            QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/mirdale-XXXXXX"));
-            const QString path = runFlowBeforeGain(dir.isValid() ? dir.path() : QString(), chan);
+            const QString path = flowOutput(chan);
             if (path.isEmpty())
                 m_cache[plusType][chan].clear(); // no curve from an earlier flow
-            else
+            else if (m_cache[plusType][chan].isEmpty())
                 estimate(plusType, chan, path);
         } else if (m_cache[plusType][chan].isEmpty()) {
             estimate(plusType, chan, view->filePath(chan));

@@ -7,8 +7,11 @@
 
 #include <QVector>
 
+#include <memory>
+
 class EasyProcessSource;
 class QSingleWaveView;
+class QTemporaryDir;
 namespace Ui {
 class PlusDialog;
 }
@@ -42,6 +45,9 @@ public:
     Ui::PlusDialog *form() const { return ui; }
     // Estimates run so far (cache fills), for checking the cache.
     int estimateCount() const { return m_estimates; }
+    // Runs of the flow before the gain so far (one-click), for checking that
+    // an unchanged flow is not run again.
+    int flowRunCount() const { return m_flowRuns; }
 
 public slots:
     void on_comboBox_plustype_currentIndexChanged(int index);
@@ -54,14 +60,20 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Drops every estimate and the flow output they came from.
     void dropCaches();
     void fillExponential(int chan);
     // Fills the channel's cache of an estimated type from path; on failure
     // the estimator's message is shown and nothing is cached.
     bool estimate(int type, int chan, const QString &path);
-    // Writes into dir the channel's data file run through the flow's steps
-    // before the gain; its path, or empty after telling the user.
-    QString runFlowBeforeGain(const QString &dir, int chan);
+    // Writes into dir the channel's data file run through steps (the flow's
+    // steps before the gain); its path, or empty after telling the user.
+    QString runFlowBeforeGain(const QString &dir, int chan, const QList<QProcessParam *> &steps);
+    // The channel's data file run through the flow's steps before the gain,
+    // in a private temporary folder; run again only when the channel, its
+    // file or those steps changed, which also drops the channel's estimates.
+    // Empty after telling the user.
+    QString flowOutput(int chan);
 
     EasyProcessSource *m_easyDialog = nullptr;
     QVector<double> m_cache[TypeCount][MaxChannels]; // empty: not computed
@@ -72,5 +84,13 @@ private:
     qint32 m_samplePos[MaxChannels];
     QSingleWaveView *m_views[MaxChannels];
     int m_estimates = 0;
+    // The last flow output: what it was made from, its folder and file.
+    struct FlowRun {
+        QByteArray key;
+        std::unique_ptr<QTemporaryDir> dir;
+        QString path;
+    };
+    FlowRun m_flowRun;
+    int m_flowRuns = 0;
     Ui::PlusDialog *ui;
 };

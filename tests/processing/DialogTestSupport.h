@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <initializer_list>
+#include <memory>
+#include <vector>
 
 using namespace doctest;
 
@@ -107,7 +109,15 @@ struct FlowSource : EasyProcessSource {
         std::copy(traces.constBegin(), traces.constEnd(), *data);
         return traces.size() * 2;
     }
-    QList<QProcessParam *> stepsBeforePlus(int) override { return {}; }
+    // Steps before the gain, handed out as copies.
+    std::vector<std::unique_ptr<QProcessParam>> steps;
+    QList<QProcessParam *> stepsBeforePlus(int) override
+    {
+        QList<QProcessParam *> copies;
+        for (const auto &s : steps)
+            copies << s->clone();
+        return copies;
+    }
 };
 // One expected widget of a form: object name, class and (for labels) text.
 struct WidgetExpect {

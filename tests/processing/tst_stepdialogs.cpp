@@ -321,9 +321,23 @@ private slots:
         d.updatePlusCurve(PlusDialog::Time, 1);
         QCOMPARE(QDir(p.dir.path()).entryList(QDir::Files), before);
         QVERIFY(d.waveView(1)->gainAt(100) > 1.0);
+        // The same flow is not run again, and its estimates stand.
         d.updatePlusCurve(PlusDialog::Time, 1);
-        QCOMPARE(d.estimateCount(), 2); // easy mode estimates every time
+        d.updatePlusCurve(PlusDialog::Automatic, 1);
+        d.updatePlusCurve(PlusDialog::Time, 1);
+        QCOMPARE(d.flowRunCount(), 1);
+        QCOMPARE(d.estimateCount(), 2);
         QCOMPARE(d.plusType(1), int(PlusDialog::Time));
+        // A changed flow is run again and estimated afresh.
+        auto step = std::make_unique<QProcessParam>();
+        step->setType(StepType::ReversePolarity);
+        step->setSampleRange(0, 0);
+        flow.steps.push_back(std::move(step));
+        d.updatePlusCurve(PlusDialog::Time, 1);
+        QCOMPARE(d.flowRunCount(), 2);
+        QCOMPARE(d.estimateCount(), 3);
+        QVERIFY(d.waveView(1)->gainAt(100) > 1.0);
+        QCOMPARE(QDir(p.dir.path()).entryList(QDir::Files), before);
     }
 
     void timeZeroLineAndBox()
