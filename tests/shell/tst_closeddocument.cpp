@@ -4,6 +4,8 @@
 #include "support/TestRegistry.h"
 
 #include "batch/FileHeadDialog.h"
+#include "core/Exception.h"
+#include "core/Explain.h"
 #include "processing/PlusDialog.h"
 #include "shell/MainWindow.h"
 
@@ -81,6 +83,28 @@ private slots:
         QTest::newRow("设计厚度") << Command([](MainWindow &w, GRDView *d) { w.execDesignThickDialog(d); });
         QTest::newRow("参考线") << Command([](MainWindow &w, GRDView *d) { w.execRefLineDialog(d); });
         QTest::newRow("自动识别") << Command([](MainWindow &w, GRDView *) { w.autoDetect(); });
+        // The document's own dialogs, on an anomaly or a note it selects.
+        QTest::newRow("异常信息") << Command([](MainWindow &, GRDView *d) {
+            auto *exc = new Exception(QRectF(40, 40, 30, 30), d);
+            d->addExc(exc, 0);
+            d->gotoExc(exc);
+            d->showExcInfo();
+        });
+        QTest::newRow("异常样式") << Command([](MainWindow &, GRDView *d) {
+            auto *exc = new Exception(QRectF(40, 40, 30, 30), d);
+            d->addExc(exc, 0);
+            d->gotoExc(exc);
+            d->editExcStyle();
+        });
+        QTest::newRow("标注属性") << Command([](MainWindow &, GRDView *d) {
+            auto *note = new Explain(d);
+            d->appendExplain(note, 0);
+            d->setSelectedObj(note, 0);
+            d->editExplainProp();
+        });
+        QTest::newRow("标尺属性") << Command([](MainWindow &, GRDView *d) {
+            d->menuAction(GRDView::MenuAction::LeftProps)->trigger();
+        });
     }
     void modalDialogOutlivesItsDocument()
     {
