@@ -117,14 +117,11 @@ void GRDView::updateStatusBar()
     case 8:
         position = tr("距离:") + QString::asprintf("%.2fm", double(d));
         break;
-    case 9: {
-        const PegRange r = m_headers[0].pegRange();
-        const double b = double(r.beginPeg) * 1000 + r.beginPegAdd;
-        const double e = double(r.endPeg) * 1000 + r.endPegAdd;
-        const double peg = b - e > 1e-6 ? b - d : b + d;
-        position = tr("桩号:") + formatPeg(peg, pegType());
+    case 9:
+        // The ruler's chainage (shown only where the file has a range), as
+        // the anomaly and target lists give it.
+        position = tr("桩号:") + formatPeg(pegAtScan(s, c), pegType());
         break;
-    }
     default:
         break;
     }

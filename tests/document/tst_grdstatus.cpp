@@ -47,8 +47,10 @@ private slots:
         QTest::newRow("scans") << 7 << 2.f << 0 << 100 << "道号:51";
         QTest::newRow("distance") << 8 << 2.f << 0 << 100 << "距离:1.00m";
         QTest::newRow("distance, no interval") << 8 << 0.f << 0 << 100 << "距离:2.50m";
-        QTest::newRow("chainage up") << 9 << 2.f << 0 << 100 << "桩号:K1+001";
-        QTest::newRow("chainage down") << 9 << 2.f << 100 << 0 << "桩号:K1+099";
+        // The chainage the ruler gives: 200 traces over the range, whatever
+        // the trace interval says.
+        QTest::newRow("chainage up") << 9 << 2.f << 0 << 100 << "桩号:K1+025.13";
+        QTest::newRow("chainage down") << 9 << 2.f << 100 << 0 << "桩号:K1+074.87";
         QTest::newRow("unknown unit") << 5 << 2.f << 0 << 100 << "";
     }
     void positionTexts()
