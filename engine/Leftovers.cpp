@@ -2,13 +2,14 @@
 #include "JobFiles.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <QDir>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
