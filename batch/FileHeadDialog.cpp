@@ -174,6 +174,7 @@ void FileHeadDialog::showChannel(int c)
     ui->lineEdit_scanlen->setText(QString::number(h->scanLen()));
     ui->lineEdit_dielconst->setText(QString::asprintf("%.2f", double(h->dielConst())));
     ui->lineEdit_scans->setText(QString::number(view->scanCount(c)));
+    ui->lineEdit->setText(QString::number(RadarHeader::SampleBits));
 
     ui->doubleSpinBox_timewnd->setValue(h->timeWnd());
     ui->doubleSpinBox_scaninter->setValue(h->scanInter());

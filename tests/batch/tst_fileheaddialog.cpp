@@ -107,6 +107,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(d, "lineEdit_scans")->text(), QString("1001"));
         QCOMPARE(child<QLineEdit>(d, "lineEdit_freq")->text(), QString("400"));
         QCOMPARE(child<QLineEdit>(d, "lineEdit_dielconst")->text(), QString("6.25"));
+        QCOMPARE(child<QLineEdit>(d, "lineEdit")->text(), QString("16")); // bits per sample
         child<QComboBox>(d, "comboBox_chan")->setCurrentIndex(1);
         QCOMPARE(child<QLineEdit>(d, "lineEdit_scans")->text(), QString("501"));
     }
