@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <cmath>
+#include <cstring>
 
 using filetoolmsg::notice;
 
@@ -33,6 +34,39 @@ const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 void warn(const QString &text)
 {
     prompt::warning(nullptr, QCoreApplication::translate("FileHeadDialog", "提示"), text);
+}
+
+// What a box shows for a value: rounded to its decimals, then held to its
+// range, as QDoubleSpinBox::setValue does.
+double shown(const QDoubleSpinBox *box, double value)
+{
+    return qBound(box->minimum(), QString::number(value, 'f', box->decimals()).toDouble(), box->maximum());
+}
+
+int shown(const QSpinBox *box, qint32 value)
+{
+    return qBound(box->minimum(), int(value), box->maximum());
+}
+
+// Whether value is another than the box showed for the stored one. A value
+// typed back to what was shown is no edit: the stored value keeps its digits.
+bool differs(const QDoubleSpinBox *box, double value, double stored)
+{
+    return std::fabs(value - shown(box, stored)) >= 0.5 * std::pow(10.0, -box->decimals());
+}
+
+// A pending edit of a channel: 0 (or about 0) stands for none.
+bool pending(double value)
+{
+    return std::fabs(value) >= 1e-6;
+}
+
+// Field by field, bit by bit: a stored NaN equals itself.
+bool samePeg(const PegRange &a, const PegRange &b)
+{
+    return a.beginPeg == b.beginPeg && std::memcmp(&a.beginPegAdd, &b.beginPegAdd, sizeof(float)) == 0
+        && a.endPeg == b.endPeg && std::memcmp(&a.endPegAdd, &b.endPegAdd, sizeof(float)) == 0
+        && a.showInter == b.showInter;
 }
 } // namespace
 
@@ -109,10 +143,21 @@ void FileHeadDialog::showPegType(const QString &type)
 
 void FileHeadDialog::setGrdView(GRDView *v)
 {
-    docbinding::rebind(view, v, this, [this] {
+    const bool other = docbinding::rebind(view, v, this, [this] {
         if (isVisible())
             reject();
     });
+    curChan = 0; // the selector starts at the first channel again
+    if (other) { // edits belong to the document they were made on
+        for (int i = 0; i < MaxChannels; ++i) {
+            timeWnd[i] = 0.f;
+            velocity[i] = 0.0;
+            scanInter[i] = 0.f;
+            explain[i].clear();
+        }
+        pegTypeText.clear();
+        pegChanged = false;
+    }
     if (!view)
         return;
     const int n = qMin(view->chanCount(), int(MaxChannels));
@@ -172,13 +217,21 @@ void FileHeadDialog::showChannel(int c)
     ui->lineEdit_worktype->setCursorPosition(0); // show the start of a text too long for the field
     ui->lineEdit_scanspeed->setText(QString::number(h->scanSpeed()));
     ui->lineEdit_scanlen->setText(QString::number(h->scanLen()));
-    ui->lineEdit_dielconst->setText(QString::asprintf("%.2f", double(h->dielConst())));
     ui->lineEdit_scans->setText(QString::number(view->scanCount(c)));
+    ui->lineEdit->setText(QString::number(RadarHeader::SampleBits));
 
-    ui->doubleSpinBox_timewnd->setValue(h->timeWnd());
-    ui->doubleSpinBox_scaninter->setValue(h->scanInter());
-    ui->doubleSpinBox_velocity->setValue(h->velocity());
-    ui->textEdit_explain->setPlainText(h->explain());
+    // The channel's values as stored, or as the user edited them before
+    // going to another channel: those are the ones Save writes.
+    ui->doubleSpinBox_timewnd->setValue(pending(timeWnd[c]) ? timeWnd[c] : h->timeWnd());
+    ui->doubleSpinBox_scaninter->setValue(pending(scanInter[c]) ? scanInter[c] : h->scanInter());
+    if (pending(velocity[c])) {
+        ui->doubleSpinBox_velocity->setValue(velocity[c]);
+        showTypedPermittivity(velocity[c]);
+    } else {
+        ui->doubleSpinBox_velocity->setValue(h->velocity());
+        ui->lineEdit_dielconst->setText(QString::asprintf("%.2f", double(h->dielConst())));
+    }
+    ui->textEdit_explain->setPlainText(explain[c].isEmpty() ? h->explain() : explain[c]);
 
     if (c != 0)
         return;
@@ -223,7 +276,12 @@ void FileHeadDialog::on_doubleSpinBox_velocity_valueChanged(double value)
     if (loading)
         return;
     velocity[curChan] = value;
-    float e = float((0.3 / value) * (0.3 / value));
+    showTypedPermittivity(value);
+}
+
+void FileHeadDialog::showTypedPermittivity(double v)
+{
+    float e = float((0.3 / v) * (0.3 / v));
     if (e - 1.f < -1e-6f)
         e = 1.f;
     else if (e - 81.f > 1e-6f)
@@ -357,6 +415,37 @@ void FileHeadDialog::deletePegType(const QString &type)
     showPegType(ui->comboBox_pegtype->currentText());
 }
 
+PegRange FileHeadDialog::typedPegRange(const PegRange &stored) const
+{
+    PegRange r = stored;
+    if (ui->spinBox_beginpeg->value() != shown(ui->spinBox_beginpeg, stored.beginPeg))
+        r.beginPeg = ui->spinBox_beginpeg->value();
+    if (differs(ui->doubleSpinBox_beginpegadd, ui->doubleSpinBox_beginpegadd->value(), stored.beginPegAdd))
+        r.beginPegAdd = float(ui->doubleSpinBox_beginpegadd->value());
+    if (ui->spinBox_endpeg->value() != shown(ui->spinBox_endpeg, stored.endPeg))
+        r.endPeg = ui->spinBox_endpeg->value();
+    if (differs(ui->doubleSpinBox_endpegadd, ui->doubleSpinBox_endpegadd->value(), stored.endPegAdd))
+        r.endPegAdd = float(ui->doubleSpinBox_endpegadd->value());
+    if (ui->spinBox_showinter->value() != shown(ui->spinBox_showinter, stored.showInter))
+        r.showInter = ui->spinBox_showinter->value();
+    return r;
+}
+
+bool FileHeadDialog::pegLengthEdited(const PegRange &stored) const
+{
+    const auto length = [](double beginKm, double beginM, double endKm, double endM) {
+        return std::fabs((endKm * 1000 + endM) - (beginKm * 1000 + beginM));
+    };
+    const double typed = length(ui->spinBox_beginpeg->value(), ui->doubleSpinBox_beginpegadd->value(),
+                                ui->spinBox_endpeg->value(), ui->doubleSpinBox_endpegadd->value());
+    const double filled = length(shown(ui->spinBox_beginpeg, stored.beginPeg),
+                                 shown(ui->doubleSpinBox_beginpegadd, stored.beginPegAdd),
+                                 shown(ui->spinBox_endpeg, stored.endPeg),
+                                 shown(ui->doubleSpinBox_endpegadd, stored.endPegAdd));
+    // The metres show two decimals: a changed length differs by a centimetre at least.
+    return !(std::fabs(typed - filled) < 0.005);
+}
+
 void FileHeadDialog::on_pushButton_save_clicked()
 {
     if (!view)
@@ -365,7 +454,6 @@ void FileHeadDialog::on_pushButton_save_clicked()
     const double beginPegAdd = ui->doubleSpinBox_beginpegadd->value();
     const int endPeg = ui->spinBox_endpeg->value();
     const double endPegAdd = ui->doubleSpinBox_endpegadd->value();
-    const int showInter = ui->spinBox_showinter->value();
     const int n0 = view->scanCount(0);
     const double length = std::fabs((double(endPeg) * 1000 + endPegAdd) - (double(beginPeg) * 1000 + beginPegAdd));
     if (length > 0.00001 && length > 10.0 * n0) {
@@ -380,41 +468,59 @@ void FileHeadDialog::on_pushButton_save_clicked()
         }
     }
 
-    // The range belongs to the profile: stored once in every channel.
-    if (pegChanged)
-        view->setPegRange(beginPeg, float(beginPegAdd), endPeg, float(endPegAdd), showInter);
+    // Edits are judged against the headers as the dialog showed them.
+    RadarHeader stored[MaxChannels];
+    for (int i = 0; i < n; ++i)
+        stored[i] = *view->header(i);
+    // The range belongs to the profile: stored once in every channel. The
+    // traces follow it only when its length changed; moved as a whole, the
+    // range keeps the trace interval.
+    const PegRange storedPeg = stored[0].pegRange();
+    const PegRange peg = pegChanged ? typedPegRange(storedPeg) : storedPeg;
+    const bool newPeg = !samePeg(peg, storedPeg);
+    const bool newLength = newPeg && pegLengthEdited(storedPeg);
+    const double pegLength = std::fabs(peg.endMetres() - peg.beginMetres());
+    if (newPeg)
+        view->setPegRange(peg, newLength);
+
     for (int i = 0; i < n; ++i) {
         RadarHeader *h = view->header(i);
         bool changed = false;
-        if (std::fabs(timeWnd[i]) >= 1e-6f) {
+        if (pending(timeWnd[i]) && differs(ui->doubleSpinBox_timewnd, timeWnd[i], stored[i].timeWnd())) {
             h->setTimeWnd(timeWnd[i]);
             changed = true;
         }
-        if (std::fabs(scanInter[i]) >= 1e-6f) {
+        if (pending(scanInter[i]) && differs(ui->doubleSpinBox_scaninter, scanInter[i], stored[i].scanInter())) {
             h->setScanInter(scanInter[i]);
             changed = true;
         }
-        if (std::fabs(velocity[i]) >= 1e-6) {
+        if (pending(velocity[i]) && differs(ui->doubleSpinBox_velocity, velocity[i], stored[i].velocity())) {
             h->setVelocity(float(velocity[i]));
             changed = true;
         }
-        if (!explain[i].isEmpty()) {
+        if (!explain[i].isEmpty() && explain[i] != stored[i].explain()) {
             h->setExplain(explain[i]);
             changed = true;
         }
-        if (!pegTypeText.isEmpty())
+        if (!pegTypeText.isEmpty() && pegTypeText != stored[i].pegType()) {
             h->setPegType(pegTypeText);
-        // Each channel spreads the range over its own traces; one trace keeps its interval.
+            changed = true;
+        }
+        // A new length spreads each channel over its own traces, replacing
+        // an interval typed in the same run; one trace keeps its interval.
         const int traces = view->scanCount(i);
-        if (pegChanged && length >= 1e-6 && traces > 1)
-            h->setScanInter(float(length * 100 / (traces - 1)));
-        if (changed || !pegTypeText.isEmpty() || pegChanged)
+        if (newLength && pegLength >= 1e-6 && traces > 1) {
+            h->setScanInter(float(pegLength * 100 / (traces - 1)));
+            changed = true;
+        }
+        if (changed)
             view->saveFileHead(i);
     }
-    if (std::fabs(velocity[curChan]) >= 1e-6)
+    if (pending(velocity[curChan])
+        && differs(ui->doubleSpinBox_velocity, velocity[curChan], stored[qMin(curChan, n - 1)].velocity()))
         if (MainWindow *mw = findMainWindow())
             mw->setWaveVelocity(velocity[curChan]);
-    if (pegChanged) {
+    if (newPeg) {
         view->showOutputHorRuler(true);
         view->setHorRulerUnit(9);
     }

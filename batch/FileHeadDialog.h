@@ -7,6 +7,7 @@
 #include <QString>
 
 class GRDView;
+struct PegRange;
 namespace Ui {
 class FileHeadDialog;
 }
@@ -48,6 +49,14 @@ private:
     // Refills the chainage-type combo from the main window's list and "自定义".
     void fillPegTypes();
     void showPegType(const QString &type);
+    // The permittivity of a velocity typed into the velocity box.
+    void showTypedPermittivity(double velocity);
+    // The chainage in the boxes; a box left as it was filled stands for the
+    // stored value with all its digits.
+    PegRange typedPegRange(const PegRange &stored) const;
+    // Whether the chainage length in the boxes differs from the one they
+    // were filled with, to the boxes' precision.
+    bool pegLengthEdited(const PegRange &stored) const;
 
     Ui::FileHeadDialog *ui;
     QPointer<GRDView> view;

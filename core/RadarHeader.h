@@ -61,6 +61,8 @@ public:
     static constexpr int MaxGainPoints = (300 - 128) / 4;
     static constexpr int MaxExplainBytes = 255;
     static constexpr int MaxPegTypeBytes = 3;
+    // Every sample of a trace is a signed 16-bit word.
+    static constexpr int SampleBits = 16;
 
     enum Validity { Valid, TooShort, NoSamples, TooLong, NoTimeWindow };
 
@@ -76,7 +78,7 @@ public:
     bool isValid(qint64 fileSize) const { return validity(fileSize) == Valid; }
     // Traces in a file of this size; a partial trailing trace does not count.
     qint64 scanCount(qint64 fileSize) const;
-    qint64 traceBytes() const { return 2 * qint64(scanLen()); }
+    qint64 traceBytes() const { return SampleBits / 8 * qint64(scanLen()); }
     static qint64 traceOffset(qint64 scanLen, qint64 scan) { return Size + 2 * scanLen * scan; }
 
     quint16 tag() const { return u16(0); }

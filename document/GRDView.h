@@ -138,9 +138,14 @@ public:
     // --- header write-back (every channel unless a channel is given) ---------
     void setDielConst(float value);
     // A range equal to the stored one leaves the files as they are; a new
-    // begin or end spreads the traces over the new length.
-    void setPegRange(int beginPeg, float beginPegAdd, int endPeg, float endPegAdd, int showInter);
-    void setPegRange(const PegRange &r) { setPegRange(r.beginPeg, r.beginPegAdd, r.endPeg, r.endPegAdd, r.showInter); }
+    // begin or end spreads the traces over the new length, unless fitInterval
+    // is false (a range moved as a whole keeps the trace interval).
+    void setPegRange(int beginPeg, float beginPegAdd, int endPeg, float endPegAdd, int showInter,
+                     bool fitInterval = true);
+    void setPegRange(const PegRange &r, bool fitInterval = true)
+    {
+        setPegRange(r.beginPeg, r.beginPegAdd, r.endPeg, r.endPegAdd, r.showInter, fitInterval);
+    }
     // Whether a range typed into chainage boxes (whole kilometres, metres
     // with two decimals) differs from the document's: boxes left as they
     // were filled show the stored metres rounded and do not count as a change.

@@ -80,7 +80,8 @@ void fitScanInter(RadarHeader &h, qint64 scans)
 }
 } // namespace
 
-void GRDView::setPegRange(int beginPeg, float beginPegAdd, int endPeg, float endPegAdd, int showInter)
+void GRDView::setPegRange(int beginPeg, float beginPegAdd, int endPeg, float endPegAdd, int showInter,
+                          bool fitInterval)
 {
     PegRange next;
     next.beginPeg = beginPeg;
@@ -95,7 +96,7 @@ void GRDView::setPegRange(int beginPeg, float beginPegAdd, int endPeg, float end
         if (!(old == next)) {
             h.setPegRange(next);
             // The display interval alone does not move the traces.
-            if (!sameEnds(old, next))
+            if (fitInterval && !sameEnds(old, next))
                 fitScanInter(h, m_scanCount[c]);
             if (!writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 029")))
                 continue;

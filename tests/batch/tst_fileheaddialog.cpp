@@ -55,7 +55,23 @@ T *child(QDialog &d, const char *name)
 {
     return d.findChild<T *>(name);
 }
+
+// Values that the dialog's boxes show rounded: a time window and metres with
+// more than two decimals, a permittivity whose velocity has more than four,
+// a trace interval kept as a base value times a multiplier of 10, and a note
+// in GB18030.
+void awkward(RadarHeader &h)
+{
+    h.setTimeWnd(50.123456f);
+    h.setScanInterScale(10);
+    h.setScanInter(1.234567f);
+    h.setDielConst(7.3456f);
+    h.setExplain(QString::fromUtf8("隧道左线K12+300衬砌"));
+    h.setPegRange(12, 345.6789f, 12, 366.4321f, 7);
+}
 } // namespace
+
+Q_DECLARE_METATYPE(PegRange)
 
 class TestFileHeadDialog : public QObject {
     Q_OBJECT
@@ -67,8 +83,9 @@ class TestFileHeadDialog : public QObject {
 
     QByteArray file(int c) const { return readAll(paths.at(c)); }
 
-    // A two-channel profile of 1001 and 501 traces, written afresh.
-    void open(int traces1 = 1001, int traces2 = 501)
+    // A two-channel profile of 1001 and 501 traces, written afresh; header
+    // changes what both files store.
+    void open(int traces1 = 1001, int traces2 = 501, void (*header)(RadarHeader &) = nullptr)
     {
         doc.reset();
         paths.clear();
@@ -77,6 +94,8 @@ class TestFileHeadDialog : public QObject {
         for (int c = 0; c < 2; ++c) {
             ProfileWriter w(64, counts[c]);
             w.noise(300);
+            if (header)
+                header(w.header());
             paths << writeFile(QString("%1/ch%2.grd").arg(dir.path()).arg(c + 1), w);
             files << QFileInfo(paths.last());
         }
@@ -107,6 +126,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(d, "lineEdit_scans")->text(), QString("1001"));
         QCOMPARE(child<QLineEdit>(d, "lineEdit_freq")->text(), QString("400"));
         QCOMPARE(child<QLineEdit>(d, "lineEdit_dielconst")->text(), QString("6.25"));
+        QCOMPARE(child<QLineEdit>(d, "lineEdit")->text(), QString("16")); // bits per sample
         child<QComboBox>(d, "comboBox_chan")->setCurrentIndex(1);
         QCOMPARE(child<QLineEdit>(d, "lineEdit_scans")->text(), QString("501"));
     }
@@ -147,7 +167,7 @@ private slots:
         } else if (edit == "chainage") {
             child<QSpinBox>(d, "spinBox_beginpeg")->setValue(0);
             child<QSpinBox>(d, "spinBox_endpeg")->setValue(0);
-            child<QDoubleSpinBox>(d, "doubleSpinBox_endpegadd")->setValue(100);
+            child<QDoubleSpinBox>(d, "doubleSpinBox_endpegadd")->setValue(50);
         }
         child<QPushButton>(d, "pushButton_save")->click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -180,14 +200,219 @@ private slots:
         } else if (edit == "chainage") {
             for (const RadarHeader *h : {&h1, &h2}) {
                 QCOMPARE(h->pegRange().beginPeg, 0);
-                QCOMPARE(h->pegRange().endPegAdd, 100.f);
+                QCOMPARE(h->pegRange().endPegAdd, 50.f);
                 QCOMPARE(h->horRulerUnit(), 9);
             }
-            QCOMPARE(h1.scanInter(), 10.f);
-            QCOMPARE(h2.scanInter(), 20.f);
+            QCOMPARE(h1.scanInter(), 5.f);
+            QCOMPARE(h2.scanInter(), 10.f);
             QVERIFY(changedOnly(before1, after1, {{18, 21}, {980, 999}, {860, 860}}));
             QVERIFY(changedOnly(before2, after2, {{18, 21}, {980, 999}, {860, 860}}));
         }
+    }
+
+    // The trace interval follows the chainage only when its length changes.
+    void chainageLengthMovesTheTraces_data()
+    {
+        QTest::addColumn<PegRange>("stored");
+        QTest::addColumn<int>("beginKm");
+        QTest::addColumn<double>("beginM");
+        QTest::addColumn<int>("endKm");
+        QTest::addColumn<double>("endM");
+        QTest::addColumn<PegRange>("written");
+        QTest::addColumn<double>("interval"); // 0: as stored
+        const PegRange line{0, 0.f, 0, 20.8f, 10};
+        QTest::newRow("moved") << line << 0 << 100.0 << 0 << 120.8 << PegRange{0, 100.f, 0, 120.8f, 10} << 0.0;
+        QTest::newRow("moved a kilometre") << line << 1 << 0.0 << 1 << 20.8 << PegRange{1, 0.f, 1, 20.8f, 10}
+                                           << 0.0;
+        // Shown as 0.00 and 20.80: moved by what the user reads.
+        QTest::newRow("moved, stored finer") << PegRange{0, 0.004f, 0, 20.796f, 10} << 0 << 100.0 << 0 << 120.8
+                                             << PegRange{0, 100.f, 0, 120.8f, 10} << 0.0;
+        QTest::newRow("begin at end") << line << 0 << 5.0 << 0 << 5.0 << PegRange{0, 5.f, 0, 5.f, 10} << 0.0;
+        QTest::newRow("longer") << line << 0 << 0.0 << 0 << 30.0 << PegRange{0, 0.f, 0, 30.f, 10}
+                                << 3000.0 / 1039;
+        QTest::newRow("a centimetre longer") << line << 0 << 100.0 << 0 << 120.81
+                                             << PegRange{0, 100.f, 0, 120.81f, 10}
+                                             << (double(120.81f) - 100) * 100 / 1039;
+        QTest::newRow("begin moved only") << PegRange{0, 0.004f, 0, 20.796f, 10} << 0 << 1.0 << 0 << 20.8
+                                          << PegRange{0, 1.f, 0, 20.796f, 10}
+                                          << (double(20.796f) - 1) * 100 / 1039;
+    }
+    void chainageLengthMovesTheTraces()
+    {
+        QFETCH(PegRange, stored);
+        QFETCH(int, beginKm);
+        QFETCH(double, beginM);
+        QFETCH(int, endKm);
+        QFETCH(double, endM);
+        QFETCH(PegRange, written);
+        QFETCH(double, interval);
+        static PegRange range;
+        range = stored;
+        open(1040, 1040, [](RadarHeader &h) { h.setPegRange(range); });
+        const QByteArray before1 = file(0), before2 = file(1);
+        Answers ans;
+        FileHeadDialog d;
+        d.setGrdView(doc.get());
+        child<QSpinBox>(d, "spinBox_beginpeg")->setValue(beginKm);
+        child<QDoubleSpinBox>(d, "doubleSpinBox_beginpegadd")->setValue(beginM);
+        child<QSpinBox>(d, "spinBox_endpeg")->setValue(endKm);
+        child<QDoubleSpinBox>(d, "doubleSpinBox_endpegadd")->setValue(endM);
+        child<QPushButton>(d, "pushButton_save")->click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QVERIFY(ans.messages.isEmpty());
+        for (int c = 0; c < 2; ++c) {
+            const QByteArray before = c == 0 ? before1 : before2, after = file(c);
+            RadarHeader h;
+            memcpy(h.data(), after.constData(), 1024);
+            QVERIFY(h.pegRange() == written);
+            QCOMPARE(h.horRulerUnit(), 9);
+            QCOMPARE(doc->header(c)->scanInter(), h.scanInter());
+            if (interval == 0) {
+                QCOMPARE(h.scanInter(), 2.f);
+                QVERIFY(changedOnly(before, after, {{980, 995}, {860, 860}}));
+            } else {
+                QVERIFY2(std::fabs(h.scanInter() - interval) <= 1e-6 * interval,
+                         qPrintable(QString("%1 cm, expected %2").arg(h.scanInter()).arg(interval)));
+            }
+        }
+    }
+
+    // Fields the user leaves alone keep their bytes, however the dialog
+    // rounds them for showing; a field typed back to what it showed counts
+    // as left alone.
+    void untouchedFieldsKeepTheirBytes_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QList<int>>("changed"); // first and last byte of each changed field
+        QTest::addColumn<bool>("profile");       // the change goes to every channel
+        QTest::newRow("nothing") << "nothing" << QList<int>{} << false;
+        QTest::newRow("typed back") << "back" << QList<int>{} << false;
+        QTest::newRow("time window") << "timewnd" << QList<int>{26, 29} << false;
+        QTest::newRow("trace interval") << "scaninter" << QList<int>{18, 21} << false;
+        QTest::newRow("velocity") << "velocity" << QList<int>{54, 57} << false;
+        QTest::newRow("note") << "note" << QList<int>{600, 618, 861, 861} << false;
+        QTest::newRow("chainage type") << "pegtype" << QList<int>{74, 75} << true;
+        QTest::newRow("stake interval") << "showinter" << QList<int>{996, 999, 860, 860} << true;
+        QTest::newRow("begin kilometre") << "beginkm" << QList<int>{980, 983, 18, 21, 860, 860} << true;
+        QTest::newRow("end metres") << "endm" << QList<int>{992, 995, 18, 21, 860, 860} << true;
+    }
+    void untouchedFieldsKeepTheirBytes()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QList<int>, changed);
+        QFETCH(bool, profile);
+        open(300, 300, awkward);
+        *window->pegTypes() = QStringList{"K", "DK"};
+        const QByteArray before1 = file(0), before2 = file(1);
+        Answers ans;
+        FileHeadDialog d;
+        d.setGrdView(doc.get());
+        auto *timeWnd = child<QDoubleSpinBox>(d, "doubleSpinBox_timewnd");
+        auto *scanInter = child<QDoubleSpinBox>(d, "doubleSpinBox_scaninter");
+        auto *velocity = child<QDoubleSpinBox>(d, "doubleSpinBox_velocity");
+        auto *showInter = child<QSpinBox>(d, "spinBox_showinter");
+        auto *beginKm = child<QSpinBox>(d, "spinBox_beginpeg");
+        auto *beginM = child<QDoubleSpinBox>(d, "doubleSpinBox_beginpegadd");
+        auto *endM = child<QDoubleSpinBox>(d, "doubleSpinBox_endpegadd");
+        auto *note = child<QTextEdit>(d, "textEdit_explain");
+        QCOMPARE(timeWnd->value(), 50.12);
+        QCOMPARE(endM->value(), 366.43);
+        if (edit == "back") {
+            for (QDoubleSpinBox *b : {timeWnd, scanInter, velocity, beginM, endM}) {
+                const double shown = b->value();
+                b->setValue(shown + 1);
+                b->setValue(shown);
+            }
+            for (QSpinBox *b : {showInter, beginKm}) {
+                const int shown = b->value();
+                b->setValue(shown + 1);
+                b->setValue(shown);
+            }
+            const QString text = note->toPlainText();
+            note->setPlainText("x");
+            note->setPlainText(text);
+        } else if (edit == "timewnd") {
+            timeWnd->setValue(60);
+        } else if (edit == "scaninter") {
+            scanInter->setValue(2.5);
+        } else if (edit == "velocity") {
+            velocity->setValue(0.1);
+        } else if (edit == "note") {
+            note->setPlainText(QString::fromUtf8("右线K12+350"));
+        } else if (edit == "pegtype") {
+            auto *combo = child<QComboBox>(d, "comboBox_pegtype");
+            combo->setCurrentIndex(combo->findText("DK"));
+        } else if (edit == "showinter") {
+            showInter->setValue(20);
+        } else if (edit == "beginkm") {
+            beginKm->setValue(11);
+        } else if (edit == "endm") {
+            endM->setValue(400);
+        }
+        child<QPushButton>(d, "pushButton_save")->click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QVERIFY(ans.messages.isEmpty());
+
+        QList<Range> ranges;
+        for (int i = 0; i + 1 < changed.size(); i += 2)
+            ranges << Range{changed[i], changed[i + 1]};
+        if (ranges.isEmpty())
+            QCOMPARE(file(0), before1); // not even written
+        else
+            QVERIFY(changedOnly(before1, file(0), ranges));
+        if (profile)
+            QVERIFY(changedOnly(before2, file(1), ranges));
+        else
+            QCOMPARE(file(1), before2);
+
+        RadarHeader h;
+        memcpy(h.data(), file(0).constData(), 1024);
+        if (edit == "scaninter") {
+            QCOMPARE(h.scanInterScale(), qint16(10));
+            QCOMPARE(h.scanInter(), 2.5f);
+        } else if (edit == "note") {
+            QCOMPARE(h.explain(), QString::fromUtf8("右线K12+350"));
+        } else if (edit == "beginkm") {
+            QVERIFY(h.pegRange() == (PegRange{11, 345.6789f, 12, 366.4321f, 7}));
+        } else if (edit == "endm") {
+            QVERIFY(h.pegRange() == (PegRange{12, 345.6789f, 12, 400.f, 7}));
+        }
+    }
+
+    // Switching channels keeps each channel's edits and shows them again.
+    void channelsKeepTheirEdits()
+    {
+        open();
+        window->setWaveVelocity(0.1);
+        const QByteArray before1 = file(0);
+        Answers ans;
+        FileHeadDialog d;
+        d.setGrdView(doc.get());
+        auto *chan = child<QComboBox>(d, "comboBox_chan");
+        auto *timeWnd = child<QDoubleSpinBox>(d, "doubleSpinBox_timewnd");
+        auto *velocity = child<QDoubleSpinBox>(d, "doubleSpinBox_velocity");
+        auto *dielConst = child<QLineEdit>(d, "lineEdit_dielconst");
+        auto *note = child<QTextEdit>(d, "textEdit_explain");
+        const double storedTimeWnd = timeWnd->value();
+        chan->setCurrentIndex(1);
+        timeWnd->setValue(80);
+        velocity->setValue(0.15);
+        note->setPlainText("second");
+        chan->setCurrentIndex(0);
+        QCOMPARE(timeWnd->value(), storedTimeWnd);
+        QCOMPARE(dielConst->text(), QString("6.25"));
+        QCOMPARE(note->toPlainText(), QString());
+        chan->setCurrentIndex(1);
+        QCOMPARE(timeWnd->value(), 80.0);
+        QCOMPARE(velocity->value(), 0.15);
+        QCOMPARE(dielConst->text(), QString("4.0"));
+        QCOMPARE(note->toPlainText(), QString("second"));
+        child<QPushButton>(d, "pushButton_save")->click();
+        QCOMPARE(file(0), before1);
+        QCOMPARE(doc->header(1)->timeWnd(), 80.f);
+        QVERIFY(qAbs(doc->header(1)->dielConst() - 4.f) < 1e-4f);
+        QCOMPARE(doc->header(1)->explain(), QString("second"));
+        QCOMPARE(window->waveVelocity(), 0.15); // the channel shown at Save
     }
 
     void chainageCheckUsesFirstChannel()
