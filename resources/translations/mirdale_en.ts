@@ -4496,7 +4496,7 @@
         <translation>Preview</translation>
     </message>
     <message>
-        <source>确定</source>
+        <source>确认</source>
         <translation>OK</translation>
     </message>
     <message>
@@ -4551,7 +4551,7 @@
         <translation>Preview</translation>
     </message>
     <message>
-        <source>确定</source>
+        <source>确认</source>
         <translation>OK</translation>
     </message>
     <message>
@@ -4578,7 +4578,7 @@
         <translation>Preview</translation>
     </message>
     <message>
-        <source>确定</source>
+        <source>确认</source>
         <translation>OK</translation>
     </message>
     <message>
@@ -5250,7 +5250,7 @@
         <translation>Preview</translation>
     </message>
     <message>
-        <source>确定</source>
+        <source>确认</source>
         <translation>OK</translation>
     </message>
     <message>
@@ -5469,7 +5469,7 @@
         <translation>Stop Scan Index:</translation>
     </message>
     <message>
-        <source>确定</source>
+        <source>确认</source>
         <translation>OK</translation>
     </message>
     <message>
