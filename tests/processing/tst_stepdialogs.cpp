@@ -499,6 +499,10 @@ private slots:
         before->ampRange(&lo, &hi);
         QVERIFY(hi > 0);
         QCOMPARE(after->magnitudeY(hi), before->magnitudeY(hi));
+        // Both read the unfiltered trace's lowest level at the bottom.
+        const QString bottom = QString::number(std::lround(20 * std::log(double(qMax(lo, 1)) / hi)));
+        QCOMPARE(before->levelLabel(6), bottom);
+        QCOMPARE(after->levelLabel(6), bottom);
         QVERIFY(after->spectrum() != before->spectrum());
 
         // Each filter type keeps its own pair.
