@@ -243,7 +243,8 @@ void SpecWidget::layout()
     const double hb = fBottom.height() + fTick.height() + 18;
     const double bottomTop = H - 2 - hb;
     bottomAxisRect = QRectF(2, bottomTop, W - 4, hb);
-    const double tickWidth = qMax(fTick.horizontalAdvance(QStringLiteral("-500")), fTick.horizontalAdvance(levelLabel(6)));
+    const double tickWidth =
+        qMax(fTick.horizontalAdvance(QStringLiteral("-500")), fTick.horizontalAdvance(levelLabel(6)));
     leftAxisRect = QRectF(2, 2, fTitle.height() + 18 + tickWidth, bottomTop - 2);
     plotRect = QRectF(leftAxisRect.x() + leftAxisRect.width(), leftAxisRect.y(), 0, leftAxisRect.height());
     plotRect.setWidth(W - 2 - plotRect.x());

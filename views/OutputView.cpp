@@ -559,8 +559,8 @@ void OutputView::paintHorRuler(QPainter *painter)
         const int tw = fm.horizontalAdvance(m_grdView->pegType() + QStringLiteral("100+000"));
         const int fine = fm.horizontalAdvance(m_grdView->pegType() + QStringLiteral("100+000.00"));
         int decimals = 0;
-        m_topRuler.setLongScaleInter(
-            chainageRulerStep(peg.showInter, p, span / (m_scanCount - 1) * (m_endScan - m_begScan), tw, fine, &decimals));
+        const double shown = span / (m_scanCount - 1) * (m_endScan - m_begScan); // metres
+        m_topRuler.setLongScaleInter(chainageRulerStep(peg.showInter, p, shown, tw, fine, &decimals));
         m_topRuler.setDecimals(decimals);
         begin = m_begScan;
         end = m_endScan;

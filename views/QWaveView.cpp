@@ -404,7 +404,8 @@ void QWaveView::drawTopRuler(QPainter *painter)
         const double m = std::abs(ep - bp) / double(m_scanCount - 1);
         const double px = m_topRulerDrawn.width() / ((m_endScan - m_begScan) * m);
         int decimals = 0;
-        m_horRuler.setLongScaleInter(chainageRulerStep(peg.showInter, px, (m_endScan - m_begScan) * m, tw, fine, &decimals));
+        const double shown = (m_endScan - m_begScan) * m; // metres
+        m_horRuler.setLongScaleInter(chainageRulerStep(peg.showInter, px, shown, tw, fine, &decimals));
         m_horRuler.setDecimals(decimals);
         begin = m_begScan;
         end = m_endScan;

@@ -324,7 +324,8 @@ private slots:
                     continue;
                 }
                 if (e.translation != expected)
-                    differ << QStringLiteral("%1: %2 -> %3, the ribbon's %4").arg(it.key(), e.source, e.translation, expected);
+                    differ << QStringLiteral("%1: %2 -> %3, the ribbon's %4")
+                                  .arg(it.key(), e.source, e.translation, expected);
             }
         QVERIFY(titles >= 12);
         QVERIFY2(differ.isEmpty(), qPrintable(differ.join('\n')));

@@ -64,7 +64,8 @@ QList<Label> stakes(const std::function<void(QPainter *)> &paintRuler, double *l
             *labelWidth = qMax(*labelWidth, w);
         double tick = op.textPos.x() + w / 2, best = 1e9;
         for (double x : qAsConst(longTicks))
-            if (x >= op.textPos.x() - 2 && x <= op.textPos.x() + 1.25 * w + 2 && qAbs(x - op.textPos.x() - w / 2) < best) {
+            if (x >= op.textPos.x() - 2 && x <= op.textPos.x() + 1.25 * w + 2
+                && qAbs(x - op.textPos.x() - w / 2) < best) {
                 best = qAbs(x - op.textPos.x() - w / 2);
                 tick = x;
             }
