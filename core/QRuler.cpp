@@ -161,10 +161,18 @@ QString QRuler::labelText(double v, int decimals)
     return QString::number(v, 'f', decimals);
 }
 
-QString QRuler::pegText(const QString &pegType, double metres)
+QString QRuler::pegText(const QString &pegType, double metres, int decimals)
 {
-    const int m = qRound(metres);
-    return pegType + QString::asprintf("%d+%.3d", m / 1000, m % 1000);
+    if (decimals <= 0) {
+        const int m = qRound(metres);
+        return pegType + QString::asprintf("%d+%.3d", m / 1000, m % 1000);
+    }
+    decimals = qMin(decimals, 3);
+    const qint64 scale = decimals == 1 ? 10 : decimals == 2 ? 100 : 1000;
+    const qint64 units = qRound64(metres * double(scale)); // rounded before it is cut into kilometres
+    const qint64 perKm = 1000 * scale;
+    return pegType + QString::asprintf("%lld+%0*.*f", units / perKm, 4 + decimals, decimals,
+                                       double(units % perKm) / double(scale));
 }
 
 double QRuler::tickStep() const
@@ -232,7 +240,7 @@ QVector<QRuler::Tick> QRuler::chainageTicks(double left, double width)
             continue;
         const double q = c / m_longScaleInter;
         const bool isLong = std::abs(q - std::round(q)) < 1e-6;
-        out.append({c, x, isLong, isLong ? pegText(m_pegType, c) : QString()});
+        out.append({c, x, isLong, isLong ? pegText(m_pegType, c, m_decimals) : QString()});
     }
     return out;
 }

@@ -119,7 +119,8 @@ public:
 
     static QString caption(int unit);
     static QString labelText(double v, int decimals);
-    static QString pegText(const QString &pegType, double metres);
+    // Stake text: whole metres ("K1+005"), or metres with decimals ("K1+005.25").
+    static QString pegText(const QString &pegType, double metres, int decimals = 0);
     // The automatic long step for a span, with the decimals it asks for.
     static double autoStep(double span, int *decimals);
 

@@ -74,3 +74,38 @@ inline double distanceRulerLongStep(float scanInter, double pxPerCm, double labe
         *decimals = d;
     return step * 0.01;
 }
+
+// Long-tick step in metres of a chainage ruler at pxPerMetre pixels a metre,
+// with the decimals of its stakes. The stake display interval grows by whole
+// metres until stakes labelWidth pixels wide stand two widths apart. A window
+// that spans fewer than two such steps (wiggle traces, a deep zoom) would show
+// one stake or none: it takes the finest 1-2-5 step below the interval, 1 cm
+// up, whose stakes (fineLabelWidth wide with decimals) stand two widths apart.
+inline double chainageRulerStep(int showInter, double pxPerMetre, double spanMetres, double labelWidth,
+                                double fineLabelWidth, int *decimals)
+{
+    double n = qMax(1, showInter);
+    const bool scaled = pxPerMetre > 0 && std::isfinite(pxPerMetre);
+    if (scaled)
+        n = qMax(n, std::ceil(2 * labelWidth / pxPerMetre));
+    int d = 0;
+    if (scaled && spanMetres < 2 * n) {
+        bool found = false;
+        for (double decade = 1; !found && decade < n * 100; decade *= 10) {
+            for (double f : {1.0, 2.0, 5.0}) {
+                const double cm = f * decade;
+                if (cm >= n * 100)
+                    break;
+                if (cm / 100 * pxPerMetre >= 2 * (cm < 100 ? fineLabelWidth : labelWidth)) {
+                    n = cm / 100;
+                    d = cm < 10 ? 2 : cm < 100 ? 1 : 0;
+                    found = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (decimals)
+        *decimals = d;
+    return n;
+}

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fftw3.h>
+#include <limits>
 
 namespace {
 int roundHalfUp(double v)
@@ -188,24 +189,46 @@ double SpecWidget::pxPerMHz() const
     return mf > 0 ? plotRect.width() / mf : 0.0;
 }
 
-double SpecWidget::magnitudeY(double a) const
+double SpecWidget::bottomLevel() const
 {
     double lo = ampMin, hi = ampMax;
     if (fixedRange) {
         lo = fixedMin;
         hi = fixedMax;
     }
+    if (!(hi > 0.0))
+        return std::numeric_limits<double>::quiet_NaN();
+    // Magnitudes are kept in whole units: a smallest one below 1 counts as 1,
+    // so that the scale keeps a finite bottom.
+    const double dbMin = 20.0 * std::log(qMax(lo, 1.0) / hi);
+    // A spectrum that never falls clearly below -50 dB continues the 10 dB
+    // steps of the upper five sixths.
+    return dbMin < -50.5 ? dbMin : -60.0;
+}
+
+QString SpecWidget::levelLabel(int i) const
+{
+    if (i < 6)
+        return QString::number(-10 * qBound(0, i, 5));
+    const double bottom = bottomLevel();
+    if (!std::isfinite(bottom))
+        return QStringLiteral("-\u221E"); // nothing to measure: only silence lies there
+    return QString::number(std::lround(bottom));
+}
+
+double SpecWidget::magnitudeY(double a) const
+{
+    const double hi = fixedRange ? fixedMax : ampMax;
+    const double bottom = bottomLevel();
     // A zero magnitude, or a silent trace, has no place on the log scale: it
-    // lies on the bottom edge.
+    // lies on the bottom edge, as does anything below the bottom level.
     double p = 1.0;
-    if (a > 0.0 && hi > 0.0) {
+    if (a > 0.0 && hi > 0.0 && std::isfinite(bottom)) {
         const double db = 20.0 * std::log(a / hi);
-        if (db > -50.0) {
+        if (db > -50.0)
             p = (db / -50.0 * 5.0) / 6.0;
-        } else {
-            const double dbMin = lo > 0.0 ? 20.0 * std::log(lo / hi) : -HUGE_VAL;
-            p = ((db + 50.0) / (dbMin + 50.0) + 5.0) / 6.0;
-        }
+        else
+            p = ((db + 50.0) / (bottom + 50.0) + 5.0) / 6.0;
         if (!std::isfinite(p))
             p = 1.0;
     }
@@ -220,7 +243,9 @@ void SpecWidget::layout()
     const double hb = fBottom.height() + fTick.height() + 18;
     const double bottomTop = H - 2 - hb;
     bottomAxisRect = QRectF(2, bottomTop, W - 4, hb);
-    leftAxisRect = QRectF(2, 2, fTitle.height() + 18 + fTick.horizontalAdvance(QStringLiteral("-500")), bottomTop - 2);
+    const double tickWidth =
+        qMax(fTick.horizontalAdvance(QStringLiteral("-500")), fTick.horizontalAdvance(levelLabel(6)));
+    leftAxisRect = QRectF(2, 2, fTitle.height() + 18 + tickWidth, bottomTop - 2);
     plotRect = QRectF(leftAxisRect.x() + leftAxisRect.width(), leftAxisRect.y(), 0, leftAxisRect.height());
     plotRect.setWidth(W - 2 - plotRect.x());
     bottomAxisRect.setX(plotRect.x());
@@ -234,11 +259,10 @@ void SpecWidget::paintLeftAxis(QPainter &p)
     p.setFont(tickFont);
     p.setPen(QPen(Qt::black, 1));
     const QFontMetricsF fm(tickFont);
-    static const char *const labels[] = {"0", "-10", "-20", "-30", "-40", "-50", "-500"};
     for (int i = 0; i <= 6; ++i) {
         const double y = r.top() + i * r.height() / 6;
         p.drawLine(QPointF(right - 12, y), QPointF(right, y));
-        const QString text = QLatin1String(labels[i]);
+        const QString text = levelLabel(i);
         const double w = fm.horizontalAdvance(text), h = fm.height();
         double top = y - h / 2;
         if (top < r.top())

@@ -48,6 +48,11 @@ public:
     QRectF plotArea() const { return plotRect; }
     // Vertical pixel of magnitude a in the current layout.
     double magnitudeY(double a) const;
+    // Level in dB at the bottom edge of the plot: the smallest magnitude
+    // below the largest; NaN while there is no largest magnitude.
+    double bottomLevel() const;
+    // Label of the left axis's major tick i (0 at the top .. 6 at the bottom).
+    QString levelLabel(int i) const;
     // Label of the bottom axis's major tick i (0..10).
     int frequencyLabel(int i) const { return i * (maxFreq() / 10); }
 

@@ -557,10 +557,11 @@ void OutputView::paintHorRuler(QPainter *painter)
             return;
         const double p = m_topRulerDrawn.width() / (span / (m_scanCount - 1) * (m_endScan - m_begScan));
         const int tw = fm.horizontalAdvance(m_grdView->pegType() + QStringLiteral("100+000"));
-        double L = peg.showInter;
-        if (p > 0 && std::isfinite(p))
-            L = qMax(L, std::ceil(2.0 * tw / p));
-        m_topRuler.setLongScaleInter(qMax(1.0, L));
+        const int fine = fm.horizontalAdvance(m_grdView->pegType() + QStringLiteral("100+000.00"));
+        int decimals = 0;
+        const double shown = span / (m_scanCount - 1) * (m_endScan - m_begScan); // metres
+        m_topRuler.setLongScaleInter(chainageRulerStep(peg.showInter, p, shown, tw, fine, &decimals));
+        m_topRuler.setDecimals(decimals);
         begin = m_begScan;
         end = m_endScan;
     }

@@ -400,12 +400,13 @@ void QWaveView::drawTopRuler(QPainter *painter)
         if (!(m_topRulerDrawn.width() > 10) || m_scanCount <= 0)
             return;
         const int tw = fm.horizontalAdvance(m_grdView->pegType() + QStringLiteral("100+000"));
+        const int fine = fm.horizontalAdvance(m_grdView->pegType() + QStringLiteral("100+000.00"));
         const double m = std::abs(ep - bp) / double(m_scanCount - 1);
         const double px = m_topRulerDrawn.width() / ((m_endScan - m_begScan) * m);
-        double n = peg.showInter;
-        if (px > 0 && std::isfinite(px))
-            n = qMax(n, std::ceil(2.0 * tw / px));
-        m_horRuler.setLongScaleInter(qMax(1.0, n));
+        int decimals = 0;
+        const double shown = (m_endScan - m_begScan) * m; // metres
+        m_horRuler.setLongScaleInter(chainageRulerStep(peg.showInter, px, shown, tw, fine, &decimals));
+        m_horRuler.setDecimals(decimals);
         begin = m_begScan;
         end = m_endScan;
     }

@@ -429,19 +429,19 @@
     <name>StepNameTable</name>
     <message>
         <source>零值校正</source>
-        <translation>Zero Offset Correction</translation>
+        <translation>Dewow</translation>
     </message>
     <message>
         <source>零时校正</source>
-        <translation>Time-Zero Correction</translation>
+        <translation>Time Zero</translation>
     </message>
     <message>
         <source>增益调节</source>
-        <translation>Gain Adjustment</translation>
+        <translation>Gain</translation>
     </message>
     <message>
         <source>数字滤波</source>
-        <translation>Digital Filter</translation>
+        <translation>Filter</translation>
     </message>
     <message>
         <source>背景消除</source>
@@ -449,7 +449,7 @@
     </message>
     <message>
         <source>滑动平均</source>
-        <translation>Moving Average</translation>
+        <translation>Running Average</translation>
     </message>
     <message>
         <source>垂直采样</source>
@@ -2628,7 +2628,7 @@
     </message>
     <message>
         <source>天线频率:</source>
-        <translation>ANT FREQ:</translation>
+        <translation>Antenna Frequency:</translation>
     </message>
     <message>
         <source>零值校正 - </source>
@@ -4252,7 +4252,7 @@
     </message>
     <message>
         <source>零时校正 - </source>
-        <translation>Time-Zero Correction - </translation>
+        <translation>Time Zero - </translation>
     </message>
 </context>
 <context>
@@ -4359,7 +4359,7 @@
     </message>
     <message>
         <source>增益调节 - </source>
-        <translation>Gain Adjustment - </translation>
+        <translation>Gain - </translation>
     </message>
     <message>
         <source>提示</source>
@@ -4406,11 +4406,11 @@
     </message>
     <message>
         <source>FIR滤波</source>
-        <translation>BP_FIR</translation>
+        <translation>FIR Filter</translation>
     </message>
     <message>
         <source>IIR滤波</source>
-        <translation>BP_IIR</translation>
+        <translation>IIR Filter</translation>
     </message>
     <message>
         <source>低通</source>
@@ -4450,7 +4450,7 @@
     </message>
     <message>
         <source>数字滤波 - </source>
-        <translation>Digital Filter - </translation>
+        <translation>Filter - </translation>
     </message>
     <message>
         <source>提示</source>
@@ -4496,7 +4496,7 @@
         <translation>Preview</translation>
     </message>
     <message>
-        <source>确定</source>
+        <source>确认</source>
         <translation>OK</translation>
     </message>
     <message>
@@ -4551,7 +4551,7 @@
         <translation>Preview</translation>
     </message>
     <message>
-        <source>确定</source>
+        <source>确认</source>
         <translation>OK</translation>
     </message>
     <message>
@@ -4560,7 +4560,7 @@
     </message>
     <message>
         <source>预测卷积 - </source>
-        <translation>Predictive Deconvolution - </translation>
+        <translation>Deconvolution - </translation>
     </message>
 </context>
 <context>
@@ -4578,7 +4578,7 @@
         <translation>Preview</translation>
     </message>
     <message>
-        <source>确定</source>
+        <source>确认</source>
         <translation>OK</translation>
     </message>
     <message>
@@ -5250,7 +5250,7 @@
         <translation>Preview</translation>
     </message>
     <message>
-        <source>确定</source>
+        <source>确认</source>
         <translation>OK</translation>
     </message>
     <message>
@@ -5376,7 +5376,7 @@
     </message>
     <message>
         <source>距离规范 - </source>
-        <translation>Distance Normalization - </translation>
+        <translation>Distance Normalisation - </translation>
     </message>
     <message>
         <source>提示</source>
@@ -5439,7 +5439,7 @@
     </message>
     <message>
         <source>分段规范 - </source>
-        <translation>Segment Normalization - </translation>
+        <translation>Segment Normalisation - </translation>
     </message>
     <message>
         <source>提示</source>
@@ -5469,7 +5469,7 @@
         <translation>Stop Scan Index:</translation>
     </message>
     <message>
-        <source>确定</source>
+        <source>确认</source>
         <translation>OK</translation>
     </message>
     <message>
@@ -6187,11 +6187,11 @@
     </message>
     <message>
         <source>零值校正</source>
-        <translation>Zero Offset Correction</translation>
+        <translation>Dewow</translation>
     </message>
     <message>
         <source>零时校正</source>
-        <translation>Time-Zero Correction</translation>
+        <translation>Time Zero</translation>
     </message>
     <message>
         <source>零时位置:%1</source>
@@ -6271,7 +6271,7 @@
     </message>
     <message>
         <source>滑动平均</source>
-        <translation>Moving Average</translation>
+        <translation>Running Average</translation>
     </message>
     <message>
         <source>类型:全局法</source>
@@ -6283,7 +6283,7 @@
     </message>
     <message>
         <source>数学运算</source>
-        <translation>Mathematical Operation</translation>
+        <translation>Math Operation</translation>
     </message>
     <message>
         <source>运算方式:差分</source>
@@ -6319,7 +6319,7 @@
     </message>
     <message>
         <source>预测卷积</source>
-        <translation>Predictive Deconvolution</translation>
+        <translation>Deconvolution</translation>
     </message>
     <message>
         <source>滤波器长:%1</source>
@@ -6403,7 +6403,7 @@
     </message>
     <message>
         <source>剖面截取</source>
-        <translation>Profile Cut</translation>
+        <translation>Cut Profile</translation>
     </message>
     <message>
         <source>时间增益</source>

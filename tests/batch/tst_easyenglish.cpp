@@ -4,6 +4,7 @@
 #include "interpretation/InterpTestSupport.h"
 #include "support/TestRegistry.h"
 
+#include "batch/BatchMethodDialog.h"
 #include "batch/EasyProcessDialog.h"
 #include "processing/ProcessDialog.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QStyle>
 #include <QtTest>
 
 using namespace doctest;
@@ -80,6 +82,31 @@ private slots:
             }
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
         }
+    }
+
+    // The add-step window in English: its title fits a title bar beside the
+    // window's icon and buttons, and every step name shows whole.
+    void pickerWhole()
+    {
+        interptest::English en;
+        QVERIFY(en.loaded);
+        EasyProcessDialog host;
+        BatchMethodDialog picker(&host);
+        picker.setMethods({}); // all ten kinds offered
+        QCOMPARE(picker.windowTitle(), QString("Processing Methods"));
+        QFont titleFont = QApplication::font();
+        titleFont.setBold(true);
+        const int titleBar = picker.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &picker);
+        QVERIFY2(picker.width() >= QFontMetrics(titleFont).horizontalAdvance(picker.windowTitle()) + 3 * titleBar,
+                 qPrintable(QString::number(picker.width())));
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        const QListWidget *list = picker.findChild<QListWidget *>("listWidget_method");
+        QCOMPARE(list->count(), 10);
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        for (int i = 0; i < list->count(); ++i)
+            QVERIFY2(list->fontMetrics().horizontalAdvance(list->item(i)->text()) <= list->viewport()->width(),
+                     qPrintable(list->item(i)->text()));
     }
 };
 

@@ -3,9 +3,11 @@
 #include "DialogTestSupport.h"
 #include "shell/ShellTestSupport.h"
 
+#include "processing/CutProfileDialog.h"
 #include "processing/DeconvolutionDialog.h"
 #include "processing/FilterDialog.h"
 #include "processing/HilbertTransformDialog.h"
+#include "processing/KirchhoffMigrationDialog.h"
 #include "processing/MathOpnDialog.h"
 #include "processing/PlusDialog.h"
 #include "processing/QSingleWaveView.h"
@@ -104,8 +106,6 @@ private slots:
             QCOMPARE(d->font().pointSize(), 12);
             QCOMPARE(d->findChild<QPushButton *>("pushButton_apply")->text(), QString("预览"));
         }
-        for (QDialog *d : std::initializer_list<QDialog *>{&math, &decon, &hilbert})
-            QCOMPARE(Form{d}.button("pushButton_confirm")->text(), QString("确定"));
         QCOMPARE(Form{&zero}.button("pushButton_confirm")->text(), QString("确定"));
         for (const char *b : {"pushButton_apply", "pushButton_confirm", "pushButton_cancel"})
             QVERIFY(!Form{&zero}.button(b)->autoDefault());
@@ -131,14 +131,52 @@ private slots:
         for (const char *icon : {":/res/zoom_in.png", ":/res/zoom_out.png", ":/res/restore_zoom.png"})
             QCOMPARE(QImage(icon).size(), QSize(32, 32));
 
-        // The English translation keeps the forms' own odd entries.
+        // The English translation keeps the forms' own odd entries, but names
+        // the filter kinds in words.
         QTranslator en;
         QVERIFY(en.load(QStringLiteral(":/translations/mirdale_en")));
         QCOMPARE(en.translate("HilbertTransformDialog", "通道选择:"), QString("Selece Channel:"));
         QCOMPARE(en.translate("HilbertTransformDialog", "变换类型:"), QString("Xform Type:"));
-        QCOMPARE(en.translate("FilterDialog", "FIR滤波"), QString("BP_FIR"));
+        QCOMPARE(en.translate("FilterDialog", "FIR滤波"), QString("FIR Filter"));
         QCOMPARE(en.translate("ZeroPointDialog", "点"), QString(" "));
         QCOMPARE(en.translate("MathOpnDialog", "归一化:"), QString("Normalization"));
+    }
+
+    // The math, deconvolution, attribute, migration and cut dialogs confirm
+    // with "确认" (the other processing dialogs with "确定"), "OK" in English.
+    void confirmButtonText_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<bool>("english");
+        for (const char *name : {"MathOpnDialog", "DeconvolutionDialog", "HilbertTransformDialog",
+                                 "KirchhoffMigrationDialog", "CutProfileDialog"})
+            for (bool english : {false, true})
+                QTest::addRow("%s, %s", name, english ? "English" : "Chinese") << QString(name) << english;
+    }
+    void confirmButtonText()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(bool, english);
+        QTranslator en;
+        if (english) {
+            QVERIFY(en.load(QStringLiteral(":/translations/mirdale_en")));
+            QCoreApplication::installTranslator(&en);
+        }
+        std::unique_ptr<QDialog> d;
+        if (dialog == "MathOpnDialog")
+            d.reset(new MathOpnDialog);
+        else if (dialog == "DeconvolutionDialog")
+            d.reset(new DeconvolutionDialog);
+        else if (dialog == "HilbertTransformDialog")
+            d.reset(new HilbertTransformDialog);
+        else if (dialog == "KirchhoffMigrationDialog")
+            d.reset(new KirchhoffMigrationDialog);
+        else
+            d.reset(new CutProfileDialog);
+        if (english)
+            QCoreApplication::removeTranslator(&en);
+        QCOMPARE(d->objectName(), dialog);
+        QCOMPARE(Form{d.get()}.button("pushButton_confirm")->text(), english ? QString("OK") : QString("确认"));
     }
 
     // The stored form of each dialog's step: int32 type, then the block.
@@ -462,6 +500,10 @@ private slots:
         before->ampRange(&lo, &hi);
         QVERIFY(hi > 0);
         QCOMPARE(after->magnitudeY(hi), before->magnitudeY(hi));
+        // Both read the unfiltered trace's lowest level at the bottom.
+        const QString bottom = QString::number(std::lround(20 * std::log(double(qMax(lo, 1)) / hi)));
+        QCOMPARE(before->levelLabel(6), bottom);
+        QCOMPARE(after->levelLabel(6), bottom);
         QVERIFY(after->spectrum() != before->spectrum());
 
         // Each filter type keeps its own pair.

@@ -1,10 +1,13 @@
+#include "support/PaintRecorder.h"
 #include "support/TestRegistry.h"
 
 #include "processing/QSingleWaveView.h"
 #include "processing/SpectrumWidget.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,6 +40,19 @@ struct Spectrum {
         w.grab(); // lays out the plot
     }
 };
+
+// The text the left axis shows at its bottom tick, as painted.
+QString paintedBottomLabel(SpecWidget &w)
+{
+    PaintRecorder rec(w.width(), w.height());
+    w.render(&rec);
+    const QRectF plot = w.plotArea();
+    QString text;
+    for (const PaintOp &op : rec.ops(PaintOp::Text))
+        if (op.textPos.x() < plot.x() && op.textPos.y() > plot.bottom() - plot.height() / 12)
+            text += op.text; // a label may come in pieces, one per font
+    return text;
+}
 
 QVector<qint16> sine(int n, double cycles, double amp = 8000)
 {
@@ -192,6 +208,52 @@ private slots:
         QVERIFY(!img.isNull());
     }
 
+    // The bottom tick of the dB axis is labelled with the level of the
+    // smallest magnitude, where that magnitude is drawn.
+    void bottomLevelLabel_data()
+    {
+        QTest::addColumn<QVector<qint16>>("trace");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("lowestOnBottom");
+        QTest::newRow("sine") << sine(256, 20) << QString() << true;
+        // Two equal pulses half a trace apart cancel in every odd bin; those
+        // magnitudes count as 1, the largest is 2 x 1000.
+        QVector<qint16> pair(256, 0);
+        pair[8] = pair[136] = 1000;
+        QTest::newRow("bins of nothing") << pair << QString::number(std::lround(20 * std::log(1 / 2000.0))) << true;
+        // One pulse: a flat spectrum never falls below -50 dB; the steps of
+        // 10 dB go on to the bottom.
+        QVector<qint16> pulse(256, 0);
+        pulse[8] = 1000;
+        QTest::newRow("flat") << pulse << QString("-60") << false;
+        QTest::newRow("silent") << QVector<qint16>(256, 0) << QString("-\u221E") << false;
+    }
+    void bottomLevelLabel()
+    {
+        QFETCH(QVector<qint16>, trace);
+        QFETCH(QString, label);
+        QFETCH(bool, lowestOnBottom);
+        Spectrum s(256, 20.f, trace);
+        int lo = 0, hi = 0;
+        s.w.ampRange(&lo, &hi);
+        if (label.isEmpty()) // the trace's own dBmin, rounded to whole dB
+            label = QString::number(std::lround(20 * std::log(double(lo) / hi)));
+        QCOMPARE(s.w.levelLabel(6), label);
+        QCOMPARE(paintedBottomLabel(s.w), label);
+        QCOMPARE(s.w.levelLabel(5), QString("-50"));
+        const QRectF r = s.w.plotArea();
+        if (lowestOnBottom) {
+            const float lowest = *std::min_element(s.w.spectrum().begin(), s.w.spectrum().end());
+            QCOMPARE(s.w.magnitudeY(qMax(1.f, lowest)), r.bottom());
+            // Halfway down the last sixth lies halfway between -50 dB and the bottom level.
+            const double mid = hi * std::exp((-50 + s.w.bottomLevel()) / 2 / 20);
+            QVERIFY(std::abs(s.w.magnitudeY(mid) - (r.top() + r.height() * 11 / 12)) <= 1.0);
+        } else if (hi > 0) {
+            // -55 dB halfway between the -50 tick and the bottom.
+            QVERIFY(std::abs(s.w.magnitudeY(hi * std::exp(-55.0 / 20)) - (r.top() + r.height() * 11 / 12)) <= 1.0);
+        }
+    }
+
     void fixedRangeSharesTheScale()
     {
         Spectrum loud(256, 20.f, sine(256, 20, 12000));
@@ -202,6 +264,8 @@ private slots:
         // The same magnitude sits at the same height on both.
         for (double a : {double(hi), hi / 4.0, hi / 100.0})
             QCOMPARE(quiet.w.magnitudeY(a), loud.w.magnitudeY(a));
+        // ... and the same bottom level, the one of the range taken.
+        QCOMPARE(quiet.w.levelLabel(6), loud.w.levelLabel(6));
     }
 
     void shortTracesAndNoWindow()

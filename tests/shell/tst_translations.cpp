@@ -1,9 +1,27 @@
+#include "AllDialogs.h"
+#include "DocumentFixture.h"
+#include "ShellTestSupport.h"
 #include "support/TestRegistry.h"
 
+#include "shell/LanguageHelper.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMap>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -84,12 +102,235 @@ QMap<QString, QSet<QString>> messagePatterns(const Contexts &contexts, QStringLi
     }
     return patterns;
 }
+
+// Han characters and the full-width marks that come with them.
+bool isChinese(const QString &text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u >= 0x3400 && u <= 0x9FFF) || (u >= 0x3000 && u <= 0x303F) || (u >= 0xFF00 && u <= 0xFFEF))
+            return true;
+    }
+    return false;
+}
+
+// Every text the widget and its children can show (titles, captions, items,
+// headers, tool tips, menu entries), each as "object: text".
+QStringList shownTexts(QWidget *root)
+{
+    QStringList out;
+    auto add = [&out](const QObject *o, const QString &text) {
+        if (!text.isEmpty())
+            out << QStringLiteral("%1 %2: %3").arg(QLatin1String(o->metaObject()->className()), o->objectName(), text);
+    };
+    auto addActions = [&](const QWidget *w) {
+        for (const QAction *a : w->actions()) {
+            add(a, a->text());
+            add(a, a->toolTip() == a->text().remove(QLatin1Char('&')) ? QString() : a->toolTip());
+            if (a->menu())
+                for (const QAction *m : a->menu()->actions())
+                    add(m, m->text());
+        }
+    };
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (QWidget *w : qAsConst(widgets)) {
+        if (w->isWindow())
+            add(w, w->windowTitle());
+        add(w, w->toolTip());
+        addActions(w);
+        if (auto *l = qobject_cast<QLabel *>(w)) {
+            QTextDocument doc;
+            doc.setHtml(l->text());
+            add(w, Qt::mightBeRichText(l->text()) ? doc.toPlainText() : l->text());
+        } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            add(w, b->text());
+            if (auto *t = qobject_cast<QToolButton *>(w); t && t->menu())
+                for (const QAction *m : t->menu()->actions())
+                    add(m, m->text());
+        } else if (auto *g = qobject_cast<QGroupBox *>(w)) {
+            add(w, g->title());
+        } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+            for (int i = 0; i < c->count(); ++i)
+                add(w, c->itemText(i));
+        } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
+            add(w, e->placeholderText());
+        } else if (auto *t = qobject_cast<QTabWidget *>(w)) {
+            if (!t->tabBar()->isHidden())
+                for (int i = 0; i < t->count(); ++i)
+                    add(w, t->tabText(i));
+        } else if (auto *list = qobject_cast<QListWidget *>(w)) {
+            for (int i = 0; i < list->count(); ++i)
+                add(w, list->item(i)->text());
+        } else if (auto *tree = qobject_cast<QTreeWidget *>(w)) {
+            if (!tree->isHeaderHidden())
+                for (int i = 0; i < tree->columnCount(); ++i)
+                    add(w, tree->headerItem()->text(i));
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                for (int i = 0; i < tree->columnCount(); ++i)
+                    add(w, (*it)->text(i));
+        } else if (auto *table = qobject_cast<QTableWidget *>(w)) {
+            for (int i = 0; i < table->columnCount(); ++i)
+                if (table->horizontalHeaderItem(i) && !table->horizontalHeader()->isHidden())
+                    add(w, table->horizontalHeaderItem(i)->text());
+        }
+    }
+    return out;
+}
+
+// Words that read as names in English: file kinds, filters, keys.
+const QSet<QString> &acronyms()
+{
+    static const QSet<QString> set{"BMP", "CSV", "EIC", "ESC", "FIR", "GPS", "GRD", "IIR", "JPG", "KML", "PNG", "PVC"};
+    return set;
+}
+
+// A text that reads as untranslated in English: Chinese characters, or a
+// program name in capitals ("BP_FIR", "ANT FREQ").
+bool untranslated(const QString &text)
+{
+    if (isChinese(text))
+        return true;
+    static const QRegularExpression word(QStringLiteral("[A-Za-z0-9]*_[A-Za-z0-9_]*|\\b[A-Z]{3,}\\b"));
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        const QString w = it.next().captured();
+        if (w.contains(QLatin1Char('_')) || !acronyms().contains(w))
+            return true;
+    }
+    return false;
+}
+
+QStringList untranslatedOnly(const QStringList &texts)
+{
+    QStringList out;
+    for (const QString &t : texts) {
+        const QString text = t.mid(t.indexOf(QLatin1String(": ")) + 2);
+        // The language selector names Chinese in Chinese.
+        if (untranslated(text) && text != QStringLiteral("简体中文"))
+            out << t;
+    }
+    return out;
+}
 } // namespace
 
 class TestTranslations : public QObject {
     Q_OBJECT
 
+    TempSettings *m_settings = nullptr;
+
 private slots:
+    void initTestCase() { m_settings = new TempSettings; }
+    void cleanupTestCase()
+    {
+        LanguageHelper::instance()->setLanguage(LanguageHelper::Chinese);
+        delete m_settings;
+    }
+
+    // In English no dialog shows a Chinese text, or a name of the program's
+    // own in capitals: not as built, and not once bound to a profile.
+    void everyDialogInEnglish_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(alldialogs::allDialogs().size()); ++i)
+            QTest::newRow(alldialogs::allDialogs()[i].name) << i;
+    }
+    void everyDialogInEnglish()
+    {
+        QFETCH(int, index);
+        QVERIFY(LanguageHelper::instance()->setLanguage(LanguageHelper::English));
+        PromptLog quiet;
+        QTemporaryDir dir;
+        ProfileWriter w(128, 200);
+        w.header().setTag(3);
+        w.noise(500);
+        QList<QFileInfo> files;
+        for (const char *name : {"E1", "E2"}) {
+            w.write(dir.filePath(QLatin1String(name) + ".grd"));
+            files << QFileInfo(dir.filePath(QLatin1String(name) + ".grd"));
+        }
+        std::unique_ptr<GRDView> doc(new GRDView);
+        doc->resize(1000, 600);
+        doc->openFiles(files, QStringLiteral("E1-E2"));
+        const alldialogs::DialogMaker &maker = alldialogs::allDialogs()[index];
+        std::unique_ptr<QDialog> d(maker.make());
+        QStringList left = untranslatedOnly(shownTexts(d.get()));
+        maker.bind(d.get(), doc.get());
+        left += untranslatedOnly(shownTexts(d.get()));
+        left.removeDuplicates();
+        QVERIFY2(left.isEmpty(), qPrintable(left.join('\n')));
+    }
+
+    // The main window in English: ribbon pages, groups and controls, the
+    // application menu and the docks.
+    void mainWindowInEnglish()
+    {
+        QScopedPointer<QSettings> settings(TempSettings::open());
+        settings->setValue(QStringLiteral("lan"), 1);
+        settings->sync();
+        TempPalettes palettes;
+        QStringList texts;
+        {
+            MainWindow w;
+            Qtitan::RibbonBar *bar = w.ribbonBar();
+            for (Qtitan::RibbonPage *page : bar->pages()) {
+                texts << QStringLiteral("page: ") + page->title();
+                for (Qtitan::RibbonGroup *g : page->groups())
+                    texts << QStringLiteral("group: ") + g->title();
+            }
+            texts += shownTexts(&w);
+        }
+        settings->setValue(QStringLiteral("lan"), 0);
+        settings->sync();
+        const QStringList left = untranslatedOnly(texts);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join('\n')));
+    }
+
+    // A processing step has one English name, the ribbon's: in the one-click
+    // step lists and picker, the processing history and the dialogs' titles.
+    void stepNamesAsTheRibbon()
+    {
+        const QString src = qEnvironmentVariable("MIRDALE_SOURCE_DIR");
+        if (src.isEmpty())
+            QSKIP("MIRDALE_SOURCE_DIR not set");
+        QString error;
+        const Contexts contexts = readTs(src + "/resources/translations/mirdale_en.ts", &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QMap<QString, QString> ribbon;
+        for (const Entry &e : contexts.value(QStringLiteral("MainWindow")))
+            ribbon.insert(e.source, e.translation);
+        QMap<QString, QString> steps; // the ribbon's names of the steps the lists and history name
+        for (const char *context : {"StepNameTable", "ProcessMethodDialog"})
+            for (const Entry &e : contexts.value(QLatin1String(context)))
+                if (ribbon.contains(e.source))
+                    steps.insert(e.source, ribbon.value(e.source));
+        QVERIFY(steps.size() >= 12);
+        QCOMPARE(steps.value(QStringLiteral("零值校正")), QString("Dewow"));
+        QStringList differ;
+        int titles = 0;
+        for (auto it = contexts.begin(); it != contexts.end(); ++it)
+            for (const Entry &e : it.value()) {
+                QString name = e.source, expected;
+                if (name.endsWith(QLatin1String(" - "))) { // a dialog's title
+                    name.chop(3);
+                    if (!steps.contains(name))
+                        continue;
+                    ++titles;
+                    expected = steps.value(name) + QLatin1String(" - ");
+                } else if (it.key() == "StepNameTable" || it.key() == "ProcessMethodDialog") {
+                    if (!steps.contains(name))
+                        continue;
+                    expected = steps.value(name);
+                } else {
+                    continue;
+                }
+                if (e.translation != expected)
+                    differ << QStringLiteral("%1: %2 -> %3, the ribbon's %4")
+                                  .arg(it.key(), e.source, e.translation, expected);
+            }
+        QVERIFY(titles >= 12);
+        QVERIFY2(differ.isEmpty(), qPrintable(differ.join('\n')));
+    }
+
     // Every failure message of one kind reads the same in English, whichever
     // part of the program shows it and however it is put together.
     void oneEnglishPatternPerMessage()

@@ -69,6 +69,10 @@ private slots:
         QCOMPARE(QRuler::labelText(-1e-9, 2), QStringLiteral("-0.00"));
         QCOMPARE(QRuler::pegText("K", 345.6), QStringLiteral("K0+346"));
         QCOMPARE(QRuler::pegText("DK", 12005), QStringLiteral("DK12+005"));
+        // Stakes finer than a metre keep their decimals; the carry reaches the kilometre.
+        QCOMPARE(QRuler::pegText("K", 1000.2, 1), QStringLiteral("K1+000.2"));
+        QCOMPARE(QRuler::pegText("K", 1005.25, 2), QStringLiteral("K1+005.25"));
+        QCOMPARE(QRuler::pegText("K", 1999.996, 2), QStringLiteral("K2+000.00"));
     }
 
     void setPegRange_data()
