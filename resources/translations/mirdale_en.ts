@@ -6246,6 +6246,10 @@
         <translation>Filter: unknown</translation>
     </message>
     <message>
+        <source>未知</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
         <source>低频:</source>
         <translation>Low cut: </translation>
     </message>

@@ -33,6 +33,7 @@
 #include <QCheckBox>
 #include <QtTest>
 #include <cmath>
+#include <limits>
 
 using namespace batchtest;
 using namespace doctest;
@@ -863,6 +864,37 @@ private slots:
             s.setType(t);
             QCOMPARE(lines(s).size(), 1);
         }
+    }
+
+    // A history holding steps no executor could run is shown whole, the
+    // values no one could have set in the viewer's word for unknown.
+    void showsStepsNoExecutorCouldRun()
+    {
+        QTemporaryDir dir;
+        ProfileWriter w(128, 40);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"U"}, w);
+        auto *fir = new FirFilterParam;
+        fir->timeWnd = 0, fir->bandKind = 5, fir->lowFreq = 100.4, fir->highFreq = std::nan("");
+        auto *mig = new MigrationParam;
+        mig->velocity = std::numeric_limits<double>::infinity();
+        mig->scanInter = 2;
+        writeBytes(dir.filePath("U.dpm"), stepListBytes({stepOf(StepType::FirFilter, fir),
+                                                          stepOf(StepType::Migration, mig)}));
+        Messages msgs;
+        auto doc = openDoc(files, "U");
+        QVERIFY(msgs.texts.isEmpty());
+        ProcessMethodDialog d;
+        d.setGrdView(doc.get());
+        auto *tree = child<QTreeWidget>(&d, "treeWidget");
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        auto lines = [tree](int i) {
+            QStringList out{tree->topLevelItem(i)->text(0)};
+            for (int k = 0; k < tree->topLevelItem(i)->childCount(); ++k)
+                out << tree->topLevelItem(i)->child(k)->text(0);
+            return out;
+        };
+        QCOMPARE(lines(0), QStringList({"FIR滤波", "滤波方式:未知", "低频:100MHz", "高频:未知"}));
+        QCOMPARE(lines(1), QStringList({"偏移归位", "零时位置:0", "传播速度:未知", "双曲线宽:0", "道间距离:2.000"}));
     }
 
     void showsTheDocumentHistory()
