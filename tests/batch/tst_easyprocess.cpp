@@ -966,6 +966,52 @@ private slots:
         QCOMPARE(child<QTreeWidget>(&history, "treeWidget")->topLevelItemCount(), before + 6);
         QCOMPARE(child<QTreeWidget>(&history, "treeWidget")->topLevelItem(before)->text(0), QString("零值校正"));
     }
+
+    // An output still open holds its history in memory only; processed in
+    // one click, its whole history goes on, steps no executor could run
+    // included, and the flow runs only its own steps.
+    void historyOfAnOpenOutputGoesOn()
+    {
+        TempSettings settings;
+        QTemporaryDir dir;
+        ProfileWriter w(128, 150);
+        w.noise(200).reflector({30, 0, 5000});
+        w.header().setFreq(900);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"Line5"}, w);
+        auto *fir = new FirFilterParam;
+        fir->timeWnd = 0, fir->bandKind = 5;
+        const QByteArray old = stepListBytes({stepOf(StepType::FirFilter, fir)});
+        writeBytes(dir.filePath("Line5.dpm"), old);
+        MainWindow win;
+        win.show();
+        Messages quiet;
+        win.openDataFiles(files, false);
+        QTRY_VERIFY(win.activeGrdView());
+        GRDView *source = win.activeGrdView();
+        auto *step = new QProcessParam;
+        step->setType(StepType::ReversePolarity);
+        step->setFilePath(source->filePath(0));
+        source->applyProcess({step});
+        GRDView *output = win.activeGrdView();
+        QVERIFY(output && output != source);
+        QCOMPARE(output->processParamCount(0), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(output->filePath(0)), 20000);
+        QVERIFY(!QFileInfo::exists(dir.filePath("Line5-P00.dpm")));
+
+        QTimer::singleShot(0, &win, [&] {
+            EasyProcessDialog *d = win.easyProcessDialog();
+            d->on_toolButton_confirm_triggered(d->currentOnlyAction());
+        });
+        win.runOneClickProcessing(output);
+        GRDView *result = win.activeGrdView();
+        QVERIFY(result && result != output);
+        QCOMPARE(result->processParamCount(0), 2 + 6);
+        QCOMPARE(result->processParam(0, 0)->paramAs<FirFilterParam>()->bandKind, 5);
+        QCOMPARE(result->processParam(1, 0)->type(), qint32(StepType::ReversePolarity));
+        QCOMPARE(readAll(dir.filePath(QString::fromUtf8("批量处理/Line5-P00-B00.dpm"))).mid(4, old.size() - 4),
+                 old.mid(4));
+        QVERIFY(quiet.texts.isEmpty());
+    }
 };
 
 MIRDALE_TEST(TestFlowFiles)
