@@ -5,6 +5,7 @@
 #include "ui_ProcessMethodDialog.h"
 
 #include <QStyledItemDelegate>
+#include <cmath>
 
 namespace {
 
@@ -13,9 +14,16 @@ QString tr(const char *text)
     return ProcessMethodDialog::tr(text);
 }
 
+// A number a history holds but no one could have set (not finite) reads as
+// unknown, as an unknown filter kind does.
 QString mhz(double v)
 {
-    return QString::asprintf("%.0fMHz", v);
+    return std::isfinite(v) ? QString::asprintf("%.0fMHz", v) : tr("未知");
+}
+
+QString decimals3(double v)
+{
+    return std::isfinite(v) ? QString::asprintf("%.3f", v) : tr("未知");
 }
 
 QString filterKind(qint32 kind)
@@ -163,8 +171,8 @@ QTreeWidgetItem *ProcessMethodDialog::stepItem(const QProcessParam &step)
     case StepType::Migration:
         entry = tr("偏移归位");
         if (const auto *p = step.paramAs<MigrationParam>())
-            lines << tr("零时位置:%1").arg(p->zeroSample) << tr("传播速度:") + QString::asprintf("%.3f", p->velocity)
-                  << tr("双曲线宽:%1").arg(p->width) << tr("道间距离:") + QString::asprintf("%.3f", p->scanInter);
+            lines << tr("零时位置:%1").arg(p->zeroSample) << tr("传播速度:") + decimals3(p->velocity)
+                  << tr("双曲线宽:%1").arg(p->width) << tr("道间距离:") + decimals3(p->scanInter);
         break;
     case StepType::VerResample:
         entry = tr("垂直采样");

@@ -55,8 +55,8 @@ void SubBkWindowParam::read(BinReader &r) { window = r.i32(); }
 void MoveAveParam::write(BinWriter &w) const { w.i32(method); w.i32(window); }
 void MoveAveParam::read(BinReader &r) { method = r.i32(); window = r.i32(); }
 
-void MathOpnParam::write(BinWriter &w) const { w.i32(operation); w.u8(normalise); w.zeros(3); }
-void MathOpnParam::read(BinReader &r) { operation = r.i32(); normalise = r.u8(); r.skip(3); }
+void MathOpnParam::write(BinWriter &w) const { w.i32(operation); w.u8(normalise); w.raw(reserved, 3); }
+void MathOpnParam::read(BinReader &r) { operation = r.i32(); normalise = r.u8(); r.raw(reserved, 3); }
 
 void DeconvolutionParam::write(BinWriter &w) const { w.i32(filterLength); w.i32(predictionStep); w.i32(third); }
 void DeconvolutionParam::read(BinReader &r) { filterLength = r.i32(); predictionStep = r.i32(); third = r.i32(); }
@@ -66,11 +66,11 @@ void HilbertParam::read(BinReader &r) { kind = r.i32(); }
 
 void MigrationParam::write(BinWriter &w) const
 {
-    w.f32(timeWnd); w.i32(zeroSample); w.i32(width); w.zeros(4); w.f64(velocity); w.f64(scanInter);
+    w.f32(timeWnd); w.i32(zeroSample); w.i32(width); w.i32(reserved); w.f64(velocity); w.f64(scanInter);
 }
 void MigrationParam::read(BinReader &r)
 {
-    timeWnd = r.f32(); zeroSample = r.i32(); width = r.i32(); r.skip(4); velocity = r.f64(); scanInter = r.f64();
+    timeWnd = r.f32(); zeroSample = r.i32(); width = r.i32(); reserved = r.i32(); velocity = r.f64(); scanInter = r.f64();
 }
 
 void VerResampleParam::write(BinWriter &w) const { w.i32(newScanLen); }
@@ -125,6 +125,12 @@ void QProcessParam::setParam(ParamBlock *block)
         return;
     delete m_param;
     m_param = block;
+}
+
+bool QProcessParam::isKnownType(qint32 type)
+{
+    return (type >= StepType::Dewow && type <= StepType::CutProfile)
+           || (type >= StepType::LayerThick && type <= StepType::AutoDetect);
 }
 
 int QProcessParam::storedBlockSize(qint32 type)
@@ -207,7 +213,7 @@ bool QProcessParam::read(QIODevice *dev)
     setParam(nullptr);
     BinReader r(dev);
     m_type = r.i32();
-    if (!r.ok())
+    if (!r.ok() || !isKnownType(m_type))
         return false;
     const int size = storedBlockSize(m_type);
     if (size == 0)
@@ -279,6 +285,11 @@ bool QProcessParam::readList(QIODevice *dev, QList<QProcessParam *> &steps)
             return false;
         }
         steps.append(s);
+    }
+    if (r.remaining() > 0) {
+        qDeleteAll(steps);
+        steps.clear();
+        return false;
     }
     return true;
 }

@@ -120,6 +120,7 @@ struct MoveAveParam : ParamBlockT<MoveAveParam> {      // 13, 8 bytes
 struct MathOpnParam : ParamBlockT<MathOpnParam> {      // 14, 8 bytes
     qint32 operation = 0;
     quint8 normalise = 0;
+    quint8 reserved[3] = {}; // kept as read, so a history is written back as it came
     void write(BinWriter &w) const override;
     void read(BinReader &r) override;
 };
@@ -139,6 +140,7 @@ struct MigrationParam : ParamBlockT<MigrationParam> {  // 17, 32 bytes
     float timeWnd = 0.f;
     qint32 zeroSample = 0;
     qint32 width = 0;
+    qint32 reserved = 0; // kept as read
     double velocity = 0.0; // m/ns
     double scanInter = 0.0; // cm
     void write(BinWriter &w) const override;
@@ -237,20 +239,27 @@ public:
     // whose stored form does not fit the type fails the write, and nothing
     // of the record is written.
     bool write(QIODevice *dev) const;
-    // Replaces any block held. A record cut short or with an impossible item
-    // count fails; the step then holds no block.
+    // Replaces any block held. A record cut short, with an impossible item
+    // count or of an unknown type (whose block size is unknown, so nothing
+    // after it can be found) fails; the step then holds no block. A record
+    // read is written back byte for byte.
     bool read(QIODevice *dev);
     // Copies the type and a deep copy of the block (not for 32, 33, 34, 37).
     void copyParam(const QProcessParam &other);
     // A new step equal to this one in every field, with its own block.
     QProcessParam *clone() const;
 
+    // The step types the program knows: 2 to 25 and 32 to 37.
+    static bool isKnownType(qint32 type);
     // Byte count of the stored block for a type (-1 for type 36, which varies).
     static int storedBlockSize(qint32 type);
     static ParamBlock *newStoredBlock(qint32 type);
 
     // Counted lists as in ".dpm" and ".bpm": int32 count, then the records.
-    // Reading trusts no count; on damage the list is empty and false returned.
+    // Reading trusts no count and takes the list only when it ends exactly
+    // where the device does (a count below the records that follow, or bytes
+    // after the last record, are damage too); on damage the list is empty and
+    // false returned.
     static bool writeList(QIODevice *dev, const QList<QProcessParam *> &steps);
     static bool readList(QIODevice *dev, QList<QProcessParam *> &steps);
 

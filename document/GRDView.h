@@ -697,6 +697,10 @@ private:
     bool m_resultDamaged[MaxChannels] = {};
     // A failed write of the ".rst" has been reported (until one succeeds).
     bool m_resultWriteReported[MaxChannels] = {};
+    // The ".dpm" could not be read whole: the history is unknown, and neither
+    // that file nor (for outputs of this channel) a history claiming to be
+    // whole is ever written.
+    bool m_historyRefused[MaxChannels] = {};
     // The ".dpm" could not be written (tried again with the results), and
     // that failure has been reported.
     bool m_historyUnsaved[MaxChannels] = {};

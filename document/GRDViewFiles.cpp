@@ -9,10 +9,8 @@
 #include "core/QProcessParam.h"
 #include "core/RecordList.h"
 #include "core/SafeSave.h"
-#include "core/StepCheck.h"
 #include "core/Target.h"
 #include "platform/Prompt.h"
-#include "batch/ProcessMethodDialog.h"
 
 #include <QFile>
 
@@ -20,7 +18,7 @@
 
 void GRDView::saveProcessParam(int c)
 {
-    if (c < 0 || c >= m_files.size() || m_processHistory[c].isEmpty())
+    if (c < 0 || c >= m_files.size() || m_processHistory[c].isEmpty() || m_historyRefused[c])
         return;
     const QString path = sideFilePath(m_files.at(c), QStringLiteral(".dpm"));
     const bool written = safesave::writeFile(path, [this, c](QIODevice *dev) {
@@ -52,25 +50,16 @@ void GRDView::loadProcessParam(int c)
         return;
     qDeleteAll(m_processHistory[c]);
     m_processHistory[c].clear();
-    if (!QProcessParam::readList(&f, m_processHistory[c])) {
-        // The damaged file stays as it is: an empty history is never written.
-        prompt::information(nullptr, tr("提示"),
-                            tr("处理信息文件%1已损坏，未加载处理信息！").arg(f.fileName()));
+    m_historyRefused[c] = false;
+    // A history is a record of what was done: it is kept whole, whatever its
+    // steps hold, and only a file that reads exactly to its end is taken.
+    if (QProcessParam::readList(&f, m_processHistory[c]))
         return;
-    }
-    // A record no executor could run is refused with the whole history,
-    // which then is never written back over the file.
-    for (int i = 0; i < m_processHistory[c].size(); ++i) {
-        const QProcessParam *step = m_processHistory[c].at(i);
-        if (stepcheck::isRunnable(*step))
-            continue;
-        const QString name = ProcessMethodDialog::stepName(*step);
-        qDeleteAll(m_processHistory[c]);
-        m_processHistory[c].clear();
-        prompt::information(nullptr, tr("提示"),
-                            tr("处理信息文件%1第%2步“%3”参数无效，读取失败！- 094").arg(f.fileName()).arg(i + 1).arg(name));
-        return;
-    }
+    // The damaged file stays as it is: the channel's history is unknown and
+    // never written over it.
+    m_historyRefused[c] = true;
+    prompt::information(nullptr, tr("提示"),
+                        tr("处理信息文件%1已损坏，未加载处理信息！- 098").arg(f.fileName()));
 }
 
 // --- interpretation results --------------------------------------------------------
@@ -176,15 +165,17 @@ void GRDView::loadResult(int c)
     QFile f(sideFilePath(m_files.at(c), QStringLiteral(".rst")));
     if (!f.open(QIODevice::ReadOnly) || f.size() == 0)
         return;
+    // Bytes after the last list are damage as well: the file is not what
+    // this program would write, and rewriting it would drop them.
     const bool ok = m_groundLayers[c].read(&f) && readLayers(&f, c) && readExcs(&f, c) && readTargets(&f, c)
-        && readExplains(&f, c);
+        && readExplains(&f, c) && f.atEnd();
     if (ok)
         return;
     // Damaged: the channel shows no results, and the file is kept until the
     // user's edits replace it.
     clearResults(c);
     m_resultDamaged[c] = true;
-    prompt::information(nullptr, tr("提示"), tr("结果文件%1已损坏，未加载解释结果！").arg(f.fileName()));
+    prompt::information(nullptr, tr("提示"), tr("结果文件%1已损坏，未加载解释结果！- 097").arg(f.fileName()));
 }
 
 // --- trace index ----------------------------------------------------------------------
@@ -199,7 +190,7 @@ TraceIndexRecord GRDView::idxRecord(int scanIndex, int c) const
         return rec;
     QFile f(it->absoluteFilePath());
     if (!f.open(QIODevice::ReadOnly)) {
-        prompt::information(nullptr, tr("提示"), tr("打开索引文件失败！"));
+        prompt::information(nullptr, tr("提示"), tr("打开索引文件%1失败！- 099").arg(f.fileName()));
         return rec;
     }
     rec.read(&f, scanIndex);

@@ -221,16 +221,24 @@ void GRDView::applyProcess(const QList<QProcessParam *> &steps)
     waveView(0)->zoomRatio(&hor, &ver);
     doc->setViewScale(hor, ver);
 
+    QStringList withoutHistory;
     for (int c = 0; c < m_chanCount && c < MaxChannels; ++c) {
+        // The history goes on record for record as it was read, steps no
+        // executor could run included: nothing in it is run again.
         for (const QProcessParam *old : qAsConst(m_processHistory[c])) {
             auto *copy = new QProcessParam;
             copy->copyParam(*old);
             doc->m_processHistory[c].append(copy);
         }
+        // What came before an unreadable history is unknown: the output keeps
+        // none rather than one that starts with this step as the first.
+        doc->m_historyRefused[c] = m_historyRefused[c];
         const auto it = std::find_if(steps.begin(), steps.end(), [c](QProcessParam *s) { return s->chan() == c; });
         if (it == steps.end())
             continue;
         const QProcessParam *step = *it;
+        if (m_historyRefused[c])
+            withoutHistory << step->outFilePath();
         if (step->type() == StepType::Flatten) {
             doc->m_groundLayers[c].copyFrom(m_groundLayers[c]);
             for (const Layer *layer : qAsConst(m_layers[c])) {
@@ -239,7 +247,7 @@ void GRDView::applyProcess(const QList<QProcessParam *> &steps)
                 doc->m_layers[c].append(copy);
             }
             doc->setModified(c);
-        } else {
+        } else if (!m_historyRefused[c]) {
             auto *copy = new QProcessParam;
             copy->copyParam(*step);
             doc->m_processHistory[c].append(copy);
@@ -247,6 +255,8 @@ void GRDView::applyProcess(const QList<QProcessParam *> &steps)
     }
     handedOver = true;
     startProcess(steps, doc);
+    for (const QString &out : qAsConst(withoutHistory))
+        prompt::information(nullptr, tr("提示"), tr("处理信息未能读取，处理结果%1不带处理信息！- 100").arg(out));
 }
 
 FileProcessThread *GRDView::startProcess(const QList<QProcessParam *> &steps, GRDView *view)

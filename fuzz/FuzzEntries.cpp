@@ -178,13 +178,15 @@ void stepList(const uint8_t *data, size_t size)
     QBuffer buffer;
     QIODevice *dev = bufferOf(data, size, bytes, buffer);
     QList<QProcessParam *> steps;
-    QProcessParam::readList(dev, steps);
-    // What was read is written again, as saving a history does.
+    const bool taken = QProcessParam::readList(dev, steps);
+    // What was read is written again, as saving a history does, and gives
+    // back the same bytes: a history carried into an output loses nothing.
     QBuffer again;
     again.open(QIODevice::WriteOnly);
-    for (const QProcessParam *s : qAsConst(steps))
-        s->write(&again);
+    const bool written = QProcessParam::writeList(&again, steps);
     qDeleteAll(steps);
+    if (taken && (!written || again.data() != bytes))
+        std::abort();
 }
 
 void traceIndex(const uint8_t *data, size_t size)

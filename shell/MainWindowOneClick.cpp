@@ -35,6 +35,9 @@ void MainWindow::runOneClickProcessing(GRDView *view)
     QStringList chanFiles;
     for (int c = 0; c < source->chanCount(); ++c)
         chanFiles << source->filePath(c);
+    // The job carries each file's history from its ".dpm": the profile's own
+    // (an output not yet closed holds it only in memory) is written first.
+    source->saveProcessParams();
 
     auto *dialog = new ProgressDialog(this);
     auto *thread = new FileProcessThread(nullptr);

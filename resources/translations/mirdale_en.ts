@@ -710,10 +710,6 @@
 <context>
     <name>GRDView</name>
     <message>
-        <source>处理信息文件%1第%2步“%3”参数无效，读取失败！- 094</source>
-        <translation>Step %2 (%3) of the processing history file %1 has invalid parameters; reading failed! - 094</translation>
-    </message>
-    <message>
         <source>读取标记…%1%</source>
         <translation>Reading marks… %1%</translation>
     </message>
@@ -786,16 +782,20 @@
         <translation>Channel %1</translation>
     </message>
     <message>
-        <source>处理信息文件%1已损坏，未加载处理信息！</source>
-        <translation>The processing history file %1 is damaged; no processing history was loaded!</translation>
+        <source>处理信息文件%1已损坏，未加载处理信息！- 098</source>
+        <translation>The processing history file %1 is damaged; no processing history was loaded! - 098</translation>
     </message>
     <message>
-        <source>结果文件%1已损坏，未加载解释结果！</source>
-        <translation>The results file %1 is damaged; no interpretation results were loaded!</translation>
+        <source>结果文件%1已损坏，未加载解释结果！- 097</source>
+        <translation>The results file %1 is damaged; no interpretation results were loaded! - 097</translation>
     </message>
     <message>
-        <source>打开索引文件失败！</source>
-        <translation>Failed to open the index file!</translation>
+        <source>打开索引文件%1失败！- 099</source>
+        <translation>Failed to open the index file %1! - 099</translation>
+    </message>
+    <message>
+        <source>处理信息未能读取，处理结果%1不带处理信息！- 100</source>
+        <translation>The processing history could not be read; the result %1 carries no processing history! - 100</translation>
     </message>
     <message>
         <source>打开数据文件%1失败！- 026</source>
@@ -6244,6 +6244,10 @@
     <message>
         <source>滤波方式:未知</source>
         <translation>Filter: unknown</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>unknown</translation>
     </message>
     <message>
         <source>低频:</source>

@@ -33,6 +33,7 @@
 #include <QCheckBox>
 #include <QtTest>
 #include <cmath>
+#include <limits>
 
 using namespace batchtest;
 using namespace doctest;
@@ -865,6 +866,37 @@ private slots:
         }
     }
 
+    // A history holding steps no executor could run is shown whole, the
+    // values no one could have set in the viewer's word for unknown.
+    void showsStepsNoExecutorCouldRun()
+    {
+        QTemporaryDir dir;
+        ProfileWriter w(128, 40);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"U"}, w);
+        auto *fir = new FirFilterParam;
+        fir->timeWnd = 0, fir->bandKind = 5, fir->lowFreq = 100.4, fir->highFreq = std::nan("");
+        auto *mig = new MigrationParam;
+        mig->velocity = std::numeric_limits<double>::infinity();
+        mig->scanInter = 2;
+        writeBytes(dir.filePath("U.dpm"), stepListBytes({stepOf(StepType::FirFilter, fir),
+                                                          stepOf(StepType::Migration, mig)}));
+        Messages msgs;
+        auto doc = openDoc(files, "U");
+        QVERIFY(msgs.texts.isEmpty());
+        ProcessMethodDialog d;
+        d.setGrdView(doc.get());
+        auto *tree = child<QTreeWidget>(&d, "treeWidget");
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        auto lines = [tree](int i) {
+            QStringList out{tree->topLevelItem(i)->text(0)};
+            for (int k = 0; k < tree->topLevelItem(i)->childCount(); ++k)
+                out << tree->topLevelItem(i)->child(k)->text(0);
+            return out;
+        };
+        QCOMPARE(lines(0), QStringList({"FIR滤波", "滤波方式:未知", "低频:100MHz", "高频:未知"}));
+        QCOMPARE(lines(1), QStringList({"偏移归位", "零时位置:0", "传播速度:未知", "双曲线宽:0", "道间距离:2.000"}));
+    }
+
     void showsTheDocumentHistory()
     {
         Flow f(1);
@@ -933,6 +965,52 @@ private slots:
         history.setGrdView(result);
         QCOMPARE(child<QTreeWidget>(&history, "treeWidget")->topLevelItemCount(), before + 6);
         QCOMPARE(child<QTreeWidget>(&history, "treeWidget")->topLevelItem(before)->text(0), QString("零值校正"));
+    }
+
+    // An output still open holds its history in memory only; processed in
+    // one click, its whole history goes on, steps no executor could run
+    // included, and the flow runs only its own steps.
+    void historyOfAnOpenOutputGoesOn()
+    {
+        TempSettings settings;
+        QTemporaryDir dir;
+        ProfileWriter w(128, 150);
+        w.noise(200).reflector({30, 0, 5000});
+        w.header().setFreq(900);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"Line5"}, w);
+        auto *fir = new FirFilterParam;
+        fir->timeWnd = 0, fir->bandKind = 5;
+        const QByteArray old = stepListBytes({stepOf(StepType::FirFilter, fir)});
+        writeBytes(dir.filePath("Line5.dpm"), old);
+        MainWindow win;
+        win.show();
+        Messages quiet;
+        win.openDataFiles(files, false);
+        QTRY_VERIFY(win.activeGrdView());
+        GRDView *source = win.activeGrdView();
+        auto *step = new QProcessParam;
+        step->setType(StepType::ReversePolarity);
+        step->setFilePath(source->filePath(0));
+        source->applyProcess({step});
+        GRDView *output = win.activeGrdView();
+        QVERIFY(output && output != source);
+        QCOMPARE(output->processParamCount(0), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(output->filePath(0)), 20000);
+        QVERIFY(!QFileInfo::exists(dir.filePath("Line5-P00.dpm")));
+
+        QTimer::singleShot(0, &win, [&] {
+            EasyProcessDialog *d = win.easyProcessDialog();
+            d->on_toolButton_confirm_triggered(d->currentOnlyAction());
+        });
+        win.runOneClickProcessing(output);
+        GRDView *result = win.activeGrdView();
+        QVERIFY(result && result != output);
+        QCOMPARE(result->processParamCount(0), 2 + 6);
+        QCOMPARE(result->processParam(0, 0)->paramAs<FirFilterParam>()->bandKind, 5);
+        QCOMPARE(result->processParam(1, 0)->type(), qint32(StepType::ReversePolarity));
+        QCOMPARE(readAll(dir.filePath(QString::fromUtf8("批量处理/Line5-P00-B00.dpm"))).mid(4, old.size() - 4),
+                 old.mid(4));
+        QVERIFY(quiet.texts.isEmpty());
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QtTest>
 #include <cstring>
+#include <limits>
 
 namespace {
 QByteArray stored(const QProcessParam &p)
@@ -76,6 +77,12 @@ private slots:
         in.open(QIODevice::ReadOnly);
         QProcessParam q;
         q.setParam(new SubBkWindowParam); // replaced by the read
+        if (!QProcessParam::isKnownType(type)) {
+            // Nothing tells where the block of an unknown type ends.
+            QVERIFY(!q.read(&in));
+            QVERIFY(!q.param());
+            return;
+        }
         QVERIFY(q.read(&in));
         QCOMPARE(q.type(), type);
         QCOMPARE(q.param() != nullptr, bytes > 0);
@@ -133,6 +140,12 @@ private slots:
         QTest::newRow("negative segment count") << neg;
         QTest::newRow("type cut short") << QByteArray("\x02\x00", 2);
         QTest::newRow("empty") << QByteArray();
+        // Types no step has: the size of what follows is unknown.
+        for (qint32 type : {0, 1, 26, 31, 38, -2}) {
+            QByteArray unknown(4 + 12, '\0');
+            qToLittleEndian<qint32>(type, unknown.data());
+            QTest::addRow("type %d", type) << unknown;
+        }
     }
     void damagedRecords()
     {
@@ -209,6 +222,77 @@ private slots:
         QVERIFY(none.isEmpty());
         qDeleteAll(steps);
         qDeleteAll(back);
+    }
+
+    // Reserved bytes and values no dialog would store come back as they were
+    // read: a history is written again byte for byte.
+    void recordsComeBackAsRead()
+    {
+        QList<QProcessParam *> steps{sample(StepType::MathOpn), sample(StepType::Migration),
+                                     sample(StepType::FirFilter), sample(StepType::AdaptiveGain)};
+        steps[2]->paramAs<FirFilterParam>()->bandKind = 5;
+        steps[2]->paramAs<FirFilterParam>()->timeWnd = 0;
+        steps[3]->paramAs<PlusParam>()->reserved = -7;
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        QVERIFY(QProcessParam::writeList(&b, steps));
+        qDeleteAll(steps);
+        QByteArray bytes = b.data();
+        const int mathBlock = 4 + 4, migrationBlock = mathBlock + 8 + 4;
+        bytes[mathBlock + 5] = 'x'; // math: the reserved bytes after the flag
+        bytes[mathBlock + 7] = '\x80';
+        bytes[migrationBlock + 12] = '\x11'; // migration: the reserved word
+        bytes[migrationBlock + 15] = '\x7f';
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        std::memcpy(bytes.data() + migrationBlock + 16, &nan, 8); // velocity
+
+        QBuffer in;
+        in.setData(bytes);
+        in.open(QIODevice::ReadOnly);
+        QList<QProcessParam *> back;
+        QVERIFY(QProcessParam::readList(&in, back));
+        QList<QProcessParam *> copies;
+        for (const QProcessParam *s : qAsConst(back)) {
+            copies << new QProcessParam;
+            copies.last()->copyParam(*s); // as a history is carried into an output
+        }
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(QProcessParam::writeList(&out, copies));
+        QCOMPARE(out.data(), bytes);
+        qDeleteAll(back);
+        qDeleteAll(copies);
+    }
+
+    // A list is taken only when it ends where the file does.
+    void listsReadToTheEnd_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        auto listOf = [](const QList<QProcessParam *> &steps, qint32 count) {
+            QBuffer b;
+            b.open(QIODevice::WriteOnly);
+            QProcessParam::writeList(&b, steps);
+            qDeleteAll(steps);
+            QByteArray bytes = b.data();
+            qToLittleEndian<qint32>(count, bytes.data());
+            return bytes;
+        };
+        QTest::newRow("count below the records") << listOf({sample(StepType::Dewow), sample(StepType::SubBkWindow)}, 1);
+        QTest::newRow("bytes after the last record") << listOf({sample(StepType::Dewow)}, 1) + "x";
+        QTest::newRow("bytes after an empty list") << listOf({}, 0) + QByteArray(4, '\0');
+        QByteArray unknown = listOf({sample(StepType::Dewow)}, 2);
+        unknown += QByteArray("\x1a\0\0\0", 4) + QByteArray(400, '\x01');
+        QTest::newRow("record of an unknown type") << unknown;
+    }
+    void listsReadToTheEnd()
+    {
+        QFETCH(QByteArray, bytes);
+        QBuffer in;
+        in.setData(bytes);
+        in.open(QIODevice::ReadOnly);
+        QList<QProcessParam *> steps;
+        QVERIFY(!QProcessParam::readList(&in, steps));
+        QVERIFY(steps.isEmpty());
     }
 
     void constructorDefaults()

@@ -38,6 +38,14 @@ QByteArray historyBytes(bool emptySegments = false)
     return stepListBytes(steps);
 }
 
+QProcessParam *stepOf(qint32 type, ParamBlock *block)
+{
+    auto *s = new QProcessParam;
+    s->setType(type);
+    s->setParam(block);
+    return s;
+}
+
 // A results file with one object of every kind.
 QByteArray resultBytes(bool groundVisible = true)
 {
@@ -95,10 +103,12 @@ private slots:
         const QList<QFileInfo> files = writeProfile(dir.path(), {"A", "B"}, w);
         const QByteArray dpm = historyBytes();
         writeFile(dir.path() + "/A.dpm", dpm);
-        // An empty history on disk stays as it is, whatever follows it.
-        const QByteArray empty = QByteArray(4, '\0') + "tail";
+        // An empty history on disk stays as it is.
+        const QByteArray empty = QByteArray(4, '\0');
         writeFile(dir.path() + "/B.dpm", empty);
+        Messages msgs;
         auto doc = openDoc(files);
+        QVERIFY(msgs.texts.isEmpty());
         QCOMPARE(doc->processParamCount(0), 3);
         QCOMPARE(doc->processParam(2, 0)->type(), qint32(StepType::SegStd));
         QCOMPARE(doc->processParamCount(1), 0);
@@ -190,6 +200,7 @@ private slots:
         huge.replace(g.size(), 4, QByteArray("\xff\xff\xff\x7f", 4));
         QTest::newRow("impossible count") << huge;
         QTest::newRow("garbage") << QByteArray("\x01\x01\x01garbage", 10);
+        QTest::newRow("bytes after the last list") << resultBytes() + QByteArray(4, '\0');
     }
     void damagedResults()
     {
@@ -202,8 +213,7 @@ private slots:
         Messages msgs;
         {
             auto doc = openDoc(files);
-            QCOMPARE(msgs.count("结果文件"), 1);
-            QVERIFY(msgs.texts.first().contains(path));
+            QCOMPARE(msgs.texts, QStringList{QString("结果文件%1已损坏，未加载解释结果！- 097").arg(path)});
             QCOMPARE(doc->scanCount(0), 30); // the data still opens
             QVERIFY(!doc->groundLayer(0)->isVisible());
             QCOMPARE(doc->layerCount(0) + doc->excCount(0) + doc->targetCount(0) + doc->explainCount(0), 0);
@@ -226,46 +236,88 @@ private slots:
         QCOMPARE(doc->groundLayer(0)->curve().count(), 1);
     }
 
+    // A history is used only when it reads exactly to its end; any other
+    // file is refused, named, and never written over.
+    void damagedHistory_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("cut in a record") << historyBytes().left(200);
+        auto *dewow = new ZeroOffParam;
+        dewow->freq = 400, dewow->timeWnd = 50.f, dewow->ratio = 0.5f;
+        auto *window = new SubBkWindowParam;
+        window->window = 31;
+        QByteArray low = stepListBytes({stepOf(StepType::Dewow, dewow), stepOf(StepType::SubBkWindow, window)});
+        low[0] = 1;
+        QTest::newRow("count below the records") << low;
+        QTest::newRow("bytes after the last record") << historyBytes() + QByteArray(3, '\0');
+        QTest::newRow("bytes after an empty history") << QByteArray(4, '\0') + "tail";
+        QByteArray unknown("\x01\0\0\0\x1a\0\0\0", 8);
+        unknown += QByteArray(400, '\x05');
+        QTest::newRow("record of an unknown kind") << unknown;
+    }
     void damagedHistory()
     {
+        QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
         ProfileWriter w(256, 30);
         const QList<QFileInfo> files = writeProfile(dir.path(), {"A"}, w);
-        const QByteArray dpm = historyBytes().left(200);
-        writeFile(dir.path() + "/A.dpm", dpm);
+        const QString path = dir.path() + "/A.dpm";
+        writeFile(path, bytes);
         Messages msgs;
         {
             auto doc = openDoc(files);
-            QCOMPARE(msgs.count("处理信息文件"), 1);
+            QCOMPARE(msgs.texts, QStringList{QString("处理信息文件%1已损坏，未加载处理信息！- 098").arg(path)});
             QCOMPARE(doc->processParamCount(0), 0);
             QCOMPARE(doc->scanCount(0), 30);
+            doc->saveResults();
+            doc->saveProcessParams();
             doc->close();
         }
-        QCOMPARE(readAll(dir.path() + "/A.dpm"), dpm);
+        QCOMPARE(readAll(path), bytes);
     }
 
-    // A history whose step no executor could run is refused with the file
-    // and the step named; the file stays as it is.
-    void unrunnableHistory()
+    // A history is a record of what was done, not a flow to run: a step no
+    // executor could run is kept, and the file is written back as it was.
+    void unrunnableStepsStayInTheHistory()
     {
         QTemporaryDir dir;
         ProfileWriter w(256, 30);
         const QList<QFileInfo> files = writeProfile(dir.path(), {"A"}, w);
-        const QByteArray dpm = historyBytes(true);
-        writeFile(dir.path() + "/A.dpm", dpm);
+        auto *fir = new FirFilterParam;
+        fir->timeWnd = 0, fir->bandKind = 5, fir->lowFreq = 100, fir->highFreq = 800;
+        QByteArray dpm = historyBytes(true); // ends with a segment normalisation of no segment
+        QByteArray firRecord = stepListBytes({stepOf(StepType::FirFilter, fir)}).mid(4);
+        dpm[0] = 4;
+        dpm += firRecord;
+        const QString path = dir.path() + "/A.dpm";
+        writeFile(path, dpm);
         Messages msgs;
         {
             auto doc = openDoc(files);
-            QCOMPARE(msgs.texts.size(), 1);
-            const QString text = msgs.texts.first();
-            QVERIFY2(text.contains("- 094") && text.contains(dir.path() + "/A.dpm") && text.contains("第3步")
-                         && text.contains("分段规范"),
-                     qPrintable(text));
-            QCOMPARE(doc->processParamCount(0), 0);
-            QCOMPARE(doc->scanCount(0), 30);
+            QVERIFY2(msgs.texts.isEmpty(), qPrintable(msgs.texts.join('\n')));
+            QCOMPARE(doc->processParamCount(0), 4);
+            QCOMPARE(doc->processParam(3, 0)->paramAs<FirFilterParam>()->bandKind, 5);
+            QFile::remove(path);
             doc->close();
         }
-        QCOMPARE(readAll(dir.path() + "/A.dpm"), dpm);
+        QCOMPARE(readAll(path), dpm);
+    }
+
+    void indexFileThatCannotBeOpened()
+    {
+        QTemporaryDir dir;
+        ProfileWriter w(256, 30);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A"}, w);
+        const QString idx = dir.path() + "/A.idx";
+        QVERIFY(writeIdxFile(idx, straightTrack(30)));
+        Messages msgs;
+        auto doc = openDoc(files);
+        QCOMPARE(doc->idxRecord(3, 0).longitude(), straightTrack(30).at(3).lon);
+        QVERIFY(QFile::remove(idx));
+        QVERIFY(QDir().mkpath(idx)); // still listed, no longer a file to read
+        msgs.texts.clear();
+        QVERIFY(!doc->idxRecord(3, 0).hasFix());
+        QCOMPARE(msgs.texts, QStringList{QString("打开索引文件%1失败！- 099").arg(idx)});
     }
 };
 

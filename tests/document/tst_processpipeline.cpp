@@ -120,6 +120,60 @@ private slots:
         QVERIFY(lastTraceWritten(dir.path() + "/proc/line-P01.grd", 256));
     }
 
+    // Each output carries its channel's history as it was read, steps no
+    // executor could run included; a channel whose history could not be read
+    // gives an output without one (not one that starts with this step), and
+    // the user is told. The inputs' histories stay as they were.
+    void outputsCarryTheHistoryAsRead()
+    {
+        MainWindow w;
+        QTemporaryDir dir;
+        ProfileWriter p(64, 40); // tag 3: outputs beside the input
+        p.noise(1000);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"H1", "H2"}, p);
+        auto *fir = new FirFilterParam;
+        fir->timeWnd = 0, fir->bandKind = 5, fir->lowFreq = 100, fir->highFreq = 800;
+        auto *firStep = new QProcessParam;
+        firStep->setType(StepType::FirFilter);
+        firStep->setParam(fir);
+        auto *mathStep = new QProcessParam;
+        mathStep->setType(StepType::MathOpn);
+        mathStep->setParam(new MathOpnParam);
+        QByteArray kept = stepListBytes({firStep, mathStep});
+        kept[kept.size() - 2] = 'r'; // a reserved byte of the math block
+        QByteArray damaged = kept;
+        damaged[0] = 1; // fewer steps than the file holds
+        const QString dpm1 = dir.path() + "/H1.dpm", dpm2 = dir.path() + "/H2.dpm";
+        for (const auto &f : {qMakePair(dpm1, kept), qMakePair(dpm2, damaged)}) {
+            QFile out(f.first);
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(f.second) == f.second.size());
+        }
+        Messages msgs;
+        GRDView *doc = w.openGrdView(files, "H1-H2", false);
+        QVERIFY(doc);
+        QCOMPARE(msgs.texts, QStringList{QString("处理信息文件%1已损坏，未加载处理信息！- 098").arg(dpm2)});
+        QCOMPARE(doc->processParamCount(0), 2);
+        doc->applyProcess({moveAveStep(doc, 0, 3), moveAveStep(doc, 1, 3)});
+        const QString out1 = dir.path() + "/H1-P00.grd", out2 = dir.path() + "/H2-P00.grd";
+        QCOMPARE(msgs.texts.size(), 2);
+        QCOMPARE(msgs.texts.last(), QString("处理信息未能读取，处理结果%1不带处理信息！- 100").arg(out2));
+        GRDView *result = docNamed(w, "H1-P00");
+        QVERIFY(result);
+        QCOMPARE(result->processParamCount(0), 3);
+        QCOMPARE(result->processParamCount(1), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out1) && QFileInfo::exists(out2), 20000);
+
+        QVERIFY(result->close());
+        QByteArray expected = kept + stepListBytes({moveAveStep(doc, 0, 3)}).mid(4);
+        expected[0] = 3;
+        QCOMPARE(readAll(dir.path() + "/H1-P00.dpm"), expected);
+        QVERIFY(!QFileInfo::exists(dir.path() + "/H2-P00.dpm"));
+        QVERIFY(doc->close());
+        QCOMPARE(readAll(dpm1), kept);
+        QCOMPARE(readAll(dpm2), damaged);
+        QCOMPARE(msgs.texts.size(), 2);
+    }
+
     // Naming and numbering follow one stem rule: nothing is ever replaced.
     void namesNeverReplaceAnOutput_data()
     {

@@ -200,6 +200,50 @@ private slots:
         QVERIFY(!QFile::exists(folder + "line2-B02.dpm"));
     }
 
+    // The source's history goes on byte for byte, a step no executor could
+    // run included (a history is not run again); one that cannot be read
+    // to its end is not carried on.
+    void historyGoesOnAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("history");
+        QTest::addColumn<bool>("carried");
+        auto *fir = new FirFilterParam;
+        fir->timeWnd = 0, fir->bandKind = 5;
+        auto *math = new MathOpnParam;
+        math->reserved[1] = 0x5a;
+        QByteArray steps = stepListBytes({step(StepType::FirFilter, fir), step(StepType::MathOpn, math)});
+        QTest::newRow("steps no executor could run") << steps << true;
+        QByteArray unknown = steps + QByteArray("\x1e\0\0\0", 4);
+        unknown[0] = 3;
+        QTest::newRow("record of an unknown kind") << unknown << false;
+    }
+    void historyGoesOnAsRead()
+    {
+        QFETCH(QByteArray, history);
+        QFETCH(bool, carried);
+        QTemporaryDir dir;
+        ProfileWriter w(64, 30);
+        w.noise(500);
+        const QString src = dir.filePath("g.grd");
+        QVERIFY(w.write(src));
+        QFile dpm(dir.filePath("g.dpm"));
+        QVERIFY(dpm.open(QIODevice::WriteOnly) && dpm.write(history) == history.size());
+        dpm.close();
+        const JobRecord r = batch({src}, {step(StepType::ReversePolarity)});
+        const QString folder = dir.filePath(u8("批量处理"));
+        QVERIFY(QFile::exists(folder + "/g-B00.grd"));
+        QCOMPARE(readAll(dir.filePath("g.dpm")), history);
+        if (!carried) {
+            QCOMPARE(r.log.alarms, QStringList{u8("打开处理方法文件") + folder + u8("失败！")});
+            QVERIFY(!QFile::exists(folder + "/g-B00.dpm"));
+            return;
+        }
+        QVERIFY(r.log.alarms.isEmpty());
+        QByteArray expected = history + QByteArray("\x17\0\0\0", 4);
+        expected[0] = 3;
+        QCOMPARE(readAll(folder + "/g-B00.dpm"), expected);
+    }
+
     void meanTraceOfEachFile()
     {
         // Every trace holds sample j = 10 j (+ the file's offset): after the
