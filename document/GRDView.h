@@ -18,6 +18,7 @@
 #include <QPen>
 #include <QPointer>
 #include <QPointF>
+#include <QSet>
 #include <array>
 #include <memory>
 
@@ -705,6 +706,9 @@ private:
     // that failure has been reported.
     bool m_historyUnsaved[MaxChannels] = {};
     bool m_historyWriteReported[MaxChannels] = {};
+    // Index files whose failure to open has been reported; the status bar
+    // reads records as the mouse moves, so the user hears of it once.
+    mutable QSet<QString> m_idxOpenReported;
     QToolWidget *m_toolWidget = nullptr;
     QAction *m_menuActions[int(MenuAction::Count)] = {};
     QMenu *m_contextMenus[int(ContextMenu::Count)] = {};

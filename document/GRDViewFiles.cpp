@@ -190,9 +190,13 @@ TraceIndexRecord GRDView::idxRecord(int scanIndex, int c) const
         return rec;
     QFile f(it->absoluteFilePath());
     if (!f.open(QIODevice::ReadOnly)) {
-        prompt::information(nullptr, tr("提示"), tr("打开索引文件%1失败！- 099").arg(f.fileName()));
+        if (!m_idxOpenReported.contains(f.fileName())) {
+            m_idxOpenReported.insert(f.fileName());
+            prompt::information(nullptr, tr("提示"), tr("打开索引文件%1失败！- 099").arg(f.fileName()));
+        }
         return rec;
     }
+    m_idxOpenReported.remove(f.fileName());
     rec.read(&f, scanIndex);
     return rec;
 }

@@ -318,6 +318,17 @@ private slots:
         msgs.texts.clear();
         QVERIFY(!doc->idxRecord(3, 0).hasFix());
         QCOMPARE(msgs.texts, QStringList{QString("打开索引文件%1失败！- 099").arg(idx)});
+        // The status bar reads a record at every mouse move: told once.
+        QVERIFY(!doc->idxRecord(4, 0).hasFix());
+        QCOMPARE(msgs.texts.size(), 1);
+        // Readable again, then lost again: told again.
+        QVERIFY(QDir().rmdir(idx));
+        QVERIFY(writeIdxFile(idx, straightTrack(30)));
+        QVERIFY(doc->idxRecord(3, 0).hasFix());
+        QVERIFY(QFile::remove(idx));
+        QVERIFY(QDir().mkpath(idx));
+        QVERIFY(!doc->idxRecord(3, 0).hasFix());
+        QCOMPARE(msgs.texts.size(), 2);
     }
 };
 
