@@ -1,4 +1,5 @@
 #include "DocTestSupport.h"
+#include "interpretation/InterpTestSupport.h"
 #include "support/TestRegistry.h"
 
 #include "core/Layer.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <optional>
 
 using namespace doctest;
 
@@ -100,19 +102,32 @@ private slots:
     }
 
     // The depth under the mouse counts from the tracked ground at that trace,
-    // else from the first sample: a slab of 1 mm a sample, ground at sample
-    // 99 on traces 0..99 only, the mouse on sample 163.
+    // and says so, else from the first sample as the depth ruler does: a slab
+    // of 1 mm a sample, ground at sample 99 on traces 0..99 only, the mouse on
+    // sample 163, then above the ground.
     void depthFromTheGround_data()
     {
+        QTest::addColumn<bool>("english");
         QTest::addColumn<int>("scan");
+        QTest::addColumn<int>("sample");
         QTest::addColumn<QString>("depth");
-        QTest::newRow("over the ground") << 50 << QString("深度:0.06m");
-        QTest::newRow("no ground there") << 150 << QString("深度:0.16m");
+        QTest::newRow("over the ground") << false << 50 << 163 << QString("深度(地面):0.06m");
+        QTest::newRow("above the ground") << false << 50 << 9 << QString("深度(地面):-0.09m");
+        QTest::newRow("no ground there") << false << 150 << 163 << QString("深度:0.16m");
+        QTest::newRow("over the ground, English") << true << 50 << 163 << QString("Depth (ground):0.06m");
+        QTest::newRow("no ground there, English") << true << 150 << 163 << QString("Depth:0.16m");
     }
     void depthFromTheGround()
     {
+        QFETCH(bool, english);
         QFETCH(int, scan);
+        QFETCH(int, sample);
         QFETCH(QString, depth);
+        std::optional<interptest::English> en;
+        if (english) {
+            en.emplace();
+            QVERIFY(en->loaded);
+        }
         QTemporaryDir dir;
         ProfileWriter w(500, 200);
         w.header().setTimeWnd(10.f);
@@ -122,7 +137,7 @@ private slots:
         for (int i = 0; i < 200; ++i)
             ground->appendCurvePoint(i, i < 100 ? 99 : -1);
         ground->setVisible(true);
-        doc->onMouseMoveScanViewDib(scan, 163);
+        doc->onMouseMoveScanViewDib(scan, sample);
         QCOMPARE(label(*doc, "label_statusdeep"), depth);
     }
 
