@@ -137,8 +137,6 @@ void GRDView::updateStatusBar()
     const QString depthCaption = groundSampleAt(s, c) >= 0 ? tr("深度(地面):") : tr("深度:");
     ui->label_statusdeep->setText(depthCaption + QString::number(depth, 'f', 2) + QStringLiteral("m"));
     ui->label_statusvalue->setText(tr("振幅:") + QString::number(pressScanValue(p, c)));
-    ui->label_statusleft->setText(m_dataDir);
-    ui->label_statusleft->setToolTip(m_dataDir);
     ui->label_statusmark->setText(tr("标记:") + QString::number(markCountUpTo(s, c)));
     showMarkScanProgress();
 

@@ -1,4 +1,5 @@
 #include "DocTestSupport.h"
+#include "StatusStripCheck.h"
 #include "interpretation/InterpTestSupport.h"
 #include "support/TestRegistry.h"
 
@@ -139,6 +140,61 @@ private slots:
         ground->setVisible(true);
         doc->onMouseMoveScanViewDib(scan, sample);
         QCOMPARE(label(*doc, "label_statusdeep"), depth);
+        QApplication::processEvents(); // the strip's layout runs
+        for (const QString &fault : statusStripFaults(*doc))
+            QFAIL(qPrintable(fault));
+    }
+
+    // The data folder of the strip takes the room the fields leave, at most
+    // the form's width, cut in the middle when longer; the whole path is its
+    // tooltip. A strip without room for the fields and the folder leaves the
+    // folder out.
+    void dataFolder_data()
+    {
+        QTest::addColumn<QString>("sub");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<bool>("shown");
+        const QString deep = QStringLiteral("/隧道勘测数据/二号线左洞/第三段衬砌");
+        QTest::newRow("short, roomy") << QString() << 1900 << true << true;
+        QTest::newRow("long, roomy") << deep << 1900 << false << true;
+        QTest::newRow("long, narrower") << deep << 980 << false << true;
+        QTest::newRow("short, no room") << QString() << 0 << false << false;
+    }
+    void dataFolder()
+    {
+        QFETCH(QString, sub);
+        QFETCH(int, width);
+        QFETCH(bool, whole);
+        QFETCH(bool, shown);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + sub;
+        QVERIFY(QDir().mkpath(folder));
+        ProfileWriter w(64, 100);
+        auto doc = openDoc(writeProfile(folder, {"A"}, w));
+        QTRY_VERIFY(doc->marksComplete(0));
+        QApplication::processEvents(); // the least width follows the mark count
+        doc->resize(width, 600); // 0: the least the window allows
+        QApplication::processEvents();
+        doc->onMouseMoveScanViewDib(50, 10);
+        QApplication::processEvents();
+        auto *l = doc->findChild<QLabel *>("label_statusleft");
+        QCOMPARE(l->toolTip(), folder);
+        QCOMPARE(l->isVisible(), shown);
+        if (shown) {
+            QVERIFY2(l->width() <= 200, qPrintable(QString::number(l->width())));
+            if (whole) {
+                QCOMPARE(l->text(), folder);
+            } else {
+                // Both ends of the path stay.
+                QVERIFY2(l->text().contains(QChar(0x2026)), qPrintable(l->text()));
+                QVERIFY2(l->text().startsWith(folder.left(2)) && l->text().endsWith(folder.right(2)),
+                         qPrintable(l->text()));
+                QVERIFY2(l->width() >= 100, qPrintable(QString::number(l->width())));
+            }
+        }
+        for (const QString &fault : statusStripFaults(*doc))
+            QFAIL(qPrintable(fault));
     }
 
     void geographicPosition_data()
