@@ -126,6 +126,7 @@ void GRDView::showMapView(bool show)
         m_profilePaneShown = true;
         profilePane()->show();
     }
+    fitStatusStrip();
 }
 
 void GRDView::showProfileView(bool show)
@@ -136,6 +137,7 @@ void GRDView::showProfileView(bool show)
         m_mapPaneShown = true;
         mapPane()->show();
         ui->label_statuslonlat->show();
+        fitStatusStrip();
     }
 }
 

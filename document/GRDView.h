@@ -38,6 +38,8 @@ class ProfileView;
 class MapView;
 class QAction;
 class QContextMenuEvent;
+class QHBoxLayout;
+class QLabel;
 class QMenu;
 class QSplitter;
 class QWaveView;
@@ -635,12 +637,18 @@ private:
     // Every channel's view and output view with or without the panel's margin.
     void applyToolMargins(bool on);
     // --- small screens ---
-    // The fixed-width status fields wide enough for their longest text in
-    // the interface language.
+    // Sets the status strip up to fit itself to the window (fitStatusStrip).
     void sizeStatusFields();
-    // The geographic position of the status strip on one line, or on two
-    // when one would not leave room for the other fields.
+    // Sizes every status field for the widest text it can show and lays the
+    // strip out for its width: the data folder takes the room left, then
+    // latitude goes under longitude, the along-track bar narrows, and last
+    // the readouts move to a second row.
     void fitStatusStrip();
+    // The widest texts each readout of the strip can show for this profile,
+    // in the order of statusReadouts(); one line for each text that may be
+    // the widest.
+    QStringList widestStatusTexts() const;
+    QList<QLabel *> statusReadouts() const;
     // The tool panel in as many columns as the profile pane's height needs;
     // the views' margin follows its width.
     void fitToolPanel();
@@ -656,6 +664,10 @@ private:
     // The along-track bar's width in a roomy strip, and the least it yields to.
     int m_alongTrackMinWidth = 0;
     static constexpr int AlongTrackLeastWidth = 60;
+    // The readouts' second row of the status strip, used when one row is
+    // too narrow for them.
+    QHBoxLayout *m_readoutRow = nullptr;
+    bool m_readoutsBelow = false;
     bool m_toolPanelFitPending = false; // a postponed fitToolPanel is due
     QString m_dataDir;
     int m_chanCount = 1;

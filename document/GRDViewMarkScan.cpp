@@ -121,4 +121,5 @@ void GRDView::showMarkScanProgress()
     const int percent = int(done * 100 / total);
     ui->label_statusmark->setText(tr("读取标记…%1%").arg(percent));
     ui->label_statusmark->setToolTip(tr("正在读取标记，标记计数稍后完整"));
+    fitStatusStrip(); // the field is as wide as the progress
 }

@@ -131,11 +131,12 @@ void GRDView::updateStatusBar()
     ui->label_statusscanlenpos->setText(tr("点数:%1").arg(p + 1));
     const float time = float(p + 1) * v->timeWnd() / float(len);
     ui->label_statustimewnd->setText(tr("时间:") + QString::number(double(time), 'f', 2) + QStringLiteral("ns"));
+    // Where the channel has a tracked ground at the trace the depth counts
+    // from it, not from the first sample as the depth ruler does: say so.
     const double depth = depthBelowSurface(s, p, c);
-    ui->label_statusdeep->setText(tr("深度:") + QString::number(depth, 'f', 2) + QStringLiteral("m"));
+    const QString depthCaption = groundSampleAt(s, c) >= 0 ? tr("深度(地面):") : tr("深度:");
+    ui->label_statusdeep->setText(depthCaption + QString::number(depth, 'f', 2) + QStringLiteral("m"));
     ui->label_statusvalue->setText(tr("振幅:") + QString::number(pressScanValue(p, c)));
-    ui->label_statusleft->setText(m_dataDir);
-    ui->label_statusleft->setToolTip(m_dataDir);
     ui->label_statusmark->setText(tr("标记:") + QString::number(markCountUpTo(s, c)));
     showMarkScanProgress();
 

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # End-to-end run of a profile with a map pane on small and large screens,
-# in Chinese and in English, under a private X display. A local tile server
-# (scripts/tile_server.py, 127.0.0.1 only) stands in for the tile service.
-# A driver of the running main window opens a generated profile with a
-# track, reports whether every status field and every tool of the panel is
-# wholly shown, and shows the one-click dialog on the gain step's page.
+# in Chinese and in English, under a private X display with a window manager
+# (openbox). A local tile server (scripts/tile_server.py, 127.0.0.1 only)
+# stands in for the tile service. A driver of the running main window opens
+# a generated profile with a track, reports whether every status field and
+# every tool of the panel is wholly shown (maximised, with the ruler in
+# chainage over a tracked ground, restored, at the least size the window
+# allows, maximised with the docks closed), and shows the one-click dialog
+# on the gain step's page.
 # Screenshots go to build/screenshots/small-*.png.
 #   E2E_SIZES: the screens (default "1366x768 1920x1080").
+#   E2E_SHOTS: the folder of the screenshots.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-shots=$root/build/screenshots
+shots=${E2E_SHOTS:-$root/build/screenshots}
 work=$(mktemp -d)
 server=
 trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
@@ -17,8 +21,9 @@ mkdir -p "$shots"
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
 export no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost
 
-/usr/bin/python3 "$root/scripts/make_nav_profile.py" "$work/lab.grd" 1500
-/usr/bin/python3 "$root/scripts/make_demo_track.py" "$work/lab.idx" 1500
+mkdir -p "$work/profile"
+/usr/bin/python3 "$root/scripts/make_nav_profile.py" "$work/profile/lab.grd" 1500
+/usr/bin/python3 "$root/scripts/make_demo_track.py" "$work/profile/lab.idx" 1500
 /usr/bin/python3 "$root/scripts/tile_server.py" "$work/port" "$work/requests.log" &
 server=$!
 for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
@@ -31,13 +36,16 @@ failed=0
 for size in ${E2E_SIZES:-1366x768 1920x1080}; do
     for lan in 0 1; do
         name=small-$size-$([ $lan = 0 ] && echo zh || echo en)
-        rm -rf "$work/home"
+        # Each run on the profile as made (a run writes its chainage and results).
+        rm -rf "$work/home" "$work/lab"
+        cp -r "$work/profile" "$work/lab"
         mkdir -p "$work/home/.config/Vesk"
         printf '[General]\nlan=%s\nmapTileHost1=http://127.0.0.1:%s\nmapTileHost3=http://127.0.0.1:%s\n' \
             "$lan" "$port" "$port" >"$work/home/.config/Vesk/Mirdale.conf"
         HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XSHOT_SIZE=${size}x24 \
-            "$root/scripts/xshot.sh" "$shots/$name-end.png" 25 \
-            "$root/build/bin/mirdale_e2e_smallscreen" "$work/lab.grd" "$shots" "$name" >"$work/xshot.txt"
+            "$root/scripts/xshot.sh" "$shots/$name-end.png" 40 \
+            bash -c 'openbox >/dev/null 2>&1 & sleep 1; exec "$@"' wm \
+            "$root/build/bin/mirdale_e2e_smallscreen" "$work/lab/lab.grd" "$shots" "$name" >"$work/xshot.txt"
         log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
         echo "== $name"
         grep -v '^QStandardPaths' "$log" || true

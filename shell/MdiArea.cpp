@@ -2,6 +2,7 @@
 
 #include "platform/ribbon/RibbonStyle.h"
 
+#include <QMdiSubWindow>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOption>
@@ -10,6 +11,36 @@ MdiArea::MdiArea(QWidget *parent) : QMdiArea(parent)
 {
     setTabsClosable(true);
     setTabsMovable(true);
+}
+
+QSize MdiArea::minimumSizeHint() const
+{
+    QSize size = QMdiArea::minimumSizeHint();
+    const QMargins m = viewportMargins(); // the tab bar
+    const QSize around(m.left() + m.right() + 2 * frameWidth(), m.top() + m.bottom() + 2 * frameWidth());
+    for (QMdiSubWindow *sub : subWindowList())
+        if (viewMode() == TabbedView || sub->isMaximized())
+            size = size.expandedTo(sub->minimumSizeHint() + around);
+    return size;
+}
+
+bool MdiArea::viewportEvent(QEvent *event)
+{
+    // A document came, went or changed its least size (the main window is
+    // laid out again only then, not for every text of a status strip).
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+        if (minimumSizeHint() != m_leastSize) {
+            m_leastSize = minimumSizeHint();
+            updateGeometry();
+        }
+        break;
+    default:
+        break;
+    }
+    return QMdiArea::viewportEvent(event);
 }
 
 void MdiArea::paintEvent(QPaintEvent *event)

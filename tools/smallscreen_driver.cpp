@@ -1,13 +1,17 @@
 // Drives the running main window for the small-screen end-to-end run under a
 // private X display: opens a profile with a track (map pane shown), moves the
-// mouse over a trace so that every status field is filled, reports whether
-// each status field and each tool of the panel is wholly visible, then shows
-// the one-click dialog with the gain step's page. A screenshot of the screen
-// is saved at each step.
+// mouse over a trace so that every status field is filled, and reports
+// whether each status field and each tool of the panel is wholly visible:
+// maximised, with the ruler in chainage over a tracked ground, restored, at
+// the least size the window allows, and maximised with the docks closed.
+// Then it shows the one-click dialog with the gain step's page. A screenshot
+// of the screen is saved at each step.
 //
 // usage: mirdale_e2e_smallscreen PROFILE SHOTDIR PREFIX
 #include "batch/EasyProcessDialog.h"
+#include "core/Layer.h"
 #include "document/GRDView.h"
+#include "document/StatusStripCheck.h"
 #include "interpretation/QToolWidget.h"
 #include "shell/MainWindow.h"
 #include "views/QWaveView.h"
@@ -15,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -23,7 +28,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -64,6 +68,50 @@ bool wholly(QWidget *w, const QString &what)
                     visible.width(), visible.height());
     return ok;
 }
+
+// The mouse over a trace of the first view fills the position fields.
+void hover(GRDView *doc)
+{
+    QWaveView *view = doc->waveView(0);
+    const QPoint p(view->width() / 2, view->height() / 3);
+    QMouseEvent move(QEvent::MouseMove, p, view->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    pause(300);
+}
+
+// Prints the strip of one step and whether every field is whole: inside the
+// window, its text within its width, clear of the others.
+bool checkStrip(MainWindow &w, GRDView *doc, const char *step)
+{
+    hover(doc);
+    QWidget *status = doc->findChild<QWidget *>(QStringLiteral("widget_status"));
+    auto *folder = doc->findChild<QLabel *>(QStringLiteral("label_statusleft"));
+    auto *marks = doc->findChild<QWidget *>(QStringLiteral("label_statusmark"));
+    auto *lonLat = doc->findChild<QWidget *>(QStringLiteral("label_statuslonlat"));
+    std::printf("%s: window %dx%d (least %dx%d), document %dx%d, strip %dx%d in %d row(s); folder %s\"%s\" (tip \"%s\")\n",
+                step, w.width(), w.height(), w.minimumWidth(), w.minimumHeight(), doc->width(), doc->height(),
+                status->width(), status->height(), marks->y() > lonLat->y() ? 2 : 1,
+                folder->isVisible() ? "" : "hidden ", qPrintable(folder->text()), qPrintable(folder->toolTip()));
+    bool fits = true;
+    for (const char *name : {"label_statuslonlat", "label_2", "lineEdit_showplus", "label_3", "widget_alongtrack",
+                             "label_statusscanindex", "label_statusscanlenpos", "label_statustimewnd",
+                             "label_statusdeep", "label_statusvalue", "label_statusmark"})
+        fits = wholly(doc->findChild<QWidget *>(QLatin1String(name)), QLatin1String(name)) && fits;
+    fits = wholly(doc->gainSlider(), QStringLiteral("gain slider")) && fits;
+    for (const QString &fault : doctest::statusStripFaults(*doc)) {
+        std::printf("fault: %s\n", qPrintable(fault));
+        fits = false;
+    }
+    for (QWidget *f : status->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (f->isVisible()) {
+            const auto *l = qobject_cast<QLabel *>(f);
+            std::printf("  %-22s %4d..%-4d row y %-3d %s\n", qPrintable(f->objectName()), f->x(), f->geometry().right(),
+                        f->y(), l ? qPrintable(l->text().replace(QLatin1Char('\n'), QLatin1Char('|'))) : "");
+        }
+    std::printf("%s: status fields %s\n", step, fits ? "whole" : "not whole");
+    std::fflush(stdout);
+    return fits;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -88,49 +136,47 @@ int main(int argc, char **argv)
         return 1;
     pause(4000);
 
-    // The mouse over a trace fills the position fields.
-    QWaveView *view = doc->waveView(0);
-    const QPoint p(view->width() / 2, view->height() / 3);
-    QMouseEvent move(QEvent::MouseMove, p, view->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &move);
-    pause(300);
+    bool fits = checkStrip(w, doc, "maximised");
     shot(QStringLiteral("profile-map.png"));
-
-    bool fits = true;
-    for (const char *name : {"label_statuslonlat", "label_2", "lineEdit_showplus", "label_3", "label_statusscanindex",
-                             "label_statusscanlenpos", "label_statustimewnd", "label_statusdeep", "label_statusvalue",
-                             "label_statusmark"})
-        fits = wholly(doc->findChild<QWidget *>(QLatin1String(name)), QLatin1String(name)) && fits;
     if (QToolWidget *panel = doc->findChild<QToolWidget *>()) {
         for (QToolBar *bar : panel->findChildren<QToolBar *>())
             for (QAction *a : bar->actions())
                 if (QWidget *b = bar->widgetForAction(a); b && bar->isVisibleTo(panel) && bar != panel->targetTypeBar())
                     fits = wholly(b, a->text()) && fits;
     }
-    // Neighbours of the strip never overlap.
-    QWidget *status = doc->findChild<QWidget *>(QStringLiteral("widget_status"));
-    QList<QWidget *> fields;
-    for (QWidget *f : status->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        if (f->isVisible())
-            fields << f;
-    std::sort(fields.begin(), fields.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
-    int right = -1;
-    for (QWidget *f : qAsConst(fields)) {
-        if (f->x() <= right) {
-            std::printf("overlap: %s at %d..%d\n", f->metaObject()->className(), f->x(), f->geometry().right());
-            fits = false;
-        }
-        right = f->geometry().right();
-    }
-    std::printf("strip %d wide, its layout at least %d; document %dx%d\n", status->width(),
-                status->layout()->minimumSize().width(), doc->width(), doc->height());
-    for (QWidget *f : qAsConst(fields))
-        std::printf("  %s %s %d..%d min %d hint %d\n", f->metaObject()->className(), qPrintable(f->objectName()), f->x(),
-                    f->geometry().right(), f->minimumSizeHint().width(), f->sizeHint().width());
-    if (right >= status->width()) {
-        std::printf("strip cut: %d of %d\n", right + 1, status->width());
-        fits = false;
-    }
+
+    // The widest readouts: chainage from the ruler, depth from a tracked ground.
+    doc->setPegRange(12, 345.5f, 13, 100.f, 10);
+    doc->setHorRulerUnit(9);
+    Layer *ground = doc->groundLayer(0);
+    for (int i = 0; i < doc->scanCount(0); ++i)
+        ground->appendCurvePoint(i, 30);
+    ground->setVisible(true);
+    doc->updateAllView();
+    pause(500);
+    fits = checkStrip(w, doc, "chainage and ground") && fits;
+    shot(QStringLiteral("chainage.png"));
+
+    // Restored as a double click on the title row restores it: three
+    // quarters of the screen.
+    w.toggleMaximized();
+    pause(1500);
+    fits = checkStrip(w, doc, "restored") && fits;
+    shot(QStringLiteral("restored.png"));
+
+    // The least size the window allows.
+    w.resize(1, 1);
+    pause(1500);
+    fits = checkStrip(w, doc, "least") && fits;
+    shot(QStringLiteral("least.png"));
+
+    // Maximised with the docks closed: the data folder has room.
+    w.toggleMaximized();
+    for (QDockWidget *d : w.findChildren<QDockWidget *>())
+        d->hide();
+    pause(1500);
+    fits = checkStrip(w, doc, "no docks") && fits;
+    shot(QStringLiteral("nodocks.png"));
     std::printf("status fields and tools %s\n", fits ? "all shown" : "not all shown");
 
     EasyProcessDialog *oneClick = w.easyProcessDialog();

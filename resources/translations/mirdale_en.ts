@@ -890,6 +890,10 @@
         <translation>Depth:</translation>
     </message>
     <message>
+        <source>深度(地面):</source>
+        <translation>Depth (ground):</translation>
+    </message>
+    <message>
         <source>振幅:</source>
         <translation>Amplitude:</translation>
     </message>

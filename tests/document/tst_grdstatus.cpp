@@ -1,4 +1,6 @@
 #include "DocTestSupport.h"
+#include "StatusStripCheck.h"
+#include "interpretation/InterpTestSupport.h"
 #include "support/TestRegistry.h"
 
 #include "core/Layer.h"
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <optional>
 
 using namespace doctest;
 
@@ -100,19 +103,32 @@ private slots:
     }
 
     // The depth under the mouse counts from the tracked ground at that trace,
-    // else from the first sample: a slab of 1 mm a sample, ground at sample
-    // 99 on traces 0..99 only, the mouse on sample 163.
+    // and says so, else from the first sample as the depth ruler does: a slab
+    // of 1 mm a sample, ground at sample 99 on traces 0..99 only, the mouse on
+    // sample 163, then above the ground.
     void depthFromTheGround_data()
     {
+        QTest::addColumn<bool>("english");
         QTest::addColumn<int>("scan");
+        QTest::addColumn<int>("sample");
         QTest::addColumn<QString>("depth");
-        QTest::newRow("over the ground") << 50 << QString("深度:0.06m");
-        QTest::newRow("no ground there") << 150 << QString("深度:0.16m");
+        QTest::newRow("over the ground") << false << 50 << 163 << QString("深度(地面):0.06m");
+        QTest::newRow("above the ground") << false << 50 << 9 << QString("深度(地面):-0.09m");
+        QTest::newRow("no ground there") << false << 150 << 163 << QString("深度:0.16m");
+        QTest::newRow("over the ground, English") << true << 50 << 163 << QString("Depth (ground):0.06m");
+        QTest::newRow("no ground there, English") << true << 150 << 163 << QString("Depth:0.16m");
     }
     void depthFromTheGround()
     {
+        QFETCH(bool, english);
         QFETCH(int, scan);
+        QFETCH(int, sample);
         QFETCH(QString, depth);
+        std::optional<interptest::English> en;
+        if (english) {
+            en.emplace();
+            QVERIFY(en->loaded);
+        }
         QTemporaryDir dir;
         ProfileWriter w(500, 200);
         w.header().setTimeWnd(10.f);
@@ -122,8 +138,63 @@ private slots:
         for (int i = 0; i < 200; ++i)
             ground->appendCurvePoint(i, i < 100 ? 99 : -1);
         ground->setVisible(true);
-        doc->onMouseMoveScanViewDib(scan, 163);
+        doc->onMouseMoveScanViewDib(scan, sample);
         QCOMPARE(label(*doc, "label_statusdeep"), depth);
+        QApplication::processEvents(); // the strip's layout runs
+        for (const QString &fault : statusStripFaults(*doc))
+            QFAIL(qPrintable(fault));
+    }
+
+    // The data folder of the strip takes the room the fields leave, at most
+    // the form's width, cut in the middle when longer; the whole path is its
+    // tooltip. A strip without room for the fields and the folder leaves the
+    // folder out.
+    void dataFolder_data()
+    {
+        QTest::addColumn<QString>("sub");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<bool>("shown");
+        const QString deep = QStringLiteral("/隧道勘测数据/二号线左洞/第三段衬砌");
+        QTest::newRow("short, roomy") << QString() << 1900 << true << true;
+        QTest::newRow("long, roomy") << deep << 1900 << false << true;
+        QTest::newRow("long, narrower") << deep << 980 << false << true;
+        QTest::newRow("short, no room") << QString() << 0 << false << false;
+    }
+    void dataFolder()
+    {
+        QFETCH(QString, sub);
+        QFETCH(int, width);
+        QFETCH(bool, whole);
+        QFETCH(bool, shown);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + sub;
+        QVERIFY(QDir().mkpath(folder));
+        ProfileWriter w(64, 100);
+        auto doc = openDoc(writeProfile(folder, {"A"}, w));
+        QTRY_VERIFY(doc->marksComplete(0));
+        QApplication::processEvents(); // the least width follows the mark count
+        doc->resize(width, 600); // 0: the least the window allows
+        QApplication::processEvents();
+        doc->onMouseMoveScanViewDib(50, 10);
+        QApplication::processEvents();
+        auto *l = doc->findChild<QLabel *>("label_statusleft");
+        QCOMPARE(l->toolTip(), folder);
+        QCOMPARE(l->isVisible(), shown);
+        if (shown) {
+            QVERIFY2(l->width() <= 200, qPrintable(QString::number(l->width())));
+            if (whole) {
+                QCOMPARE(l->text(), folder);
+            } else {
+                // Both ends of the path stay.
+                QVERIFY2(l->text().contains(QChar(0x2026)), qPrintable(l->text()));
+                QVERIFY2(l->text().startsWith(folder.left(2)) && l->text().endsWith(folder.right(2)),
+                         qPrintable(l->text()));
+                QVERIFY2(l->width() >= 100, qPrintable(QString::number(l->width())));
+            }
+        }
+        for (const QString &fault : statusStripFaults(*doc))
+            QFAIL(qPrintable(fault));
     }
 
     void geographicPosition_data()

@@ -2,9 +2,11 @@
 // (beside the docks): every status field is readable and every tool of the
 // panel can be reached, in Chinese and in English.
 #include "document/DocTestSupport.h"
+#include "document/StatusStripCheck.h"
 #include "interpretation/InterpTestSupport.h"
 #include "support/TestRegistry.h"
 
+#include "core/Layer.h"
 #include "interpretation/QToolWidget.h"
 #include "platform/ribbon/RibbonControls.h"
 #include "views/QWaveView.h"
@@ -131,6 +133,67 @@ private slots:
             }
             const QRect image = doc->waveView(0)->imageRect().toRect();
             QVERIFY(doc->waveView(0)->mapTo(pane, image.topLeft()).x() > panel->geometry().right());
+        }
+    }
+
+    // Every field of the strip is whole at every width from the least the
+    // window allows to a wide screen, wherever the mouse is: a long profile
+    // with a tracked ground, a chainage range and a track in the west and
+    // south (the widest positions).
+    void statusFieldsWholeAtEveryWidth_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<bool>("map");
+        QTest::addColumn<int>("unit");
+        for (bool en : {false, true})
+            for (bool map : {true, false})
+                for (int unit : {7, 9})
+                    QTest::addRow("%s, %s, %s", en ? "English" : "Chinese", map ? "map" : "no map",
+                                  unit == 9 ? "chainage" : "traces")
+                        << en << map << unit;
+    }
+    void statusFieldsWholeAtEveryWidth()
+    {
+        QFETCH(bool, english);
+        QFETCH(bool, map);
+        QFETCH(int, unit);
+        std::optional<interptest::English> en;
+        if (english) {
+            en.emplace();
+            QVERIFY(en->loaded);
+        }
+        Messages quiet;
+        QTemporaryDir dir;
+        ProfileWriter w(512, 3000);
+        w.header().setTimeWnd(120.f);
+        w.header().setHorRulerUnit(unit);
+        w.header().setPegRange(12, 345.5f, 13, 100.f, 10);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"Lab"}, w);
+        QVERIFY(writeIdxFile(dir.path() + "/Lab.idx", straightTrack(3000, -104.07374334, -30.58005344)));
+        std::unique_ptr<GRDView> doc = openDoc(files, "Lab");
+        QTRY_VERIFY(doc->marksComplete(0));
+        QApplication::processEvents();
+        doc->showMapView(map);
+        Layer *ground = doc->groundLayer(0);
+        for (int i = 0; i < 3000; ++i)
+            ground->appendCurvePoint(i, 40);
+        ground->setVisible(true);
+        doc->onMouseMoveScanViewDib(0, 0);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+
+        const int least = doc->minimumSizeHint().width();
+        QVERIFY2(least < 800, qPrintable(QString::number(least)));
+        for (int width : {least, least + 37, 800, 900, 1025, 1098, 1200, 1400, 1652, 1910}) {
+            doc->resize(width, 640);
+            QCOMPARE(doc->width(), width);
+            for (QPoint at : {QPoint(2999, 511), QPoint(0, 0), QPoint(1500, 10), QPoint(1234, 300)}) {
+                doc->onMouseMoveScanViewDib(at.x(), at.y());
+                for (int i = 0; i < 3; ++i)
+                    QApplication::processEvents();
+                const QStringList faults = statusStripFaults(*doc);
+                QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 wide: ").arg(width) + faults.join("; ")));
+            }
         }
     }
 

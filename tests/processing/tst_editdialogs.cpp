@@ -16,6 +16,7 @@
 #include "processing/VelocityEstDialog.h"
 #include "processing/VerResampleDialog.h"
 #include "shell/MainWindow.h"
+#include "shell/MdiArea.h"
 #include "views/ViewHost.h"
 
 #include <QDoubleSpinBox>
@@ -520,8 +521,9 @@ private slots:
         w.header().setTimeWnd(20.f);
         QList<QFileInfo> files = writeProfile(dir.path(), {"A", "B", "C"}, w);
         MainWindow win;
-        win.resize(1400, 900);
         win.show();
+        win.showNormal(); // not maximised on the small test screen
+        win.resize(1400, 900);
         GRDView *doc = win.openGrdView(files, "A-B-C", false);
         QTRY_VERIFY(doc->lastScan() > 0);
         GRDView *other = win.openGrdView(writeProfile(dir.path(), {"D"}, w), "D", false);
@@ -578,8 +580,10 @@ private slots:
         QCOMPARE(cut->begScan(), begScan);
         ViewHost::instance()->setCutScanRange(doc, 200, 300);
         QCOMPARE(Form{cut}.spin("spinBox_endscan")->value(), 301);
-        // Dragging the range's start from trace 300 back to 200 in one view:
-        // the dialog and every view follow.
+        // Dragging the range's start from trace 300 back to 200 in one view
+        // of the document in front: the dialog and every view follow.
+        win.mdiArea()->setActiveSubWindow(win.findSubWindow("A-B-C"));
+        QApplication::processEvents();
         Form{cut}.spin("spinBox_begscan")->setValue(301);
         Form{cut}.spin("spinBox_endscan")->setValue(351);
         QWaveView *v0 = doc->waveView(0);

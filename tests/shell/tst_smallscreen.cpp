@@ -5,12 +5,16 @@
 #include "ShellTestSupport.h"
 #include "support/TestRegistry.h"
 
+#include "document/GRDView.h"
+#include "document/StatusStripCheck.h"
+#include "map/MapView.h"
 #include "platform/ribbon/RibbonMainWindow.h"
 #include "platform/ribbon/RibbonStyle.h"
 #include "shell/LanguageHelper.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTextDocument>
@@ -120,6 +124,7 @@ MIRDALE_TEST(TestSmallScreen)
 
 namespace {
 using namespace Qtitan;
+using doctest::statusStripFaults;
 
 // The control's widget lies inside the visible part of the page area.
 bool insideArea(RibbonBar *bar, QWidget *w)
@@ -351,6 +356,71 @@ private slots:
             right = r.right();
         }
         QVERIFY(right < view.width());
+    }
+
+    // Every status field of a document is whole at a 1366 x 768 screen's
+    // width, in a window restored on that screen and at the least size the
+    // main window allows, beside the docks, in both languages, with and
+    // without the map pane: the window holds the document as wide as its
+    // strip needs.
+    void statusFieldsWholeAtEveryWindowSize_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("map");
+        for (int language : {int(LanguageHelper::English), int(LanguageHelper::Chinese)})
+            for (bool map : {true, false})
+                QTest::addRow("%s, %s", language == LanguageHelper::English ? "en" : "zh", map ? "map" : "no map")
+                    << language << map;
+    }
+    void statusFieldsWholeAtEveryWindowSize()
+    {
+        QFETCH(int, language);
+        QFETCH(bool, map);
+        {
+            QScopedPointer<QSettings> s(TempSettings::open());
+            s->setValue("lan", language);
+        }
+        PromptLog prompts;
+        QTemporaryDir dir;
+        MainWindow w;
+        w.showNormal();
+        w.resize(1366, 740);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        GRDView *doc = openProfile(w, dir.path(), "Lab", true, 3000);
+        QVERIFY(doc);
+        doc->showMapView(map);
+        doc->setPegRange(12, 345.5f, 13, 100.f, 10);
+        doc->setHorRulerUnit(9);
+        QCOMPARE(doc->findChild<QLabel *>("label_2")->text(),
+                 QString(language == LanguageHelper::English ? "Display gain:" : "显示增益:"));
+        int docks = 0;
+        for (QDockWidget *d : w.findChildren<QDockWidget *>())
+            docks += d->isVisible() && !d->isFloating() ? 1 : 0;
+        QVERIFY(docks > 0);
+
+        for (QSize size : {QSize(1366, 740), QSize(1025, 576), QSize(1, 1)}) {
+            w.resize(size);
+            for (int i = 0; i < 4; ++i)
+                QApplication::processEvents();
+            doc->onMouseMoveScanViewDib(2345, 100);
+            for (int i = 0; i < 4; ++i)
+                QApplication::processEvents();
+            const QString at = QStringLiteral("window %1x%2, document %3x%4: ")
+                                   .arg(w.width())
+                                   .arg(w.height())
+                                   .arg(doc->width())
+                                   .arg(doc->height());
+            if (size.width() > 1)
+                QVERIFY2(w.size() == size, qPrintable(at));
+            else
+                QVERIFY2(w.size() == w.minimumSize() && w.width() < 1025, qPrintable(at));
+            const QStringList faults = statusStripFaults(*doc);
+            QVERIFY2(faults.isEmpty(), qPrintable(at + faults.join("; ")));
+        }
+        // Without the document the window may be narrower again.
+        const int least = w.minimumWidth();
+        w.findSubWindow("Lab")->close();
+        QTRY_VERIFY(w.minimumWidth() < least);
     }
 };
 MIRDALE_TEST(TestRibbonFit)
