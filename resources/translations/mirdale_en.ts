@@ -6441,6 +6441,10 @@
         <translation>The file holds only its header, no traces</translation>
     </message>
     <message>
+        <source>没有完整的数据道：文件头后只有%1字节，每道%2字节</source>
+        <translation>No whole trace: only %1 bytes follow the header, a trace takes %2</translation>
+    </message>
+    <message>
         <source>文件不存在</source>
         <translation>The file does not exist</translation>
     </message>
