@@ -195,14 +195,23 @@ private slots:
             QCOMPARE(readAll(folder + "/" + earlier.at(k)), bytes.at(k));
     }
 
-    // The last input is small enough to stay in the write buffer until the end.
+    // The write that fails is the output's, whatever is left of the input:
+    // the last input stays in the write buffer until the end, or is read in
+    // one chunk (to its end) whose write is refused.
+    void merge_data()
+    {
+        QTest::addColumn<int>("lastTraces");
+        QTest::newRow("last buffer") << 8;        // 4096 bytes
+        QTest::newRow("last chunk read") << 64;   // 32768 bytes, written past the buffer
+    }
     void merge()
     {
+        QFETCH(int, lastTraces);
         FullDisk disk;
         if (!disk.isValid())
             QSKIP("no temporary folder");
         const QString a = profile(disk, "a.grd", 40, 256); // 20480 bytes of traces
-        const QString b = profile(disk, "b.grd", 8, 256);  // 4096
+        const QString b = profile(disk, "b.grd", lastTraces, 256);
         const QString out = disk.filePath("m/merged.grd");
         QVERIFY(QDir().mkpath(disk.filePath("m")));
         const QByteArray good = readAll(a);
