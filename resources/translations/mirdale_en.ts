@@ -1605,6 +1605,10 @@
         <translation>Failed to copy file </translation>
     </message>
     <message>
+        <source>项目%1未创建，本次拷贝的文件均已删除！</source>
+        <translation>Project %1 was not created; the files copied for it were removed!</translation>
+    </message>
+    <message>
         <source>创建处理文件夹</source>
         <translation>Failed to create processed-data folder </translation>
     </message>

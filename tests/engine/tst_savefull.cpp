@@ -79,6 +79,33 @@ private slots:
         QCOMPARE(entriesOf(folder).filter("line.prj"), QStringList{"line.prj"});
     }
 
+    // Room for the project file but not for the data: no project is left,
+    // neither its file nor a partial copy.
+    void projectData()
+    {
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        const QString a = profile(disk, "src/a.grd", 200, 128); // 52224 bytes
+        const QString folder = disk.filePath("line");
+        const QString prj = folder + "/line.prj";
+        const QVariantMap r = disk.run(4096, [&] {
+            FileProcessThread t;
+            t.setJobKind(JobKind::CreateProject);
+            t.setProjectPath(prj);
+            t.setFileInfos({QFileInfo(a)});
+            QVariantMap m = jobResult(runRecorded(t));
+            m["entries"] = entriesOf(folder);
+            m["data"] = entriesOf(folder + u8("/雷达数据"));
+            return m;
+        });
+        QVERIFY(ranToEnd(r));
+        QCOMPARE(r["alarms"].toStringList(), (QStringList{u8("拷贝文件") + a + u8("失败！- 042"),
+                                                          u8("项目") + prj + u8("未创建，本次拷贝的文件均已删除！")}));
+        QCOMPARE(r["entries"].toStringList(), (QStringList{u8("图形图像"), u8("处理数据"), u8("报告报表"), u8("雷达数据")}));
+        QCOMPARE(r["data"].toStringList(), QStringList());
+    }
+
     void fieldCopy_data()
     {
         QTest::addColumn<int>("traces");
