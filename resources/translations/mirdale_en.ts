@@ -1218,6 +1218,18 @@
         <translation>KML file exported!</translation>
     </message>
     <message>
+        <source>导出异常坐标完成，%1个异常无位置，未导出！</source>
+        <translation>Anomaly coordinates exported; %1 anomalies without a position were left out!</translation>
+    </message>
+    <message>
+        <source>导出KML文件完成，%1个异常无位置，未导出！</source>
+        <translation>KML file exported; %1 anomalies without a position were left out!</translation>
+    </message>
+    <message>
+        <source>%1个异常无位置，未导出！</source>
+        <translation>%1 anomalies without a position were left out!</translation>
+    </message>
+    <message>
         <source>失败！- 089</source>
         <translation>! - 089</translation>
     </message>
