@@ -176,6 +176,13 @@ void BatchFileDialog::addPaths(const QStringList &paths)
             anyRejected = true;
             continue;
         }
+        // A header that describes no usable trace, or no whole trace after it.
+        const QString unusable = headercheck::headerProblem(k.header, fi.size());
+        if (!unusable.isEmpty()) {
+            rejected += headercheck::named(path, unusable) + QLatin1Char('\n');
+            anyRejected = true;
+            continue;
+        }
         bool ok = false;
         for (const HeaderKey &c : qAsConst(current))
             ok = ok || matches(c, k);

@@ -125,7 +125,9 @@ void MergeFileDialog::on_pushButton_add_clicked()
         if (isListed(path) || fi.size() <= RadarHeader::Size)
             continue;
         RadarHeader h;
-        if (!readHeader(path, h)) {
+        // A file that fails the validity check (one without a whole trace
+        // among them) is refused with its reason; the others go on.
+        if (!readHeader(path, h) || !h.isValid(fi.size())) {
             notice(headercheck::withReason(
                 filetoolmsg::openFailed(path, QT_TRANSLATE_NOOP("FileTools", "失败！- 022")),
                 headercheck::fileProblem(path)));

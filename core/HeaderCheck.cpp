@@ -45,6 +45,12 @@ QString headerProblem(const RadarHeader &header, qint64 fileSize)
         return tr("时窗长度%1 ns不在0到%2 ns之间")
             .arg(QString::number(double(header.timeWnd()), 'g', 7))
             .arg(double(RadarHeader::MaxTimeWnd), 0, 'g', 7);
+    case RadarHeader::NoTrace:
+        if (fileSize == RadarHeader::Size)
+            return sizeProblem(fileSize);
+        return tr("没有完整的数据道：文件头后只有%1字节，每道%2字节")
+            .arg(fileSize - RadarHeader::Size)
+            .arg(header.traceBytes());
     }
     return QString();
 }

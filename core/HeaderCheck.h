@@ -9,8 +9,8 @@ class RadarHeader;
 
 namespace headercheck {
 
-// What is wrong with a header for a file of fileSize bytes; empty when the
-// header passes the validity check.
+// What is wrong with a header for a file of fileSize bytes (a file without
+// a whole trace included); empty when the header passes the validity check.
 QString headerProblem(const RadarHeader &header, qint64 fileSize);
 
 // Why a file of this size holds no trace (empty, shorter than the header,

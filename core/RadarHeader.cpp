@@ -77,6 +77,8 @@ RadarHeader::Validity RadarHeader::validity(qint64 fileSize) const
     const float tw = timeWnd();
     if (!(tw > 0.f) || !(tw <= MaxTimeWnd))
         return NoTimeWindow;
+    if (fileSize - Size < traceBytes())
+        return NoTrace;
     return Valid;
 }
 

@@ -64,7 +64,7 @@ public:
     // Every sample of a trace is a signed 16-bit word.
     static constexpr int SampleBits = 16;
 
-    enum Validity { Valid, TooShort, NoSamples, TooLong, NoTimeWindow };
+    enum Validity { Valid, TooShort, NoSamples, TooLong, NoTimeWindow, NoTrace };
 
     RadarHeader() { m_bytes.fill(0); }
 
@@ -73,9 +73,18 @@ public:
     // Stores the given local time in the modification stamp (bytes 36-39).
     void stampModifyTime(const QDateTime &when);
 
-    // The check every opener makes before reading traces.
+    // The check every opener makes before reading traces: the header
+    // describes traces the readers hold and the file holds at least one
+    // whole trace after it.
     Validity validity(qint64 fileSize) const;
     bool isValid(qint64 fileSize) const { return validity(fileSize) == Valid; }
+    // The same but for the trace: the file may hold none (a step's input
+    // whose traces ran out says so itself).
+    bool hasUsableHeader(qint64 fileSize) const
+    {
+        const Validity v = validity(fileSize);
+        return v == Valid || v == NoTrace;
+    }
     // Traces in a file of this size; a partial trailing trace does not count.
     qint64 scanCount(qint64 fileSize) const;
     qint64 traceBytes() const { return SampleBits / 8 * qint64(scanLen()); }

@@ -128,8 +128,15 @@ bool GRDView::createProcessFile(QProcessParam *step)
     const int c = step->chan();
     const QString out = step->outFilePath();
     OutputShape shape;
-    const bool usable = c >= 0 && c < m_chanCount && isChanOpen(c)
-                        && outputShape(*step, m_headers[c], m_scanCount[c], markCount(c), OutputOrigin::Document, shape);
+    const bool opened = c >= 0 && c < m_chanCount && isChanOpen(c);
+    const bool usable =
+        opened && outputShape(*step, m_headers[c], m_scanCount[c], markCount(c), OutputOrigin::Document, shape);
+    // A step the engine would refuse says why, as the engine does.
+    const QString refusal = opened && !usable ? shapeRefusal(*step) : QString();
+    if (!refusal.isEmpty()) {
+        prompt::information(nullptr, tr("提示"), refusal);
+        return false;
+    }
     const QFileInfo in(step->filePath()), target(out);
     // What a crashed run left of this output never completed.
     if (usable)

@@ -115,20 +115,32 @@ void notice(const QString &text)
     prompt::information(nullptr, GRDView::tr("提示"), text);
 }
 
-// After files of one export were written: success only when every file was;
-// otherwise the failed files with the action and its ending, and the
-// files that were written.
+// After files of one export were written: success only when every file was
+// whole (partial, when given, tells what the written files left out);
+// otherwise the failed files with the action and its ending, the files that
+// were written and what they left out (leftOut).
 void reportWritten(const QStringList &written, const QStringList &failed, const QString &action,
-                   const QString &failureEnding, const QString &success)
+                   const QString &failureEnding, const QString &success, const QString &partial = QString(),
+                   const QString &leftOut = QString())
 {
     if (failed.isEmpty()) {
-        notice(success);
+        notice(partial.isEmpty() ? success : partial);
         return;
     }
     QString text = action + failed.join(QStringLiteral(", ")) + failureEnding;
-    if (!written.isEmpty())
+    if (!written.isEmpty()) {
         text += QLatin1Char('\n') + GRDView::tr("已写入: ") + written.join(QStringLiteral(", "));
+        if (!leftOut.isEmpty())
+            text += QLatin1Char('\n') + leftOut;
+    }
     notice(text);
+}
+
+// What the written position files left out: the anomalies without a
+// position (beyond the trace index, or at a record without a fix).
+QString positionsLeftOut(int count)
+{
+    return count > 0 ? GRDView::tr("%1个异常无位置，未导出！").arg(count) : QString();
 }
 
 // Saves the workbook; a failure is named to the user.
@@ -397,20 +409,28 @@ void GRDView::exportExcCoor(const QStringList &fileBaseNames)
         return;
     QTextCodec *codec = QTextCodec::codecForName("GB18030");
     QStringList written, failed;
+    int leftOut = 0;
     for (int i = 0; i < paths.size(); ++i) {
         const int c = channelOfFileKey(m_files, names.at(i));
         QByteArray bytes;
+        int without = 0;
         for (int j = 0; j < excCount(c); ++j) {
             const Exception *e = exc(j, c);
-            if (!hasExcPosition(e))
+            if (!hasExcPosition(e)) {
+                ++without;
                 continue;
+            }
             const QString line = csvField(QString::asprintf("%.2d-", j + 1) + e->typeName())
                 + QString::asprintf(",%.8f,%.8f,%.2f\n", e->lat(), e->lon(), 0.0);
             bytes += codec->fromUnicode(line);
         }
-        (writeWholeFile(paths.at(i), bytes) ? written : failed) << paths.at(i);
+        const bool ok = writeWholeFile(paths.at(i), bytes);
+        (ok ? written : failed) << paths.at(i);
+        leftOut += ok ? without : 0;
     }
-    reportWritten(written, failed, tr("创建异常位置文件"), tr("失败！- 089"), tr("导出异常坐标成功！"));
+    reportWritten(written, failed, tr("创建异常位置文件"), tr("失败！- 089"), tr("导出异常坐标成功！"),
+                  leftOut > 0 ? tr("导出异常坐标完成，%1个异常无位置，未导出！").arg(leftOut) : QString(),
+                  positionsLeftOut(leftOut));
 }
 
 void GRDView::exportExcKml(const QStringList &fileBaseNames)
@@ -425,8 +445,10 @@ void GRDView::exportExcKml(const QStringList &fileBaseNames)
         return;
     const QString folderName = QFileInfo(folder).baseName().toHtmlEscaped();
     QStringList written, failed;
+    int leftOut = 0;
     for (int i = 0; i < paths.size(); ++i) {
         const int c = channelOfFileKey(m_files, names.at(i));
+        int without = 0;
         QString text;
         text += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
         text += QStringLiteral("<kml xmlns=\"http://earth.google.com/kml/2.1\">\n");
@@ -434,8 +456,10 @@ void GRDView::exportExcKml(const QStringList &fileBaseNames)
         text += QStringLiteral("    <name>") + folderName + QStringLiteral("</name>\n");
         for (int j = 0; j < excCount(c); ++j) {
             const Exception *e = exc(j, c);
-            if (!hasExcPosition(e))
+            if (!hasExcPosition(e)) {
+                ++without;
                 continue;
+            }
             text += QStringLiteral("        <Placemark>\n");
             text += QStringLiteral("          <name>") + e->typeName().toHtmlEscaped() + QStringLiteral("</name>\n");
             text += QStringLiteral("          <description>") + tr("异常%1中心点").arg(j + 1).toHtmlEscaped()
@@ -447,9 +471,13 @@ void GRDView::exportExcKml(const QStringList &fileBaseNames)
             text += QStringLiteral("        </Placemark>\n");
         }
         text += QStringLiteral("  </Document>\n</kml>");
-        (writeWholeFile(paths.at(i), text.toUtf8()) ? written : failed) << paths.at(i);
+        const bool ok = writeWholeFile(paths.at(i), text.toUtf8());
+        (ok ? written : failed) << paths.at(i);
+        leftOut += ok ? without : 0;
     }
-    reportWritten(written, failed, tr("创建KML文件"), tr("失败！- 090"), tr("导出KML文件成功！"));
+    reportWritten(written, failed, tr("创建KML文件"), tr("失败！- 090"), tr("导出KML文件成功！"),
+                  leftOut > 0 ? tr("导出KML文件完成，%1个异常无位置，未导出！").arg(leftOut) : QString(),
+                  positionsLeftOut(leftOut));
 }
 
 // --- per-point thickness -------------------------------------------------------------

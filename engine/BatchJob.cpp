@@ -84,7 +84,7 @@ bool copyLeadingTraces(const QString &from, const QString &to, qint64 traces)
 {
     QFile in(from), out(to);
     RadarHeader h;
-    if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.isValid(in.size()) || !in.seek(0))
+    if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.hasUsableHeader(in.size()) || !in.seek(0))
         return false;
     const qint64 all = h.scanCount(in.size());
     const qint64 n = traces < 0 ? all : qMin(all, traces);
@@ -169,7 +169,7 @@ int FileProcessThread::countMarks(const QString &path)
 {
     QFile f(path);
     RadarHeader h;
-    if (!f.open(QIODevice::ReadOnly) || !h.read(&f) || !h.isValid(f.size())) {
+    if (!f.open(QIODevice::ReadOnly) || !h.read(&f) || !h.hasUsableHeader(f.size())) {
         emit showProcessAlarm(tr("打开数据文件") + path + tr("失败！- 041"));
         return 0;
     }
@@ -433,7 +433,7 @@ bool FileProcessThread::prepareBatchOutput(QProcessParam *step)
 {
     QFile in(step->filePath());
     RadarHeader h;
-    if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.isValid(in.size())) {
+    if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.hasUsableHeader(in.size())) {
         emit showProcessAlarm(tr("打开数据文件") + step->filePath() + tr("失败！- 040"));
         return false;
     }

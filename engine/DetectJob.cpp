@@ -46,7 +46,7 @@ void FileProcessThread::detectTargets()
         RadarHeader h;
         // A header that cannot describe whole traces is a file that cannot be
         // read: no chunk buffer is sized from it.
-        if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.isValid(in.size())) {
+        if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.hasUsableHeader(in.size())) {
             emit showProcessAlarm(tr("打开数据文件%1失败！- 049").arg(in.fileName()));
             continue;
         }

@@ -23,7 +23,7 @@ struct OpenedFile {
     bool open(const QString &path)
     {
         file.setFileName(path);
-        if (!file.open(QIODevice::ReadOnly) || !header.read(&file) || !header.isValid(file.size()))
+        if (!file.open(QIODevice::ReadOnly) || !header.read(&file) || !header.hasUsableHeader(file.size()))
             return false;
         scanLen = header.scanLen();
         traces = header.scanCount(file.size());

@@ -47,7 +47,7 @@ void FileProcessThread::readFailed(const QString &path, const char *ending)
 
 bool FileProcessThread::openExportInput(QFile &in, RadarHeader &header, const char *ending)
 {
-    if (in.open(QIODevice::ReadOnly) && header.read(&in) && header.isValid(in.size()))
+    if (in.open(QIODevice::ReadOnly) && header.read(&in) && header.hasUsableHeader(in.size()))
         return true;
     in.close();
     readFailed(in.fileName(), ending);
@@ -103,7 +103,8 @@ bool FileProcessThread::openFiles(QFile &in, QFile &out, RadarHeader &header)
     }
     // A header that cannot describe traces is treated like a file that cannot
     // be opened: no division by a zero trace length, no oversized buffers.
-    if (!header.read(&in) || !header.isValid(in.size())) {
+    // An input whose traces ran out is the executors' to report.
+    if (!header.read(&in) || !header.hasUsableHeader(in.size())) {
         in.close();
         emit showProcessAlarm(tr("打开数据文件") + in.fileName() + tr("失败！- 033"));
         return false;

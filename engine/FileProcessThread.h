@@ -189,7 +189,10 @@ protected:
 private:
     // Jobs 19, 20, 16, 1 and 21.
     void createProject();
-    void importData(const QString &targetFolder);
+    // Copies the input files and their side files into the project's radar
+    // data folder. With copies given, the first copy that fails ends it:
+    // false, copies naming what it made.
+    bool importData(const QString &targetFolder, QStringList *copies = nullptr);
     void runBatch();
     void runBatchFile(const QString &path, const QList<QProcessParam *> &steps);
     bool runBatchStep(QProcessParam *step);

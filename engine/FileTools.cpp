@@ -31,30 +31,30 @@ bool openData(QFile &file, RadarHeader &header, qint64 &traces)
     return true;
 }
 
-// Copies bytes from the current position of in to out in chunks.
-// False on a short read or a failed write; stopped tells a stop.
-bool copyBytes(QIODevice &in, QIODevice &out, qint64 bytes, QByteArray &buf, const std::atomic_bool &stop,
-               bool &stopped, const std::function<void(qint64)> &advanced)
+enum class CopyEnd { Done, Stopped, ReadFailed, WriteFailed };
+
+// Copies bytes from the current position of in to out in chunks, telling
+// which side failed: a short read is the input's, a refused write the output's.
+CopyEnd copyBytes(QIODevice &in, QIODevice &out, qint64 bytes, QByteArray &buf, const std::atomic_bool &stop,
+                  const std::function<void(qint64)> &advanced)
 {
     while (bytes > 0) {
-        if (stop.load()) {
-            stopped = true;
-            return false;
-        }
+        if (stop.load())
+            return CopyEnd::Stopped;
         const qint64 want = qMin<qint64>(bytes, buf.size());
         qint64 got = 0;
         while (got < want) {
             const qint64 r = in.read(buf.data() + got, want - got);
             if (r <= 0)
-                return false;
+                return CopyEnd::ReadFailed;
             got += r;
         }
         if (out.write(buf.constData(), got) != got)
-            return false;
+            return CopyEnd::WriteFailed;
         bytes -= got;
         advanced(got);
     }
-    return true;
+    return CopyEnd::Done;
 }
 
 // Chainage of traces [first, first + count) of a file of `traces` traces
@@ -207,24 +207,26 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
             out.cancelWriting();
             return fail(MergeError::OpenInput, inputs.at(i));
         }
-        bool stopped = false;
-        const bool ok = copyBytes(in, out, bytes.at(i), buf, stop, stopped, [&](qint64 n) {
+        const CopyEnd end = copyBytes(in, out, bytes.at(i), buf, stop, [&](qint64 n) {
             done += n;
             if (progress)
                 progress(done, total);
         });
-        if (stopped) {
-            out.cancelWriting();
+        if (end == CopyEnd::Done)
+            continue;
+        out.cancelWriting();
+        if (end == CopyEnd::Stopped) {
             res.status = Status::Stopped;
             return res;
         }
-        if (!ok) {
-            out.cancelWriting();
-            // A short read means the input changed under us; a failed write is the output's.
-            const bool readFailed = in.error() != QFileDevice::NoError || in.atEnd();
-            return fail(readFailed ? MergeError::OpenInput : MergeError::WriteOutput,
-                        readFailed ? inputs.at(i) : outPath);
+        // A short read means the input changed under us; a refused write is
+        // the output's (a full disk), whatever is left of the input.
+        if (end == CopyEnd::ReadFailed) {
+            fail(MergeError::OpenInput, inputs.at(i));
+            res.reason = headercheck::fileProblem(inputs.at(i));
+            return res;
         }
+        return fail(MergeError::WriteOutput, outPath);
     }
     if (!safesave::commit(out))
         return fail(MergeError::WriteOutput, outPath);

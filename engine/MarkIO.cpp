@@ -51,7 +51,7 @@ QVector<int> markedTraces(int fd, int scanLen, qint64 traces)
 bool readMarks(QIODevice *dev, QList<Mark *> &marks)
 {
     RadarHeader h;
-    if (!h.read(dev) || !h.isValid(dev->size()))
+    if (!h.read(dev) || !h.hasUsableHeader(dev->size()))
         return false;
     const int scanLen = h.scanLen();
     // A file is read in parallel pieces (what was written to it going out
@@ -92,7 +92,7 @@ bool writeMarkAt(QIODevice *dev, int scanLen, qint64 scan)
 bool writeMarks(QIODevice *dev, const QList<Mark *> &marks, int fromScan, int toScan, int newToScan)
 {
     RadarHeader h;
-    if (!h.read(dev) || !h.isValid(dev->size()) || toScan < fromScan)
+    if (!h.read(dev) || !h.hasUsableHeader(dev->size()) || toScan < fromScan)
         return false;
     const int scanLen = h.scanLen();
     const qint64 traces = h.scanCount(dev->size());

@@ -1,6 +1,7 @@
 #include "OutputGeometry.h"
 #include "core/QProcessParam.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -114,6 +115,14 @@ bool outputShape(const QProcessParam &step, const RadarHeader &in, qint64 inTrac
     out.header = h;
     out.traces = traces;
     return true;
+}
+
+QString shapeRefusal(const QProcessParam &step)
+{
+    if (step.type() != StepType::SegStd)
+        return QString();
+    return QCoreApplication::translate("FileProcessThread", "分段规范参数无效，数据文件%1未处理！- 095")
+        .arg(step.filePath());
 }
 
 namespace {

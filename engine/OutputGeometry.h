@@ -29,6 +29,12 @@ struct OutputShape {
 bool outputShape(const QProcessParam &step, const RadarHeader &in, qint64 inTraces, int markCount,
                  OutputOrigin origin, OutputShape &out);
 
+// The engine's own message for a step whose output outputShape refuses, as
+// its executor gives it for the same step (it names the step and the input);
+// empty when the step has none. A segment normalisation without a segment
+// that fits the input: 095.
+QString shapeRefusal(const QProcessParam &step);
+
 // An output is written under a temporary name beside its final one and only
 // renamed to path when its step completes, so an interrupted job (stopped,
 // failed, killed, power cut) never leaves a complete-looking file under path.

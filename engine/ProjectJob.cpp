@@ -52,8 +52,10 @@ void FileProcessThread::createProject()
         }
     }
 
-    // Written under a temporary name: an earlier project file of the same
-    // name is replaced only by a complete one.
+    // Written under a temporary name and put in place only once the data is
+    // copied: a creation that fails leaves no project file (an earlier one of
+    // the same name stays) and none of the copies it made. Its bytes are
+    // written out before the copies start, so a full disk is met here first.
     QSaveFile prj(m_projectPath);
     bool ok = prj.open(QIODevice::WriteOnly) && header.write(&prj);
     if (ok) {
@@ -64,7 +66,7 @@ void FileProcessThread::createProject()
             w.bytes(desc);
             w.u8(0);
         }
-        ok = w.ok() && safesave::commit(prj);
+        ok = w.ok() && prj.flush() && prj.error() == QFileDevice::NoError;
     }
     if (!ok) {
         prj.cancelWriting();
@@ -72,22 +74,47 @@ void FileProcessThread::createProject()
         return;
     }
 
-    importData(folder);
+    // A stopped creation keeps its project file with the data copied so far.
+    QStringList copies;
+    bool created = importData(folder, &copies);
+    if (created && !safesave::commit(prj)) {
+        emit showProcessAlarm(tr("创建项目文件") + m_projectPath + tr("失败！- 086"));
+        created = false;
+    }
+    if (created)
+        return;
+    prj.cancelWriting();
+    for (const QString &copy : qAsConst(copies))
+        QFile::remove(copy);
+    emit showProcessAlarm(tr("项目%1未创建，本次拷贝的文件均已删除！").arg(m_projectPath));
 }
 
-void FileProcessThread::importData(const QString &targetFolder)
+bool FileProcessThread::importData(const QString &targetFolder, QStringList *copies)
 {
     emit processProgressChanged(19, 0, 0, QVariant(0));
     const int n = m_fileInfos.size();
     if (n == 0 || m_stop.load())
-        return;
+        return true;
 
     const QString dataFolder = targetFolder + QLatin1Char('/') + tr("雷达数据") + QLatin1Char('/');
     // An existing target is kept as it is; only a copy that could not be
-    // made is reported.
-    auto copy = [this](const QString &from, const QString &to) {
-        if (jobfiles::copyNew(from, to) == jobfiles::CopyResult::Failed)
+    // made is reported. With copies to note, the first failure ends the import.
+    bool failed = false;
+    auto copy = [this, copies, &failed](const QString &from, const QString &to) {
+        if (failed && copies)
+            return;
+        switch (jobfiles::copyNew(from, to)) {
+        case jobfiles::CopyResult::Copied:
+            if (copies)
+                copies->append(to);
+            break;
+        case jobfiles::CopyResult::Exists:
+            break;
+        case jobfiles::CopyResult::Failed:
+            failed = true;
             emit showProcessAlarm(tr("拷贝文件") + from + tr("失败！- 042"));
+            break;
+        }
     };
     for (int i = 0; i < n; ++i) {
         const QFileInfo &fi = m_fileInfos.at(i);
@@ -103,7 +130,10 @@ void FileProcessThread::importData(const QString &targetFolder)
             if (QFileInfo::exists(side))
                 copy(side, dataFolder + fi.baseName() + suffix);
         }
+        if (failed && copies)
+            return false;
         if (m_stop.load())
-            return;
+            return true;
     }
+    return true;
 }

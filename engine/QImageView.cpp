@@ -397,7 +397,7 @@ void QImageView::drawAmplitudeCurve(QPainter *p)
     QVector<int> values;
     QFile file(c->path);
     RadarHeader h;
-    if (file.open(QIODevice::ReadOnly) && h.read(&file) && h.isValid(file.size()) && h.scanLen() == S) {
+    if (file.open(QIODevice::ReadOnly) && h.read(&file) && h.hasUsableHeader(file.size()) && h.scanLen() == S) {
         const qint64 first = qMax(0, m_begScan);
         const qint64 count = qMin<qint64>(m_endScan, h.scanCount(file.size()) - 1) - first + 1;
         std::vector<qint16> buf;

@@ -26,7 +26,7 @@ void FileProcessThread::processRealtimeScan(qint16 *trace, const RadarHeader &he
 {
     const int n = header.scanLen();
     // The header's window and length must be usable (the same check as a file's).
-    if (!trace || n < 4 || !header.isValid(RadarHeader::Size))
+    if (!trace || n < 4 || !header.hasUsableHeader(RadarHeader::Size))
         return;
     const quint16 word1 = quint16(trace[1]);
     const bool mark = word1 & TraceWord::MarkBit;

@@ -338,7 +338,7 @@ FileProcessThread::StepResult FileProcessThread::segmentNormalizeFile(QProcessPa
     // Segments that spread no trace (from a history or flow file) leave
     // nothing to run.
     if (!stepcheck::isRunnable(*step)) {
-        emit showProcessAlarm(tr("分段规范参数无效，数据文件%1未处理！- 095").arg(step->filePath()));
+        emit showProcessAlarm(shapeRefusal(*step));
         return StepResult::Failed;
     }
     StepFiles f;

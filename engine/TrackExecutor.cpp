@@ -11,7 +11,7 @@ FileProcessThread::StepResult FileProcessThread::trackLayerFile(QProcessParam *s
 {
     QFile in(step->filePath());
     RadarHeader h;
-    if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.isValid(in.size())) {
+    if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.hasUsableHeader(in.size())) {
         readFailed(in.fileName(), QT_TR_NOOP("失败！- 034"));
         return StepResult::Failed;
     }

@@ -479,9 +479,10 @@ public slots:
 
 private:
     // Runs a create-project (19) or import (20) job with its progress window;
-    // true when the job ran to its end.
+    // true when the job ran to its end. failed, when given, tells whether
+    // the job reported a failure.
     bool runProjectJob(int jobKind, int progressKind, const QString &prjPath, const QList<QFileInfo> &files,
-                       const QString &description = QString());
+                       const QString &description = QString(), bool *failed = nullptr);
     void setProjectCommandsEnabled(bool on);
     MathOpnDialog *m_mathOpnDialog = nullptr;
     DeconvolutionDialog *m_deconvolutionDialog = nullptr;

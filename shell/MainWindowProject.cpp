@@ -68,11 +68,16 @@ void MainWindow::projectOpen()
 }
 
 bool MainWindow::runProjectJob(int jobKind, int progressKind, const QString &prjPath, const QList<QFileInfo> &files,
-                               const QString &description)
+                               const QString &description, bool *failed)
 {
     auto *thread = new FileProcessThread(nullptr);
     ProgressDialog *dialog = newJobProgress(thread, progressKind, prjPath);
     connect(thread, &FileProcessThread::fileNameChanged, dialog, &ProgressDialog::onFileNameChanged);
+    // The job's failures arrive before its end, which closes the dialog.
+    if (failed) {
+        *failed = false;
+        connect(thread, &FileProcessThread::showProcessAlarm, dialog, [failed] { *failed = true; });
+    }
     thread->setJobKind(jobKind);
     thread->setProjectPath(prjPath);
     thread->setFileInfos(files);
@@ -96,7 +101,10 @@ void MainWindow::projectNew()
         files = dialog.fileInfos();
         description = dialog.description();
     }
-    if (runProjectJob(JobKind::CreateProject, 6, path, files, description) && openProject(path))
+    // A creation that failed has said what failed and left no project to open.
+    bool failed = false;
+    if (runProjectJob(JobKind::CreateProject, 6, path, files, description, &failed) && !failed
+        && openProject(path))
         setProjectCommandsEnabled(true);
 }
 

@@ -1222,6 +1222,18 @@
         <translation>KML file exported!</translation>
     </message>
     <message>
+        <source>导出异常坐标完成，%1个异常无位置，未导出！</source>
+        <translation>Anomaly coordinates exported; %1 anomalies without a position were left out!</translation>
+    </message>
+    <message>
+        <source>导出KML文件完成，%1个异常无位置，未导出！</source>
+        <translation>KML file exported; %1 anomalies without a position were left out!</translation>
+    </message>
+    <message>
+        <source>%1个异常无位置，未导出！</source>
+        <translation>%1 anomalies without a position were left out!</translation>
+    </message>
+    <message>
         <source>失败！- 089</source>
         <translation>! - 089</translation>
     </message>
@@ -1607,6 +1619,10 @@
     <message>
         <source>拷贝文件</source>
         <translation>Failed to copy file </translation>
+    </message>
+    <message>
+        <source>项目%1未创建，本次拷贝的文件均已删除！</source>
+        <translation>Project %1 was not created; the files copied for it were removed!</translation>
     </message>
     <message>
         <source>创建处理文件夹</source>
@@ -6447,6 +6463,10 @@
     <message>
         <source>文件只有文件头，没有数据道</source>
         <translation>The file holds only its header, no traces</translation>
+    </message>
+    <message>
+        <source>没有完整的数据道：文件头后只有%1字节，每道%2字节</source>
+        <translation>No whole trace: only %1 bytes follow the header, a trace takes %2</translation>
     </message>
     <message>
         <source>文件不存在</source>

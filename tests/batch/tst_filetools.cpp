@@ -64,6 +64,7 @@ private slots:
         QTest::newRow("other samples per trace") << "mismatch" << int(MergeError::Mismatch);
         QTest::newRow("missing input") << "missing" << int(MergeError::OpenInput);
         QTest::newRow("short input") << "short" << int(MergeError::OpenInput);
+        QTest::newRow("no whole trace") << "partial" << int(MergeError::OpenInput);
         QTest::newRow("output is an input") << "self" << int(MergeError::OutputIsInput);
         QTest::newRow("output folder missing") << "nofolder" << int(MergeError::CreateOutput);
         QTest::newRow("a folder where the output goes") << "dirout" << int(MergeError::WriteOutput);
@@ -82,6 +83,8 @@ private slots:
             QFile f(pb);
             f.resize(600);
         }
+        if (kind == "partial") // less than one trace of 256 bytes
+            QFile(pb).resize(1024 + 200);
         if (kind == "self")
             out = pb;
         if (kind == "nofolder")

@@ -121,6 +121,53 @@ private slots:
         QCOMPARE(ans.messages, QStringList{"打开数据文件" + b + "失败！- 024\n文件只有700字节，短于1024字节的文件头"});
     }
 
+    // A file with no whole trace after its header is refused by merge and
+    // batch with its reason: as the merge's reference, as a further file of
+    // a selection (a header alone is passed over there, as any file of 1024
+    // bytes or less), and among batch files of the channels' kind.
+    void noWholeTrace_data()
+    {
+        QTest::addColumn<int>("scanLen");
+        QTest::addColumn<int>("dataBytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("header only") << 128 << 0 << "文件只有文件头，没有数据道";
+        QTest::newRow("half a trace") << 128 << 128 << "没有完整的数据道：文件头后只有128字节，每道256字节";
+        QTest::newRow("8192 samples, 8000 bytes")
+            << 8192 << 8000 << "没有完整的数据道：文件头后只有8000字节，每道16384字节";
+    }
+    void noWholeTrace()
+    {
+        QFETCH(int, scanLen);
+        QFETCH(int, dataBytes);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString a = profile(dir.path(), "A1.grd", 900, scanLen);
+        ProfileWriter w(scanLen, 0);
+        w.header().setFreq(900);
+        w.header().setTimeWnd(50.f);
+        w.partialTrailingBytes(dataBytes);
+        const QString n = writeFile(dir.path() + "/N.grd", w);
+        Answers ans;
+        {
+            MergeFileDialog d;
+            ans.files << QStringList{n, a} << QStringList{a, n};
+            click(d, "pushButton_add");
+            QCOMPARE(ans.messages, QStringList{"打开数据文件" + n + "失败！- 021\n" + reason});
+            QVERIFY(d.fileInfos().isEmpty());
+            ans.messages.clear();
+            click(d, "pushButton_add");
+            QCOMPARE(ans.messages,
+                     dataBytes == 0 ? QStringList() : QStringList{"打开数据文件" + n + "失败！- 022\n" + reason});
+            QCOMPARE(d.fileInfos(), QList<QFileInfo>{QFileInfo(a)});
+        }
+        ans.messages.clear();
+        BatchFileDialog d;
+        d.setCurrentFiles({a});
+        d.addPaths({n});
+        QCOMPARE(ans.messages, QStringList{"以下文件不可以与当前文件一起批量处理：\r\n" + n + "：" + reason});
+        QVERIFY(d.checkBoxes().isEmpty());
+    }
+
     // Every refused file is listed with its reason, against the nearest
     // channel file when there are several.
     void batchNamesFileAndField()

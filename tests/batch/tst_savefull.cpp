@@ -1,11 +1,14 @@
+#include "BatchTestSupport.h"
 #include "support/FullDisk.h"
-#include "support/ProfileWriter.h"
 #include "support/TestRegistry.h"
 
+#include "batch/MergeFileDialog.h"
 #include "batch/ProcessFlowFile.h"
 #include "core/QProcessParam.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 // Flow files saved on a full disk keep the earlier file.
@@ -52,6 +55,38 @@ private slots:
         QVERIFY(flowfile::write(path, steps));
         QVERIFY(readAll(path) != good);
         qDeleteAll(steps);
+    }
+
+    // A merge that runs out of room names the output it could not write,
+    // not the input read last; the inputs stay as they were.
+    void mergeNamesTheOutput()
+    {
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        const QString a = batchtest::writeFile(disk.filePath("in/a.grd"), batchtest::numbered(256, 40));
+        const QString b = batchtest::writeFile(disk.filePath("in/b.grd"), batchtest::numbered(256, 64));
+        const QByteArray before = readAll(a) + readAll(b);
+        QVERIFY(QDir().mkpath(disk.filePath("out")));
+        const QString out = disk.filePath("out/ab.grd");
+
+        batchtest::Answers ans;
+        MergeFileDialog d;
+        ans.files << QStringList{a, b};
+        d.findChild<QPushButton *>("pushButton_add")->click();
+        QCOMPARE(d.fileInfos().size(), 2);
+        d.findChild<QLineEdit *>("lineEdit_outpath")->setText(disk.filePath("out"));
+        d.findChild<QLineEdit *>("lineEdit_filename")->setText("ab");
+        // Room for the header and the first file: b is read whole, its write refused.
+        const QVariantMap r = disk.run(1024 + 40 * 512 + 1000, [&] {
+            d.findChild<QPushButton *>("pushButton_merge")->click();
+            return QVariantMap{{"messages", ans.messages}, {"entries", QDir(disk.filePath("out")).entryList(
+                                                                           QDir::Files | QDir::Hidden)}};
+        });
+        QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
+        QCOMPARE(r["messages"].toStringList(), QStringList{"打开数据文件" + out + "失败！- 023"});
+        QCOMPARE(r["entries"].toStringList(), QStringList());
+        QCOMPARE(readAll(a) + readAll(b), before);
     }
 };
 

@@ -75,7 +75,14 @@ private slots:
         QTest::addColumn<qint64>("size");
         QTest::addColumn<int>("expected");
         QTest::newRow("ok") << 512 << 50.f << qint64(1024 + 1024 * 4) << int(RadarHeader::Valid);
-        QTest::newRow("header only") << 512 << 50.f << qint64(1024) << int(RadarHeader::Valid);
+        // A file is usable only with a whole trace after its header.
+        QTest::newRow("header only") << 512 << 50.f << qint64(1024) << int(RadarHeader::NoTrace);
+        QTest::newRow("half a trace") << 512 << 50.f << qint64(1024 + 512) << int(RadarHeader::NoTrace);
+        QTest::newRow("8192 samples, 8000 bytes") << 8192 << 50.f << qint64(1024 + 8000) << int(RadarHeader::NoTrace);
+        QTest::newRow("one whole trace") << 512 << 50.f << qint64(1024 + 1024) << int(RadarHeader::Valid);
+        QTest::newRow("whole traces and a part") << 512 << 50.f << qint64(1024 + 2048 + 700) << int(RadarHeader::Valid);
+        // The header's own faults come first.
+        QTest::newRow("header only, no samples") << 0 << 50.f << qint64(1024) << int(RadarHeader::NoSamples);
         QTest::newRow("short file") << 512 << 50.f << qint64(1023) << int(RadarHeader::TooShort);
         QTest::newRow("no samples") << 0 << 50.f << qint64(4096) << int(RadarHeader::NoSamples);
         QTest::newRow("too long") << 8193 << 50.f << qint64(40960) << int(RadarHeader::TooLong);

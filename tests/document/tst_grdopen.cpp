@@ -60,11 +60,6 @@ private slots:
         QCOMPARE(doc->header(0)->scanInter(), 0.f);
         QCOMPARE(doc->scanInter(0), 5.f);
         QCOMPARE(doc->waveView(0)->scanInter(), 5.f);
-
-        ProfileWriter empty(128, 0);
-        auto doc2 = openDoc(writeProfile(dir.path(), {"E"}, empty));
-        QVERIFY(doc2->isChanOpen(0));
-        QCOMPARE(doc2->scanCount(0), 0);
     }
 
     void refusedHeaders_data()
@@ -75,6 +70,11 @@ private slots:
         QTest::newRow("no samples") << 0 << -1 << "文件头中每道采样点数为0";
         QTest::newRow("longer than the readers hold") << 9000 << -1 << "每道采样点数9000超过最大值8192";
         QTest::newRow("shorter than its header") << 256 << 600 << "文件只有600字节，短于1024字节的文件头";
+        // No whole trace after the header.
+        QTest::newRow("header only") << 256 << 1024 << "文件只有文件头，没有数据道";
+        QTest::newRow("header and half a trace") << 256 << 1024 + 256 << "没有完整的数据道：文件头后只有256字节，每道512字节";
+        QTest::newRow("8192 samples, 8000 bytes")
+            << 8192 << 1024 + 8000 << "没有完整的数据道：文件头后只有8000字节，每道16384字节";
     }
     void refusedHeaders()
     {

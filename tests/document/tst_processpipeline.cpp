@@ -18,6 +18,8 @@
 
 using namespace doctest;
 
+Q_DECLARE_METATYPE(QVector<SegStdItem>)
+
 namespace {
 GRDView *docNamed(MainWindow &w, const QString &name)
 {
@@ -346,6 +348,39 @@ private slots:
         QCOMPARE(messages.count("K2-P00.grd"), 1);
         QCOMPARE(dataFiles(dir.path()), (QStringList{"K1.grd", "K2.grd"}));
         QVERIFY(!QFileInfo::exists(dir.path() + "/K1-P00.idx"));
+        QCOMPARE(w.mdiArea()->subWindowList().size(), windows);
+    }
+
+    // A segment normalisation the engine would refuse says so, naming the
+    // step and the input, before any file is made.
+    void segmentNormalisationWithoutSegment_data()
+    {
+        QTest::addColumn<QVector<SegStdItem>>("items");
+        QTest::newRow("no segments") << QVector<SegStdItem>{};
+        QTest::newRow("zero lengths") << QVector<SegStdItem>{{10, 110, 0.f}, {110, 200, 0.f}};
+        QTest::newRow("beyond the profile") << QVector<SegStdItem>{{100, 500, 2.f}};
+    }
+    void segmentNormalisationWithoutSegment()
+    {
+        QFETCH(QVector<SegStdItem>, items);
+        MainWindow w;
+        QTemporaryDir dir;
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"S"}, ProfileWriter(64, 300));
+        GRDView *doc = w.openGrdView(files, "S", false);
+        const int windows = w.mdiArea()->subWindowList().size();
+        auto *step = new QProcessParam;
+        step->setType(StepType::SegStd);
+        step->setFilePath(doc->filePath(0));
+        step->setChan(0);
+        auto *b = new SegStdParam;
+        b->scansPerMeter = 20;
+        b->items = items;
+        step->setParam(b);
+        Messages messages;
+        doc->applyProcess({step});
+        QCOMPARE(messages.texts, QStringList{"分段规范参数无效，数据文件" + doc->filePath(0) + "未处理！- 095"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"S.grd"});
         QCOMPARE(w.mdiArea()->subWindowList().size(), windows);
     }
 

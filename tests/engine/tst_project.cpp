@@ -116,6 +116,56 @@ private slots:
         QVERIFY(entriesOf(path(u8("f/s/雷达数据"))).isEmpty());
         QCOMPARE(r.progressCodes(), QVector<int>{18});
     }
+
+    // A data file that cannot be copied fails the creation: no project file
+    // (an earlier one stays as it was) and none of the copies it made.
+    void failedCopyLeavesNoProject_data()
+    {
+        QTest::addColumn<bool>("earlier");
+        QTest::newRow("new project") << false;
+        QTest::newRow("earlier project file") << true;
+    }
+    void failedCopyLeavesNoProject()
+    {
+        QFETCH(bool, earlier);
+        const QString sub = QStringLiteral("c/%1").arg(QTest::currentDataTag()).replace(' ', '-');
+        const QString a = dataFile(sub + "/src/a.grd");
+        writeIdxFile(path(sub + "/src/a.idx"), straightTrack(20));
+        const QString gone = path(sub + "/src/gone.grd");
+        const QString folder = path(sub + "/p");
+        const QString prj = folder + "/p.prj";
+        const QByteArray old(2000, 'o');
+        if (earlier) {
+            QVERIFY(QDir().mkpath(folder));
+            QFile f(prj);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
+        }
+        const JobRecord r = create(prj, {QFileInfo(a), QFileInfo(gone)});
+        QCOMPARE(r.log.alarms, (QStringList{u8("拷贝文件") + gone + u8("失败！- 042"),
+                                            u8("项目") + prj + u8("未创建，本次拷贝的文件均已删除！")}));
+        QStringList left{u8("图形图像"), u8("处理数据"), u8("报告报表"), u8("雷达数据")};
+        if (earlier)
+            left.prepend("p.prj");
+        QCOMPARE(entriesOf(folder), left);
+        QVERIFY(entriesOf(folder + u8("/雷达数据")).isEmpty());
+        if (earlier)
+            QCOMPARE(readAll(prj), old);
+    }
+
+    // A stop keeps the project file with the data copied until then.
+    void stoppedCreationKeepsTheProject()
+    {
+        const QString a = dataFile("st/src/a.grd");
+        FileProcessThread t;
+        t.setJobKind(JobKind::CreateProject);
+        t.setProjectPath(path("st/p/p.prj"));
+        t.setFileInfos({QFileInfo(a)});
+        t.onStop();
+        const JobRecord r = runRecorded(t);
+        QVERIFY(r.log.alarms.isEmpty());
+        QCOMPARE(readAll(path("st/p/p.prj")).size(), 1028);
+        QVERIFY(entriesOf(path(u8("st/p/雷达数据"))).isEmpty());
+    }
 };
 MIRDALE_TEST(TestProject)
 #include "tst_project.moc"

@@ -79,6 +79,33 @@ private slots:
         QCOMPARE(entriesOf(folder).filter("line.prj"), QStringList{"line.prj"});
     }
 
+    // Room for the project file but not for the data: no project is left,
+    // neither its file nor a partial copy.
+    void projectData()
+    {
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        const QString a = profile(disk, "src/a.grd", 200, 128); // 52224 bytes
+        const QString folder = disk.filePath("line");
+        const QString prj = folder + "/line.prj";
+        const QVariantMap r = disk.run(4096, [&] {
+            FileProcessThread t;
+            t.setJobKind(JobKind::CreateProject);
+            t.setProjectPath(prj);
+            t.setFileInfos({QFileInfo(a)});
+            QVariantMap m = jobResult(runRecorded(t));
+            m["entries"] = entriesOf(folder);
+            m["data"] = entriesOf(folder + u8("/雷达数据"));
+            return m;
+        });
+        QVERIFY(ranToEnd(r));
+        QCOMPARE(r["alarms"].toStringList(), (QStringList{u8("拷贝文件") + a + u8("失败！- 042"),
+                                                          u8("项目") + prj + u8("未创建，本次拷贝的文件均已删除！")}));
+        QCOMPARE(r["entries"].toStringList(), (QStringList{u8("图形图像"), u8("处理数据"), u8("报告报表"), u8("雷达数据")}));
+        QCOMPARE(r["data"].toStringList(), QStringList());
+    }
+
     void fieldCopy_data()
     {
         QTest::addColumn<int>("traces");
@@ -195,14 +222,23 @@ private slots:
             QCOMPARE(readAll(folder + "/" + earlier.at(k)), bytes.at(k));
     }
 
-    // The last input is small enough to stay in the write buffer until the end.
+    // The write that fails is the output's, whatever is left of the input:
+    // the last input stays in the write buffer until the end, or is read in
+    // one chunk (to its end) whose write is refused.
+    void merge_data()
+    {
+        QTest::addColumn<int>("lastTraces");
+        QTest::newRow("last buffer") << 8;        // 4096 bytes
+        QTest::newRow("last chunk read") << 64;   // 32768 bytes, written past the buffer
+    }
     void merge()
     {
+        QFETCH(int, lastTraces);
         FullDisk disk;
         if (!disk.isValid())
             QSKIP("no temporary folder");
         const QString a = profile(disk, "a.grd", 40, 256); // 20480 bytes of traces
-        const QString b = profile(disk, "b.grd", 8, 256);  // 4096
+        const QString b = profile(disk, "b.grd", lastTraces, 256);
         const QString out = disk.filePath("m/merged.grd");
         QVERIFY(QDir().mkpath(disk.filePath("m")));
         const QByteArray good = readAll(a);

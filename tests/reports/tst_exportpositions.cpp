@@ -208,7 +208,7 @@ private slots:
         Answers a;
         a.saveFile = dir + QStringLiteral("/pos.csv");
         doc->exportExcCoor({QStringLiteral("S")});
-        QCOMPARE(a.messages, QStringList{QStringLiteral("导出异常坐标成功！")});
+        QCOMPARE(a.messages, QStringList{QStringLiteral("导出异常坐标完成，1个异常无位置，未导出！")});
         const QString csv = QTextCodec::codecForName("GB18030")->toUnicode(readAll(a.saveFile));
         // Centre trace 50: 50 steps along the track.
         QCOMPARE(csv, QStringLiteral("01-空洞,39.90025000,116.30050000,0.00\n"));
@@ -218,7 +218,7 @@ private slots:
         QDir().mkpath(elsewhere);
         a.saveFile = elsewhere + QStringLiteral("/pos.kml");
         doc->exportExcKml({QStringLiteral("S")});
-        QCOMPARE(a.messages, QStringList{QStringLiteral("导出KML文件成功！")});
+        QCOMPARE(a.messages, QStringList{QStringLiteral("导出KML文件完成，1个异常无位置，未导出！")});
         QString name;
         QCOMPARE(kmlCoordinates(readAll(a.saveFile), &name), QStringList{QStringLiteral("116.30050000,39.90025000")});
         // Named after the folder it was saved in, not the data's.
@@ -272,6 +272,48 @@ private slots:
         QVERIFY2(x.load(a.saveFile), qPrintable(x.error()));
         QCOMPARE(x.value(3, 10).toDouble(), 0.0);
         QCOMPARE(x.value(3, 11).toDouble(), 0.0);
+    }
+
+    // Anomalies without a position (at a record without a fix, or beyond
+    // the end of a short index) are left out and counted: a partial export
+    // is no plain success, in either file of two.
+    void leftOutAnomaliesAreCounted()
+    {
+        const QString dir = m_dir.filePath(QStringLiteral("leftout"));
+        QDir().mkpath(dir);
+        const auto files = doctest::writeProfile(dir, {QStringLiteral("S"), QStringLiteral("T")}, slab());
+        QVector<IdxPoint> track = straightTrack(120); // 200 traces, 120 records
+        track[30].status = 0;
+        writeIdxFile(dir + QStringLiteral("/S.idx"), track);
+        writeIdxFile(dir + QStringLiteral("/T.idx"), straightTrack(200));
+        auto doc = doctest::openDoc(files);
+        // S: a fix at 10, none at 30, none beyond the index at 150 and 190; T: one fix.
+        for (int centre : {10, 30, 150, 190})
+            doc->appendExc(new Exception(QRectF(centre - 5, 50, 10, 30)), 0);
+        doc->appendExc(new Exception(QRectF(95, 50, 10, 30)), 1);
+
+        Answers a;
+        a.folder = dir + QStringLiteral("/out");
+        QDir().mkpath(a.folder);
+        const QStringList both{QStringLiteral("S"), QStringLiteral("T")};
+        doc->exportExcCoor(both);
+        doc->exportExcKml(both);
+        QCOMPARE(a.messages, (QStringList{QStringLiteral("导出异常坐标完成，3个异常无位置，未导出！"),
+                                          QStringLiteral("导出KML文件完成，3个异常无位置，未导出！")}));
+        const QString csv = QTextCodec::codecForName("GB18030")->toUnicode(readAll(a.folder + "/S-位置列表.csv"));
+        QCOMPARE(csv.count(QLatin1Char('\n')), 1);
+        QVERIFY(csv.startsWith(QStringLiteral("01-")));
+        QCOMPARE(kmlCoordinates(readAll(a.folder + "/S-异常.kml")).size(), 1);
+        QCOMPARE(kmlCoordinates(readAll(a.folder + "/T-异常.kml")).size(), 1);
+
+        // A file that cannot be written: named, and the count of the written one kept.
+        QVERIFY(QFile::remove(a.folder + "/T-异常.kml"));
+        QVERIFY(QDir().mkpath(a.folder + "/T-异常.kml"));
+        a.messages.clear();
+        doc->exportExcKml(both);
+        QCOMPARE(a.messages, QStringList{QStringLiteral("创建KML文件") + a.folder + QStringLiteral("/T-异常.kml失败！- 090\n")
+                                         + QStringLiteral("已写入: ") + a.folder + QStringLiteral("/S-异常.kml\n")
+                                         + QStringLiteral("3个异常无位置，未导出！")});
     }
 
     // Nothing to write: said so before any dialog, and no file, no success.

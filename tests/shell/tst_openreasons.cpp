@@ -85,6 +85,55 @@ private slots:
         QCOMPARE(said.messages, QStringList{message.arg(bad)});
         QCOMPARE(readAll(bad), before);
     }
+
+    // A field file with no whole trace after its header is refused before
+    // any copy is made, with the reason.
+    void noWholeTraceRefused_data()
+    {
+        QTest::addColumn<int>("scanLen");
+        QTest::addColumn<int>("dataBytes");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("header only") << 256 << 0 << false << "打开数据文件%1失败！- 001\n文件只有文件头，没有数据道";
+        QTest::newRow("half a trace") << 256 << 256 << false
+                                      << "打开数据文件%1失败！- 001\n没有完整的数据道：文件头后只有256字节，每道512字节";
+        QTest::newRow("8192 samples, 8000 bytes")
+            << 8192 << 8000 << false << "打开数据文件%1失败！- 001\n没有完整的数据道：文件头后只有8000字节，每道16384字节";
+        QTest::newRow("half a trace, English")
+            << 256 << 256 << true
+            << "Failed to open data file %1! - 001\nNo whole trace: only 256 bytes follow the header, a trace takes 512";
+    }
+    void noWholeTraceRefused()
+    {
+        QFETCH(int, scanLen);
+        QFETCH(int, dataBytes);
+        QFETCH(bool, english);
+        QFETCH(QString, message);
+        QTranslator translator;
+        if (english) {
+            QVERIFY(translator.load(QStringLiteral(":/translations/mirdale_en")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        QTemporaryDir dir;
+        const QString bad = dir.path() + "/N.grd";
+        ProfileWriter w(scanLen, 0);
+        w.header().setTag(0); // a field file: opening it would make a processed copy first
+        w.partialTrailingBytes(dataBytes);
+        QVERIFY(w.write(bad));
+        QCOMPARE(QFileInfo(bad).size(), qint64(1024 + dataBytes));
+        const QByteArray before = readAll(bad);
+        Said said;
+        {
+            MainWindow w;
+            w.openDataFiles({QFileInfo(bad)}, false);
+            QVERIFY(!w.activeGrdView());
+        }
+        if (english)
+            QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(said.messages, QStringList{message.arg(bad)});
+        QCOMPARE(readAll(bad), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"N.grd"});
+    }
 };
 
 MIRDALE_TEST(TestOpenReasons)

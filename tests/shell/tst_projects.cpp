@@ -283,6 +283,53 @@ private slots:
         QCOMPARE(readAll(prj), stored);
     }
 
+    // A creation that fails names what failed, leaves no project file and
+    // opens nothing; the same project can then be created.
+    void failedCreationOpensNothing()
+    {
+        QTemporaryDir dir;
+        const QFileInfo a = writeData(dir.path() + "/field/A.grd");
+        const QFileInfo b = writeData(dir.path() + "/field/B.grd");
+        Answers answers;
+        MainWindow w;
+        const FoundControl create = findRibbonControl(w.ribbonBar(), "主页", "项目/文件", "新建项目");
+        auto fillDialog = [&] {
+            auto *d = qobject_cast<NewProjectDialog *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            d->form()->lineEdit_prjpath->setText(dir.path() + "/projects");
+            d->addFiles({a, b});
+            d->form()->lineEdit_prjname->setText("T2");
+            // B goes before it is copied.
+            QFile::rename(b.filePath(), b.filePath() + ".away");
+            d->form()->pushButton_ok->click();
+        };
+        QTimer::singleShot(50, fillDialog);
+        create.action->trigger();
+        const QString prj = dir.path() + "/projects/T2/T2.prj";
+        QCOMPARE(answers.messages, (QStringList{"拷贝文件" + b.filePath() + "失败！- 042",
+                                                "项目" + prj + "未创建，本次拷贝的文件均已删除！"}));
+        QCOMPARE(w.projectBrowser()->projectCount(), 0);
+        QCOMPARE(closeCommands(w), qMakePair(false, false));
+        QVERIFY(!QFileInfo::exists(prj));
+        QVERIFY(QDir(dir.path() + "/projects/T2/雷达数据").isEmpty());
+
+        // With the file back the dialog takes the same name and the project opens.
+        QFile::rename(b.filePath() + ".away", b.filePath());
+        answers.messages.clear();
+        QTimer::singleShot(50, [&] {
+            auto *d = qobject_cast<NewProjectDialog *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            d->form()->lineEdit_prjpath->setText(dir.path() + "/projects");
+            d->addFiles({a, b});
+            d->form()->lineEdit_prjname->setText("T2");
+            d->form()->pushButton_ok->click();
+        });
+        create.action->trigger();
+        QCOMPARE(answers.messages, QStringList());
+        QVERIFY(w.projectBrowser()->containsProject(prj));
+        QCOMPARE(closeCommands(w), qMakePair(true, true));
+    }
+
     void dialogFiles()
     {
         QTemporaryDir dir;

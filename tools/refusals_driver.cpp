@@ -1,0 +1,187 @@
+// Drives the running main window through failures that must name what failed,
+// for the end-to-end run under a private X display: a new project whose
+// second data file goes away before it is copied, a merge whose output runs
+// out of room (a file size limit on this process), a segment normalisation of
+// a profile without marks, and a KML export of anomalies beyond a short trace
+// index. Every message is shown as the user sees it, shot and printed; what
+// was left on disk is printed.
+//
+// usage: mirdale_e2e_refusals WORKDIR SHOTDIR
+#include "DriverSupport.h"
+#include "core/Exception.h"
+#include "document/GRDView.h"
+#include "platform/Prompt.h"
+#include "processing/SegStdDialog.h"
+#include "shell/MainWindow.h"
+#include "shell/NewProjectDialog.h"
+#include "shell/ProjectDock.h"
+#include "support/ProfileWriter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QQueue>
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace driver;
+
+namespace {
+QQueue<QVariant> g_files; // answers to file dialogs, in order
+QString g_step;           // names the shots of the messages of a step
+int g_shown = 0;
+
+// Writes past `bytes` fail from now on (EFBIG), or again succeed (-1).
+void limitFileSize(qint64 bytes)
+{
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = bytes < 0 ? r.rlim_max : rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &r);
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void print(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QString work;
+    if (!driver::setUp(argc, argv, &work))
+        return 2;
+    signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
+
+    // File dialogs are answered; messages are shown as they are, shot and closed.
+    prompt::setHandler([](const prompt::Request &r) {
+        switch (r.kind) {
+        case prompt::Kind::OpenFile:
+        case prompt::Kind::OpenFiles:
+        case prompt::Kind::Directory:
+        case prompt::Kind::SaveFile: {
+            const QVariant v = g_files.isEmpty() ? QVariant() : g_files.dequeue();
+            return prompt::Reply{v.isValid(), v};
+        }
+        default: {
+            limitFileSize(-1); // the shot is a file too
+            print(QStringLiteral("message: ") + r.text);
+            // Messages of a job may come while an earlier one is open: each
+            // closes its own box.
+            QMessageBox box(QMessageBox::Information, r.title, r.text, QMessageBox::Ok);
+            const QPointer<QMessageBox> own(&box);
+            const QString name = QStringLiteral("refusals-%1-%2.png").arg(g_step).arg(++g_shown);
+            onNextShown([own] { return own.data(); },
+                        [name](QWidget *w) {
+                            shot(name, 300);
+                            static_cast<QMessageBox *>(w)->accept();
+                        });
+            box.exec();
+            return prompt::Reply{true, int(QMessageBox::Ok)};
+        }
+        }
+    });
+
+    MainWindow mw;
+    mw.show();
+    pause(1500);
+
+    ProfileWriter line(256, 400);
+    line.noise(300).reflector({60, 0.02, 9000});
+    const QString a = work + QStringLiteral("/field/A.grd"), b = work + QStringLiteral("/field/B.grd");
+    QDir().mkpath(work + QStringLiteral("/field"));
+    line.write(a);
+    line.write(b);
+
+    // A new project whose second file goes before it is copied.
+    g_step = QStringLiteral("project");
+    onNextModal([&](QDialog *d) {
+        auto *dialog = qobject_cast<NewProjectDialog *>(d);
+        if (!dialog)
+            return;
+        d->findChild<QLineEdit *>(QStringLiteral("lineEdit_prjpath"))->setText(work + QStringLiteral("/projects"));
+        dialog->addFiles({QFileInfo(a), QFileInfo(b)});
+        d->findChild<QLineEdit *>(QStringLiteral("lineEdit_prjname"))->setText(QStringLiteral("T"));
+        shot(QStringLiteral("refusals-project-dialog.png"));
+        QFile::rename(b, b + QStringLiteral(".away"));
+        click(d, "pushButton_ok");
+    });
+    mw.projectNew();
+    const QString prj = work + QStringLiteral("/projects/T");
+    print(QStringLiteral("project folder: ") + entries(prj).join(QLatin1Char(' ')));
+    print(QStringLiteral("project data: ") + entries(prj + QStringLiteral("/雷达数据")).join(QLatin1Char(' ')));
+    print(QStringLiteral("projects open: %1").arg(mw.projectBrowser()->projectCount()));
+    shot(QStringLiteral("refusals-project-after.png"));
+    QFile::rename(b + QStringLiteral(".away"), b);
+
+    // A merge whose output runs out of room after the first file.
+    g_step = QStringLiteral("merge");
+    const QString out = work + QStringLiteral("/merged");
+    QDir().mkpath(out);
+    onNextModal([&](QDialog *d) {
+        d->findChild<QLineEdit *>(QStringLiteral("lineEdit_outpath"))->setText(out);
+        d->findChild<QLineEdit *>(QStringLiteral("lineEdit_filename"))->setText(QStringLiteral("AB"));
+        g_files << QStringList{a, b};
+        click(d, "pushButton_add");
+        pause(300);
+        limitFileSize(QFileInfo(a).size() + 1000);
+        click(d, "pushButton_merge");
+        limitFileSize(-1);
+        pause(300);
+        print(QStringLiteral("merge output folder: ") + entries(out).join(QLatin1Char(' ')));
+        d->reject();
+    });
+    mw.mergeFiles();
+
+    // A segment normalisation of a profile without marks.
+    g_step = QStringLiteral("segments");
+    GRDView *doc = mw.openGrdView({QFileInfo(a)}, QStringLiteral("A"), false);
+    if (!doc)
+        return 1;
+    pause(1500);
+    {
+        SegStdDialog seg(&mw);
+        seg.setGrdView(doc);
+        seg.show();
+        pause(500);
+        shot(QStringLiteral("refusals-segments-dialog.png"));
+        click(&seg, "pushButton_confirm");
+    }
+    print(QStringLiteral("field folder: ") + entries(work + QStringLiteral("/field")).join(QLatin1Char(' ')));
+
+    // Anomalies beyond a short trace index and at a record without a fix.
+    g_step = QStringLiteral("kml");
+    QVector<IdxPoint> track = straightTrack(250);
+    track[100].status = 0;
+    writeIdxFile(work + QStringLiteral("/field/K.idx"), track);
+    const QString k = work + QStringLiteral("/field/K.grd");
+    line.write(k);
+    GRDView *kdoc = mw.openGrdView({QFileInfo(k)}, QStringLiteral("K"), false);
+    if (!kdoc)
+        return 1;
+    pause(1500);
+    for (int centre : {50, 100, 300, 350}) {
+        auto *e = new Exception(QRectF(centre - 10, 40, 20, 60));
+        e->setTypeName(QStringLiteral("空洞"));
+        kdoc->addExc(e, 0);
+    }
+    kdoc->repaintViews();
+    g_files << work + QStringLiteral("/K.kml");
+    kdoc->exportExcKml({QStringLiteral("K")});
+    QFile kml(work + QStringLiteral("/K.kml"));
+    print(QStringLiteral("kml placemarks: %1")
+              .arg(kml.open(QIODevice::ReadOnly) ? kml.readAll().count("<Placemark>") : -1));
+    print(QStringLiteral("done"));
+    return app.exec();
+}
