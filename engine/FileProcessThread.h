@@ -192,7 +192,7 @@ private:
     // Copies the input files and their side files into the project's radar
     // data folder. With copies given, the first copy that fails ends it:
     // false, copies naming what it made.
-    bool importData(const QString &targetFolder, QStringList *copies = nullptr);
+    bool importData(const QString &targetFolder, QStringList *copies = nullptr, QString *failure = nullptr);
     void runBatch();
     void runBatchFile(const QString &path, const QList<QProcessParam *> &steps);
     bool runBatchStep(QProcessParam *step);

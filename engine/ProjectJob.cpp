@@ -76,9 +76,10 @@ void FileProcessThread::createProject()
 
     // A stopped creation keeps its project file with the data copied so far.
     QStringList copies;
-    bool created = importData(folder, &copies);
+    QString failure;
+    bool created = importData(folder, &copies, &failure);
     if (created && !safesave::commit(prj)) {
-        emit showProcessAlarm(tr("创建项目文件") + m_projectPath + tr("失败！- 086"));
+        failure = tr("创建项目文件") + m_projectPath + tr("失败！- 086");
         created = false;
     }
     if (created)
@@ -86,10 +87,11 @@ void FileProcessThread::createProject()
     prj.cancelWriting();
     for (const QString &copy : qAsConst(copies))
         QFile::remove(copy);
-    emit showProcessAlarm(tr("项目%1未创建，本次拷贝的文件均已删除！").arg(m_projectPath));
+    // One message: what failed, then that no project was made.
+    emit showProcessAlarm(failure + QLatin1Char('\n') + tr("项目%1未创建，本次拷贝的文件均已删除！").arg(m_projectPath));
 }
 
-bool FileProcessThread::importData(const QString &targetFolder, QStringList *copies)
+bool FileProcessThread::importData(const QString &targetFolder, QStringList *copies, QString *failure)
 {
     emit processProgressChanged(19, 0, 0, QVariant(0));
     const int n = m_fileInfos.size();
@@ -100,7 +102,7 @@ bool FileProcessThread::importData(const QString &targetFolder, QStringList *cop
     // An existing target is kept as it is; only a copy that could not be
     // made is reported. With copies to note, the first failure ends the import.
     bool failed = false;
-    auto copy = [this, copies, &failed](const QString &from, const QString &to) {
+    auto copy = [this, copies, failure, &failed](const QString &from, const QString &to) {
         if (failed && copies)
             return;
         switch (jobfiles::copyNew(from, to)) {
@@ -112,7 +114,10 @@ bool FileProcessThread::importData(const QString &targetFolder, QStringList *cop
             break;
         case jobfiles::CopyResult::Failed:
             failed = true;
-            emit showProcessAlarm(tr("拷贝文件") + from + tr("失败！- 042"));
+            if (failure)
+                *failure = tr("拷贝文件") + from + tr("失败！- 042");
+            else
+                emit showProcessAlarm(tr("拷贝文件") + from + tr("失败！- 042"));
             break;
         }
     };

@@ -141,8 +141,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
         }
         const JobRecord r = create(prj, {QFileInfo(a), QFileInfo(gone)});
-        QCOMPARE(r.log.alarms, (QStringList{u8("拷贝文件") + gone + u8("失败！- 042"),
-                                            u8("项目") + prj + u8("未创建，本次拷贝的文件均已删除！")}));
+        QCOMPARE(r.log.alarms, (QStringList{u8("拷贝文件") + gone + u8("失败！- 042\n项目") + prj
+                                            + u8("未创建，本次拷贝的文件均已删除！")}));
         QStringList left{u8("图形图像"), u8("处理数据"), u8("报告报表"), u8("雷达数据")};
         if (earlier)
             left.prepend("p.prj");

@@ -100,8 +100,8 @@ private slots:
             return m;
         });
         QVERIFY(ranToEnd(r));
-        QCOMPARE(r["alarms"].toStringList(), (QStringList{u8("拷贝文件") + a + u8("失败！- 042"),
-                                                          u8("项目") + prj + u8("未创建，本次拷贝的文件均已删除！")}));
+        QCOMPARE(r["alarms"].toStringList(), (QStringList{u8("拷贝文件") + a + u8("失败！- 042\n项目") + prj
+                                                          + u8("未创建，本次拷贝的文件均已删除！")}));
         QCOMPARE(r["entries"].toStringList(), (QStringList{u8("图形图像"), u8("处理数据"), u8("报告报表"), u8("雷达数据")}));
         QCOMPARE(r["data"].toStringList(), QStringList());
     }
