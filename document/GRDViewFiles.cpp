@@ -20,7 +20,7 @@
 
 void GRDView::saveProcessParam(int c)
 {
-    if (c < 0 || c >= m_files.size() || m_processHistory[c].isEmpty())
+    if (c < 0 || c >= m_files.size() || m_processHistory[c].isEmpty() || isOutputDisowned(c))
         return;
     const QString path = sideFilePath(m_files.at(c), QStringLiteral(".dpm"));
     const bool written = safesave::writeFile(path, [this, c](QIODevice *dev) {
