@@ -788,6 +788,18 @@ private:
     // Output files and side-file copies made by createProcessFiles.
     QStringList m_createdOutputs;
 
+    // --- outputs another run completed first (GRDViewDisowned.cpp) ---
+public:
+    // The step-list job found path, one of this document's channel files,
+    // completed by another run (another computer saving into the folder)
+    // before its own output: the file is that run's, so this document no
+    // longer writes the channel's processing history beside it.
+    void disownOutput(const QString &path);
+    bool isOutputDisowned(int chan) const { return validChan(chan) && m_outputDisowned[chan]; }
+
+private:
+    bool m_outputDisowned[MaxChannels] = {};
+
     // --- automatic detection jobs (GRDViewDetect.cpp) ---
 public:
     // Whether a detection job of this document is running.

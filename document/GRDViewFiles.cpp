@@ -18,7 +18,7 @@
 
 void GRDView::saveProcessParam(int c)
 {
-    if (c < 0 || c >= m_files.size() || m_processHistory[c].isEmpty() || m_historyRefused[c])
+    if (c < 0 || c >= m_files.size() || m_processHistory[c].isEmpty() || m_historyRefused[c] || isOutputDisowned(c))
         return;
     const QString path = sideFilePath(m_files.at(c), QStringLiteral(".dpm"));
     const bool written = safesave::writeFile(path, [this, c](QIODevice *dev) {

@@ -41,8 +41,9 @@ QStringList sideFiles(const QString &path)
 void removeCreated(QStringList &created)
 {
     for (const QString &path : qAsConst(created)) {
-        if (path.endsWith(QLatin1String(".part")))
-            discardOutputFile(path.chopped(5));
+        const QString output = finalOutputPath(path);
+        if (output != path)
+            discardOutputFile(output);
         else
             QFile::remove(path);
     }
@@ -138,7 +139,8 @@ bool GRDView::createProcessFile(QProcessParam *step)
         return false;
     }
     const QFileInfo in(step->filePath()), target(out);
-    // What a crashed run left of this output never completed.
+    // What a crashed run left of this output never completed (what another
+    // computer may still be writing stays).
     if (usable)
         removeStaleOutput(out, sideFiles(out));
     // The data file stays under its temporary name until the job completes it.
@@ -272,6 +274,7 @@ FileProcessThread *GRDView::startProcess(const QList<QProcessParam *> &steps, GR
     connect(thread, qOverload<int, QProcessParam *>(&FileProcessThread::processStepChanged), view,
             &GRDView::onProcessProgressChanged);
     connect(thread, &FileProcessThread::showProcessAlarm, view, &GRDView::onShowProcessAlarm);
+    connect(thread, &FileProcessThread::outputRefused, view, &GRDView::disownOutput);
     connect(thread, &FileProcessThread::layerTracked, view,
             [view](const TrackedBlock &block) { view->applyTrackBlock(block); });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);

@@ -4,18 +4,21 @@
 // becomes a numbered "-B" output with the source's results and history.
 #include "FileProcessThread.h"
 #include "JobFiles.h"
+#include "Leftovers.h"
 #include "MarkIO.h"
 #include "OutputGeometry.h"
 #include "RadarFile.h"
 #include "TraceIO.h"
 #include "core/BinaryIO.h"
 #include "core/Mark.h"
-#include "core/SafeSave.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <memory>
 
 namespace {
@@ -239,31 +242,39 @@ QStringList batchSideFiles(const QString &output)
     return {base + QStringLiteral(".rst"), base + QStringLiteral(".dpm")};
 }
 
-// Removes what a killed batch of the file with base name base left in its
-// batch folder: the working files, and any batch output of the same stem
-// that was still under its temporary name, with the side files written
-// beside it. Outputs that completed are never touched.
-void removeStaleBatchFiles(const QString &folder, const QString &base, const QString &suffix, const QString &inPath,
-                           const QString &outPath)
+// Removes what killed batches of the file with base name base left in its
+// batch folder: their working files, and batch outputs of the same stem that
+// were still under a temporary name, with the side files written beside
+// them. Outputs that completed, and files another writer may still be
+// writing (a batch of the same file on another computer), stay.
+void removeStaleBatchFiles(const QString &folder, const QString &base, const QString &suffix)
 {
-    QFile::remove(inPath);
-    QFile::remove(outPath);
-    removeStaleOutput(outPath, {});
+    const QString in = base + QStringLiteral("-IN") + suffix, out = base + QStringLiteral("-OUT") + suffix;
+    const QString names = QRegularExpression::escape(in) + QLatin1Char('|') + QRegularExpression::escape(out);
+    jobfiles::removeUnheld(folder, QRegularExpression(jobfiles::writerTemporaryPattern(names)));
+    // The fixed working names of earlier versions.
+    jobfiles::removeUnheld(folder,
+                           QRegularExpression(names + QLatin1Char('|') + QRegularExpression::escape(out)
+                                              + QStringLiteral("\\.part")),
+                           jobfiles::SweepQuietSeconds);
 
-    const QString partTail = partialOutputPath(suffix);
+    const QString legacyTail = suffix + QStringLiteral(".part");
+    QSet<QString> outputs;
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo &e : entries) {
-        const QString name = e.fileName();
-        if (!name.endsWith(partTail, Qt::CaseInsensitive))
+        QString outName = jobfiles::writerTemporaryTarget(e.fileName());
+        if (outName.isEmpty() && e.fileName().endsWith(legacyTail, Qt::CaseInsensitive))
+            outName = e.fileName().chopped(5);
+        if (!outName.endsWith(suffix, Qt::CaseInsensitive))
             continue;
-        const QString outName = name.chopped(partTail.size() - suffix.size());
         const QString outBase = QFileInfo(outName).baseName();
         if (stemOf(outBase).compare(stemOf(base), Qt::CaseInsensitive) != 0
             || !FileProcessThread::isDigits(afterLastB(outBase)))
             continue;
-        const QString output = folder + QLatin1Char('/') + outName;
-        removeStaleOutput(output, batchSideFiles(output));
+        outputs.insert(folder + QLatin1Char('/') + outName);
     }
+    for (const QString &output : qAsConst(outputs))
+        removeStaleOutput(output, batchSideFiles(output));
 }
 
 } // namespace
@@ -284,17 +295,24 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
     }
     const QFileInfo src(path);
     const QString base = src.baseName();
-    const QString inPath = folder + QLatin1Char('/') + base + QStringLiteral("-IN") + dotSuffix(src);
+    // Files left by earlier runs of this file that were killed.
+    removeStaleBatchFiles(folder, base, dotSuffix(src));
+
+    // The working copy and each step's output are files of this run alone
+    // (hidden, named after "<base>-IN" and "<base>-OUT"): a batch of the same
+    // file on another computer never writes into them.
+    const QString inPath = jobfiles::writerTemporaryPath(folder + QLatin1Char('/') + base + QStringLiteral("-IN")
+                                                         + dotSuffix(src));
     const QString outPath = folder + QLatin1Char('/') + base + QStringLiteral("-OUT") + dotSuffix(src);
+    const jobfiles::TemporaryHold holdIn(inPath);
+    leftovers::noteFolder(folder);
     auto removeWorkFiles = [&] {
         QFile::remove(inPath);
-        QFile::remove(outPath);
+        discardOutputFile(outPath);
     };
-    // Files left by an earlier run of this file that was killed.
-    removeStaleBatchFiles(folder, base, dotSuffix(src), inPath, outPath);
 
     // Never replace an existing file: the next number whose output and side
-    // files are all free.
+    // files are all free, and that no other writer is writing.
     auto freeOutput = [&] {
         QString name;
         for (int number = nextBatchNumber(path, folder);; ++number) {
@@ -303,10 +321,12 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
                 return name;
         }
     };
-    // Messages about the working output name the output the user gets.
+    // Messages about the working files name the output the user gets.
+    m_batchWorkIn = inPath;
     m_batchWorkOut = outPath;
     m_batchShownOut = freeOutput();
     const auto forgetNames = qScopeGuard([this] {
+        m_batchWorkIn.clear();
         m_batchWorkOut.clear();
         m_batchShownOut.clear();
     });
@@ -357,44 +377,97 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         if (historyRead)
             history = f.readAll();
     }
-
-    // The output stays under its temporary name until its results and
-    // history are beside it: a run killed on the way leaves no output
-    // without its history, and the next run removes what it left.
-    const QString name = freeOutput();
-    const QString nameBase = folder + QLatin1Char('/') + QFileInfo(name).baseName();
-    if (!jobfiles::replaceFile(inPath, partialOutputPath(name))) {
-        emit showProcessAlarm(tr("创建数据文件") + name + tr("失败！- 002"));
-        removeWorkFiles();
-        return;
-    }
-
-    if (carryResults && QFileInfo::exists(srcBase + QStringLiteral(".rst"))
-        && jobfiles::copyNew(srcBase + QStringLiteral(".rst"), nameBase + QStringLiteral(".rst"))
-            != jobfiles::CopyResult::Copied)
-        emit showProcessAlarm(tr("拷贝文件") + srcBase + QStringLiteral(".rst") + tr("失败！- 054"));
-
+    QByteArray newHistory;
     if (historyRead) {
-        const bool written = safesave::writeFile(nameBase + QStringLiteral(".dpm"), [&](QIODevice *dev) {
-            BinWriter w(dev);
-            w.i32(count + stepCount);
-            if (history.size() > 4)
-                w.raw(history.constData() + 4, history.size() - 4);
-            bool ok = w.ok();
-            for (int i = 0; ok && i < stepCount; ++i)
-                ok = steps.at(i) && steps.at(i)->write(dev);
-            return ok;
-        });
-        if (!written)
-            emit showProcessAlarm(tr("打开处理方法文件") + folder + tr("失败！"));
-    } else {
-        emit showProcessAlarm(tr("打开处理方法文件") + folder + tr("失败！"));
+        QBuffer buf(&newHistory);
+        buf.open(QIODevice::WriteOnly);
+        BinWriter w(&buf);
+        w.i32(count + stepCount);
+        if (history.size() > 4)
+            w.raw(history.constData() + 4, history.size() - 4);
+        bool ok = w.ok();
+        for (int i = 0; ok && i < stepCount; ++i)
+            ok = steps.at(i) && steps.at(i)->write(&buf);
+        historyRead = ok;
     }
+    if (!historyRead)
+        emit showProcessAlarm(tr("打开处理方法文件") + folder + tr("失败！"));
 
-    if (!completeOutputFile(name)) {
-        emit showProcessAlarm(tr("创建数据文件") + name + tr("失败！- 002"));
-        for (const QString &side : batchSideFiles(name))
-            QFile::remove(side);
+    // The result becomes the output's temporary file, its results and history
+    // go beside the final name, and only then the output takes that name: a
+    // run killed on the way leaves no output without its history, and the
+    // next run removes what it left. None of them replaces a file: where
+    // another writer took the name first (its side file or its output is
+    // there), what this run put there goes and the result moves on to the
+    // next free number, so each name holds one run's output and its own side
+    // files.
+    const QString srcRst = srcBase + QStringLiteral(".rst");
+    constexpr int NameAttempts = 100;
+    QString name;
+    bool placed = false;
+    for (int attempt = 0; attempt < NameAttempts && !placed; ++attempt) {
+        const QString candidate = freeOutput();
+        // What an interrupted run left there, now that its writer is gone.
+        removeStaleOutput(candidate, batchSideFiles(candidate));
+        if (!adoptOutputFile(candidate, name.isEmpty() ? inPath : partialOutputPath(name))) {
+            emit showProcessAlarm(tr("创建数据文件") + candidate + tr("失败！- 002"));
+            discardOutputFile(name);
+            removeWorkFiles();
+            return;
+        }
+        name = candidate;
+        const QString nameBase = folder + QLatin1Char('/') + QFileInfo(name).baseName();
+        QStringList made;
+        bool lost = false;
+        if (carryResults && QFileInfo::exists(srcRst)) {
+            switch (jobfiles::copyNew(srcRst, nameBase + QStringLiteral(".rst"))) {
+            case jobfiles::CopyResult::Copied:
+                made << nameBase + QStringLiteral(".rst");
+                break;
+            case jobfiles::CopyResult::Exists:
+                lost = true;
+                break;
+            case jobfiles::CopyResult::Failed:
+                emit showProcessAlarm(tr("拷贝文件") + srcRst + tr("失败！- 054"));
+                break;
+            }
+        }
+        if (!lost && historyRead) {
+            switch (jobfiles::writeNew(nameBase + QStringLiteral(".dpm"), newHistory)) {
+            case jobfiles::CopyResult::Copied:
+                made << nameBase + QStringLiteral(".dpm");
+                break;
+            case jobfiles::CopyResult::Exists:
+                lost = true;
+                break;
+            case jobfiles::CopyResult::Failed:
+                emit showProcessAlarm(tr("打开处理方法文件") + folder + tr("失败！"));
+                break;
+            }
+        }
+        if (!lost) {
+            switch (placeOutputFile(name)) {
+            case OutputPlacement::Placed:
+                placed = true;
+                break;
+            case OutputPlacement::Taken:
+                lost = true;
+                break;
+            case OutputPlacement::Failed:
+                emit showProcessAlarm(tr("创建数据文件") + name + tr("失败！- 002"));
+                for (const QString &side : qAsConst(made))
+                    QFile::remove(side);
+                discardOutputFile(name);
+                return;
+            }
+        }
+        if (lost)
+            for (const QString &side : qAsConst(made))
+                QFile::remove(side);
+    }
+    if (!placed) {
+        emit showProcessAlarm(tr("创建数据文件") + name + tr("失败：同名文件已由其他处理先行写入，本次结果未保留！- 105"));
+        discardOutputFile(name);
         return;
     }
     for (const QString &chan : qAsConst(m_chanFiles))
@@ -471,14 +544,17 @@ bool FileProcessThread::runBatchStep(QProcessParam *step)
     }
 
     // The step runs on a private executor: its step signals reach no one
-    // (the batch steps stay with this thread), its failures are passed on and
-    // a stop request is forwarded at every block.
+    // (the batch steps stay with this thread), its failures are passed on, a
+    // stop request is forwarded at every block, and its output stays under
+    // its temporary name, to be moved over the working copy here.
     FileProcessThread exec;
+    exec.m_placeOutputs = false;
     connect(&exec, &FileProcessThread::showProcessAlarm, this,
             [this](const QString &message) {
                 QString shown = message;
-                if (!m_batchWorkOut.isEmpty())
-                    shown.replace(m_batchWorkOut, m_batchShownOut);
+                for (const QString *work : {&m_batchWorkIn, &m_batchWorkOut})
+                    if (!work->isEmpty())
+                        shown.replace(*work, m_batchShownOut);
                 emit showProcessAlarm(shown);
             },
             Qt::DirectConnection);
@@ -491,9 +567,8 @@ bool FileProcessThread::runBatchStep(QProcessParam *step)
     if (m_stop.load())
         exec.onStop();
     const StepResult r = exec.runStep(step);
-    if (r == StepResult::Done && !m_stop.load() && jobfiles::replaceFile(step->outFilePath(), step->filePath()))
+    if (r == StepResult::Done && !m_stop.load() && replaceWithOutput(step->outFilePath(), step->filePath()))
         return true;
     discardOutputFile(step->outFilePath());
-    QFile::remove(step->outFilePath());
     return false;
 }

@@ -223,8 +223,15 @@ QProcessParam *FileProcessThread::newWorkRecord()
 bool FileProcessThread::beginStep(QProcessParam *step, StepFiles &f)
 {
     f.in.setFileName(step->filePath());
-    // Written under the temporary name; endStep renames it once complete.
-    f.out.setFileName(partialOutputPath(step->outFilePath()));
+    // Written under this process's temporary file; endStep renames it once
+    // complete. An output that was never prepared, or that names the input
+    // (processing never writes its input), has no file to write: openFiles
+    // refuses it before any work.
+    const QString out = step->outFilePath();
+    QString partial = partialOutputPath(out);
+    if (partial.isEmpty() || jobfiles::sameFile(step->filePath(), out))
+        partial = jobfiles::writerTemporaryPath(out);
+    f.out.setFileName(partial);
     if (!openFiles(f.in, f.out, f.header))
         return false;
     f.scanLen = f.header.scanLen();
@@ -250,8 +257,16 @@ FileProcessThread::StepResult FileProcessThread::endStep(QProcessParam *step, St
     }
     if (result == StepResult::Done && m_stop.load())
         result = StepResult::Stopped;
-    if (result == StepResult::Done && !completeOutputFile(step->outFilePath())) {
-        emit showProcessAlarm(tr("创建数据文件") + step->outFilePath() + tr("失败！- 001"));
+    OutputPlacement placed = OutputPlacement::Placed;
+    if (result == StepResult::Done && m_placeOutputs && !completeOutputFile(step->outFilePath(), &placed)) {
+        // Never over a file another run completed: that one stays whole.
+        if (placed == OutputPlacement::Taken) {
+            emit showProcessAlarm(tr("创建数据文件") + step->outFilePath()
+                                  + tr("失败：同名文件已由其他处理先行写入，本次结果未保留！- 105"));
+            emit outputRefused(step->outFilePath());
+        } else {
+            emit showProcessAlarm(tr("创建数据文件") + step->outFilePath() + tr("失败！- 001"));
+        }
         result = StepResult::Failed;
     }
     stepDone(step);

@@ -182,6 +182,10 @@ signals:
     // Emitted before the progress code 13 of each chunk of a detection step,
     // and once more for boxes still held back when the job is stopped.
     void targetsDetected(const DetectedChunk &chunk);
+    // Emitted before the code 12 of a step whose output name another run
+    // (another computer saving into the folder) completed first: the file
+    // there is that run's, this step's output was dropped.
+    void outputRefused(const QString &path);
 
 protected:
     void run() override;
@@ -331,10 +335,14 @@ private:
     std::atomic_bool m_stop{false};
     QStringList m_chanFiles;
     QStringList m_outFiles;
-    // While the batch runs a file: its working output, and the batch output
-    // that messages name in its place.
+    // While the batch runs a file: its working files, and the batch output
+    // that messages name in their place.
+    QString m_batchWorkIn;
     QString m_batchWorkOut;
     QString m_batchShownOut;
+    // Steps put their completed outputs in place (endStep); the batch's own
+    // executor leaves them for the batch to move over its working copy.
+    bool m_placeOutputs = true;
     QString m_projectDesc;
     std::map<const QProcessParam *, std::unique_ptr<StepData>> m_stepData;
     // Steps and work records sent with codes 12, 14 and 16.

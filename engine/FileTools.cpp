@@ -10,8 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
-#include <QRandomGenerator>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -79,11 +79,13 @@ PegRange pegOfTraces(const RadarHeader &h, qint64 traces, qint64 first, qint64 c
     return r;
 }
 
-// The tail of a piece's temporary name after the piece's own file name.
+// The tail of a piece's temporary name after the piece's own file name in
+// earlier versions.
 const char *const PieceTemporaryTail = "\\.\\d{6}\\.part";
 
-// A piece written under a temporary name beside its target, removed unless
-// it was put in place. Created like any new file (not owner-only).
+// A piece written under a temporary file of its own beside its target
+// (jobfiles::openWriterTemporary), removed unless it was put in place.
+// Created like any new file (not owner-only).
 class PendingFile {
 public:
     explicit PendingFile(const QString &target) : m_target(target) {}
@@ -96,19 +98,10 @@ public:
     }
     bool open()
     {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            m_file.setFileName(QStringLiteral("%1.%2.part")
-                                   .arg(m_target)
-                                   .arg(QRandomGenerator::global()->generate() % 1000000, 6, 10, QLatin1Char('0')));
-            if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                m_hold.reset(m_file.fileName());
-                return true;
-            }
-            if (!m_file.exists())
-                break; // the folder refuses it
-        }
-        m_file.setFileName(QString());
-        return false;
+        if (!jobfiles::openWriterTemporary(m_file, m_target))
+            return false;
+        m_hold.reset(m_file.fileName());
+        return true;
     }
     QFile &file() { return m_file; }
     const QString &target() const { return m_target; }
@@ -264,9 +257,15 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
     const int scanLen = header.scanLen();
     const qint64 traceBytes = header.traceBytes();
     QByteArray buf(int(qMin<qint64>(1000, qMax<qint64>(1, traces)) * traceBytes), Qt::Uninitialized);
-    // Pieces of an earlier run that was killed before it put them in place.
-    for (const SplitPiece &p : pieces)
-        jobfiles::removeStaleTemporaries(p.path, QString(), QLatin1String(PieceTemporaryTail));
+    // Pieces of an earlier run that was killed before it put them in place;
+    // never those another split (on another computer) may still be writing.
+    for (const SplitPiece &p : pieces) {
+        const QFileInfo fi(p.path);
+        jobfiles::removeUnheld(fi.absolutePath(), QRegularExpression(jobfiles::writerTemporaryPattern(
+                                                      QRegularExpression::escape(fi.fileName()))));
+        jobfiles::removeStaleTemporaries(p.path, QString(), QLatin1String(PieceTemporaryTail),
+                                         jobfiles::SweepQuietSeconds);
+    }
 
     // Finished pieces wait under their temporary names until the run ends.
     std::vector<std::unique_ptr<PendingFile>> written;

@@ -1,25 +1,66 @@
 #include "JobFiles.h"
 #include "Leftovers.h"
 
-#include <QFile>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSysInfo>
+
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace jobfiles {
+
+namespace {
+// Ends a new file written into temp, an open temporary file of to: on disk,
+// then renamed to to unless a file is there (moveNew). The temporary file
+// goes unless it became to.
+CopyResult placeNew(QFile &temp, const QString &to, bool written)
+{
+    bool ok = written && temp.flush() && ::fsync(temp.handle()) == 0;
+    temp.close();
+    ok = ok && temp.error() == QFileDevice::NoError;
+    const MoveResult moved = ok ? moveNew(temp.fileName(), to) : MoveResult::Failed;
+    if (moved != MoveResult::Moved)
+        QFile::remove(temp.fileName());
+    switch (moved) {
+    case MoveResult::Moved:
+        return CopyResult::Copied;
+    case MoveResult::Exists:
+        return CopyResult::Exists;
+    case MoveResult::Failed:
+        break;
+    }
+    return CopyResult::Failed;
+}
+} // namespace
 
 CopyResult copyNew(const QString &from, const QString &to)
 {
     const QFileInfo target(to);
     if (target.exists() || target.isSymLink())
         return CopyResult::Exists;
-    return QFile::copy(from, to) ? CopyResult::Copied : CopyResult::Failed;
+    QFile in(from);
+    QFile out;
+    if (!in.open(QIODevice::ReadOnly) || !openWriterTemporary(out, to))
+        return CopyResult::Failed;
+    const TemporaryHold hold(out.fileName());
+    out.setPermissions(in.permissions());
+    QByteArray buf(1 << 20, Qt::Uninitialized);
+    qint64 n = 0;
+    bool ok = true;
+    while (ok && (n = in.read(buf.data(), buf.size())) > 0)
+        ok = out.write(buf.constData(), n) == n;
+    return placeNew(out, to, ok && n == 0);
 }
 
 bool replaceFile(const QString &from, const QString &to)
@@ -93,31 +134,161 @@ void TemporaryHold::reset(const QString &path)
         heldTemporaries().insert(m_path);
 }
 
-int removeStaleTemporaries(const QString &target, const QString &prefix, const QString &tailPattern)
+int removeStaleTemporaries(const QString &target, const QString &prefix, const QString &tailPattern,
+                           int quietSeconds)
 {
     const QFileInfo fi(target);
     if (fi.fileName().isEmpty())
         return 0;
     return removeUnheld(fi.absolutePath(),
                         QRegularExpression(QRegularExpression::escape(prefix + fi.fileName()) + QStringLiteral("(?:")
-                                           + tailPattern + QLatin1Char(')')));
+                                           + tailPattern + QLatin1Char(')')),
+                        quietSeconds);
 }
 
 int removeUnheld(const QString &folder, const QRegularExpression &pattern, int quietSeconds)
 {
     const QRegularExpression own(QRegularExpression::anchoredPattern(pattern.pattern()), pattern.patternOptions());
-    const QDateTime quietFrom = QDateTime::currentDateTimeUtc().addSecs(-qint64(quietSeconds));
     int removed = 0;
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &e : entries) {
-        if (e.isSymLink() || !own.match(e.fileName()).hasMatch() || isHeld(e.filePath()))
+        if (e.isSymLink() || !own.match(e.fileName()).hasMatch() || mayBeWritten(e, quietSeconds))
             continue;
-        if (quietSeconds > 0 && e.lastModified().toUTC() > quietFrom)
-            continue; // may still be written
         if (QFile::remove(e.filePath()))
             ++removed;
     }
     return removed;
+}
+
+namespace {
+// "<host>.<pid>.<8 hex>.part" after the target's name.
+const QRegularExpression &writerTail()
+{
+    static const QRegularExpression re(QStringLiteral("^\\.(.+)\\.([A-Za-z0-9-]{1,32})\\.(\\d{1,10})\\.[0-9a-f]{8}\\.part$"));
+    return re;
+}
+
+QString hostPart()
+{
+    QString host = QSysInfo::machineHostName().left(32);
+    for (QChar &c : host)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-'))
+            c = QLatin1Char('-');
+    return host.isEmpty() ? QStringLiteral("host") : host;
+}
+
+bool changedWithin(const QFileInfo &file, int seconds)
+{
+    return seconds > 0 && file.lastModified().toUTC() > QDateTime::currentDateTimeUtc().addSecs(-qint64(seconds));
+}
+} // namespace
+
+QString writerTag()
+{
+    // The id is asked each time: a forked child is a writer of its own.
+    return hostPart() + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid());
+}
+
+QString writerTemporaryPath(const QString &target)
+{
+    const QFileInfo fi(target);
+    const QString head = fi.path() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.') + writerTag();
+    QString temp;
+    do {
+        // Drawn from the system: forked children share the seeded generator's state.
+        temp = head + QStringLiteral(".%1.part").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    } while (QFileInfo::exists(temp) || QFileInfo(temp).isSymLink());
+    return temp;
+}
+
+bool openWriterTemporary(QFile &file, const QString &target)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        file.setFileName(writerTemporaryPath(target));
+        if (file.open(QIODevice::ReadWrite | QIODevice::NewOnly))
+            return true;
+        if (!file.exists())
+            break; // the folder refuses it
+    }
+    file.setFileName(QString());
+    return false;
+}
+
+QString writerTemporaryPattern(const QString &namePattern)
+{
+    return QStringLiteral("\\.(?:%1)\\.[A-Za-z0-9-]{1,32}\\.\\d{1,10}\\.[0-9a-f]{8}\\.part").arg(namePattern);
+}
+
+QString writerTemporaryTarget(const QString &fileName)
+{
+    const QRegularExpressionMatch m = writerTail().match(fileName);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+bool processGone(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+bool mayBeWritten(const QFileInfo &file, int quietSeconds)
+{
+    if (isHeld(file.filePath()))
+        return true;
+    const QRegularExpressionMatch m = writerTail().match(file.fileName());
+    if (m.hasMatch()) {
+        if (m.captured(2) == hostPart()) {
+            const qint64 pid = m.captured(3).toLongLong();
+            // This process's own files are all held while it writes them.
+            return pid != QCoreApplication::applicationPid() && !processGone(pid);
+        }
+        quietSeconds = qMax(quietSeconds, SweepQuietSeconds);
+    }
+    return changedWithin(file, quietSeconds);
+}
+
+MoveResult moveNew(const QString &from, const QString &to)
+{
+    const QByteArray src = QFile::encodeName(from), dst = QFile::encodeName(to);
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
+        return MoveResult::Moved;
+    if (errno == EEXIST)
+        return MoveResult::Exists;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return MoveResult::Failed;
+#endif
+    // A second name, then the first one goes.
+    if (::link(src.constData(), dst.constData()) == 0) {
+        ::unlink(src.constData());
+        return MoveResult::Moved;
+    }
+    switch (errno) {
+    case EEXIST:
+        return MoveResult::Exists;
+    case EPERM:
+    case EOPNOTSUPP:
+    case EMLINK:
+    case ENOSYS:
+        break; // no hard links here
+    default:
+        return MoveResult::Failed;
+    }
+    const QFileInfo target(to);
+    if (target.exists() || target.isSymLink())
+        return MoveResult::Exists;
+    return std::rename(src.constData(), dst.constData()) == 0 ? MoveResult::Moved : MoveResult::Failed;
+}
+
+CopyResult writeNew(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo target(path);
+    if (target.exists() || target.isSymLink())
+        return CopyResult::Exists;
+    QFile f;
+    if (!openWriterTemporary(f, path))
+        return CopyResult::Failed;
+    const TemporaryHold hold(f.fileName());
+    return placeNew(f, path, f.write(bytes) == bytes.size());
 }
 
 struct StagedFiles::Entry {

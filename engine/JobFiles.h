@@ -5,14 +5,18 @@
 #include <memory>
 #include <vector>
 
+class QFile;
+class QFileInfo;
 class QRegularExpression;
 
 namespace jobfiles {
 
 enum class CopyResult { Copied, Exists, Failed };
 
-// Byte-for-byte copy that never replaces an existing file. The copy is made
-// under a temporary name and renamed, so a failed copy leaves no target.
+// Byte-for-byte copy that never replaces an existing file (Exists also when
+// another writer's copy gets there first). The copy is made under a
+// temporary file of its own (writerTemporaryPath), put on disk and renamed,
+// so a failed copy leaves no target.
 CopyResult copyNew(const QString &from, const QString &to);
 
 // Moves from onto to in one step, replacing to when it exists.
@@ -50,15 +54,54 @@ private:
 // True when this process holds path (or path starts with a held name and ".").
 bool isHeld(const QString &path);
 
+// Temporary files of one writer: hidden, beside their target, named
+// "." + the target's name + "." + host + "." + process id + ".<8 hex>.part",
+// created exclusively, so that no two writers (in one program, or on two
+// computers saving into one shared folder) ever write the same file, and a
+// sweep can tell whether the writer of one is gone.
+//
+// "<host>.<process id>" of this process (the host name reduced to letters,
+// digits and "-").
+QString writerTag();
+// A name of that form for a new temporary file of target, not taken when made.
+QString writerTemporaryPath(const QString &target);
+// Creates a new temporary file of target exclusively and opens it; false
+// when the folder refuses it.
+bool openWriterTemporary(QFile &file, const QString &target);
+// Whole-name pattern of writers' temporary files of the names matching
+// namePattern (a regular expression without anchors).
+QString writerTemporaryPattern(const QString &namePattern);
+// The target's file name of a writer's temporary file name; empty for any
+// other name.
+QString writerTemporaryTarget(const QString &fileName);
+// Whether a writer may still be writing a temporary file: this process holds
+// it; its name carries this computer and another process that is running;
+// or (a name of another computer, or one without a writer) it changed within
+// quietSeconds (at least SweepQuietSeconds for a name of another computer).
+bool mayBeWritten(const QFileInfo &file, int quietSeconds);
+// Whether no process of this id runs on this computer.
+bool processGone(qint64 pid);
+
+enum class MoveResult { Moved, Exists, Failed };
+
+// Renames from to to in one step, never replacing a file: Exists when to
+// exists (from stays). Where the file system cannot refuse in the same step,
+// to is checked just before: a file put there meanwhile is replaced whole.
+MoveResult moveNew(const QString &from, const QString &to);
+
+// Writes bytes as a new file path, never replacing a file (Exists when path
+// exists): written under a temporary name, on disk, then renamed.
+CopyResult writeNew(const QString &path, const QByteArray &bytes);
+
 // Removes the leftovers of earlier writes of target: the files in target's
 // folder named prefix + target's file name + a tail that matches tailPattern
-// (a regular expression, matched whole), unless this process holds them (or
-// the name starts with a held name and "."). Returns how many were removed.
-int removeStaleTemporaries(const QString &target, const QString &prefix, const QString &tailPattern);
+// (a regular expression, matched whole), unless their writer may still be
+// writing them (mayBeWritten). Returns how many were removed.
+int removeStaleTemporaries(const QString &target, const QString &prefix, const QString &tailPattern,
+                           int quietSeconds = 0);
 
-// Removes the files of folder whose whole names match pattern, unless this
-// process holds them or (quietSeconds > 0) they changed less than
-// quietSeconds ago. Returns how many were removed.
+// Removes the files of folder whose whole names match pattern, unless their
+// writer may still be writing them (mayBeWritten). Returns how many were removed.
 int removeUnheld(const QString &folder, const QRegularExpression &pattern, int quietSeconds = 0);
 
 // A sweep of a whole folder for temporary files of any output leaves those

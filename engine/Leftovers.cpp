@@ -11,11 +11,6 @@
 
 #include <algorithm>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <signal.h>
-#endif
-
 namespace leftovers {
 
 namespace {
@@ -31,15 +26,6 @@ QString pictureFolderPrefix()
     return QStringLiteral("mirdale-report-");
 }
 
-bool processGone(qint64 pid)
-{
-#ifdef Q_OS_UNIX
-    return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-#else
-    Q_UNUSED(pid);
-    return false;
-#endif
-}
 } // namespace
 
 QString workbookPattern()
@@ -57,6 +43,12 @@ QString exportPattern()
     return jobfiles::StagedFiles::temporaryPattern(QStringLiteral(".+-\\d+\\.[A-Za-z]{2,5}"));
 }
 
+QString outputPattern()
+{
+    return jobfiles::writerTemporaryPattern(QStringLiteral(".+"))
+           + QStringLiteral("|.+\\.(?:[Gg][Rr][Dd]|[Ee][Ii][Cc])\\.part");
+}
+
 int removeIn(const QString &folder, bool *someLeft)
 {
     if (someLeft)
@@ -64,7 +56,8 @@ int removeIn(const QString &folder, bool *someLeft)
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return 0;
     const QRegularExpression any(QRegularExpression::anchoredPattern(
-        QStringLiteral("(?:%1)|(?:%2)|(?:%3)").arg(workbookPattern(), reportPattern(), exportPattern())));
+        QStringLiteral("(?:%1)|(?:%2)|(?:%3)|(?:%4)")
+            .arg(workbookPattern(), reportPattern(), exportPattern(), outputPattern())));
     const int removed = jobfiles::removeUnheld(folder, any, jobfiles::SweepQuietSeconds);
     if (someLeft) {
         const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -124,7 +117,7 @@ int removePictureFolders(const QString &root)
         if (!m.hasMatch() || d.isSymLink())
             continue;
         const qint64 pid = m.captured(1).toLongLong();
-        const bool stale = pid == self ? !jobfiles::isHeld(d.absoluteFilePath()) : processGone(pid);
+        const bool stale = pid == self ? !jobfiles::isHeld(d.absoluteFilePath()) : jobfiles::processGone(pid);
         if (stale && QDir(d.absoluteFilePath()).removeRecursively())
             ++removed;
     }

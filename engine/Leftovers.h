@@ -1,9 +1,10 @@
 #pragma once
 // What a killed writer leaves behind: hidden temporary files beside
-// workbooks, reports and exported pictures or CSV parts, and the report's
-// picture folder in the system's temporary folder. Each writer removes its
-// own kind when it next writes in a folder; the folders written in are noted
-// in a small journal, so that the next start-up removes them as well.
+// workbooks, reports, exported pictures or CSV parts and processed data
+// files, and the report's picture folder in the system's temporary folder.
+// Each writer removes its own kind when it next writes in a folder; the
+// folders written in are noted in a small journal, so that the next start-up
+// removes them as well.
 #include <QString>
 
 namespace leftovers {
@@ -12,11 +13,16 @@ namespace leftovers {
 QString workbookPattern(); // ".<name>.xlsx.<8 hex>.tmp"
 QString reportPattern();   // ".<name>.docx.<8 hex>.part", and the zip library's ".<6 chars>" after it
 QString exportPattern();   // staged pictures and CSV parts: ".<name>-<n>.<ext>.<8 hex>.part"
+// Processing outputs, batch working files and split pieces of one writer
+// (".<name>.<host>.<pid>.<8 hex>.part"), and the "<name>.grd.part" or
+// "<name>.eic.part" that earlier versions wrote outputs under.
+QString outputPattern();
 
-// Removes every writer's temporary files from folder, except those this
-// process is writing and those changed in the last few minutes (another
-// computer may be writing them: jobfiles::SweepQuietSeconds). Returns how
-// many went; someLeft tells whether any such file stays.
+// Removes every writer's temporary files from folder, except those a writer
+// may still be writing (jobfiles::mayBeWritten: this process's own, those of
+// a running process of this computer, and those changed in the last few
+// minutes, which another computer may be writing). Returns how many went;
+// someLeft tells whether any such file stays.
 int removeIn(const QString &folder, bool *someLeft = nullptr);
 
 // Notes folder in the journal (once per folder and run). Nothing is noted

@@ -1,13 +1,19 @@
 #include "OutputGeometry.h"
+#include "JobFiles.h"
+#include "Leftovers.h"
 #include "core/QProcessParam.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSet>
+#include <QRegularExpression>
+
 #include <climits>
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace {
 // Trace interval in cm for an output spread over the input's chainage length;
@@ -126,81 +132,184 @@ QString shapeRefusal(const QProcessParam &step)
 }
 
 namespace {
+// The temporary file of each output this process is writing, held so that
+// no sweep takes it for a leftover.
+struct Pending {
+    QString temp;
+    jobfiles::TemporaryHold hold;
+};
 QMutex g_pendingLock;
-QSet<QString> &pendingOutputs()
+std::map<QString, std::unique_ptr<Pending>> &pendingOutputs()
 {
-    static QSet<QString> set;
-    return set;
+    static std::map<QString, std::unique_ptr<Pending>> map;
+    return map;
 }
 QString pendingKey(const QString &path)
 {
     return QFileInfo(path).absoluteFilePath();
 }
-void setPending(const QString &path, bool pending)
+// Forgets the temporary file of path; the file itself stays.
+void forget(const QString &path)
 {
     QMutexLocker lock(&g_pendingLock);
-    if (pending)
-        pendingOutputs().insert(pendingKey(path));
-    else
-        pendingOutputs().remove(pendingKey(path));
+    pendingOutputs().erase(pendingKey(path));
+}
+void remember(const QString &path, const QString &temp)
+{
+    auto p = std::make_unique<Pending>();
+    p->temp = temp;
+    p->hold.reset(temp);
+    QMutexLocker lock(&g_pendingLock);
+    pendingOutputs()[pendingKey(path)] = std::move(p);
+}
+
+// Removes the temporary files of path that no writer is writing any more.
+// liveLeft: one that may still be written stays.
+bool sweepTemporaries(const QString &path, bool *liveLeft)
+{
+    bool removed = false;
+    *liveLeft = false;
+    for (const QString &t : outputTemporaries(path)) {
+        if (jobfiles::mayBeWritten(QFileInfo(t), jobfiles::SweepQuietSeconds))
+            *liveLeft = true;
+        else if (QFile::remove(t))
+            removed = true;
+    }
+    return removed;
 }
 } // namespace
 
 QString partialOutputPath(const QString &path)
 {
-    return path + QStringLiteral(".part");
+    QMutexLocker lock(&g_pendingLock);
+    const auto it = pendingOutputs().find(pendingKey(path));
+    return it == pendingOutputs().end() ? QString() : it->second->temp;
 }
 
 bool createOutputFile(const QString &path, const OutputShape &shape)
 {
-    QFile f(partialOutputPath(path));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // An earlier file of this process for path is dropped, and what killed
+    // writers left of it goes.
+    discardOutputFile(path);
+    bool liveLeft = false;
+    sweepTemporaries(path, &liveLeft);
+
+    QFile f;
+    if (!jobfiles::openWriterTemporary(f, path))
         return false;
+    remember(path, f.fileName());
     RadarHeader h = shape.header;
     if (!h.write(&f) || !f.resize(shape.fileSize())) {
         f.close();
-        f.remove();
+        discardOutputFile(path);
         return false;
     }
-    setPending(path, true);
+    leftovers::noteFolder(QFileInfo(path).absolutePath());
     return true;
 }
 
-bool completeOutputFile(const QString &path)
+bool adoptOutputFile(const QString &path, const QString &file)
 {
-    const QString partial = partialOutputPath(path);
-    // QFile::rename refuses an existing target.
-    const bool ok = QFile::rename(partial, path);
-    if (!ok)
-        QFile::remove(partial);
-    setPending(path, false);
-    return ok;
+    const QString temp = jobfiles::writerTemporaryPath(path);
+    const jobfiles::TemporaryHold hold(temp);
+    if (jobfiles::moveNew(file, temp) != jobfiles::MoveResult::Moved)
+        return false;
+    {
+        // file may have been the temporary file of another output.
+        QMutexLocker lock(&g_pendingLock);
+        auto &map = pendingOutputs();
+        const QString from = QFileInfo(file).absoluteFilePath();
+        for (auto it = map.begin(); it != map.end();)
+            it = QFileInfo(it->second->temp).absoluteFilePath() == from ? map.erase(it) : std::next(it);
+    }
+    discardOutputFile(path);
+    remember(path, temp);
+    leftovers::noteFolder(QFileInfo(path).absolutePath());
+    return true;
+}
+
+OutputPlacement placeOutputFile(const QString &path)
+{
+    const QString temp = partialOutputPath(path);
+    if (temp.isEmpty())
+        return OutputPlacement::Failed;
+    switch (jobfiles::moveNew(temp, path)) {
+    case jobfiles::MoveResult::Moved:
+        forget(path);
+        return OutputPlacement::Placed;
+    case jobfiles::MoveResult::Exists:
+        return OutputPlacement::Taken;
+    case jobfiles::MoveResult::Failed:
+        break;
+    }
+    return OutputPlacement::Failed;
+}
+
+bool completeOutputFile(const QString &path, OutputPlacement *placement)
+{
+    const OutputPlacement r = placeOutputFile(path);
+    if (placement)
+        *placement = r;
+    if (r != OutputPlacement::Placed)
+        discardOutputFile(path);
+    return r == OutputPlacement::Placed;
+}
+
+bool replaceWithOutput(const QString &path, const QString &target)
+{
+    const QString temp = partialOutputPath(path);
+    if (temp.isEmpty() || !jobfiles::replaceFile(temp, target))
+        return false;
+    forget(path);
+    return true;
 }
 
 void discardOutputFile(const QString &path)
 {
-    QFile::remove(partialOutputPath(path));
-    setPending(path, false);
+    const QString temp = partialOutputPath(path);
+    if (!temp.isEmpty())
+        QFile::remove(temp);
+    forget(path);
 }
 
 bool outputInProgress(const QString &path)
 {
-    QMutexLocker lock(&g_pendingLock);
-    return pendingOutputs().contains(pendingKey(path));
+    return !partialOutputPath(path).isEmpty();
 }
 
 QString finalOutputPath(const QString &partial)
 {
-    const QString suffix = partialOutputPath(QString());
-    return partial.endsWith(suffix) ? partial.chopped(suffix.size()) : partial;
+    const QFileInfo fi(partial);
+    const QString target = jobfiles::writerTemporaryTarget(fi.fileName());
+    return target.isEmpty() ? partial : fi.path() + QLatin1Char('/') + target;
+}
+
+QStringList outputTemporaries(const QString &path)
+{
+    const QFileInfo fi(path);
+    const QString name = QRegularExpression::escape(fi.fileName());
+    const QRegularExpression own(QRegularExpression::anchoredPattern(
+        jobfiles::writerTemporaryPattern(name) + QLatin1Char('|') + name + QStringLiteral("\\.part")));
+    QStringList found;
+    const QFileInfoList entries = QDir(fi.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &e : entries)
+        if (!e.isSymLink() && own.match(e.fileName()).hasMatch())
+            found << e.filePath();
+    return found;
 }
 
 bool outputTaken(const QString &path, const QStringList &sideFiles)
 {
     if (QFileInfo::exists(path) || outputInProgress(path))
         return true;
-    if (QFileInfo::exists(partialOutputPath(path)))
-        return false;
+    bool left = false;
+    for (const QString &t : outputTemporaries(path)) {
+        if (jobfiles::mayBeWritten(QFileInfo(t), jobfiles::SweepQuietSeconds))
+            return true; // another writer's
+        left = true;
+    }
+    if (left)
+        return false; // the side files are a run's that never completed
     for (const QString &side : sideFiles)
         if (QFileInfo::exists(side))
             return true;
@@ -209,11 +318,13 @@ bool outputTaken(const QString &path, const QStringList &sideFiles)
 
 bool removeStaleOutput(const QString &path, const QStringList &sideFiles)
 {
-    const QString partial = partialOutputPath(path);
-    if (!QFileInfo::exists(partial) || outputInProgress(path))
+    if (outputInProgress(path))
         return false;
-    for (const QString &side : sideFiles)
-        QFile::remove(side);
-    QFile::remove(partial);
-    return true;
+    bool liveLeft = false;
+    const bool removed = sweepTemporaries(path, &liveLeft);
+    // Side files beside another writer's temporary file are that writer's.
+    if (removed && !liveLeft)
+        for (const QString &side : sideFiles)
+            QFile::remove(side);
+    return removed;
 }

@@ -35,43 +35,78 @@ bool outputShape(const QProcessParam &step, const RadarHeader &in, qint64 inTrac
 // that fits the input: 095.
 QString shapeRefusal(const QProcessParam &step);
 
-// An output is written under a temporary name beside its final one and only
-// renamed to path when its step completes, so an interrupted job (stopped,
-// failed, killed, power cut) never leaves a complete-looking file under path.
-// The temporary name has a suffix of its own, so the output numbering does
-// not count it; a leftover of a crashed run is truncated and reused.
+// An output is written under a temporary file of its own beside its final
+// name and only renamed to path when its step completes, so an interrupted
+// job (stopped, failed, killed, power cut) never leaves a complete-looking
+// file under path. The temporary file is hidden and carries this computer,
+// this process and a random part (jobfiles::writerTemporaryPath), and is
+// created exclusively: two writers of one output name (two computers saving
+// into a shared folder) never write one file, and the final name only ever
+// holds one run's whole output. Its suffix is not the output's, so the
+// output numbering does not count it.
+
+// This process's temporary file of path while it writes it (made by
+// createOutputFile or adoptOutputFile, neither placed nor discarded); empty
+// otherwise.
 QString partialOutputPath(const QString &path);
 
-// Creates (truncating) the output's temporary file with the header, stamped
-// with the current time, and zero-filled to its full size. False when it
-// cannot be created or sized; a file that could not be sized is removed.
+// Creates a new temporary file of path with the header, stamped with the
+// current time, and zero-filled to its full size. An earlier one of this
+// process for path is removed first, and so are those killed writers left
+// (never one another writer may still be writing). False when it cannot be
+// created or sized; a file that could not be sized is removed.
 bool createOutputFile(const QString &path, const OutputShape &shape);
 
-// Renames the completed temporary file to path. Never replaces an existing
-// file: false (the temporary file removed) when path exists or the rename fails.
-bool completeOutputFile(const QString &path);
+// Makes file, a complete output this process wrote under a name of its own,
+// the temporary file of path (renamed to a new temporary name of path), as if
+// createOutputFile had made it. False, leaving file alone, when it cannot.
+bool adoptOutputFile(const QString &path, const QString &file);
 
-// Removes the temporary file of path (never path itself).
+enum class OutputPlacement {
+    Placed, // the temporary file is path now
+    Taken,  // path exists: another run completed it first
+    Failed, // no temporary file, or the rename failed
+};
+
+// Renames the temporary file to path, never replacing a file. Unless it was
+// placed, the temporary file stays for the caller to discard or adopt.
+OutputPlacement placeOutputFile(const QString &path);
+
+// Places the completed temporary file at path; false (the temporary file
+// removed) when it could not be placed. placement tells why.
+bool completeOutputFile(const QString &path, OutputPlacement *placement = nullptr);
+
+// Moves the completed temporary file of path over target, a working file of
+// this process, replacing it.
+bool replaceWithOutput(const QString &path, const QString &target);
+
+// Removes this process's temporary file of path (never path itself).
 void discardOutputFile(const QString &path);
 
-// True while this process has the temporary file of path created and neither
-// completed nor discarded (a job is writing it).
+// True while this process has a temporary file of path (a job is writing it).
 bool outputInProgress(const QString &path);
 
 // The final path of an output's temporary file (the inverse of
-// partialOutputPath); any other path is returned unchanged. Messages name the
-// file the user gets, not the temporary one.
+// writerTemporaryPath); any other path is returned unchanged. Messages name
+// the file the user gets, not the temporary one.
 QString finalOutputPath(const QString &partial);
+
+// The temporary files of path in its folder, of any writer: the hidden ones
+// of this version and the "<path>.part" that earlier versions wrote.
+QStringList outputTemporaries(const QString &path);
 
 // Side files are written beside an output before its data file completes.
 // Whether an output named path is taken: it exists, this process is writing
-// it, or one of sideFiles exists. Side files beside the temporary file of an
-// interrupted run do not count: that output never completed.
+// it, another writer may still be writing a temporary file of it
+// (jobfiles::mayBeWritten), or one of sideFiles exists. Side files beside the
+// temporary file of an interrupted run do not count: that output never
+// completed.
 bool outputTaken(const QString &path, const QStringList &sideFiles);
 
-// Removes what an interrupted run (stopped by a crash or a kill) left of the
-// output path: its temporary file and, with it, sideFiles. False, touching
-// nothing, when there is no temporary file or this process is writing it.
+// Removes what interrupted runs (stopped by a crash or a kill) left of the
+// output path: the temporary files no writer writes any more and, when no
+// other writer's stays, sideFiles. False, touching nothing, when there is no
+// such file or this process is writing path.
 bool removeStaleOutput(const QString &path, const QStringList &sideFiles);
 
 // Output traces of one item of a segmented normalisation.

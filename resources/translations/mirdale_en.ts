@@ -1497,6 +1497,10 @@
         <translation>! - 001</translation>
     </message>
     <message>
+        <source>失败：同名文件已由其他处理先行写入，本次结果未保留！- 105</source>
+        <translation>: another run wrote a file of that name first; the result of this run was not kept! - 105</translation>
+    </message>
+    <message>
         <source>失败！- 033</source>
         <translation>! - 033</translation>
     </message>

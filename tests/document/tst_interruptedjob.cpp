@@ -183,14 +183,14 @@ private slots:
 
         QCOMPARE(readAll(in), before);
         QVERIFY(!QFileInfo::exists(out));
-        QVERIFY(QFileInfo::exists(partialOutputPath(out))); // reused below
+        QCOMPARE(outputTemporaries(out).size(), 1); // the killed writer's, removed below
 
         // The next run takes the same number and completes.
         QCOMPARE(nextOutput(in), out);
         QStringList alarms;
         QVERIFY(runJob(makeStep(type, in, out), {}, &alarms));
         QVERIFY2(alarms.isEmpty(), qPrintable(alarms.join('\n')));
-        QVERIFY(!QFileInfo::exists(partialOutputPath(out)));
+        QCOMPARE(outputTemporaries(out), QStringList());
         QCOMPARE(QFileInfo(out).size(), RadarHeader::Size + 2 * qint64(ScanLen) * Traces);
         QCOMPARE(readAll(in), before);
         QCOMPARE(nextOutput(in), dir.filePath("line-P01.grd"));
@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(said, QString::fromUtf8("stopped|创建数据文件%1失败！- 001\n").arg(out));
         QCOMPARE(readAll(in), before);
         QVERIFY(!QFileInfo::exists(out));
-        QVERIFY(!QFileInfo::exists(partialOutputPath(out)));
+        QCOMPARE(outputTemporaries(out), QStringList());
     }
 };
 

@@ -2,6 +2,7 @@
 #include "DocTestSupport.h"
 #include "shell/ShellTestSupport.h"
 #include "support/TestRegistry.h"
+#include "support/WriterNames.h"
 
 #include "core/Layer.h"
 #include "core/QProcessParam.h"
@@ -67,6 +68,12 @@ bool lastTraceWritten(const QString &path, int scanLen)
 QStringList dataFiles(const QString &dir)
 {
     return QDir(dir).entryList({"*.grd", "*.GRD"}, QDir::Files, QDir::Name);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
 }
 } // namespace
 
@@ -382,6 +389,86 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"S.grd"});
         QCOMPARE(w.mdiArea()->subWindowList().size(), windows);
+    }
+
+    // Temporary files beside the output name the document would give: one
+    // another writer may still be writing (another computer saving into the
+    // shared folder, or an earlier version there) keeps its name and its side
+    // file, and the output takes the next number; what a killed run of this
+    // computer left goes, and the name is used again.
+    void otherWritersKeepTheirName_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<bool>("withSide"); // its results beside the name already
+        QTest::addColumn<QString>("output");
+        QTest::newRow("another computer") << "other" << false << "line-P01";
+        QTest::newRow("earlier version") << "earlier" << true << "line-P01";
+        QTest::newRow("killed run of this computer") << "killed" << true << "line-P00";
+    }
+    void otherWritersKeepTheirName()
+    {
+        QFETCH(QString, writer);
+        QFETCH(bool, withSide);
+        QFETCH(QString, output);
+        MainWindow w;
+        QTemporaryDir dir;
+        ProfileWriter raw(128, 300);
+        raw.header().setTag(0);
+        raw.noise(500);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"line"}, raw);
+        GRDView *doc = w.openGrdView(files, "line", false);
+        QVERIFY(doc);
+        QVERIFY(QDir(dir.path()).mkdir("proc"));
+        const QString taken = dir.path() + "/proc/line-P00.grd";
+        const QString temp = writer == "other"     ? otherComputerTemporary(taken)
+                             : writer == "earlier" ? taken + ".part"
+                                                   : killedWriterTemporary(taken);
+        writeFile(temp, "traces being written");
+        if (withSide)
+            writeFile(dir.path() + "/proc/line-P00.rst", "its results");
+
+        doc->applyProcess({moveAveStep(doc, 0, 5)});
+        QVERIFY(docNamed(w, output));
+        const QString out = dir.path() + "/proc/" + output + ".grd";
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out), 20000);
+        const bool kept = output != "line-P00";
+        QCOMPARE(readAll(temp), kept ? QByteArray("traces being written") : QByteArray());
+        if (withSide)
+            QCOMPARE(readAll(dir.path() + "/proc/line-P00.rst"), kept ? QByteArray("its results") : QByteArray());
+        QCOMPARE(QFileInfo::exists(temp), kept);
+    }
+
+    // The output's name is taken while the job runs (what another computer's
+    // run does meanwhile: a link that leads nowhere yet is free when the
+    // outputs are named and taken when the job completes). The other file
+    // stays as it is, the user hears why nothing was kept, and the document
+    // never writes its history beside the other run's output.
+    void outputTakenMeanwhile()
+    {
+        MainWindow w;
+        QTemporaryDir dir;
+        ProfileWriter raw(128, 600);
+        raw.header().setTag(0);
+        raw.noise(500);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"line"}, raw);
+        GRDView *doc = w.openGrdView(files, "line", false);
+        QVERIFY(doc);
+        QVERIFY(QDir(dir.path()).mkdir("proc"));
+        const QString out = dir.path() + "/proc/line-P00.grd", elsewhere = dir.path() + "/proc/elsewhere";
+        QVERIFY(QFile::link(elsewhere, out));
+
+        Messages messages;
+        doc->applyProcess({moveAveStep(doc, 0, 5)});
+        QVERIFY(docNamed(w, "line-P00"));
+        const QString refused =
+            QString::fromUtf8("创建数据文件%1失败：同名文件已由其他处理先行写入，本次结果未保留！- 105").arg(out);
+        QTRY_COMPARE_WITH_TIMEOUT(messages.count(refused), 1, 20000);
+        QVERIFY(QFileInfo(out).isSymLink());
+        QVERIFY(!QFileInfo::exists(elsewhere));
+        QCOMPARE(outputTemporaries(out), QStringList());
+
+        QVERIFY(w.findSubWindow("line-P00")->close());
+        QVERIFY(!QFileInfo::exists(dir.path() + "/proc/line-P00.dpm"));
     }
 
     // A document open on the output's files (deleted from disk meanwhile, so

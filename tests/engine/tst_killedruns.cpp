@@ -1,5 +1,7 @@
 #include "JobRecorder.h"
+#include "support/AgedFile.h"
 #include "support/TestRegistry.h"
+#include "support/WriterNames.h"
 
 #include "engine/FileTools.h"
 #include "engine/JobFiles.h"
@@ -147,7 +149,9 @@ class TestKilledRuns : public QObject {
     }
 
 private slots:
-    // Each state a killed batch can leave, made exactly.
+    // Each state a killed batch can leave, made exactly: by an earlier
+    // version (plain names, an hour old by now), or by this one (hidden
+    // files of a process that has ended; "@" + the name they stand for).
     void batchRemovesWhatAKilledRunLeft_data()
     {
         QTest::addColumn<QStringList>("left");
@@ -156,6 +160,10 @@ private slots:
         QTest::newRow("output before its history") << QStringList{"a-B00.grd.part", "a-B00.rst"};
         QTest::newRow("output with its side files") << QStringList{"a-B00.grd.part", "a-B00.rst", "a-B00.dpm"};
         QTest::newRow("output under a later number") << QStringList{"a-B03.grd.part", "a-B03.dpm"};
+        QTest::newRow("working copy") << QStringList{"@a-IN.grd"};
+        QTest::newRow("working copy and step output") << QStringList{"@a-IN.grd", "@a-OUT.grd"};
+        QTest::newRow("output beside its side files") << QStringList{"@a-B00.grd", "a-B00.rst", "a-B00.dpm"};
+        QTest::newRow("output of another number") << QStringList{"@a-B02.grd", "a-B02.dpm"};
     }
     void batchRemovesWhatAKilledRunLeft()
     {
@@ -165,8 +173,12 @@ private slots:
         QVERIFY(!src.isEmpty());
         const QString folder = QFileInfo(src).path() + u8("/批量处理/");
         QVERIFY(QDir().mkpath(folder));
-        for (const QString &name : left)
-            writeBytes(folder + name, readAll(src));
+        for (const QString &name : left) {
+            if (name.startsWith('@'))
+                writeBytes(killedWriterTemporary(folder + name.mid(1)), readAll(src));
+            else
+                QVERIFY(writeAgedFile(folder + name, readAll(src)));
+        }
         // Another file's leftovers are not this run's to remove.
         writeBytes(folder + "b-B00.grd.part", "other");
 
@@ -203,7 +215,8 @@ private slots:
         QVERIFY(pid > 0);
         QVERIFY(killAfterLine(pid, fds[0], "half\n"));
         const QString folder = QFileInfo(src).path() + u8("/批量处理/");
-        QVERIFY(QFile::exists(folder + "a-IN.grd") || QFile::exists(folder + "a-OUT.grd"));
+        // The killed run's working files.
+        QVERIFY(!entriesOf(folder).filter(QRegularExpression("^\\.a-(IN|OUT)\\.grd\\..+\\.part$")).isEmpty());
         QVERIFY(!QFile::exists(folder + "a-B00.grd"));
 
         const JobRecord r = runBatch(src, polarityFlow());

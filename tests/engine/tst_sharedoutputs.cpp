@@ -1,0 +1,376 @@
+#include "JobRecorder.h"
+#include "support/AgedFile.h"
+#include "support/TestRegistry.h"
+#include "support/WriterNames.h"
+
+#include "engine/JobFiles.h"
+#include "engine/Leftovers.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Two computers saving into one shared folder: each writer's temporary file
+// is its own, so one output name only ever holds one run's whole output; a
+// run that finds the name taken when it completes says so instead of done,
+// and a batch moves on to the next number. Sweeps of leftovers never take
+// a file another writer may still be writing.
+namespace {
+constexpr int ScanLen = 128;
+constexpr int Traces = 6000;
+constexpr int Rounds = 5;
+
+// A forked child running one job. It can stop at a point of the job until
+// the parent releases it, and ends with one line for the parent.
+class Child {
+public:
+    Child() = default;
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+    ~Child()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            finish();
+        }
+    }
+
+    bool start(const std::function<void(Child &)> &body)
+    {
+        int down[2], up[2];
+        if (pipe(down) != 0 || pipe(up) != 0)
+            return false;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(down[1]);
+            close(up[0]);
+            m_read = down[0];
+            m_write = up[1];
+            body(*this);
+            _exit(0);
+        }
+        close(down[0]);
+        close(up[1]);
+        m_read = up[0];
+        m_write = down[1];
+        return m_pid > 0;
+    }
+
+    // In the child.
+    void say(const QByteArray &line) { (void)!write(m_write, line.constData(), size_t(line.size())); }
+    void hold()
+    {
+        say("held\n");
+        char c;
+        (void)!read(m_read, &c, 1);
+    }
+
+    // In the parent.
+    QByteArray line()
+    {
+        QByteArray got;
+        pollfd p{m_read, POLLIN, 0};
+        char c;
+        while (poll(&p, 1, 120000) > 0 && read(m_read, &c, 1) == 1 && c != '\n')
+            got.append(c);
+        return got;
+    }
+    void release() { (void)!write(m_write, "g", 1); }
+    bool finish()
+    {
+        int status = 0;
+        const bool ok = m_pid > 0 && waitpid(m_pid, &status, 0) == m_pid && WIFEXITED(status);
+        close(m_read);
+        close(m_write);
+        m_pid = -1;
+        return ok;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_read = -1, m_write = -1;
+};
+
+QProcessParam *polarityStep()
+{
+    auto *s = new QProcessParam;
+    s->setType(StepType::ReversePolarity);
+    s->setSampleRange(4, 0);
+    return s;
+}
+
+// Where a child's job stops until it is released: at the beginning of its
+// step, half way through it, or not at all.
+enum Hold { NoHold, AtStart, HalfWay };
+
+// One polarity step from in to out, the output prepared in the child as the
+// document prepares it. Says "done" or the job's alarms.
+void runStep(Child &c, const QString &in, const QString &out, Hold hold)
+{
+    bool held = false;
+    const JobLog log = runSteps({makeStep(StepType::ReversePolarity, in, out)}, [&](int code, QProcessParam *p) {
+        const bool now = hold == AtStart ? code == StepCode::StepBegins
+                                         : hold == HalfWay && code == StepCode::StepProgress && p->progress() >= Traces / 2;
+        if (now && !held) {
+            held = true;
+            c.hold();
+        }
+    });
+    c.say((log.codes.contains(StepCode::JobDone) ? QByteArray("done") : "stopped|" + log.alarms.join('|').toUtf8())
+          + '\n');
+}
+
+// A batch of src through n polarity steps; stops before step holdAt (none
+// when negative). Says "done|<outputs>" or "failed|<outputs>|<alarms>".
+void runBatch(Child &c, const QString &src, int n, int holdAt)
+{
+    QList<QProcessParam *> flow;
+    for (int i = 0; i < n; ++i)
+        flow << polarityStep();
+    FileProcessThread t;
+    t.setJobKind(JobKind::Batch);
+    t.setBatchFiles({{QFileInfo(src)}});
+    t.setBatchParams({flow});
+    t.setChanFiles({src});
+    const JobRecord r = runRecorded(t, [&](const ProgressEvent &e) {
+        if (holdAt >= 0 && e.step == 20 && e.chan == holdAt)
+            c.hold();
+    });
+    const QByteArray outs = t.outFiles().join(',').toUtf8();
+    c.say((r.log.alarms.isEmpty() ? "done|" + outs : "failed|" + outs + '|' + r.log.alarms.join('|').toUtf8()) + '\n');
+}
+
+QByteArray tracesOf(const QString &path)
+{
+    return readAll(path).mid(RadarHeader::Size);
+}
+
+qint32 historyCount(const QString &dpm)
+{
+    QFile f(dpm);
+    QList<QProcessParam *> steps;
+    const bool ok = f.open(QIODevice::ReadOnly) && QProcessParam::readList(&f, steps) && f.atEnd();
+    const int n = steps.size();
+    qDeleteAll(steps);
+    return ok ? n : -1;
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+}
+} // namespace
+
+class TestSharedOutputs : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    // Temporary files planted beside an output and its side file, and what
+    // the run naming the output and the sweep at start-up make of them.
+    void sweepsLeaveOtherWriters_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<bool>("aged");
+        QTest::addColumn<bool>("live");
+        QTest::newRow("killed writer of this computer") << "killed" << false << false;
+        QTest::newRow("running writer of this computer") << "running" << false << true;
+        QTest::newRow("another computer, writing") << "other" << false << true;
+        QTest::newRow("another computer, long gone") << "other" << true << false;
+        QTest::newRow("earlier version, writing") << "earlier" << false << true;
+        QTest::newRow("earlier version, long gone") << "earlier" << true << false;
+    }
+    void sweepsLeaveOtherWriters()
+    {
+        QFETCH(QString, writer);
+        QFETCH(bool, aged);
+        QFETCH(bool, live);
+        for (const char *sweep : {"run", "start-up"}) {
+            const QString folder = path(QStringLiteral("sweep/%1/%2").arg(QTest::currentDataTag(), sweep));
+            QVERIFY(QDir().mkpath(folder));
+            const QString out = folder + "/line-P00.grd", side = folder + "/line-P00.rst";
+            QString temp;
+            if (writer == "killed")
+                temp = killedWriterTemporary(out);
+            else if (writer == "running")
+                temp = writerTemporaryOf(out, thisHostPart(), getppid());
+            else if (writer == "other")
+                temp = otherComputerTemporary(out);
+            else
+                temp = out + ".part";
+            QVERIFY(writeAgedFile(temp, "traces", aged ? 3600 : 0));
+            QVERIFY(writeAgedFile(side, "results", aged ? 3600 : 0));
+
+            if (QByteArray(sweep) == "run") {
+                QCOMPARE(outputTaken(out, {side}), live);
+                QCOMPARE(removeStaleOutput(out, {side}), !live);
+                QCOMPARE(QFileInfo::exists(side), live); // another writer's side file stays
+            } else {
+                bool someLeft = false;
+                QCOMPARE(leftovers::removeIn(folder, &someLeft), live ? 0 : 1);
+                QCOMPARE(someLeft, live); // the folder stays noted for the next start
+            }
+            QCOMPARE(QFileInfo::exists(temp), live);
+        }
+    }
+
+    // Each writer's file is its own, and completing never replaces a file.
+    void placingNeverReplaces()
+    {
+        QVERIFY(QDir().mkpath(path("place")));
+        const QString in = path("place/line.grd"), out = path("place/line-P00.grd");
+        QVERIFY(ProfileWriter(ScanLen, 30).noise(900, 3).write(in));
+        delete makeStep(StepType::ReversePolarity, in, out);
+        const QString temp = partialOutputPath(out);
+        QCOMPARE(QFileInfo(temp).path(), QFileInfo(out).path());
+        QVERIFY(QFileInfo(temp).fileName().startsWith(".line-P00.grd." + jobfiles::writerTag() + "."));
+        QCOMPARE(finalOutputPath(temp), out);
+
+        writeBytes(out, "another run's output");
+        QCOMPARE(placeOutputFile(out), OutputPlacement::Taken);
+        QCOMPARE(readAll(out), QByteArray("another run's output"));
+        QVERIFY(QFileInfo::exists(temp)); // the caller's to discard
+        OutputPlacement how = OutputPlacement::Placed;
+        QVERIFY(!completeOutputFile(out, &how));
+        QCOMPARE(how, OutputPlacement::Taken);
+        QCOMPARE(outputTemporaries(out), QStringList());
+        QCOMPARE(readAll(out), QByteArray("another run's output"));
+    }
+
+    // Two processes run one step to one output name at once: the name ends
+    // with the whole output of the run that completed first, which alone
+    // says done; the other says why it kept nothing.
+    void twoRunsOfOneStep_data()
+    {
+        QTest::addColumn<bool>("laterCompletesFirst");
+        QTest::newRow("the later run completes first") << true;
+        QTest::newRow("both at once") << false;
+    }
+    void twoRunsOfOneStep()
+    {
+        QFETCH(bool, laterCompletesFirst);
+        for (int round = 0; round < Rounds; ++round) {
+            const QString folder = path(QStringLiteral("step/%1/%2").arg(QTest::currentDataTag()).arg(round));
+            QVERIFY(QDir().mkpath(folder + "/a") && QDir().mkpath(folder + "/b") && QDir().mkpath(folder + "/out"));
+            const QString inA = folder + "/a/line.grd", inB = folder + "/b/line.grd";
+            QVERIFY(ProfileWriter(ScanLen, Traces).noise(3000, 11).write(inA));
+            QVERIFY(ProfileWriter(ScanLen, Traces).noise(3000, 12).write(inB));
+            // Each run's whole output, made alone.
+            const QString refA = folder + "/a/ref.grd", refB = folder + "/b/ref.grd";
+            QVERIFY(runSteps({makeStep(StepType::ReversePolarity, inA, refA)}).codes.contains(StepCode::JobDone));
+            QVERIFY(runSteps({makeStep(StepType::ReversePolarity, inB, refB)}).codes.contains(StepCode::JobDone));
+            QVERIFY(tracesOf(refA) != tracesOf(refB));
+
+            const QString out = folder + "/out/line-P00.grd";
+            Child a, b;
+            QByteArray saidA, saidB;
+            if (laterCompletesFirst) {
+                QVERIFY(a.start([&](Child &c) { runStep(c, inA, out, HalfWay); }));
+                QCOMPARE(a.line(), QByteArray("held"));
+                QVERIFY(b.start([&](Child &c) { runStep(c, inB, out, NoHold); }));
+                saidB = b.line();
+                a.release();
+                saidA = a.line();
+            } else {
+                QVERIFY(a.start([&](Child &c) { runStep(c, inA, out, AtStart); }));
+                QVERIFY(b.start([&](Child &c) { runStep(c, inB, out, AtStart); }));
+                QCOMPARE(a.line(), QByteArray("held"));
+                QCOMPARE(b.line(), QByteArray("held"));
+                a.release();
+                b.release();
+                saidA = a.line();
+                saidB = b.line();
+            }
+            QVERIFY(a.finish() && b.finish());
+
+            QVERIFY2((saidA == "done") != (saidB == "done"), saidA + " / " + saidB);
+            const bool aWon = saidA == "done";
+            if (laterCompletesFirst)
+                QVERIFY2(!aWon, saidA.constData());
+            QVERIFY(tracesOf(out) == tracesOf(aWon ? refA : refB));
+            QCOMPARE(QFileInfo(out).size(), QFileInfo(refA).size());
+            QCOMPARE(QString::fromUtf8(aWon ? saidB : saidA),
+                     u8("stopped|创建数据文件") + out + u8("失败：同名文件已由其他处理先行写入，本次结果未保留！- 105"));
+            QCOMPARE(entriesOf(folder + "/out"), QStringList{"line-P00.grd"});
+        }
+    }
+
+    // Two processes batch one file at once, with flows of different
+    // lengths: each run's whole output gets a number of its own, with the
+    // results and the history of that run beside it.
+    void twoBatchesOfOneFile_data()
+    {
+        QTest::addColumn<bool>("laterCompletesFirst");
+        QTest::newRow("the later run completes first") << true;
+        QTest::newRow("both at once") << false;
+    }
+    void twoBatchesOfOneFile()
+    {
+        QFETCH(bool, laterCompletesFirst);
+        constexpr int StepsA = 3, StepsB = 2; // A reverses the polarity, B gives it back as it was
+        for (int round = 0; round < Rounds; ++round) {
+            const QString folder = path(QStringLiteral("batch/%1/%2").arg(QTest::currentDataTag()).arg(round));
+            QVERIFY(QDir().mkpath(folder));
+            const QString src = folder + "/a.grd";
+            QVERIFY(ProfileWriter(ScanLen, Traces).noise(3000, 7).marks({0, 10}).write(src));
+            writeBytes(folder + "/a.rst", "results");
+            QScopedPointer<QProcessParam> old(polarityStep());
+            QFile dpm(folder + "/a.dpm");
+            QVERIFY(dpm.open(QIODevice::WriteOnly) && QProcessParam::writeList(&dpm, {old.data()}));
+            dpm.close();
+
+            Child a, b;
+            QByteArray saidA, saidB;
+            if (laterCompletesFirst) {
+                QVERIFY(a.start([&](Child &c) { runBatch(c, src, StepsA, 1); }));
+                QCOMPARE(a.line(), QByteArray("held"));
+                QVERIFY(b.start([&](Child &c) { runBatch(c, src, StepsB, -1); }));
+                saidB = b.line();
+                a.release();
+                saidA = a.line();
+            } else {
+                QVERIFY(a.start([&](Child &c) { runBatch(c, src, StepsA, StepsA - 1); }));
+                QVERIFY(b.start([&](Child &c) { runBatch(c, src, StepsB, StepsB - 1); }));
+                QCOMPARE(a.line(), QByteArray("held"));
+                QCOMPARE(b.line(), QByteArray("held"));
+                a.release();
+                b.release();
+                saidA = a.line();
+                saidB = b.line();
+            }
+            QVERIFY(a.finish() && b.finish());
+
+            QVERIFY2(saidA.startsWith("done|") && saidB.startsWith("done|"), saidA + " / " + saidB);
+            const QString outA = QString::fromUtf8(saidA.mid(5)), outB = QString::fromUtf8(saidB.mid(5));
+            const QString batch = folder + u8("/批量处理/");
+            QCOMPARE(QSet<QString>({outA, outB}), QSet<QString>({batch + "a-B00.grd", batch + "a-B01.grd"}));
+            if (laterCompletesFirst)
+                QCOMPARE(outB, batch + "a-B00.grd");
+            QCOMPARE(entriesOf(batch), (QStringList{"a-B00.dpm", "a-B00.grd", "a-B00.rst", "a-B01.dpm", "a-B01.grd",
+                                                    "a-B01.rst"}));
+            // A's traces are the source's reversed, B's the source's own.
+            QByteArray reversed = tracesOf(src);
+            FileProcessThread worker;
+            worker.processBlock(reinterpret_cast<qint16 *>(reversed.data()), ScanLen, Traces, polarityStep());
+            QVERIFY(tracesOf(outA) == reversed);
+            QVERIFY(tracesOf(outB) == tracesOf(src));
+            const auto sideOf = [](const QString &out, const char *suffix) {
+                return QFileInfo(out).path() + '/' + QFileInfo(out).completeBaseName() + suffix;
+            };
+            QCOMPARE(historyCount(sideOf(outA, ".dpm")), 1 + StepsA);
+            QCOMPARE(historyCount(sideOf(outB, ".dpm")), 1 + StepsB);
+            QCOMPARE(readAll(sideOf(outA, ".rst")), QByteArray("results"));
+            QCOMPARE(readAll(sideOf(outB, ".rst")), QByteArray("results"));
+        }
+    }
+};
+
+MIRDALE_TEST(TestSharedOutputs)
+#include "tst_sharedoutputs.moc"
