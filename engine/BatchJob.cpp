@@ -378,6 +378,7 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
             history = f.readAll();
     }
     QByteArray newHistory;
+    bool historyBuilt = false;
     if (historyRead) {
         QBuffer buf(&newHistory);
         buf.open(QIODevice::WriteOnly);
@@ -388,10 +389,8 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         bool ok = w.ok();
         for (int i = 0; ok && i < stepCount; ++i)
             ok = steps.at(i) && steps.at(i)->write(&buf);
-        historyRead = ok;
+        historyBuilt = ok;
     }
-    if (!historyRead)
-        emit showProcessAlarm(tr("打开处理方法文件") + folder + tr("失败！"));
 
     // The result becomes the output's temporary file, its results and history
     // go beside the final name, and only then the output takes that name: a
@@ -405,6 +404,7 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
     constexpr int NameAttempts = 100;
     QString name;
     bool placed = false;
+    bool historyWritten = false;
     for (int attempt = 0; attempt < NameAttempts && !placed; ++attempt) {
         const QString candidate = freeOutput();
         // What an interrupted run left there, now that its writer is gone.
@@ -432,16 +432,17 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
                 break;
             }
         }
-        if (!lost && historyRead) {
+        historyWritten = false;
+        if (!lost && historyBuilt) {
             switch (jobfiles::writeNew(nameBase + QStringLiteral(".dpm"), newHistory)) {
             case jobfiles::CopyResult::Copied:
                 made << nameBase + QStringLiteral(".dpm");
+                historyWritten = true;
                 break;
             case jobfiles::CopyResult::Exists:
                 lost = true;
                 break;
             case jobfiles::CopyResult::Failed:
-                emit showProcessAlarm(tr("打开处理方法文件") + folder + tr("失败！"));
                 break;
             }
         }
@@ -470,6 +471,13 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         discardOutputFile(name);
         return;
     }
+    // An output without its history says why: the source's history could
+    // not be read whole, or the output's could not be written.
+    if (!historyRead)
+        emit showProcessAlarm(tr("处理信息未能读取，处理结果%1不带处理信息！- 100").arg(name));
+    else if (!historyWritten)
+        emit showProcessAlarm(tr("保存处理信息文件%1失败！- 074")
+                                  .arg(folder + QLatin1Char('/') + QFileInfo(name).baseName() + QStringLiteral(".dpm")));
     for (const QString &chan : qAsConst(m_chanFiles))
         if (QFileInfo(chan).absoluteFilePath() == src.absoluteFilePath()) {
             m_outFiles.append(name);

@@ -1477,6 +1477,14 @@
 <context>
     <name>FileProcessThread</name>
     <message>
+        <source>处理信息未能读取，处理结果%1不带处理信息！- 100</source>
+        <translation>The processing history could not be read; the result %1 carries no processing history! - 100</translation>
+    </message>
+    <message>
+        <source>保存处理信息文件%1失败！- 074</source>
+        <translation>Failed to save the processing history file %1! - 074</translation>
+    </message>
+    <message>
         <source>数据文件%1没有可处理的数据道，未处理！- 096</source>
         <translation>Data file %1 has no traces to process; it was not processed! - 096</translation>
     </message>

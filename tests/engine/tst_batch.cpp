@@ -195,7 +195,7 @@ private slots:
         QVERIFY(dpm.open(QIODevice::WriteOnly) && dpm.write(QByteArray("\x09\0\0\0\x02\0", 6)) == 6);
         dpm.close();
         const JobRecord r = batch({src}, {step(StepType::ReversePolarity)});
-        QCOMPARE(r.log.alarms, QStringList{u8("打开处理方法文件") + path(u8("h/批量处理")) + u8("失败！")});
+        QCOMPARE(r.log.alarms, QStringList{u8("处理信息未能读取，处理结果") + folder + u8("line2-B02.grd不带处理信息！- 100")});
         QVERIFY(QFile::exists(folder + "line2-B02.grd"));
         QVERIFY(!QFile::exists(folder + "line2-B02.dpm"));
     }
@@ -234,7 +234,7 @@ private slots:
         QVERIFY(QFile::exists(folder + "/g-B00.grd"));
         QCOMPARE(readAll(dir.filePath("g.dpm")), history);
         if (!carried) {
-            QCOMPARE(r.log.alarms, QStringList{u8("打开处理方法文件") + folder + u8("失败！")});
+            QCOMPARE(r.log.alarms, QStringList{u8("处理信息未能读取，处理结果") + folder + u8("/g-B00.grd不带处理信息！- 100")});
             QVERIFY(!QFile::exists(folder + "/g-B00.dpm"));
             return;
         }
