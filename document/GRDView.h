@@ -141,8 +141,8 @@ public:
     // --- header write-back (every channel unless a channel is given) ---------
     void setDielConst(float value);
     // A range equal to the stored one leaves the files as they are; a new
-    // begin or end spreads the traces over the new length, unless fitInterval
-    // is false (a range moved as a whole keeps the trace interval).
+    // length (to the centimetre) spreads the traces over it unless
+    // fitInterval is false; a range moved as a whole keeps the trace interval.
     void setPegRange(int beginPeg, float beginPegAdd, int endPeg, float endPegAdd, int showInter,
                      bool fitInterval = true);
     void setPegRange(const PegRange &r, bool fitInterval = true)

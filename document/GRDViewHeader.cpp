@@ -54,10 +54,16 @@ void GRDView::setDielConst(float value)
 }
 
 namespace {
-bool sameEnds(const PegRange &a, const PegRange &b)
+double pegLength(const PegRange &r)
 {
-    return a.beginPeg == b.beginPeg && a.beginPegAdd == b.beginPegAdd && a.endPeg == b.endPeg
-        && a.endPegAdd == b.endPegAdd;
+    return std::fabs((double(r.endPeg) * 1000 + double(r.endPegAdd)) - (double(r.beginPeg) * 1000 + double(r.beginPegAdd)));
+}
+
+// Chainage is given to the centimetre: a range moved as a whole keeps its
+// length, and with it the trace interval.
+bool sameLength(const PegRange &a, const PegRange &b)
+{
+    return std::fabs(pegLength(a) - pegLength(b)) < 0.005;
 }
 
 // Spreads the header's chainage length over the channel's traces: the trace
@@ -66,9 +72,7 @@ bool sameEnds(const PegRange &a, const PegRange &b)
 // trace) or the result is not a usable interval.
 void fitScanInter(RadarHeader &h, qint64 scans)
 {
-    const PegRange r = h.pegRange();
-    const double len = std::fabs((double(r.endPeg) * 1000 + double(r.endPegAdd))
-                                 - (double(r.beginPeg) * 1000 + double(r.beginPegAdd)));
+    const double len = pegLength(h.pegRange());
     if (scans < 2 || !(len > 1e-6) || !std::isfinite(len))
         return;
     RadarHeader fitted = h;
@@ -95,8 +99,9 @@ void GRDView::setPegRange(int beginPeg, float beginPegAdd, int endPeg, float end
         // The same range again leaves the file untouched.
         if (!(old == next)) {
             h.setPegRange(next);
-            // The display interval alone does not move the traces.
-            if (fitInterval && !sameEnds(old, next))
+            // The traces follow a new length only: a range moved as a whole,
+            // or a new display interval, keeps the trace interval.
+            if (fitInterval && !sameLength(old, next))
                 fitScanInter(h, m_scanCount[c]);
             if (!writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 029")))
                 continue;

@@ -242,6 +242,10 @@ private slots:
         QTest::newRow("display interval only") << 332 << PegRange{0, 0.f, 0, 2.f, 5} << true << 0.8467f;
         QTest::newRow("zero length") << 332 << PegRange{0, 5.f, 0, 5.f, 1} << true << 0.8467f;
         QTest::newRow("one trace") << 1 << PegRange{0, 0.f, 0, 3.f, 1} << true << 0.8467f;
+        QTest::newRow("moved as a whole") << 332 << PegRange{1, 100.f, 1, 102.f, 1} << true << 0.8467f;
+        QTest::newRow("moved, under a centimetre longer") << 332 << PegRange{0, 10.f, 0, 12.004f, 1} << true << 0.8467f;
+        QTest::newRow("a centimetre longer") << 332 << PegRange{0, 0.f, 0, 2.01f, 1} << true
+                                             << float(double(2.01f) * 100 / 331);
         QTest::newRow("one metre") << 332 << PegRange{0, 0.f, 0, 1.f, 1} << true << float(100.0 / 331);
         QTest::newRow("a millimetre") << 332 << PegRange{0, 0.f, 0, 0.001f, 1} << true
                                       << float(double(0.001f) * 100 / 331);
