@@ -1,12 +1,74 @@
+#include "DocHost.h"
 #include "DocTestSupport.h"
 #include "support/TestRegistry.h"
+#include "views/OutputView.h"
 #include "views/QWaveView.h"
+#include "views/WaveViewInput.h"
+
+#include "core/Exception.h"
+#include "engine/FileProcessThread.h"
+#include "reports/ExportAmplitudeDialog.h"
+#include "reports/ExportImageDialog.h"
 
 #include <QImage>
 #include <QImageReader>
+#include <QSpinBox>
 #include <QtTest>
 
 using namespace doctest;
+
+namespace {
+// What the user looks at in a document: the window, each channel's traces,
+// zoom and vertical position, the selection and the clicked trace.
+QString viewState(GRDView &doc)
+{
+    QStringList s;
+    s << QStringLiteral("window %1-%2").arg(doc.firstScan()).arg(doc.lastScan());
+    for (int c = 0; c < doc.chanCount(); ++c) {
+        QWaveView *v = doc.waveView(c);
+        float x = 0, y = 0;
+        v->zoomRatio(&x, &y);
+        const QRectF drawn = v->plotDrawnRect();
+        s << QStringLiteral("ch%1 traces %2-%3 zoom %4/%5 drawn %6,%7 %8x%9 output zoom %10 pressed %11")
+                 .arg(c)
+                 .arg(v->begScan())
+                 .arg(v->endScan())
+                 .arg(double(x))
+                 .arg(double(y))
+                 .arg(drawn.x())
+                 .arg(drawn.y())
+                 .arg(drawn.width())
+                 .arg(drawn.height())
+                 .arg(double(doc.outputView(c)->zoomRatio()))
+                 .arg(doc.pressScanIndex(c));
+        QObject *sel = doc.selectedObj(c);
+        const auto *e = qobject_cast<Exception *>(sel);
+        s << QStringLiteral("ch%1 selected %2 %3")
+                 .arg(c)
+                 .arg(sel ? sel->metaObject()->className() : "none")
+                 .arg(e && e->isSelected() ? "marked" : "");
+    }
+    return s.join(QLatin1Char('\n'));
+}
+
+// Runs an export job on doc as the main window starts it and waits for its end.
+void runDocumentJob(GRDView &doc, int kind, const QList<QProcessParam *> &steps)
+{
+    FileProcessThread thread;
+    QObject::connect(&thread, qOverload<int, QProcessParam *>(&FileProcessThread::processStepChanged), &doc,
+                     &GRDView::onProcessProgressChanged);
+    QObject::connect(&thread, &FileProcessThread::showProcessAlarm, &doc, &GRDView::onShowProcessAlarm);
+    bool ended = false;
+    QObject::connect(&thread, qOverload<int, QProcessParam *>(&FileProcessThread::processStepChanged), &doc,
+                     [&ended](int code, QProcessParam *) { ended = ended || code == 14 || code == 16; });
+    thread.setJobKind(kind);
+    thread.setProcessParams(steps);
+    thread.start();
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 60000);
+    thread.wait();
+    QCoreApplication::processEvents();
+}
+} // namespace
 
 // Pictures of the document: the profile pane picture and the JPG rendering.
 class TestGrdImages : public QObject {
@@ -76,6 +138,74 @@ private slots:
         QVERIFY(QDir().mkpath(s.answer));
         doc->saveProfile2Jpg();
         QCOMPARE(s.messages, QStringList{QString::fromUtf8("保存图像") + s.answer + QString::fromUtf8("失败！- 091")});
+    }
+
+    // An image or amplitude export, finished or failed, leaves the user's
+    // window, zoom and selection as they were, and says how it ended once.
+    void exportsLeaveTheViewAlone_data()
+    {
+        QTest::addColumn<bool>("images");
+        QTest::addColumn<bool>("fail");
+        QTest::newRow("images") << true << false;
+        QTest::newRow("images, failed") << true << true;
+        QTest::newRow("amplitudes") << false << false;
+        QTest::newRow("amplitudes, failed") << false << true;
+    }
+    void exportsLeaveTheViewAlone()
+    {
+        QFETCH(bool, images);
+        QFETCH(bool, fail);
+        QTemporaryDir dir;
+        ProfileWriter w(256, 1040);
+        w.noise(3000);
+        auto doc = openDoc(writeProfile(dir.path(), {"L1", "L2"}, w), "L");
+        DocHost host;
+        QTest::qWait(20); // laid out as on screen
+        // Zoomed in, scrolled into the line, an anomaly selected, a trace clicked.
+        QWaveView *v = doc->waveView(0);
+        input::wheel(v, v->plotRect().center(), 240);
+        input::wheel(v, v->plotRect().center(), 240);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(doc.get(), Qt::Key_Right);
+        QVERIFY2(doc->firstScan() > 100 && doc->lastScan() < 1000, qPrintable(viewState(*doc)));
+        input::press(v, v->plotRect().center());
+        input::release(v, v->plotRect().center());
+        auto *exc = new Exception(QRectF(doc->firstScan() + 20, 40, 30, 60));
+        doc->addExc(exc, 0);
+        doc->setSelectedObj(exc, 0);
+        QTest::qWait(20);
+        const QString before = viewState(*doc);
+        QCOMPARE(doc->selectedObj(0), exc);
+
+        Messages messages;
+        if (images) {
+            ExportImageDialog options;
+            options.setGrdView(doc.get());
+            options.findChild<QSpinBox *>("spinBox_inter")->setValue(300); // four pictures a channel
+            if (fail) { // the picture folder's place is taken by a file
+                QFile blocker(doc->fileDir() + QString::fromUtf8("/L-图形图像"));
+                QVERIFY(blocker.open(QIODevice::WriteOnly));
+            }
+            runDocumentJob(*doc, JobKind::ExportImage, options.processParams(doc->profileSnapshot()));
+        } else {
+            ExportAmplitudeDialog options;
+            options.setGrdView(doc.get());
+            options.findChild<QSpinBox *>("spinBox_inter")->setValue(300);
+            if (fail) {
+                QFile blocker(doc->fileDir() + QString::fromUtf8("/L-报告报表"));
+                QVERIFY(blocker.open(QIODevice::WriteOnly));
+            }
+            runDocumentJob(*doc, JobKind::ExportAmplitude, options.processParams());
+        }
+        QCOMPARE(viewState(*doc), before);
+        QVERIFY(exc->isSelected());
+        QCOMPARE(messages.texts.size(), 1);
+        if (fail) {
+            QVERIFY2(messages.texts.first().endsWith(QString::fromUtf8("原有文件未改动！")),
+                     qPrintable(messages.texts.first()));
+        } else {
+            QCOMPARE(messages.texts.first(), images ? QString::fromUtf8("导出剖面完成！") : QString::fromUtf8("导出振幅完成！"));
+        }
     }
 };
 MIRDALE_TEST(TestGrdImages)
