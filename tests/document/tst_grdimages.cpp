@@ -6,6 +6,9 @@
 #include "views/WaveViewInput.h"
 
 #include "core/Exception.h"
+#include "core/Explain.h"
+#include "core/Layer.h"
+#include "core/Target.h"
 #include "engine/FileProcessThread.h"
 #include "reports/ExportAmplitudeDialog.h"
 #include "reports/ExportImageDialog.h"
@@ -206,6 +209,89 @@ private slots:
         } else {
             QCOMPARE(messages.texts.first(), images ? QString::fromUtf8("导出剖面完成！") : QString::fromUtf8("导出振幅完成！"));
         }
+    }
+
+    // The profile picture shows the profile, not the editing state: a
+    // selected object, a tool's figure and a picked wiggle trace are left
+    // out, and the selection is still there afterwards.
+    void picturesCarryNoSelection_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("anomaly") << "anomaly";
+        QTest::newRow("target") << "target";
+        QTest::newRow("note") << "note";
+        QTest::newRow("layer") << "layer";
+        QTest::newRow("cut range") << "cut";
+        QTest::newRow("wiggle trace") << "wiggle";
+    }
+    void picturesCarryNoSelection()
+    {
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        ProfileWriter w(256, 400);
+        w.noise(3000);
+        auto doc = openDoc(writeProfile(dir.path(), {"S"}, w), "S");
+        DocHost host;
+        if (what == "wiggle")
+            doc->setViewType(ViewWiggle, true);
+        QTest::qWait(20); // laid out as on screen
+        QWaveView *v = doc->waveView(0);
+        const QRectF plot = v->plotRect();
+        auto *exc = new Exception(QRectF(40, 40, 60, 80));
+        doc->appendExc(exc, 0);
+        auto *target = new Target;
+        target->setPos(QPointF(150, 100));
+        doc->appendTarget(target, 0);
+        auto *note = new Explain;
+        note->setPos(200, 60);
+        note->setText(QStringLiteral("注"));
+        doc->appendExplain(note, 0);
+        Layer *layer = doc->newLayer(0);
+        doc->appendLayer(layer, 0);
+        for (int t = 0; t < 300; ++t)
+            layer->appendCurvePoint(t, 120);
+        layer->setVisible(true);
+        doc->unselect(0);
+        // Zoomed in and panned down: the picture starts at the first sample,
+        // the view stays where the user put it.
+        input::wheel(v, plot.center(), 240);
+        v->pan(QPointF(0, -40));
+        QTest::qWait(20);
+
+        SaveAnswers s;
+        s.answer = dir.filePath("plain.png");
+        doc->saveProfileImage();
+        const QImage plain(s.answer);
+        QVERIFY(!plain.isNull());
+
+        QObject *chosen = nullptr;
+        if (what == "anomaly")
+            exc->select(), chosen = exc;
+        else if (what == "target")
+            target->select(), chosen = target;
+        else if (what == "note")
+            note->select(), chosen = note;
+        else if (what == "layer")
+            layer->select(), chosen = layer;
+        if (chosen) {
+            doc->setSelectedObj(chosen, 0);
+        } else if (what == "cut") { // the range of a cut being picked
+            v->setToolMode(ToolCutRange);
+            v->setCutScanRange(50, 150);
+        } else { // a click with the arrow tool picks a wiggle trace
+            const QPointF at(plot.right() - 40, plot.bottom() - 40);
+            input::press(v, at);
+            input::release(v, at);
+        }
+        const QString before = viewState(*doc);
+        s.answer = dir.filePath("chosen.png");
+        doc->saveProfileImage();
+        const QImage picture(s.answer);
+        QCOMPARE(picture.size(), plain.size());
+        QVERIFY2(picture == plain, "the picture shows the editing state");
+        QCOMPARE(viewState(*doc), before);
+        if (chosen)
+            QCOMPARE(doc->selectedObj(0), chosen);
     }
 };
 MIRDALE_TEST(TestGrdImages)
