@@ -118,11 +118,21 @@ public:
         for (int c = 0; c < doc->m_chanCount; ++c) {
             QWaveView *v = doc->waveView(c);
             OutputView *o = doc->outputView(c);
-            m_margins.append({v->hasToolMargin(), v->toolMarginWidth(), o->hasToolMargin(), o->toolMarginWidth()});
+            m_views.append({v->frame(), o->hasToolMargin(), o->toolMarginWidth()});
             v->setPictureMode(true);
             if (releaseMargins) {
                 v->setToolMargin(false, 0);
                 o->setToolMargin(false, 0);
+                // The picture shows each view at the rows the user sees, also
+                // where a zoom ratio is still waiting for the view's next layout.
+                const QWaveView::Frame &was = m_views.last().wave;
+                QWaveView::Frame f = v->frame();
+                f.leftRulerDrawn = sameRows(f.leftRulerDrawn, was.leftRulerDrawn);
+                f.rightRulerDrawn = sameRows(f.rightRulerDrawn, was.rightRulerDrawn);
+                f.plotDrawn = sameRows(f.plotDrawn, was.plotDrawn);
+                f.imageArea = sameRows(f.imageArea, was.imageArea);
+                f.verZoomAnchor = was.verZoomAnchor;
+                v->setFrame(f);
             }
         }
         m_panel = doc->m_toolWidget;
@@ -132,14 +142,12 @@ public:
     }
     ~PictureViews()
     {
-        for (int c = 0; c < m_margins.size() && c < m_doc->m_chanCount; ++c) {
-            const Margins &m = m_margins.at(c);
+        for (int c = 0; c < m_views.size() && c < m_doc->m_chanCount; ++c) {
+            const Saved &s = m_views.at(c);
             QWaveView *v = m_doc->waveView(c);
-            OutputView *o = m_doc->outputView(c);
-            v->setToolMargin(m.wave, m.waveWidth);
-            o->setToolMargin(m.output, m.outputWidth);
+            m_doc->outputView(c)->setToolMargin(s.outputMargin, s.outputMarginWidth);
+            v->setFrame(s.wave);
             v->setPictureMode(false);
-            v->update();
         }
         if (m_panel && m_panelShown)
             m_panel->show();
@@ -148,14 +156,19 @@ public:
     PictureViews &operator=(const PictureViews &) = delete;
 
 private:
-    struct Margins {
-        bool wave;
-        int waveWidth;
-        bool output;
-        int outputWidth;
+    static QRectF sameRows(QRectF r, const QRectF &rows)
+    {
+        r.setY(rows.y());
+        r.setHeight(rows.height());
+        return r;
+    }
+    struct Saved {
+        QWaveView::Frame wave;
+        bool outputMargin;
+        int outputMarginWidth;
     };
     GRDView *m_doc;
-    QVector<Margins> m_margins;
+    QVector<Saved> m_views;
     QPointer<QToolWidget> m_panel;
     bool m_panelShown = false;
 };
@@ -250,9 +263,8 @@ void GRDView::saveProfileImage()
         QWidget *pane = profilePane();
         int H = pane->height();
         QWaveView *v = waveView(0);
-        // A single channel is pictured from its first sample; the user's
-        // vertical position comes back afterwards.
-        const double drawnTop = v->plotDrawnRect().y();
+        // A single channel is pictured from its first sample (the view's
+        // own position comes back with the others).
         if (m_chanCount == 1)
             v->resetVerticalPan();
         const QRect L = v->leftRulerRect().toRect(), R = v->rightRulerRect().toRect();
@@ -261,8 +273,6 @@ void GRDView::saveProfileImage()
             H = I.bottom() + 2;
         // Three strips of the pane side by side: left ruler, image, right ruler.
         const QPixmap grab = pane->grab();
-        if (m_chanCount == 1)
-            v->pan(QPointF(0, drawnTop - v->plotDrawnRect().y()));
         const QRect a(0, 0, L.width() + 3, H), b(I.left() - 1, 0, I.width() + 2, H),
             c(R.left() - 1, 0, R.width() + 4, H);
         image = QImage(a.width() + b.width() + c.width(), H, QImage::Format_RGB32);

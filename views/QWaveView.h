@@ -259,8 +259,19 @@ public:
     bool isVerZoomed() const { return m_verZoomed; }
     void applyVerticalZoom(double sample);
     void setToolMargin(bool on, int width);
-    bool hasToolMargin() const { return m_toolMarginOn; }
-    int toolMarginWidth() const { return m_toolMarginWidth; }
+    // What the user sees of the view's layout: the tool margin, the drawn
+    // rectangles, the traces shown and the zoom anchors. A temporary change
+    // (a picture without the margin) puts it back with setFrame; a zoom
+    // ratio still waiting to be applied stays waiting.
+    struct Frame {
+        bool toolMarginOn = true;
+        int toolMarginWidth = 0;
+        QRectF leftRulerDrawn, rightRulerDrawn, topRulerDrawn, plotDrawn, imageArea;
+        int begScan = 0, endScan = 0;
+        double verZoomAnchor = 0, zoomAnchorX = 0;
+    };
+    Frame frame() const;
+    void setFrame(const Frame &frame);
     void fillZoom(long begScanIndex, long mouseScanIndex);
     void resetView();
     void restoreZoom();

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QtTest>
 
 using namespace doctest;
@@ -52,6 +53,24 @@ QString viewState(GRDView &doc)
                  .arg(e && e->isSelected() ? "marked" : "");
     }
     return s.join(QLatin1Char('\n'));
+}
+
+// The row, between top and bottom, whose pixels from column left to right
+// are the brightest on average.
+int brightestRow(const QImage &image, int left, int right, int top, int bottom)
+{
+    int best = -1;
+    double most = -1;
+    for (int y = qMax(0, top); y <= bottom && y < image.height(); ++y) {
+        double sum = 0;
+        for (int x = left; x <= right; ++x)
+            sum += qGray(image.pixel(x, y));
+        if (sum > most) {
+            most = sum;
+            best = y;
+        }
+    }
+    return best;
 }
 
 // Runs an export job on doc as the main window starts it and waits for its end.
@@ -143,28 +162,33 @@ private slots:
         QCOMPARE(s.messages, QStringList{QString::fromUtf8("保存图像") + s.answer + QString::fromUtf8("失败！- 091")});
     }
 
-    // An image or amplitude export, finished or failed, leaves the user's
-    // window, zoom and selection as they were, and says how it ended once.
-    void exportsLeaveTheViewAlone_data()
+    // An image or amplitude export, finished or failed, and a saved picture
+    // leave the user's window, zoom and selection as they were; an export
+    // says once how it ended.
+    void exportsAndPicturesLeaveTheViewAlone_data()
     {
-        QTest::addColumn<bool>("images");
+        QTest::addColumn<QString>("what");
         QTest::addColumn<bool>("fail");
-        QTest::newRow("images") << true << false;
-        QTest::newRow("images, failed") << true << true;
-        QTest::newRow("amplitudes") << false << false;
-        QTest::newRow("amplitudes, failed") << false << true;
+        QTest::newRow("images") << "images" << false;
+        QTest::newRow("images, failed") << "images" << true;
+        QTest::newRow("amplitudes") << "amplitudes" << false;
+        QTest::newRow("amplitudes, failed") << "amplitudes" << true;
+        QTest::newRow("profile picture") << "profile" << false;
+        QTest::newRow("map and profile picture") << "map" << false;
     }
-    void exportsLeaveTheViewAlone()
+    void exportsAndPicturesLeaveTheViewAlone()
     {
-        QFETCH(bool, images);
+        QFETCH(QString, what);
         QFETCH(bool, fail);
         QTemporaryDir dir;
         ProfileWriter w(256, 1040);
-        w.noise(3000);
+        w.noise(3000).reflector({60, 0, 30000});
         auto doc = openDoc(writeProfile(dir.path(), {"L1", "L2"}, w), "L");
         DocHost host;
         QTest::qWait(20); // laid out as on screen
-        // Zoomed in, scrolled into the line, an anomaly selected, a trace clicked.
+        // Zoomed in from the first channel (the second one takes the
+        // vertical zoom only at its next layout), scrolled into the line,
+        // a trace clicked, an anomaly selected.
         QWaveView *v = doc->waveView(0);
         input::wheel(v, v->plotRect().center(), 240);
         input::wheel(v, v->plotRect().center(), 240);
@@ -180,8 +204,22 @@ private slots:
         const QString before = viewState(*doc);
         QCOMPARE(doc->selectedObj(0), exc);
 
-        Messages messages;
-        if (images) {
+        // Where the second channel's bright line lies on the screen.
+        QWidget *pane = doc->findChild<QSplitter *>("splitter_main")->widget(1);
+        QWaveView *second = doc->waveView(1);
+        const QRect rows = second->plotRect().toRect().translated(second->mapTo(pane, QPoint(0, 0)));
+        const int shownRow = brightestRow(pane->grab().toImage(), rows.center().x() - 50, rows.center().x() + 50,
+                                          rows.top(), rows.bottom());
+
+        QStringList messages;
+        const QString picture = dir.filePath("picture.png");
+        prompt::ScopedHandler answers([&](const prompt::Request &r) {
+            if (r.kind == prompt::Kind::SaveFile)
+                return prompt::Reply{true, picture};
+            messages << r.text;
+            return prompt::Reply{true, int(QMessageBox::Ok)};
+        });
+        if (what == "images") {
             ExportImageDialog options;
             options.setGrdView(doc.get());
             options.findChild<QSpinBox *>("spinBox_inter")->setValue(300); // four pictures a channel
@@ -190,7 +228,7 @@ private slots:
                 QVERIFY(blocker.open(QIODevice::WriteOnly));
             }
             runDocumentJob(*doc, JobKind::ExportImage, options.processParams(doc->profileSnapshot()));
-        } else {
+        } else if (what == "amplitudes") {
             ExportAmplitudeDialog options;
             options.setGrdView(doc.get());
             options.findChild<QSpinBox *>("spinBox_inter")->setValue(300);
@@ -199,15 +237,29 @@ private slots:
                 QVERIFY(blocker.open(QIODevice::WriteOnly));
             }
             runDocumentJob(*doc, JobKind::ExportAmplitude, options.processParams());
+        } else {
+            if (what == "profile")
+                doc->saveProfileImage();
+            else
+                doc->saveMapProfileImage();
+            const QImage saved(picture);
+            QVERIFY(!saved.isNull());
+            // The picture shows the second channel's rows as the screen
+            // does, though its zoom ratio waits for its next layout.
+            if (what == "profile")
+                QCOMPARE(brightestRow(saved, saved.width() / 2 - 50, saved.width() / 2 + 50, rows.top(), rows.bottom()),
+                         shownRow);
         }
         QCOMPARE(viewState(*doc), before);
         QVERIFY(exc->isSelected());
-        QCOMPARE(messages.texts.size(), 1);
-        if (fail) {
-            QVERIFY2(messages.texts.first().endsWith(QString::fromUtf8("原有文件未改动！")),
-                     qPrintable(messages.texts.first()));
+        if (what == "profile" || what == "map") {
+            QCOMPARE(messages, QStringList());
+        } else if (fail) {
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages.first().endsWith(QString::fromUtf8("原有文件未改动！")), qPrintable(messages.first()));
         } else {
-            QCOMPARE(messages.texts.first(), images ? QString::fromUtf8("导出剖面完成！") : QString::fromUtf8("导出振幅完成！"));
+            QCOMPARE(messages, QStringList{what == "images" ? QString::fromUtf8("导出剖面完成！")
+                                                            : QString::fromUtf8("导出振幅完成！")});
         }
     }
 
