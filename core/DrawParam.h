@@ -42,6 +42,11 @@ public:
     int yTop() const { return m_yTop; }
     int yBottom() const { return m_yBottom; }
 
+    // Whether selected objects show as selected (handles, frames, white
+    // fill); pictures show every object plain.
+    bool selectionShown() const { return m_selectionShown; }
+    void setSelectionShown(bool on) { m_selectionShown = on; }
+
 private:
     float m_traceWidth = 1.0f;   // pixels per trace
     float m_sampleHeight = 1.0f; // pixels per sample
@@ -51,4 +56,5 @@ private:
     qint32 m_endScan = 0;
     qint32 m_xLeft = 0, m_xRight = 0;
     qint32 m_yTop = 0, m_yBottom = 0;
+    bool m_selectionShown = true;
 };

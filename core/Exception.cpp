@@ -208,7 +208,7 @@ void Exception::paint(QPainter *painter, const DrawParam &param, QVector<QRectF>
     else
         painter->drawEllipse(box);
 
-    if (isSelected()) {
+    if (isSelected() && param.selectionShown()) {
         painter->setPen(QPen(QBrush(Qt::white), 1, Qt::SolidLine));
         painter->setBrush(Qt::NoBrush);
         const double cx = box.center().x(), cy = box.center().y();

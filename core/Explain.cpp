@@ -139,7 +139,7 @@ void Explain::paint(QPainter *painter, const DrawParam &param, bool highlight, Q
     const int align = Qt::AlignHCenter | Qt::AlignBottom;
     painter->drawText(box, align, m_text);
 
-    if (m_selected && m_frameVisible) {
+    if (m_selected && m_frameVisible && param.selectionShown()) {
         painter->setBrush(Qt::NoBrush);
         painter->setPen(QPen(QBrush(Qt::white), 1, Qt::DashLine, Qt::RoundCap, Qt::BevelJoin));
         painter->drawRect(QRectF(box.x() - 1, box.y() - 3, box.width() + 1, box.height() + 3));

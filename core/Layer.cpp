@@ -586,7 +586,7 @@ void Layer::draw(QPainter *painter, const DrawParam &param)
             painter->drawText(box, Qt::AlignCenter, m_name);
     }
 
-    if (m_selected) {
+    if (m_selected && param.selectionShown()) {
         const double top = oy + double(r.top()) * sh, bottom = oy + double(r.bottom()) * sh;
         if (top >= T && bottom <= B) {
             painter->setPen(QPen(QBrush(Qt::lightGray), 2, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));

@@ -109,7 +109,7 @@ bool Target::read(QIODevice *dev)
 void Target::paint(QPainter *painter, const DrawParam &param) const
 {
     painter->setPen(QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter->setBrush(m_selected ? QBrush(Qt::white) : QBrush(QColor(m_color)));
+    painter->setBrush(m_selected && param.selectionShown() ? QBrush(Qt::white) : QBrush(QColor(m_color)));
     const double cx = (m_pos.x() - param.beginScan()) * param.traceWidth();
     const double cy = m_pos.y() * param.sampleHeight();
     const double r = m_radius;

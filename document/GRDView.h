@@ -882,7 +882,8 @@ private:
     // Asks for a name in the image folder (default letter + next number)
     // and saves the picture there; false when nothing was saved.
     bool saveScreenPicture(const QImage &picture, QChar letter);
-    // Takes the channel views' tool margins and the tool panel away, and back.
-    void releaseToolMargins();
-    void restoreToolMargins(int toolWidth);
+    // While it lives, the radargrams paint as pictures and, when asked, the
+    // channel views give up their tool margins and the tool panel hides;
+    // afterwards all of it is as it was.
+    class PictureViews;
 };

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <cmath>
 
 std::shared_ptr<ProfileSnapshot> GRDView::profileSnapshot(bool objects) const
@@ -110,25 +111,67 @@ QString GRDView::imageFolder() const
     return first.absolutePath() + QLatin1Char('/') + m_profileName + QLatin1Char('-') + tr("图形图像");
 }
 
-void GRDView::releaseToolMargins()
-{
-    for (int c = 0; c < m_chanCount; ++c) {
-        waveView(c)->setToolMargin(false, 0);
-        outputView(c)->setToolMargin(false, 0);
+class GRDView::PictureViews {
+public:
+    PictureViews(GRDView *doc, bool releaseMargins) : m_doc(doc)
+    {
+        for (int c = 0; c < doc->m_chanCount; ++c) {
+            QWaveView *v = doc->waveView(c);
+            OutputView *o = doc->outputView(c);
+            m_views.append({v->frame(), o->hasToolMargin(), o->toolMarginWidth()});
+            v->setPictureMode(true);
+            if (releaseMargins) {
+                v->setToolMargin(false, 0);
+                o->setToolMargin(false, 0);
+                // The picture shows each view at the rows the user sees, also
+                // where a zoom ratio is still waiting for the view's next layout.
+                const QWaveView::Frame &was = m_views.last().wave;
+                QWaveView::Frame f = v->frame();
+                f.leftRulerDrawn = sameRows(f.leftRulerDrawn, was.leftRulerDrawn);
+                f.rightRulerDrawn = sameRows(f.rightRulerDrawn, was.rightRulerDrawn);
+                f.plotDrawn = sameRows(f.plotDrawn, was.plotDrawn);
+                f.imageArea = sameRows(f.imageArea, was.imageArea);
+                f.verZoomAnchor = was.verZoomAnchor;
+                v->setFrame(f);
+            }
+        }
+        m_panel = doc->m_toolWidget;
+        m_panelShown = m_panel && m_panel->isVisible();
+        if (releaseMargins && m_panel)
+            m_panel->hide();
     }
-    if (m_toolWidget)
-        m_toolWidget->hide();
-}
+    ~PictureViews()
+    {
+        for (int c = 0; c < m_views.size() && c < m_doc->m_chanCount; ++c) {
+            const Saved &s = m_views.at(c);
+            QWaveView *v = m_doc->waveView(c);
+            m_doc->outputView(c)->setToolMargin(s.outputMargin, s.outputMarginWidth);
+            v->setFrame(s.wave);
+            v->setPictureMode(false);
+        }
+        if (m_panel && m_panelShown)
+            m_panel->show();
+    }
+    PictureViews(const PictureViews &) = delete;
+    PictureViews &operator=(const PictureViews &) = delete;
 
-void GRDView::restoreToolMargins(int toolWidth)
-{
-    for (int c = 0; c < m_chanCount; ++c) {
-        waveView(c)->setToolMargin(true, toolWidth + 5);
-        outputView(c)->setToolMargin(true, toolWidth + 5);
+private:
+    static QRectF sameRows(QRectF r, const QRectF &rows)
+    {
+        r.setY(rows.y());
+        r.setHeight(rows.height());
+        return r;
     }
-    if (m_toolWidget)
-        m_toolWidget->show();
-}
+    struct Saved {
+        QWaveView::Frame wave;
+        bool outputMargin;
+        int outputMarginWidth;
+    };
+    GRDView *m_doc;
+    QVector<Saved> m_views;
+    QPointer<QToolWidget> m_panel;
+    bool m_panelShown = false;
+};
 
 namespace {
 // Runs `restore` on every path out of a scope.
@@ -198,48 +241,52 @@ void GRDView::saveMapImage()
 void GRDView::saveMapProfileImage()
 {
     QMapWidget *map = m_mapView ? m_mapView->mapWidget() : nullptr;
-    const int toolWidth = m_toolWidget ? m_toolWidget->width() : 0;
     if (map)
         map->setToolbarVisible(false);
-    releaseToolMargins();
-    const auto restore = onExit([this, map, toolWidth]() {
+    const auto restore = onExit([map]() {
         if (map)
             map->setToolbarVisible(true);
-        restoreToolMargins(toolWidth);
     });
-    const QImage picture = ui->splitter_main->grab().toImage();
+    QImage picture;
+    {
+        const PictureViews views(this, true);
+        picture = ui->splitter_main->grab().toImage();
+    }
     saveScreenPicture(picture, QLatin1Char('A'));
 }
 
 void GRDView::saveProfileImage()
 {
-    const int toolWidth = m_toolWidget ? m_toolWidget->width() : 0;
-    releaseToolMargins();
-    const auto restore = onExit([this, toolWidth]() { restoreToolMargins(toolWidth); });
-
-    QWidget *pane = profilePane();
-    int H = pane->height();
-    if (m_chanCount == 1)
-        waveView(0)->resetVerticalPan();
-    QWaveView *v = waveView(0);
-    const QRect L = v->leftRulerRect().toRect(), R = v->rightRulerRect().toRect();
-    const QRect I = v->imageRect().toRect(), Q = v->plotRect().toRect();
-    if (m_chanCount == 1 && outputView(0)->isHidden() && I.bottom() < Q.bottom())
-        H = I.bottom() + 2;
-    // Three strips of the pane side by side: left ruler, image, right ruler.
-    const QPixmap grab = pane->grab();
-    const QRect a(0, 0, L.width() + 3, H), b(I.left() - 1, 0, I.width() + 2, H), c(R.left() - 1, 0, R.width() + 4, H);
-    QImage image(a.width() + b.width() + c.width(), H, QImage::Format_RGB32);
-    if (!image.isNull()) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        const qreal dpr = grab.devicePixelRatio();
-        auto src = [dpr](const QRect &r) {
-            return QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
-        };
-        painter.drawPixmap(QRectF(0, 0, a.width(), H), grab, src(a));
-        painter.drawPixmap(QRectF(a.width(), 0, b.width(), H), grab, src(b));
-        painter.drawPixmap(QRectF(a.width() + b.width(), 0, c.width(), H), grab, src(c));
+    QImage image;
+    {
+        const PictureViews views(this, true);
+        QWidget *pane = profilePane();
+        int H = pane->height();
+        QWaveView *v = waveView(0);
+        // A single channel is pictured from its first sample (the view's
+        // own position comes back with the others).
+        if (m_chanCount == 1)
+            v->resetVerticalPan();
+        const QRect L = v->leftRulerRect().toRect(), R = v->rightRulerRect().toRect();
+        const QRect I = v->imageRect().toRect(), Q = v->plotRect().toRect();
+        if (m_chanCount == 1 && outputView(0)->isHidden() && I.bottom() < Q.bottom())
+            H = I.bottom() + 2;
+        // Three strips of the pane side by side: left ruler, image, right ruler.
+        const QPixmap grab = pane->grab();
+        const QRect a(0, 0, L.width() + 3, H), b(I.left() - 1, 0, I.width() + 2, H),
+            c(R.left() - 1, 0, R.width() + 4, H);
+        image = QImage(a.width() + b.width() + c.width(), H, QImage::Format_RGB32);
+        if (!image.isNull()) {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            const qreal dpr = grab.devicePixelRatio();
+            auto src = [dpr](const QRect &r) {
+                return QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+            };
+            painter.drawPixmap(QRectF(0, 0, a.width(), H), grab, src(a));
+            painter.drawPixmap(QRectF(a.width(), 0, b.width(), H), grab, src(b));
+            painter.drawPixmap(QRectF(a.width() + b.width(), 0, c.width(), H), grab, src(c));
+        }
     }
     saveScreenPicture(image, QLatin1Char('P'));
 }

@@ -7,7 +7,6 @@
 #include "core/QProcessParam.h"
 #include "engine/FileProcessThread.h"
 #include "engine/OutputGeometry.h"
-#include "engine/ProfileImageExport.h"
 #include "interpretation/QToolWidget.h"
 #include "platform/Prompt.h"
 #include "shell/MainWindow.h"
@@ -365,11 +364,6 @@ void GRDView::onJobProgress(QProcessParam *step)
     if (!validChan(c) || c >= m_chanCount)
         return;
     switch (step->type()) {
-    case StepType::ExportImage:
-        // The display shows what is being exported.
-        if (const auto *p = step->paramAs<ExportImageParam>())
-            showChanFrom(c, qMax(0, p->begScan));
-        break;
     case StepType::AutoDetect:
         // The channel's unconfirmed anomalies make way for the new results.
         deleteExcs(c, true);
@@ -407,7 +401,9 @@ void GRDView::onJobBlockDone(QProcessParam *step)
         applyAlignBlock(step);
         break;
     case StepType::ExportImage:
-        showChanFrom(c, p);
+    case StepType::ExportAmplitude:
+        // Exports read the files themselves: the user's window, zoom and
+        // selection stay as they are.
         break;
     case StepType::AutoDetect:
         break; // the results come through onTargetsDetected

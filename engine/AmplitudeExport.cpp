@@ -161,7 +161,7 @@ void FileProcessThread::exportAmplitudeCsv()
                             QStringLiteral("^%1(-\\d+){1,2}\\.csv$").arg(QRegularExpression::escape(p->name))),
                         {}});
         if (!QDir().mkpath(folder)) {
-            emit showProcessAlarm(tr("创建文件夹") + folder + tr("失败！- 087"));
+            exportProblem(tr("创建文件夹") + folder + tr("失败！- 087"));
             failed = true;
             stepDone(step);
             continue;
@@ -197,7 +197,7 @@ void FileProcessThread::exportAmplitudeCsv()
             QSaveFile out(staged.files.stage(file));
             if (!out.open(QIODevice::WriteOnly) || !writeAmplitudeCsv(out, buf.get(), got, S) || !safesave::commit(out)) {
                 out.cancelWriting();
-                emit showProcessAlarm(tr("创建CSV文件") + file + tr("失败！- 088"));
+                exportProblem(tr("创建CSV文件") + file + tr("失败！- 088"));
                 failed = true;
                 continue;
             }
@@ -208,10 +208,9 @@ void FileProcessThread::exportAmplitudeCsv()
     }
     const QString notPlaced = finishStagedExport(staged, !failed && !m_stop.load());
     if (!notPlaced.isEmpty()) {
-        emit showProcessAlarm(tr("创建CSV文件") + notPlaced + tr("失败！- 088"));
+        exportProblem(tr("创建CSV文件") + notPlaced + tr("失败！- 088"));
         failed = true;
     }
-    if (failed)
-        exportDropped();
+    endExport(failed);
     emit processStepChanged(failed || m_stop.load() ? StepCode::JobStopped : StepCode::JobDone, summary);
 }

@@ -50,7 +50,7 @@ bool FileProcessThread::openExportInput(QFile &in, RadarHeader &header, const ch
     if (in.open(QIODevice::ReadOnly) && header.read(&in) && header.hasUsableHeader(in.size()))
         return true;
     in.close();
-    readFailed(in.fileName(), ending);
+    exportProblem(tr("打开数据文件") + in.fileName() + tr(ending));
     return false;
 }
 
@@ -58,7 +58,7 @@ void FileProcessThread::clearEarlierExport(const QString &folder, const QRegular
                                            const QStringList &ownDirs, const QStringList &keep)
 {
     if (QFileInfo(folder).isDir() && !jobfiles::removeEarlierOutputs(folder, own, ownDirs, keep))
-        emit showProcessAlarm(tr("导出文件夹") + folder + tr("中有其他文件，已保留！"));
+        exportProblem(tr("导出文件夹") + folder + tr("中有其他文件，已保留！"));
 }
 
 void FileProcessThread::StagedExport::prepare(const QString &top, const QString &folder, const Earlier &replaces)
@@ -90,9 +90,19 @@ QString FileProcessThread::finishStagedExport(StagedExport &e, bool complete)
     return QString();
 }
 
-void FileProcessThread::exportDropped()
+void FileProcessThread::endExport(bool failed)
 {
-    emit showProcessAlarm(tr("导出未完成：本次写入的文件均已删除，原有文件未改动！"));
+    // A folder that takes no files fails every one of them: the first few
+    // are named, so that the message stays on the screen.
+    constexpr int MaxNamed = 10;
+    QStringList lines = m_exportMessages.mid(0, MaxNamed);
+    if (m_exportMessages.size() > MaxNamed)
+        lines << tr("另有%1项未列出！").arg(m_exportMessages.size() - MaxNamed);
+    if (failed)
+        lines << tr("导出未完成：本次写入的文件均已删除，原有文件未改动！");
+    m_exportMessages.clear();
+    if (!lines.isEmpty())
+        emit showProcessAlarm(lines.join(QLatin1Char('\n')));
 }
 
 bool FileProcessThread::openFiles(QFile &in, QFile &out, RadarHeader &header)

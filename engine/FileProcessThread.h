@@ -283,8 +283,16 @@ private:
     // "打开数据文件" + path + ending (a translated "失败！- 0nn").
     void readFailed(const QString &path, const char *ending);
     // Export jobs: opens a data file and reads its header; a file that cannot
-    // be read is reported with ending (readFailed) and false is returned.
+    // be read is noted ("打开数据文件" + path + ending, see exportProblem) and
+    // false is returned.
     bool openExportInput(QFile &in, RadarHeader &header, const char *ending);
+    // Export jobs tell the user once, when they end: each failure (or, after
+    // a complete export, each notice) is noted here and endExport sends them
+    // together in one message.
+    void exportProblem(const QString &text) { m_exportMessages << text; }
+    // Sends the noted texts as one message; after a failure, with the note
+    // that none of the export's new files was kept and the earlier ones stand.
+    void endExport(bool failed);
     // Removes an earlier export's own files from folder (see
     // jobfiles::removeEarlierOutputs); anything else stays and the user is told.
     void clearEarlierExport(const QString &folder, const QRegularExpression &own, const QStringList &ownDirs = {},
@@ -310,9 +318,6 @@ private:
     // not be put in place, or an empty text. Otherwise drops the new files
     // and the empty folders made for them, and the earlier files stay.
     QString finishStagedExport(StagedExport &e, bool complete);
-    // Tells, after the failure messages of a staged export, that none of its
-    // new files was kept and the earlier ones stand.
-    void exportDropped();
 
     // Data a step needs from the document, copied at set-up.
     struct StepData {
@@ -344,6 +349,7 @@ private:
     // executor leaves them for the batch to move over its working copy.
     bool m_placeOutputs = true;
     QString m_projectDesc;
+    QStringList m_exportMessages; // see exportProblem
     std::map<const QProcessParam *, std::unique_ptr<StepData>> m_stepData;
     // Steps and work records sent with codes 12, 14 and 16.
     std::vector<std::unique_ptr<QProcessParam>> m_handedOver;

@@ -130,7 +130,7 @@ void FileProcessThread::exportProfileImages()
     // merged pictures.
     std::vector<QStringList> saved(static_cast<size_t>(n));
     auto pictureFailed = [&](const QString &path) {
-        emit showProcessAlarm(tr("保存图片") + path + tr("失败！- 073"));
+        exportProblem(tr("保存图片") + path + tr("失败！- 073"));
         failed = true;
     };
     // The new pictures are written under temporary names and replace an
@@ -169,7 +169,7 @@ void FileProcessThread::exportProfileImages()
         }
         staged.prepare(top, folder, {folder, own, {}});
         if (!QDir().mkpath(folder)) {
-            emit showProcessAlarm(tr("创建文件夹") + folder + tr("失败！- 087"));
+            exportProblem(tr("创建文件夹") + folder + tr("失败！- 087"));
             failed = true;
             stepDone(step);
             continue;
@@ -293,7 +293,6 @@ void FileProcessThread::exportProfileImages()
     const QString notPlaced = finishStagedExport(staged, !failed && !m_stop.load());
     if (!notPlaced.isEmpty())
         pictureFailed(notPlaced);
-    if (failed)
-        exportDropped();
+    endExport(failed);
     emit processStepChanged(failed || m_stop.load() ? StepCode::JobStopped : StepCode::JobDone, summary);
 }

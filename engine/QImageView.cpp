@@ -242,6 +242,7 @@ void QImageView::fillDrawParam(DrawParam &param) const
     param.setEndScan(c ? qMin(m_endScan, c->scanCount - 1) : m_endScan);
     param.setXRange(int(P.x()), int(P.x() + P.width()));
     param.setYRange(int(P.y()), int(P.y() + P.height()));
+    param.setSelectionShown(false); // a picture shows every object plain
 }
 
 void QImageView::drawTraces(QPainter *p)

@@ -107,6 +107,8 @@ public:
     void resetView();
     void restoreZoom();
     void setToolMargin(bool on, int width);
+    bool hasToolMargin() const { return m_toolMargin; }
+    int toolMarginWidth() const { return m_toolWidth; }
     double dragAccum() const { return m_dragAccum; }
     // Forgets the traces read for the amplitude curve and the scan wave.
     void invalidateData() { ++m_dataGeneration; }

@@ -76,6 +76,10 @@ public:
     void setShowScanWave(bool on);
     void setShowTitle(bool on);
     void setShowCrosshair(bool on);
+    // Pictures of the view show the profile and its objects only: no
+    // selection marks, cross, picked trace or tool figures.
+    void setPictureMode(bool on) { m_pictureMode = on; }
+    bool pictureMode() const { return m_pictureMode; }
     void setShowGrid(bool on);
     void setShowHorRuler(bool on);
     bool showHorRuler() const { return m_showHorRuler; }
@@ -255,6 +259,19 @@ public:
     bool isVerZoomed() const { return m_verZoomed; }
     void applyVerticalZoom(double sample);
     void setToolMargin(bool on, int width);
+    // What the user sees of the view's layout: the tool margin, the drawn
+    // rectangles, the traces shown and the zoom anchors. A temporary change
+    // (a picture without the margin) puts it back with setFrame; a zoom
+    // ratio still waiting to be applied stays waiting.
+    struct Frame {
+        bool toolMarginOn = true;
+        int toolMarginWidth = 0;
+        QRectF leftRulerDrawn, rightRulerDrawn, topRulerDrawn, plotDrawn, imageArea;
+        int begScan = 0, endScan = 0;
+        double verZoomAnchor = 0, zoomAnchorX = 0;
+    };
+    Frame frame() const;
+    void setFrame(const Frame &frame);
     void fillZoom(long begScanIndex, long mouseScanIndex);
     void resetView();
     void restoreZoom();
@@ -400,6 +417,7 @@ private:
     bool m_showTitle = false;
     bool m_showGrid = false;
     bool m_showCrosshair = false;
+    bool m_pictureMode = false;
     bool m_toolMarginOn = true;
     bool m_showRefLines = false;
     QRuler m_leftRuler;

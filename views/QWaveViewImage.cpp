@@ -362,8 +362,8 @@ void QWaveView::drawWiggle(QPainter *painter, int firstSample, int lastSample)
         return;
     }
     const int selectedIndex = m_selectedScan - m_begScan;
-    const bool showSelected = m_selectedScan >= 0 && m_begScan <= m_selectedScan && m_selectedScan <= m_endScan
-        && selectedIndex % inter == 0;
+    const bool showSelected = !m_pictureMode && m_selectedScan >= 0 && m_begScan <= m_selectedScan
+        && m_selectedScan <= m_endScan && selectedIndex % inter == 0;
 
     for (int j = 0; j < scans; j += inter) {
         const short *s = m_wiggleBuffer.data() + size_t(j) * size_t(n);

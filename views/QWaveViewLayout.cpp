@@ -240,6 +240,40 @@ void QWaveView::setToolMargin(bool on, int width)
     update();
 }
 
+QWaveView::Frame QWaveView::frame() const
+{
+    Frame f;
+    f.toolMarginOn = m_toolMarginOn;
+    f.toolMarginWidth = m_toolMarginWidth;
+    f.leftRulerDrawn = m_leftRulerDrawn;
+    f.rightRulerDrawn = m_rightRulerDrawn;
+    f.topRulerDrawn = m_topRulerDrawn;
+    f.plotDrawn = m_plotDrawn;
+    f.imageArea = m_imageArea;
+    f.begScan = m_begScan;
+    f.endScan = m_endScan;
+    f.verZoomAnchor = m_verZoomAnchor;
+    f.zoomAnchorX = m_zoomAnchorX;
+    return f;
+}
+
+void QWaveView::setFrame(const Frame &f)
+{
+    m_toolMarginOn = f.toolMarginOn;
+    m_toolMarginWidth = f.toolMarginWidth;
+    updateLayout(); // the bands of the widget's size and margin
+    m_leftRulerDrawn = f.leftRulerDrawn;
+    m_rightRulerDrawn = f.rightRulerDrawn;
+    m_topRulerDrawn = f.topRulerDrawn;
+    m_plotDrawn = f.plotDrawn;
+    m_imageArea = f.imageArea;
+    m_begScan = f.begScan;
+    m_endScan = f.endScan;
+    m_verZoomAnchor = f.verZoomAnchor;
+    m_zoomAnchorX = f.zoomAnchorX;
+    update();
+}
+
 void QWaveView::fillZoom(long begScanIndex, long mouseScanIndex)
 {
     m_anchorScan = int(mouseScanIndex);

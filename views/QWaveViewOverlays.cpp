@@ -167,7 +167,7 @@ void QWaveView::drawExceptions(QPainter *painter, DrawParam param)
 {
     if (!m_grdView)
         return;
-    if (m_toolMode == ToolAnomaly && m_regionPolygon.size() > 1) {
+    if (m_toolMode == ToolAnomaly && m_regionPolygon.size() > 1 && !m_pictureMode) {
         // The outline being drawn, in the style new anomalies get.
         const ViewHost *host = ViewHost::instance();
         if (!host)

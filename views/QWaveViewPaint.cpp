@@ -51,6 +51,7 @@ void QWaveView::paintEvent(QPaintEvent *event)
     updateImageAreaVertical();
     DrawParam param;
     fillDrawParam(param);
+    param.setSelectionShown(!m_pictureMode);
 
     const QColor themeColor = theme::rulerColor();
     for (QRuler *r : {&m_horRuler, &m_leftRuler, &m_rightRuler}) {
@@ -72,29 +73,37 @@ void QWaveView::paintEvent(QPaintEvent *event)
     if (!traces)
         return;
 
-    // Overlays in their fixed order, kept inside the plot.
+    // Overlays in their fixed order, kept inside the plot. Pictures leave
+    // out what belongs to the editing: the tool figures and the cross.
+    const bool tools = !m_pictureMode;
     painter.save();
     painter.setClipRect(m_plotArea);
     drawLayers(&painter, param);
-    drawEditLine(&painter, param);
-    drawLayerPartRange(&painter, param);
-    drawMarkSegRange(&painter, param);
-    drawDelSegRange(&painter, param);
+    if (tools) {
+        drawEditLine(&painter, param);
+        drawLayerPartRange(&painter, param);
+        drawMarkSegRange(&painter, param);
+        drawDelSegRange(&painter, param);
+    }
     drawExceptions(&painter, param);
     drawTargets(&painter, param);
     drawExplains(&painter, param);
-    drawCrosshair(&painter);
-    drawDragRect(&painter);
-    drawVelocityHyperbola(&painter);
-    drawMigrationHyperbola(&painter);
-    drawVelocityCalLines(&painter);
+    if (tools) {
+        drawCrosshair(&painter);
+        drawDragRect(&painter);
+        drawVelocityHyperbola(&painter);
+        drawMigrationHyperbola(&painter);
+        drawVelocityCalLines(&painter);
+    }
     drawGrid(&painter);
     drawRefLines(&painter);
-    // The tracking range also marks its rows on the scan-wave panel.
-    painter.setClipRegion(QRegion(m_plotArea.toAlignedRect()) + QRegion(panelInnerRect().toAlignedRect()));
-    drawLayerRange(&painter, param);
-    painter.setClipRect(m_plotArea);
-    drawCutRange(&painter, param);
+    if (tools) {
+        // The tracking range also marks its rows on the scan-wave panel.
+        painter.setClipRegion(QRegion(m_plotArea.toAlignedRect()) + QRegion(panelInnerRect().toAlignedRect()));
+        drawLayerRange(&painter, param);
+        painter.setClipRect(m_plotArea);
+        drawCutRange(&painter, param);
+    }
     painter.restore();
 }
 

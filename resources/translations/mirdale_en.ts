@@ -1697,6 +1697,10 @@
         <translation>Export not completed: the files written this time were removed, and the earlier files are unchanged!</translation>
     </message>
     <message>
+        <source>另有%1项未列出！</source>
+        <translation>%1 more not listed!</translation>
+    </message>
+    <message>
         <source>-导出剖面</source>
         <translation>-Profile images</translation>
     </message>

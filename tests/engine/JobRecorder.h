@@ -52,3 +52,9 @@ inline QStringList entriesOf(const QString &folder)
 inline QString u8(const char *s) { return QString::fromUtf8(s); }
 // What an export says last when it failed and kept none of its new files.
 inline QString exportDroppedText() { return u8("导出未完成：本次写入的文件均已删除，原有文件未改动！"); }
+// The one message of a failed export: its failures, one a line, then that
+// none of its new files was kept.
+inline QString exportFailedText(const QStringList &failures)
+{
+    return (failures + QStringList{exportDroppedText()}).join(QLatin1Char('\n'));
+}

@@ -1,6 +1,7 @@
 #include "JobRecorder.h"
 #include "engine/AmplitudeExport.h"
 #include "support/AgedFile.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/TestRegistry.h"
 
 #include <QBuffer>
@@ -142,7 +143,7 @@ private slots:
         // channel wrote goes again, with the folders made for it.
         const QString missing = path("none.grd");
         r = run(amplitudeExportSteps({missing, a}, {10, 40}, -1, path("fail"), "f", 10));
-        QCOMPARE(r.log.alarms, (QStringList{u8("打开数据文件") + missing + u8("失败！- 013"), exportDroppedText()}));
+        QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("打开数据文件") + missing + u8("失败！- 013")})});
         QCOMPARE(r.log.codes, (QVector<int>{10, 11, 11, 13, 13, 13, 13, 12, 16})); // no 12 for the missing input
         QCOMPARE(entriesOf(path("fail")), QStringList());
 
@@ -153,7 +154,7 @@ private slots:
         const QByteArray earlier = readAll(path(u8("w/g-导出振幅/g-1.csv")));
         QVERIFY(QDir().mkpath(path(u8("w/g-导出振幅/g-2.csv"))));
         r = run(amplitudeExportSteps({b}, {20}, -1, path("w"), "g", 10));
-        QCOMPARE(r.log.alarms, (QStringList{u8("创建CSV文件") + path(u8("w/g-导出振幅/g-2.csv")) + u8("失败！- 088"), exportDroppedText()}));
+        QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("创建CSV文件") + path(u8("w/g-导出振幅/g-2.csv")) + u8("失败！- 088")})});
         QCOMPARE(r.log.codes.last(), 16);
         QCOMPARE(entriesOf(path(u8("w/g-导出振幅"))), (QStringList{"g-1.csv", "g-2.csv"}));
         QCOMPARE(readAll(path(u8("w/g-导出振幅/g-1.csv"))), earlier);
@@ -163,7 +164,36 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         r = run(amplitudeExportSteps({b}, {20}, -1, path("blocked"), "g", 10));
-        QCOMPARE(r.log.alarms, (QStringList{u8("创建文件夹") + path(u8("blocked/g-导出振幅")) + u8("失败！- 087"), exportDroppedText()}));
+        QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("创建文件夹") + path(u8("blocked/g-导出振幅")) + u8("失败！- 087")})});
+    }
+
+    // However many parts fail, the export ends with one message that names
+    // them (the first ten of more) and says that the earlier files stand.
+    void oneMessageForAllFailedParts_data()
+    {
+        QTest::addColumn<int>("parts");
+        QTest::newRow("three parts") << 3;
+        QTest::newRow("twelve parts") << 12;
+    }
+    void oneMessageForAllFailedParts()
+    {
+        QFETCH(int, parts);
+        const QString a = profile(QStringLiteral("m%1.grd").arg(parts), parts);
+        const QString out = path(QStringLiteral("many%1").arg(parts));
+        const QString folder = out + u8("/m-导出振幅");
+        QVERIFY(QDir().mkpath(folder));
+        ReadOnlyFolder ro(folder); // it takes no file
+        if (!ro.isValid())
+            QSKIP("the folder cannot be made read-only here");
+        QStringList failures;
+        for (int k = 1; k <= qMin(parts, 10); ++k)
+            failures << u8("创建CSV文件") + folder + QStringLiteral("/m-%1.csv").arg(k) + u8("失败！- 088");
+        if (parts > 10)
+            failures << u8("另有%1项未列出！").arg(parts - 10);
+        const JobRecord r = run(amplitudeExportSteps({a}, {parts}, -1, out, "m", 1));
+        QCOMPARE(r.log.alarms, QStringList{exportFailedText(failures)});
+        QCOMPARE(r.log.codes.last(), 16);
+        QCOMPARE(entriesOf(folder), QStringList());
     }
 
     // A stopped export leaves the earlier parts as they were and none of its own.

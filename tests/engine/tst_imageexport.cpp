@@ -183,22 +183,23 @@ private slots:
         QCOMPARE(entriesOf(folder), (QStringList{"e-1.png", "notes.txt"}));
     }
 
+    // A failed export says so once: every failure of the run in one message,
+    // then that none of its new pictures was kept.
     void failuresAreReported()
     {
-        auto snap = snapshotOf({path("missing.grd")});
-        snap->chans[0].scanLen = 64;
+        auto snap = snapshotOf({path("missing.grd"), path("missing2.grd")});
+        snap->chans[0].scanLen = snap->chans[1].scanLen = 64;
         JobRecord r = run(imageExportSteps(snap, path("fail"), "f", 0, 9, 10));
-        QCOMPARE(r.log.alarms.size(), 2);
-        QVERIFY(r.log.alarms.first().endsWith(QString::fromUtf8("失败！- 012")));
-        QCOMPARE(r.log.alarms.last(), exportDroppedText());
+        QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("打开数据文件") + path("missing.grd") + u8("失败！- 012"),
+                                                             u8("打开数据文件") + path("missing2.grd") + u8("失败！- 012")})});
         QCOMPARE(r.log.codes.last(), 16);
 
-        // An unknown picture format cannot be saved: 073, no file left.
+        // An unknown picture format cannot be saved: 073 for each picture, no file left.
         const QString a = profile("u.grd", 10);
-        r = run(imageExportSteps(snapshotOf({a}), path("fmt"), "u", 0, 9, 10, 0, false, "xyz"));
-        QCOMPARE(r.log.alarms.size(), 2);
-        QVERIFY(r.log.alarms.first().endsWith(QString::fromUtf8("失败！- 073")));
-        QCOMPARE(r.log.alarms.last(), exportDroppedText());
+        r = run(imageExportSteps(snapshotOf({a}), path("fmt"), "u", 0, 9, 5, 0, false, "xyz"));
+        const QString fmt = path(u8("fmt/u-导出剖面/u-"));
+        QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("保存图片") + fmt + u8("1.xyz失败！- 073"),
+                                                             u8("保存图片") + fmt + u8("2.xyz失败！- 073")})});
         QCOMPARE(entriesOf(path(QString::fromUtf8("fmt/u-导出剖面"))), QStringList());
         QCOMPARE(r.log.codes.last(), 16);
 
@@ -207,7 +208,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         r = run(imageExportSteps(snapshotOf({a}), path("blocked"), "u", 0, 9, 10));
-        QCOMPARE(r.log.alarms, (QStringList{u8("创建文件夹") + path(u8("blocked/u-导出剖面")) + u8("失败！- 087"), exportDroppedText()}));
+        QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("创建文件夹") + path(u8("blocked/u-导出剖面")) + u8("失败！- 087")})});
     }
 
     // A stopped or failed export leaves the earlier pictures as they were
@@ -238,7 +239,7 @@ private slots:
         });
         QCOMPARE(log.codes.last(), 16);
         if (!stop)
-            QCOMPARE(log.alarms, (QStringList{u8("保存图片") + folder + u8("/st-4.png失败！- 073"), exportDroppedText()}));
+            QCOMPARE(log.alarms, QStringList{exportFailedText({u8("保存图片") + folder + u8("/st-4.png失败！- 073")})});
         QStringList expected{"st-1.png", "st-2.png"};
         if (!stop)
             expected << "st-4.png";

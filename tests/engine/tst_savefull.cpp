@@ -155,7 +155,7 @@ private slots:
             return jobResult(runRecorded(t));
         });
         QVERIFY(ranToEnd(r));
-        QCOMPARE(r["alarms"].toStringList(), (QStringList{u8("创建CSV文件") + folder + u8("/line-1.csv失败！- 088"), exportDroppedText()}));
+        QCOMPARE(r["alarms"].toStringList(), QStringList{exportFailedText({u8("创建CSV文件") + folder + u8("/line-1.csv失败！- 088")})});
         QCOMPARE(entriesOf(folder), QStringList());
     }
 
@@ -204,15 +204,17 @@ private slots:
         const QVariantMap r = disk.run(room, [&] {
             QVariantMap m = runExport(20);
             QStringList names;
-            for (const QString &alarm : m["alarms"].toStringList())
-                names << QFileInfo(alarm.left(alarm.indexOf(u8("失败")))).fileName();
+            const QStringList alarms = m["alarms"].toStringList();
+            for (const QString &line : alarms.value(0).split(QLatin1Char('\n')))
+                names << QFileInfo(line.left(line.indexOf(u8("失败")))).fileName();
             m["failedNames"] = names;
             return m;
         });
         QVERIFY(ranToEnd(r));
         QVERIFY(!r["done"].toBool());
-        const QStringList alarms = r["alarms"].toStringList();
-        QVERIFY(!alarms.isEmpty());
+        QCOMPARE(r["alarms"].toStringList().size(), 1); // one message for the whole export
+        const QStringList alarms = r["alarms"].toStringList().first().split(QLatin1Char('\n'));
+        QVERIFY(alarms.size() > 1);
         QVERIFY2(alarms.first().endsWith(pictures ? u8("失败！- 073") : u8("失败！- 088")), qPrintable(alarms.first()));
         QCOMPARE(alarms.last(), exportDroppedText());
         if (disk.onTmpfs()) // the first files were written before the disk ran full
