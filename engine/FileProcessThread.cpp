@@ -92,12 +92,8 @@ QString FileProcessThread::finishStagedExport(StagedExport &e, bool complete)
 
 void FileProcessThread::endExport(bool failed)
 {
-    // A folder that takes no files fails every one of them: the first few
-    // are named, so that the message stays on the screen.
-    constexpr int MaxNamed = 10;
-    QStringList lines = m_exportMessages.mid(0, MaxNamed);
-    if (m_exportMessages.size() > MaxNamed)
-        lines << tr("另有%1项未列出！").arg(m_exportMessages.size() - MaxNamed);
+    // Every failure is named (a long list is folded where it is shown).
+    QStringList lines = m_exportMessages;
     if (failed)
         lines << tr("导出未完成：本次写入的文件均已删除，原有文件未改动！");
     m_exportMessages.clear();

@@ -1,6 +1,7 @@
 #include "platform/Prompt.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -26,29 +27,37 @@ Request request(Kind kind, QWidget *parent, const QString &title, const QString 
     return r;
 }
 
+// A message box as the framework's static functions make it; a long text
+// is folded so that the box stays on the screen, the whole of it under
+// "Show Details".
+int showMessage(QMessageBox::Icon icon, const Request &r)
+{
+    QString details;
+    QMessageBox box(icon, r.title, foldedText(r.text, &details), r.buttons, r.parent);
+    box.setDetailedText(details);
+    box.setDefaultButton(r.defaultButton);
+    if (!r.okText.isEmpty())
+        if (QAbstractButton *ok = box.button(QMessageBox::Ok))
+            ok->setText(r.okText);
+    return box.exec();
+}
+
 // The real dialogs.
 Reply show(const Request &r)
 {
     Reply a;
     switch (r.kind) {
     case Kind::Question:
-        a.value = int(QMessageBox::question(r.parent, r.title, r.text, r.buttons, r.defaultButton));
+        a.value = showMessage(QMessageBox::Question, r);
         break;
     case Kind::Information:
-        if (!r.okText.isEmpty()) {
-            QMessageBox box(QMessageBox::Information, r.title, r.text, r.buttons, r.parent);
-            if (QAbstractButton *ok = box.button(QMessageBox::Ok))
-                ok->setText(r.okText);
-            a.value = box.exec();
-            break;
-        }
-        a.value = int(QMessageBox::information(r.parent, r.title, r.text, r.buttons, r.defaultButton));
+        a.value = showMessage(QMessageBox::Information, r);
         break;
     case Kind::Warning:
-        a.value = int(QMessageBox::warning(r.parent, r.title, r.text, r.buttons, r.defaultButton));
+        a.value = showMessage(QMessageBox::Warning, r);
         break;
     case Kind::Critical:
-        a.value = int(QMessageBox::critical(r.parent, r.title, r.text, r.buttons, r.defaultButton));
+        a.value = showMessage(QMessageBox::Critical, r);
         break;
     case Kind::OpenFile:
         a.value = QFileDialog::getOpenFileName(r.parent, r.title, r.dir, r.filter);
@@ -121,6 +130,25 @@ QVariant fileRequest(Kind kind, QWidget *parent, const QString &caption, const Q
 }
 
 } // namespace
+
+QString foldedText(const QString &text, QString *details)
+{
+    // The first lines and the last one (the outcome of a list of failures)
+    // stay in view; the whole text goes to the details.
+    constexpr int Shown = 10;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() <= Shown + 2) {
+        if (details)
+            details->clear();
+        return text;
+    }
+    if (details)
+        *details = text;
+    QStringList shown = lines.mid(0, Shown);
+    shown << QCoreApplication::translate("Prompt", "另有%1行，见详细信息。").arg(lines.size() - Shown - 1)
+          << lines.last();
+    return shown.join(QLatin1Char('\n'));
+}
 
 Handler setHandler(Handler h)
 {

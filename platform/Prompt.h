@@ -87,6 +87,11 @@ QMessageBox::StandardButton critical(QWidget *parent, const QString &title, cons
                                      QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                      QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
+// What a message box shows of text: a text of more lines than fit a screen
+// keeps its first ten lines, a line saying how many more there are, and its
+// last line; details then gets the whole text (else it is cleared).
+QString foldedText(const QString &text, QString *details);
+
 // An information box with one OK button that reads okText, for a notice
 // written in another language than the one installed.
 void notice(QWidget *parent, const QString &title, const QString &text, const QString &okText);

@@ -1697,10 +1697,6 @@
         <translation>Export not completed: the files written this time were removed, and the earlier files are unchanged!</translation>
     </message>
     <message>
-        <source>另有%1项未列出！</source>
-        <translation>%1 more not listed!</translation>
-    </message>
-    <message>
         <source>-导出剖面</source>
         <translation>-Profile images</translation>
     </message>
@@ -6570,6 +6566,13 @@
     <message>
         <source>未找到程序%1！</source>
         <translation>Program %1 was not found!</translation>
+    </message>
+</context>
+<context>
+    <name>Prompt</name>
+    <message>
+        <source>另有%1行，见详细信息。</source>
+        <translation>%1 more lines: see the details.</translation>
     </message>
 </context>
 </TS>

@@ -186,10 +186,8 @@ private slots:
         if (!ro.isValid())
             QSKIP("the folder cannot be made read-only here");
         QStringList failures;
-        for (int k = 1; k <= qMin(parts, 10); ++k)
+        for (int k = 1; k <= parts; ++k)
             failures << u8("创建CSV文件") + folder + QStringLiteral("/m-%1.csv").arg(k) + u8("失败！- 088");
-        if (parts > 10)
-            failures << u8("另有%1项未列出！").arg(parts - 10);
         const JobRecord r = run(amplitudeExportSteps({a}, {parts}, -1, out, "m", 1));
         QCOMPARE(r.log.alarms, QStringList{exportFailedText(failures)});
         QCOMPARE(r.log.codes.last(), 16);
