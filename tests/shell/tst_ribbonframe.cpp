@@ -49,6 +49,29 @@ QWidget *tabStrip(RibbonBar *bar, const QPoint &barPos, QPoint *local)
     *local = w->mapFrom(bar, barPos);
     return w;
 }
+
+// A mouse event as the window system hands it to the window, which picks the
+// widget it goes to.
+void windowMouse(QWindow *window, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
+                 Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, pos, pos, window->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(window, &e);
+}
+
+// A window whose desktop runs moves and resizes itself, and keeps the
+// button's release, as window managers do.
+class DesktopDragWindow : public RibbonMainWindow {
+public:
+    int drags = 0;
+
+protected:
+    bool startSystemDrag(QWindow *, Qt::Edges) override
+    {
+        ++drags;
+        return true;
+    }
+};
 } // namespace
 
 class TestRibbonFrame : public QObject {
@@ -142,6 +165,42 @@ private slots:
         drag(&f.w, QPoint(f.w.width() / 2, 0), QPoint(0, -30));
         QTRY_COMPARE(f.w.geometry().top(), before.top() - 30);
         QCOMPARE(f.w.geometry().bottom(), before.bottom());
+    }
+
+    // The desktop runs the move started on the title row and keeps the
+    // button's release: the border still shows the edge cursors on the next
+    // hover, and the widgets under the pointer get its moves again.
+    void edgeCursorAfterADesktopMove()
+    {
+        DesktopDragWindow w;
+        RibbonBar *bar = w.ribbonBar();
+        bar->addPage(QStringLiteral("Home"));
+        bar->setFrameThemeEnabled(true);
+        w.setCentralWidget(new QWidget);
+        w.setGeometry(100, 100, 900, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QWindow *win = w.windowHandle();
+        const QPoint caption = bar->mapTo(&w, bar->frameCaptionRect().center());
+        windowMouse(win, QEvent::MouseButtonPress, caption, Qt::LeftButton, Qt::LeftButton);
+        windowMouse(win, QEvent::MouseMove, caption + QPoint(30, 10), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(w.drags, 1);
+        QCoreApplication::processEvents();
+
+        windowMouse(win, QEvent::MouseMove, QPoint(w.width() - 1, w.height() / 2), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(win->cursor().shape(), Qt::SizeHorCursor);
+        windowMouse(win, QEvent::MouseMove, QPoint(w.width() / 2, w.height() - 1), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(win->cursor().shape(), Qt::SizeVerCursor);
+        windowMouse(win, QEvent::MouseMove, QPoint(w.width() / 2, w.height() / 2), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(win->cursor().shape(), Qt::ArrowCursor);
+
+        // A resize from the border, run by the desktop as well.
+        windowMouse(win, QEvent::MouseButtonPress, QPoint(w.width() - 1, w.height() / 2), Qt::LeftButton,
+                    Qt::LeftButton);
+        QCOMPARE(w.drags, 2);
+        QCoreApplication::processEvents();
+        windowMouse(win, QEvent::MouseMove, QPoint(w.width() / 2, 0), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(win->cursor().shape(), Qt::SizeVerCursor);
     }
 
     void windowButtonsAndDoubleClickAct()
