@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -343,6 +344,56 @@ private slots:
         QVERIFY(qAlpha(img.pixel(300, row / 2)) < 255);
         QCOMPARE(qAlpha(img.pixel(300, row + 30)), 255);
         QCOMPARE(qAlpha(img.pixel(300, 300)), 255);
+    }
+
+    // A drop-down button clicked, its menu closed with the pointer elsewhere
+    // (or back on the button): the button looks hovered only in the second case.
+    void menuButtonsDropTheHoverWithThePointer_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("away");
+        QTest::newRow("options, pointer gone") << QStringLiteral("选项") << true;
+        QTest::newRow("options, pointer on it") << QStringLiteral("选项") << false;
+        QTest::newRow("capture drop-down, pointer gone") << QStringLiteral("截取屏幕") << true;
+    }
+    void menuButtonsDropTheHoverWithThePointer()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, away);
+        TempSettings settings;
+        MainWindow w;
+        w.showNormal();
+        w.setGeometry(0, 0, 1366, 740);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QApplication::setActiveWindow(&w);
+        QToolButton *b = nullptr;
+        for (QToolButton *t : w.ribbonBar()->findChildren<QToolButton *>())
+            if (t->text() == button && t->isVisible())
+                b = t;
+        QVERIFY(b);
+        QWindow *win = w.windowHandle();
+        // The drop-down of a button with a face of its own is its right end.
+        const bool arrow = b->popupMode() == QToolButton::MenuButtonPopup;
+        const QPoint on = b->mapTo(&w, arrow ? QPoint(b->width() - 4, b->height() / 2) : b->rect().center());
+        QCursor::setPos(win->mapToGlobal(on));
+        QTRY_VERIFY(b->underMouse());
+
+        bool shown = false;
+        QTimer::singleShot(50, [&] {
+            QWidget *menu = QApplication::activePopupWidget();
+            shown = menu != nullptr;
+            QTest::mouseRelease(win, Qt::LeftButton, {}, on); // the click ends over the open menu's button
+            QCursor::setPos(win->mapToGlobal(away ? QPoint(700, 600) : on));
+            QCoreApplication::processEvents();
+            if (menu)
+                QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        QTest::mousePress(win, Qt::LeftButton, {}, on);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(shown);
+        QTRY_COMPARE(b->underMouse(), !away);
+        QTest::qWait(20);
+        QCOMPARE(b->underMouse(), !away);
     }
 
     void optionsButtonReadsAfterItsMenuCloses()
