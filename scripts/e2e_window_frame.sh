@@ -2,18 +2,21 @@
 # End-to-end check of the ribbon's own window frame under a private X display
 # with a real window manager (openbox): the window starts maximised with no
 # second title bar; a double click on the title row restores it, dragging the
-# title row moves it, dragging the right and bottom edges resizes it, the
-# maximise button maximises and restores it, the group titles are hidden
-# through the Options menu, and the close button ends the program.
-# Screenshots into build/screenshots/ (frame-*.png); E2E_SIZE sets the screen
-# (default 1366x768x24); E2E_LANG=en runs the English interface.
+# title row moves it (after which the edges still show their resize cursors),
+# dragging the right and bottom edges resizes it, the maximise button
+# maximises and restores it, the group titles are hidden through the Options
+# menu, the Options button loses its hover look when its menu closes by a
+# click elsewhere, and the close button ends the program.
+# Screenshots into build/screenshots/ (frame-*.png, or E2E_SHOTS); E2E_SIZE
+# sets the screen (default 1366x768x24); E2E_LANG=en runs the English
+# interface.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-shots=$root/build/screenshots
+shots=${E2E_SHOTS:-$root/build/screenshots}
 
 . "$root/scripts/e2e_common.sh"
 if [ "${1:-}" != "--drive" ]; then
-    E2E_SIZE=${E2E_SIZE:-1366x768x24} drive_under_xvfb frame-final.png 60 "$0" true
+    E2E_SIZE=${E2E_SIZE:-1366x768x24} drive_under_xvfb frame-final.png 75 "$0" true
     grep -q "frame: all steps passed" "$work/frame.log" || { cat "$work/frame.log"; exit 1; }
     cat "$work/frame.log"
     exit 0
@@ -38,6 +41,9 @@ tag=$(echo "${E2E_SIZE:-1366x768x24}" | cut -dx -f1-2)-${E2E_LANG:-zh}
 win=$(xdotool search --onlyvisible --name '^Mirdale$' | head -1)
 [ -n "$win" ] || fail "no window"
 geom() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
+# The cursor the pointer shows at a position of the screen.
+cursor_at() { xdotool mousemove "$1" "$2"; sleep 0.4; /usr/bin/python3 "$root/scripts/cursor_shape.py"; }
+pixel() { import -window root -crop "1x1+$1+$2" txt:- | tail -1 | awk '{print $3}'; }
 size=${E2E_SIZE:-1366x768x24}; SW=$(echo "$size" | cut -dx -f1); SH=$(echo "$size" | cut -dx -f2)
 
 geom
@@ -52,6 +58,13 @@ geom
 [ "$WIDTH" -lt "$SW" ] || fail "double click did not restore"
 say "restored by a double click: ${WIDTH}x$HEIGHT at $X,$Y"
 
+arrow=$(cursor_at $((X + WIDTH / 2)) $((Y + HEIGHT / 2)))
+right=$(cursor_at $((X + WIDTH - 2)) $((Y + HEIGHT / 2)))
+bottom=$(cursor_at $((X + WIDTH / 2)) $((Y + HEIGHT - 2)))
+[ "$right" != "$arrow" ] && [ "$bottom" != "$arrow" ] && [ "$right" != "$bottom" ] \
+    || fail "the edges show no resize cursors: $arrow $right $bottom"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)); sleep 0.3
+
 x0=$X y0=$Y
 xdotool mousemove $((X + 400)) $((Y + 14)) mousedown 1; sleep 0.2
 for _ in $(seq 10); do xdotool mousemove_relative -- -8 -5; sleep 0.05; done
@@ -60,6 +73,14 @@ geom
 [ "$X" -ne "$x0" ] || [ "$Y" -ne "$y0" ] || fail "dragging the title row did not move the window"
 say "moved by the title row from $x0,$y0 to $X,$Y"
 import -window root "$shots/frame-moved-$tag.png"
+# The desktop ran the move and kept the button's release: the edges must
+# still show their cursors at once, not only after a resize.
+[ "$(cursor_at $((X + WIDTH - 2)) $((Y + HEIGHT / 2)))" = "$right" ] \
+    || fail "no resize cursor on the right edge after the move"
+[ "$(cursor_at $((X + WIDTH / 2)) $((Y + HEIGHT - 2)))" = "$bottom" ] \
+    || fail "no resize cursor on the bottom edge after the move"
+[ "$(cursor_at $((X + WIDTH / 2)) $((Y + HEIGHT / 2)))" = "$arrow" ] || fail "no arrow inside the window after the move"
+say "the edges show their resize cursors after the move"
 
 w0=$WIDTH h0=$HEIGHT
 xdotool mousemove $((X + WIDTH - 2)) $((Y + HEIGHT / 2)) mousedown 1; sleep 0.2
@@ -97,6 +118,14 @@ xdotool key Down Down Down Down Return; sleep 1
 xdotool mousemove $((SW / 2)) $((SH / 2)); sleep 0.5
 import -window root "$shots/frame-no-group-titles-$tag.png"
 say "group titles hidden through the Options menu"
+
+# The Options menu closed by a click elsewhere: the button looks like the row
+# around it, not hovered.
+xdotool mousemove "$optx" 14 click 1; sleep 1
+xdotool mousemove $((SW / 2)) $((SH / 2)) click 1; sleep 1
+import -window root "$shots/frame-options-closed-$tag.png"
+[ "$(pixel "$optx" 4)" = "$(pixel 400 4)" ] || fail "the Options button stays hovered after its menu closed"
+say "the Options button lets go of its hover look when its menu closes"
 
 import -window root "$shots/frame-final-$tag.png"
 xdotool mousemove $((SW - 20)) 14 click 1; sleep 2     # close

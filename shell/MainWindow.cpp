@@ -787,12 +787,8 @@ void MainWindow::setManualMarkChecked(bool checked)
 
 GRDView *MainWindow::activeGrdView() const
 {
-    if (QMdiSubWindow *active = m_mdiArea->activeSubWindow())
-        return qobject_cast<GRDView *>(active->widget());
-    if (currentSubWindow)
-        return qobject_cast<GRDView *>(currentSubWindow->widget());
-    const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
-    return windows.isEmpty() ? nullptr : qobject_cast<GRDView *>(windows.last()->widget());
+    QMdiSubWindow *front = frontSubWindow();
+    return front ? qobject_cast<GRDView *>(front->widget()) : nullptr;
 }
 
 QMdiSubWindow *MainWindow::findSubWindow(const QString &title) const

@@ -93,7 +93,9 @@ public:
 
     // --- document area
     MdiArea *mdiArea() const { return m_mdiArea; }
+    // The document in front: its tab is the current one. Commands act on it.
     GRDView *activeGrdView() const;
+    QMdiSubWindow *frontSubWindow() const;
     QMdiSubWindow *findSubWindow(const QString &title) const;
     // The sub-window of the document opened on these data files (the same
     // files in the same order, whatever the path spelling), if any.
@@ -224,6 +226,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QAction *addRibbonButton(Qtitan::RibbonGroup *group, const QIcon &icon, const QString &text, bool large,

@@ -39,7 +39,7 @@ void MainWindow::showTabBarMenu(QPoint pt)
     if (index < 0)
         return;
     m_tabBar->setCurrentIndex(index);
-    execTabMenu(m_mdiArea->activeSubWindow(), m_tabBar->mapToGlobal(pt));
+    execTabMenu(frontSubWindow(), m_tabBar->mapToGlobal(pt));
 }
 
 void MainWindow::execTabMenu(QMdiSubWindow *sub, const QPoint &globalPos)

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QIODevice>
 #include <QLabel>
@@ -127,6 +128,28 @@ private:
     int m_hover = -1;
 };
 
+// While a popup is open the toolkit sends the pointer's leave to the popup,
+// never to the widget that was under the pointer when it opened (the button
+// of a drop-down menu, a combo box): that widget keeps its hover look once the
+// popup has closed until the pointer passes over it again. Each closing popup
+// has the bar check its widgets against the pointer.
+class PopupCloseWatch : public QObject {
+public:
+    explicit PopupCloseWatch(RibbonBar *bar) : QObject(bar), m_bar(bar) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->windowType() == Qt::Popup)
+            QMetaObject::invokeMethod(m_bar, &RibbonBar::dropStaleHover, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    RibbonBar *m_bar;
+};
+
 // Background of the tab row with the title picture on its right.
 class RibbonTabRow : public QWidget {
 public:
@@ -228,6 +251,24 @@ RibbonBar::RibbonBar(QWidget *parent) : QWidget(parent)
     lay->addWidget(m_tabRow);
     lay->addWidget(m_pageArea);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    new PopupCloseWatch(this);
+}
+
+void RibbonBar::dropStaleHover()
+{
+    const QPoint cursor = QCursor::pos();
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (!w->testAttribute(Qt::WA_UnderMouse) || w->rect().contains(w->mapFromGlobal(cursor)))
+            continue;
+        w->setAttribute(Qt::WA_UnderMouse, false);
+        if (w->testAttribute(Qt::WA_Hover)) {
+            QHoverEvent hover(QEvent::HoverLeave, QPointF(-1, -1), w->mapFromGlobal(cursor));
+            QCoreApplication::sendEvent(w, &hover);
+        }
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(w, &leave);
+        w->update();
+    }
 }
 
 RibbonPage *RibbonBar::addPage(const QString &title)
@@ -675,8 +716,7 @@ void RibbonBar::updateColours()
                                           .arg(t.accent.name(), t.accent.lighter(115).name()));
     // The buttons of the tab row paint their own states in the row's colours:
     // the platform style would fill a hovered or pressed button in the light
-    // button colour, under text in the row's (often white) text colour, and a
-    // menu button stays hovered after its menu closes until the mouse comes back.
+    // button colour, under text in the row's (often white) text colour.
     const QColor hover = tabRowHover(t.tabRow);
     const QColor pressed = t.tabRow.lightness() < 128 ? t.tabRow.lighter(150) : t.tabRow.darker(118);
     const QString sheet = QStringLiteral("QToolButton{color:%1;background:transparent;border:none;padding:2px 5px;}"

@@ -83,6 +83,10 @@ public:
     HitArea hitTest(const QPoint &pos) const;
     QToolButton *windowButton(HitArea which) const;
 
+    // Takes the hover look off the bar's widgets that the pointer has left
+    // while a popup was open; run after every popup closes.
+    void dropStaleHover();
+
     // Layout state (current page, minimised and simplified mode, title
     // groups, font size) as XML. The FastInfoset form is not supported: those
     // calls fail and stateError() says so.

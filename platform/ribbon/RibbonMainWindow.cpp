@@ -110,8 +110,16 @@ void RibbonMainWindow::startFrameDrag(Qt::Edges edges, const QPoint &globalPos)
     if (!m_frameless || (maximized && edges))
         return;
     if (QWindow *w = windowHandle()) {
-        if (edges ? w->startSystemResize(edges) : w->startSystemMove())
+        if (startSystemDrag(w, edges)) {
+            // The desktop takes the pointer and keeps the button's release to
+            // itself: end the press here, or the widget pressed would go on
+            // receiving every mouse move (and the border show no edge cursor)
+            // until the next click.
+            const QPoint local = w->mapFromGlobal(globalPos);
+            QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, local, local, globalPos,
+                                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
             return;
+        }
     }
     if (maximized)
         return;
@@ -121,6 +129,11 @@ void RibbonMainWindow::startFrameDrag(Qt::Edges edges, const QPoint &globalPos)
     m_dragStart = globalPos;
     m_dragGeometry = geometry();
     grabMouse();
+}
+
+bool RibbonMainWindow::startSystemDrag(QWindow *window, Qt::Edges edges)
+{
+    return edges ? window->startSystemResize(edges) : window->startSystemMove();
 }
 
 void RibbonMainWindow::followFrameDrag(const QPoint &globalPos)

@@ -4,6 +4,7 @@
 
 class QMenu;
 class QShortcut;
+class QWindow;
 
 namespace Qtitan {
 
@@ -37,6 +38,9 @@ public:
     static const int FrameBorder = 4;
 
 protected:
+    // Hands the move (no edges) or resize to the desktop; false where it runs
+    // none.
+    virtual bool startSystemDrag(QWindow *window, Qt::Edges edges);
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

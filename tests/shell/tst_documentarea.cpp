@@ -1,16 +1,92 @@
+#include "DocumentFixture.h"
 #include "ShellTestSupport.h"
 #include "support/TestRegistry.h"
 
 #include "document/GRDView.h"
+#include "platform/ribbon/PopupColorButton.h"
+#include "platform/ribbon/RibbonSystemMenu.h"
+#include "processing/ZeroOffDialog.h"
 #include "shell/MainWindow.h"
 #include "shell/MdiArea.h"
+#include "shell/QLineWidthCombobox.h"
+#include "views/ColorBarDialog.h"
 #include "views/Theme.h"
 #include "views/ViewHost.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
 #include <QtTest>
+
+namespace {
+
+// The window gets the activation back from a popup or dialog that closed, as
+// the desktop gives it.
+void backToWindow(QWidget &w)
+{
+    if (!w.isActiveWindow()) {
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+}
+
+// A click as the pointer gives it: through the window, so that the widget
+// takes the focus by its policy.
+void pointerClick(QWidget *target, QPoint pos = QPoint())
+{
+    QWidget *window = target->window();
+    QVERIFY(window->windowHandle());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      target->mapTo(window, pos.isNull() ? target->rect().center() : pos));
+}
+
+// Opens a combo box's list by a click on its arrow and chooses the next item.
+void chooseNextItem(QComboBox *combo)
+{
+    QVERIFY(combo);
+    const int before = combo->currentIndex();
+    pointerClick(combo, QPoint(combo->width() - 6, combo->height() / 2));
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QAbstractItemView *list = combo->view();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(combo->currentIndex(), before + 1);
+}
+
+// Clicks the button (at pos, or its middle); the menu it opens runs until a
+// timer closes it. Returns whether a popup came up.
+bool clickThroughMenu(QWidget *button, QPoint pos = QPoint())
+{
+    bool seen = false;
+    QTimer::singleShot(50, [&seen] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            seen = true;
+            popup->close();
+        }
+    });
+    pointerClick(button, pos);
+    return QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }) && seen;
+}
+
+QToolButton *tabRowButton(MainWindow &w, const QString &text)
+{
+    for (QToolButton *b : w.ribbonBar()->findChildren<QToolButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+} // namespace
 
 // Documents as tabs: the data pages and document commands follow them, and
 // the active document is known even when another window has the focus.
@@ -96,6 +172,133 @@ private slots:
         QVERIFY(!fileHead->isEnabled() && !saveImage->isEnabled() && !zeroOff->isEnabled());
         QCOMPARE(w.activeGrdView(), nullptr);
         QCOMPARE(w.currentSubWindow, nullptr);
+    }
+
+    // A field file opens as two documents, the processed copy in front. Each
+    // ribbon control is used as the pointer uses it, then the user goes to the
+    // processing page (which hides the control the focus may have stayed in)
+    // and runs a processing command: the copy in front stays the active
+    // document and the command's target.
+    void frontDocumentStaysActiveAfterRibbonControls_data()
+    {
+        QTest::addColumn<QString>("control");
+        for (const char *c : {"palette", "fill type", "fill range", "display interval", "save-image menu",
+                              "capture menu", "palette editor", "line type", "line style", "line width",
+                              "colour button", "transparency", "language", "dock check box", "options menu",
+                              "system menu"})
+            QTest::newRow(c) << QString::fromLatin1(c);
+    }
+    void frontDocumentStaysActiveAfterRibbonControls()
+    {
+        QFETCH(QString, control);
+        TempPalettes palettes;
+        PromptLog log;
+        QTemporaryDir dir;
+        MainWindow w;
+        w.showNormal();
+        w.setGeometry(0, 0, 1920, 1080); // every ribbon group at its full size
+        backToWindow(w);
+        GRDView *raw = openProfile(w, dir.path(), "dune_field");
+        GRDView *front = openProfile(w, dir.path(), "dune_field-P");
+        QVERIFY(raw && front);
+        QTRY_VERIFY(raw->lastScan() > 0 && front->lastScan() > 0); // both have filled their views
+        QMdiSubWindow *frontSub = w.findSubWindow("dune_field-P");
+        QTRY_COMPARE(w.mdiArea()->activeSubWindow(), frontSub);
+        Qtitan::RibbonBar *bar = w.ribbonBar();
+        auto pageIndex = [bar](const QString &title) {
+            for (int i = 0; i < bar->pageCount(); ++i)
+                if (bar->page(i)->title() == title)
+                    return i;
+            return -1;
+        };
+        auto widget = [bar](const char *page, const char *group, const char *caption) {
+            return findRibbonControl(bar, QString::fromUtf8(page), QString::fromUtf8(group),
+                                     QString::fromUtf8(caption))
+                .widget;
+        };
+        const bool systemPage = control.startsWith("line") || control == "colour button"
+            || control == "transparency" || control == "language" || control == "dock check box";
+        bar->setCurrentPageIndex(pageIndex(systemPage ? "系统" : "主页"));
+
+        if (control == "palette") {
+            chooseNextItem(w.paletteSelector());
+        } else if (control == "fill type") {
+            chooseNextItem(qobject_cast<QComboBox *>(widget("主页", "图像显示", "填充方式")));
+        } else if (control == "fill range" || control == "display interval") {
+            auto *spin = qobject_cast<QSpinBox *>(
+                widget("主页", "图像显示", control == "fill range" ? "填充范围" : "显示间隔"));
+            QVERIFY(spin);
+            pointerClick(spin, QPoint(8, spin->height() / 2));
+            QTest::keyClick(spin, Qt::Key_Up);
+            QTest::keyClick(spin, Qt::Key_Return);
+        } else if (control == "save-image menu" || control == "capture menu") {
+            QWidget *button = widget("主页", control == "save-image menu" ? "图像显示" : "工具",
+                                     control == "save-image menu" ? "保存图像" : "截取屏幕");
+            QVERIFY(clickThroughMenu(button, QPoint(button->width() - 4, button->height() / 2)));
+        } else if (control == "palette editor") {
+            bool seen = false;
+            QTimer::singleShot(50, [&seen] {
+                if (auto *editor = qobject_cast<ColorBarDialog *>(QApplication::activeModalWidget())) {
+                    seen = true;
+                    editor->reject();
+                }
+            });
+            pointerClick(widget("主页", "图像显示", "自定义"));
+            QVERIFY(seen);
+        } else if (control == "line type" || control == "line style") {
+            chooseNextItem(qobject_cast<QComboBox *>(
+                widget("系统", "自定义", control == "line type" ? "线条类型:" : "线条样式:")));
+        } else if (control == "line width") {
+            auto *picker = qobject_cast<QLineWidthCombobox *>(widget("系统", "自定义", "线条粗细:"));
+            QVERIFY(picker);
+            pointerClick(picker, QPoint(picker->width() - 6, picker->height() / 2));
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            QListWidget *list = picker->listWidget();
+            QWidget *row = list->itemWidget(list->item(3));
+            pointerClick(row, QPoint(10, row->height() / 2));
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+            QCOMPARE(picker->currentWidth(), 4);
+        } else if (control == "colour button") {
+            auto *button = w.findChild<Qtitan::PopupColorButton *>();
+            QSignalSpy chosen(button, &Qtitan::PopupColorButton::colorChanged);
+            QTimer::singleShot(50, [] {
+                if (QWidget *popup = QApplication::activePopupWidget())
+                    if (auto *swatch = popup->findChild<QToolButton *>())
+                        pointerClick(swatch);
+            });
+            pointerClick(button, QPoint(button->width() - 4, button->height() / 2));
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+            QCOMPARE(chosen.count(), 1);
+        } else if (control == "transparency") {
+            auto *pane = w.findChild<Qtitan::RibbonSliderPane *>();
+            pointerClick(pane->slider(), QPoint(pane->slider()->width() - 4, 5));
+        } else if (control == "language") {
+            chooseNextItem(w.languageSelector());
+            QCOMPARE(log.requests.size(), 1); // the restart notice
+        } else if (control == "dock check box") {
+            auto *box = qobject_cast<QCheckBox *>(widget("系统", "显示/隐藏", "此电脑"));
+            pointerClick(box, QPoint(6, box->height() / 2));
+            pointerClick(box, QPoint(6, box->height() / 2));
+            QVERIFY(box->isChecked());
+        } else if (control == "options menu") {
+            QVERIFY(clickThroughMenu(tabRowButton(w, "选项")));
+        } else if (control == "system menu") {
+            pointerClick(bar->systemButton());
+            auto *menu = bar->findChild<Qtitan::RibbonSystemMenu *>();
+            QTRY_VERIFY(menu->popupWidget() && menu->popupWidget()->isVisible());
+            menu->popupWidget()->close();
+        }
+        backToWindow(w);
+        QCOMPARE(w.mdiArea()->activeSubWindow(), frontSub);
+
+        bar->setCurrentPageIndex(pageIndex("数据处理"));
+        QCOMPARE(w.mdiArea()->activeSubWindow(), frontSub);
+        QCOMPARE(w.activeGrdView(), front);
+        pointerClick(widget("数据处理", "常用处理", "零值校正"));
+        QTRY_VERIFY(w.zeroOffDialog()->isVisible());
+        QCOMPARE(w.zeroOffDialog()->grdView(), front);
+        QCOMPARE(w.zeroOffDialog()->windowTitle(), QString("零值校正 - dune_field-P"));
+        QCOMPARE(w.tabBar()->tabText(w.tabBar()->currentIndex()), QString("dune_field-P"));
     }
 
     void manualMarkFollowsTheDocument()

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -49,6 +50,29 @@ QWidget *tabStrip(RibbonBar *bar, const QPoint &barPos, QPoint *local)
     *local = w->mapFrom(bar, barPos);
     return w;
 }
+
+// A mouse event as the window system hands it to the window, which picks the
+// widget it goes to.
+void windowMouse(QWindow *window, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
+                 Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, pos, pos, window->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(window, &e);
+}
+
+// A window whose desktop runs moves and resizes itself, and keeps the
+// button's release, as window managers do.
+class DesktopDragWindow : public RibbonMainWindow {
+public:
+    int drags = 0;
+
+protected:
+    bool startSystemDrag(QWindow *, Qt::Edges) override
+    {
+        ++drags;
+        return true;
+    }
+};
 } // namespace
 
 class TestRibbonFrame : public QObject {
@@ -142,6 +166,42 @@ private slots:
         drag(&f.w, QPoint(f.w.width() / 2, 0), QPoint(0, -30));
         QTRY_COMPARE(f.w.geometry().top(), before.top() - 30);
         QCOMPARE(f.w.geometry().bottom(), before.bottom());
+    }
+
+    // The desktop runs the move started on the title row and keeps the
+    // button's release: the border still shows the edge cursors on the next
+    // hover, and the widgets under the pointer get its moves again.
+    void edgeCursorAfterADesktopMove()
+    {
+        DesktopDragWindow w;
+        RibbonBar *bar = w.ribbonBar();
+        bar->addPage(QStringLiteral("Home"));
+        bar->setFrameThemeEnabled(true);
+        w.setCentralWidget(new QWidget);
+        w.setGeometry(100, 100, 900, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QWindow *win = w.windowHandle();
+        const QPoint caption = bar->mapTo(&w, bar->frameCaptionRect().center());
+        windowMouse(win, QEvent::MouseButtonPress, caption, Qt::LeftButton, Qt::LeftButton);
+        windowMouse(win, QEvent::MouseMove, caption + QPoint(30, 10), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(w.drags, 1);
+        QCoreApplication::processEvents();
+
+        windowMouse(win, QEvent::MouseMove, QPoint(w.width() - 1, w.height() / 2), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(win->cursor().shape(), Qt::SizeHorCursor);
+        windowMouse(win, QEvent::MouseMove, QPoint(w.width() / 2, w.height() - 1), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(win->cursor().shape(), Qt::SizeVerCursor);
+        windowMouse(win, QEvent::MouseMove, QPoint(w.width() / 2, w.height() / 2), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(win->cursor().shape(), Qt::ArrowCursor);
+
+        // A resize from the border, run by the desktop as well.
+        windowMouse(win, QEvent::MouseButtonPress, QPoint(w.width() - 1, w.height() / 2), Qt::LeftButton,
+                    Qt::LeftButton);
+        QCOMPARE(w.drags, 2);
+        QCoreApplication::processEvents();
+        windowMouse(win, QEvent::MouseMove, QPoint(w.width() / 2, 0), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(win->cursor().shape(), Qt::SizeVerCursor);
     }
 
     void windowButtonsAndDoubleClickAct()
@@ -284,6 +344,56 @@ private slots:
         QVERIFY(qAlpha(img.pixel(300, row / 2)) < 255);
         QCOMPARE(qAlpha(img.pixel(300, row + 30)), 255);
         QCOMPARE(qAlpha(img.pixel(300, 300)), 255);
+    }
+
+    // A drop-down button clicked, its menu closed with the pointer elsewhere
+    // (or back on the button): the button looks hovered only in the second case.
+    void menuButtonsDropTheHoverWithThePointer_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("away");
+        QTest::newRow("options, pointer gone") << QStringLiteral("选项") << true;
+        QTest::newRow("options, pointer on it") << QStringLiteral("选项") << false;
+        QTest::newRow("capture drop-down, pointer gone") << QStringLiteral("截取屏幕") << true;
+    }
+    void menuButtonsDropTheHoverWithThePointer()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, away);
+        TempSettings settings;
+        MainWindow w;
+        w.showNormal();
+        w.setGeometry(0, 0, 1366, 740);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QApplication::setActiveWindow(&w);
+        QToolButton *b = nullptr;
+        for (QToolButton *t : w.ribbonBar()->findChildren<QToolButton *>())
+            if (t->text() == button && t->isVisible())
+                b = t;
+        QVERIFY(b);
+        QWindow *win = w.windowHandle();
+        // The drop-down of a button with a face of its own is its right end.
+        const bool arrow = b->popupMode() == QToolButton::MenuButtonPopup;
+        const QPoint on = b->mapTo(&w, arrow ? QPoint(b->width() - 4, b->height() / 2) : b->rect().center());
+        QCursor::setPos(win->mapToGlobal(on));
+        QTRY_VERIFY(b->underMouse());
+
+        bool shown = false;
+        QTimer::singleShot(50, [&] {
+            QWidget *menu = QApplication::activePopupWidget();
+            shown = menu != nullptr;
+            QTest::mouseRelease(win, Qt::LeftButton, {}, on); // the click ends over the open menu's button
+            QCursor::setPos(win->mapToGlobal(away ? QPoint(700, 600) : on));
+            QCoreApplication::processEvents();
+            if (menu)
+                QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        QTest::mousePress(win, Qt::LeftButton, {}, on);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(shown);
+        QTRY_COMPARE(b->underMouse(), !away);
+        QTest::qWait(20);
+        QCOMPARE(b->underMouse(), !away);
     }
 
     void optionsButtonReadsAfterItsMenuCloses()
