@@ -158,6 +158,17 @@ private slots:
         w.mdiArea()->setActiveSubWindow(nullptr); // another window has the focus
         QCOMPARE(w.activeGrdView(), qobject_cast<GRDView *>(b->widget()));
 
+        // Tabs dragged into another order: the current tab's document is the target.
+        QMdiSubWindow *c = addDocument(w, "C");
+        w.tabBar()->moveTab(2, 0);
+        for (int i = 0; i < 3; ++i) {
+            w.tabBar()->setCurrentIndex(i);
+            QCOMPARE(w.activeGrdView()->windowTitle(), w.tabBar()->tabText(i));
+        }
+        QPointer<QMdiSubWindow> third(c);
+        c->close();
+        QTRY_VERIFY(third.isNull());
+
         QPointer<QMdiSubWindow> closing(b);
         b->close(); // the remaining document keeps the pages
         QTRY_VERIFY(closing.isNull());
