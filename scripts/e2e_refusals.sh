@@ -21,7 +21,8 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     rm -rf "$work"
     grep -q "^done" "$log"
     grep -q "^message: 拷贝文件.*/field/B.grd失败！- 042" "$log"
-    grep -q "^message: 项目.*/projects/T/T.prj未创建，本次拷贝的文件均已删除！" "$log"
+    # One message: its second line says that no project was made.
+    grep -q "^项目.*/projects/T/T.prj未创建，本次拷贝的文件均已删除！" "$log"
     grep -q "^project folder: 图形图像 处理数据 报告报表 雷达数据$" "$log"
     grep -q "^project data: $" "$log"
     grep -q "^projects open: 0" "$log"
@@ -31,5 +32,5 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     grep -q "^field folder: A.grd B.grd$" "$log"
     grep -q "^message: 导出KML文件完成，3个异常无位置，未导出！" "$log"
     grep -q "^kml placemarks: 1" "$log"
-    [ "$(grep -c '^message: ' "$log")" = 5 ]
+    [ "$(grep -c '^message: ' "$log")" = 4 ]
 done
