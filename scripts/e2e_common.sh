@@ -87,3 +87,22 @@ click_in() {
     # shellcheck disable=SC2086
     xdotool mousemove $((X + $2)) $((Y + $3)) click ${4:-1}
 }
+
+# Opens "滑动平均" from the data processing page of the document in front;
+# dx and dy are then the dialog's top left corner.
+open_running_average() {
+    xdotool mousemove 248 15 click 1                # the data processing page
+    sleep 1
+    xdotool mousemove 400 67 click 1                # running average
+    sleep 2
+    local found="" w X Y WIDTH HEIGHT SCREEN WINDOW
+    for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        if [ "$WIDTH" -gt 200 ] && [ "$WIDTH" -lt 600 ] && [ "$HEIGHT" -gt 150 ] && [ "$HEIGHT" -lt 400 ]; then
+            found="$X $Y"
+            break
+        fi
+    done
+    [ -n "$found" ] || { echo "no dialog" >&2; exit 1; }
+    read -r dx dy <<<"$found"
+}

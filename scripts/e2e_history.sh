@@ -96,20 +96,7 @@ xdotool key Escape
 sleep 1
 
 # A running average of the profile.
-xdotool mousemove 248 15 click 1                # the data processing page
-sleep 1
-xdotool mousemove 400 67 click 1                # running average
-sleep 2
-dialog=""
-for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    if [ "$WIDTH" -gt 200 ] && [ "$WIDTH" -lt 600 ] && [ "$HEIGHT" -gt 150 ] && [ "$HEIGHT" -lt 400 ]; then
-        dialog="$X $Y"
-        break
-    fi
-done
-[ -n "$dialog" ] || { echo "no dialog" >&2; exit 1; }
-read -r dx dy <<<"$dialog"
+open_running_average
 xdotool mousemove $((dx + 179)) $((dy + 214)) click 1  # confirm
 sleep 4
 import -window root "$shots/history-$size-4-output.png"

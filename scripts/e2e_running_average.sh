@@ -25,20 +25,7 @@ fi
 
 work=$2
 start_with_demo_profile
-xdotool mousemove 248 15 click 1                # the data processing page
-sleep 1
-xdotool mousemove 400 67 click 1                # running average
-sleep 2
-dialog=""
-for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    if [ "$WIDTH" -gt 200 ] && [ "$WIDTH" -lt 600 ] && [ "$HEIGHT" -gt 150 ] && [ "$HEIGHT" -lt 400 ]; then
-        dialog="$X $Y"
-        break
-    fi
-done
-[ -n "$dialog" ] || { echo "no dialog" >&2; exit 1; }
-read -r dx dy <<<"$dialog"
+open_running_average
 if [ "$method" != 0 ]; then
     xdotool mousemove $((dx + 219)) $((dy + 106)) click 1   # the method list
     sleep 1

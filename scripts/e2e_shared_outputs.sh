@@ -82,21 +82,8 @@ done
 
 # Runs the running average at the dialog's settings on the active document.
 running_average() {
-    xdotool mousemove 248 15 click 1                # the data processing page
-    sleep 1
-    xdotool mousemove 400 67 click 1                # running average
-    sleep 2
-    local dialog="" w X Y WIDTH HEIGHT SCREEN WINDOW
-    for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$w")"
-        if [ "$WIDTH" -gt 200 ] && [ "$WIDTH" -lt 600 ] && [ "$HEIGHT" -gt 150 ] && [ "$HEIGHT" -lt 400 ]; then
-            dialog="$X $Y"
-            break
-        fi
-    done
-    [ -n "$dialog" ] || { echo "no dialog" >&2; exit 1; }
     local dx dy
-    read -r dx dy <<<"$dialog"
+    open_running_average
     xdotool mousemove $((dx + 179)) $((dy + 214)) click 1  # confirm
 }
 
