@@ -49,6 +49,24 @@ inline QStringList entriesOf(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Steps in a ".dpm" that reads to its end; -1 when it does not.
+inline qint32 historyCount(const QString &dpm)
+{
+    QFile f(dpm);
+    QList<QProcessParam *> steps;
+    const bool ok = f.open(QIODevice::ReadOnly) && QProcessParam::readList(&f, steps) && f.atEnd();
+    const int n = steps.size();
+    qDeleteAll(steps);
+    return ok ? n : -1;
+}
+
+// Writes bytes as the whole of path (a test's own fixture).
+inline bool writeBytesTo(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 inline QString u8(const char *s) { return QString::fromUtf8(s); }
 // What an export says last when it failed and kept none of its new files.
 inline QString exportDroppedText() { return u8("导出未完成：本次写入的文件均已删除，原有文件未改动！"); }

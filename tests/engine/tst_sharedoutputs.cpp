@@ -149,20 +149,9 @@ QByteArray tracesOf(const QString &path)
     return readAll(path).mid(RadarHeader::Size);
 }
 
-qint32 historyCount(const QString &dpm)
-{
-    QFile f(dpm);
-    QList<QProcessParam *> steps;
-    const bool ok = f.open(QIODevice::ReadOnly) && QProcessParam::readList(&f, steps) && f.atEnd();
-    const int n = steps.size();
-    qDeleteAll(steps);
-    return ok ? n : -1;
-}
-
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    QVERIFY(writeBytesTo(path, bytes));
 }
 } // namespace
 
