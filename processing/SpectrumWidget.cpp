@@ -200,7 +200,7 @@ double SpecWidget::bottomLevel() const
         return std::numeric_limits<double>::quiet_NaN();
     // Magnitudes are kept in whole units: a smallest one below 1 counts as 1,
     // so that the scale keeps a finite bottom.
-    const double dbMin = 20.0 * std::log(qMax(lo, 1.0) / hi);
+    const double dbMin = 20.0 * std::log10(qMax(lo, 1.0) / hi);
     // A spectrum that never falls clearly below -50 dB continues the 10 dB
     // steps of the upper five sixths.
     return dbMin < -50.5 ? dbMin : -60.0;
@@ -224,7 +224,7 @@ double SpecWidget::magnitudeY(double a) const
     // lies on the bottom edge, as does anything below the bottom level.
     double p = 1.0;
     if (a > 0.0 && hi > 0.0 && std::isfinite(bottom)) {
-        const double db = 20.0 * std::log(a / hi);
+        const double db = 20.0 * std::log10(a / hi);
         if (db > -50.0)
             p = (db / -50.0 * 5.0) / 6.0;
         else

@@ -501,7 +501,9 @@ private slots:
         QVERIFY(hi > 0);
         QCOMPARE(after->magnitudeY(hi), before->magnitudeY(hi));
         // Both read the unfiltered trace's lowest level at the bottom.
-        const QString bottom = QString::number(std::lround(20 * std::log(double(qMax(lo, 1)) / hi)));
+        // (its smallest magnitude lies less than 50.5 dB down: the 10 dB steps go on)
+        const double db = 20 * std::log10(double(qMax(lo, 1)) / hi);
+        const QString bottom = db < -50.5 ? QString::number(std::lround(db)) : QString("-60");
         QCOMPARE(before->levelLabel(6), bottom);
         QCOMPARE(after->levelLabel(6), bottom);
         QVERIFY(after->spectrum() != before->spectrum());

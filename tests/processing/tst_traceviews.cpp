@@ -195,7 +195,11 @@ private slots:
         QVERIFY(hi > 0);
         const QRectF r = s.w.plotArea();
         QCOMPARE(s.w.magnitudeY(hi), r.top());
-        QVERIFY(std::abs(s.w.magnitudeY(hi * std::exp(-50.0 / 20)) - (r.top() + r.height() * 5 / 6)) <= 1.0);
+        // Decibels of amplitude: a tenth of the largest magnitude lies on the
+        // "-20" tick, a hundredth on "-40", -50 dB (1/316.2) on "-50".
+        for (int i : {2, 4})
+            QVERIFY(std::abs(s.w.magnitudeY(hi * std::pow(10.0, -i / 2.0)) - (r.top() + r.height() * i / 6)) <= 1.0);
+        QVERIFY(std::abs(s.w.magnitudeY(hi / 316.2278) - (r.top() + r.height() * 5 / 6)) <= 1.0);
         QCOMPARE(s.w.magnitudeY(0.0), r.top() + r.height());
 
         // A silent trace lies on the bottom edge, never at NaN.
@@ -215,12 +219,17 @@ private slots:
         QTest::addColumn<QVector<qint16>>("trace");
         QTest::addColumn<QString>("label");
         QTest::addColumn<bool>("lowestOnBottom");
-        QTest::newRow("sine") << sine(256, 20) << QString() << true;
+        // Pulses of 30000 and 29999 half a trace apart: odd bins hold 1, even
+        // bins 59999, 96 dB apart.
+        QVector<qint16> deep(256, 0);
+        deep[8] = 30000;
+        deep[136] = 29999;
+        QTest::newRow("96 dB deep") << deep << QString("-96") << true;
         // Two equal pulses half a trace apart cancel in every odd bin; those
         // magnitudes count as 1, the largest is 2 x 1000.
         QVector<qint16> pair(256, 0);
         pair[8] = pair[136] = 1000;
-        QTest::newRow("bins of nothing") << pair << QString::number(std::lround(20 * std::log(1 / 2000.0))) << true;
+        QTest::newRow("bins of nothing") << pair << QString("-66") << true; // 20 log10(1 / 2000)
         // One pulse: a flat spectrum never falls below -50 dB; the steps of
         // 10 dB go on to the bottom.
         QVector<qint16> pulse(256, 0);
@@ -236,8 +245,6 @@ private slots:
         Spectrum s(256, 20.f, trace);
         int lo = 0, hi = 0;
         s.w.ampRange(&lo, &hi);
-        if (label.isEmpty()) // the trace's own dBmin, rounded to whole dB
-            label = QString::number(std::lround(20 * std::log(double(lo) / hi)));
         QCOMPARE(s.w.levelLabel(6), label);
         QCOMPARE(paintedBottomLabel(s.w), label);
         QCOMPARE(s.w.levelLabel(5), QString("-50"));
@@ -246,12 +253,38 @@ private slots:
             const float lowest = *std::min_element(s.w.spectrum().begin(), s.w.spectrum().end());
             QCOMPARE(s.w.magnitudeY(qMax(1.f, lowest)), r.bottom());
             // Halfway down the last sixth lies halfway between -50 dB and the bottom level.
-            const double mid = hi * std::exp((-50 + s.w.bottomLevel()) / 2 / 20);
+            const double mid = hi * std::pow(10.0, (-50 + s.w.bottomLevel()) / 2 / 20);
             QVERIFY(std::abs(s.w.magnitudeY(mid) - (r.top() + r.height() * 11 / 12)) <= 1.0);
         } else if (hi > 0) {
             // -55 dB halfway between the -50 tick and the bottom.
-            QVERIFY(std::abs(s.w.magnitudeY(hi * std::exp(-55.0 / 20)) - (r.top() + r.height() * 11 / 12)) <= 1.0);
+            QVERIFY(std::abs(s.w.magnitudeY(hi * std::pow(10.0, -55.0 / 20)) - (r.top() + r.height() * 11 / 12)) <= 1.0);
         }
+    }
+
+    // A range taken from another spectrum: its bottom level in decibels of
+    // amplitude (20 log10), a smallest magnitude below 1 counting as 1.
+    void fixedRangeBottomLevel_data()
+    {
+        QTest::addColumn<int>("lo");
+        QTest::addColumn<int>("hi");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("65 dB") << 1 << 1778 << QString("-65");
+        QTest::newRow("zero counts as one") << 0 << 20000 << QString("-86");
+        QTest::newRow("10 to 20000") << 10 << 20000 << QString("-66");
+        QTest::newRow("only 49.5 dB: steps of 10") << 1 << 300 << QString("-60");
+    }
+    void fixedRangeBottomLevel()
+    {
+        QFETCH(int, lo);
+        QFETCH(int, hi);
+        QFETCH(QString, label);
+        Spectrum s(256, 20.f, sine(256, 20));
+        s.w.setAmpRange(lo, hi);
+        QCOMPARE(s.w.levelLabel(6), label);
+        QCOMPARE(paintedBottomLabel(s.w), label);
+        // -20 dB is a tenth of the largest magnitude.
+        const QRectF r = s.w.plotArea();
+        QVERIFY(std::abs(s.w.magnitudeY(hi / 10.0) - (r.top() + r.height() * 2 / 6)) <= 1.0);
     }
 
     void fixedRangeSharesTheScale()
