@@ -38,6 +38,9 @@ public:
 
     // Whole records in a file of this size.
     static qint64 count(qint64 fileSize);
+    // A file of this size has its whole header (a short last record is
+    // read as far as it goes; a short header is damage).
+    static bool isUsableSize(qint64 fileSize) { return fileSize >= HeaderSize; }
     // Index file of a data file: same folder, the base name (up to the first
     // dot of the file name) with ".idx". line1.a.eic -> line1.idx.
     static QString pathFor(const QString &dataPath);

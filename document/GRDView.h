@@ -217,6 +217,10 @@ public:
     bool readExcs(QIODevice *dev, int chan);
     bool readTargets(QIODevice *dev, int chan);
     bool readExplains(QIODevice *dev, int chan);
+    // Moves a damaged ".rst" of the channel to a name of its own (announced
+    // when it was refused) so that new results never replace it; true when
+    // nothing is left at the ".rst" name to protect.
+    bool keepDamagedResult(int chan);
     static QString sideFilePath(const QFileInfo &dataFile, const QString &suffix);
 
     // --- trace index ---------------------------------------------------------
@@ -705,9 +709,11 @@ private:
     QObject *m_selectedObj[MaxChannels] = {};
     Exception *m_selectedExc[MaxChannels] = {};
     bool m_modified[MaxChannels] = {};
-    // The ".rst" file could not be read: it is kept until the user's edits
-    // replace it.
+    // The ".rst" file could not be read: it stays until the user's results
+    // are written, and then moves aside.
     bool m_resultDamaged[MaxChannels] = {};
+    // Where that file is kept once new results are written (told to the user).
+    QString m_resultKeptPath[MaxChannels];
     // A failed write of the ".rst" has been reported (until one succeeds).
     bool m_resultWriteReported[MaxChannels] = {};
     // The ".dpm" could not be read whole: the history is unknown, and neither

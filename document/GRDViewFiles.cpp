@@ -8,6 +8,7 @@
 #include "core/Explain.h"
 #include "core/QProcessParam.h"
 #include "core/RecordList.h"
+#include "core/ResultFile.h"
 #include "core/SafeSave.h"
 #include "core/Target.h"
 #include "platform/Prompt.h"
@@ -126,7 +127,9 @@ void GRDView::saveResult(int c)
             m_modified[c] = false;
         return;
     }
-    const bool written = safesave::writeFile(path, [this, c](QIODevice *dev) {
+    // A damaged file moves aside first; where it cannot, it stays and nothing
+    // is written over it.
+    const bool written = keepDamagedResult(c) && safesave::writeFile(path, [this, c](QIODevice *dev) {
         m_groundLayers[c].write(dev);
         writeLayers(dev, c);
         writeExcs(dev, c);
@@ -163,19 +166,27 @@ void GRDView::loadResult(int c)
     if (c < 0 || c >= m_files.size())
         return;
     QFile f(sideFilePath(m_files.at(c), QStringLiteral(".rst")));
-    if (!f.open(QIODevice::ReadOnly) || f.size() == 0)
+    if (!f.open(QIODevice::ReadOnly))
         return;
     // Bytes after the last list are damage as well: the file is not what
-    // this program would write, and rewriting it would drop them.
-    const bool ok = m_groundLayers[c].read(&f) && readLayers(&f, c) && readExcs(&f, c) && readTargets(&f, c)
-        && readExplains(&f, c) && f.atEnd();
+    // this program would write, and rewriting it would drop them. Nor is an
+    // empty file: results without objects remove the file.
+    const bool ok = f.size() > 0 && m_groundLayers[c].read(&f) && readLayers(&f, c) && readExcs(&f, c)
+        && readTargets(&f, c) && readExplains(&f, c) && f.atEnd();
     if (ok)
         return;
-    // Damaged: the channel shows no results, and the file is kept until the
-    // user's edits replace it.
+    // Damaged: the channel shows no results, and the file stays as it is
+    // until results are written; then it moves to the name given here.
     clearResults(c);
     m_resultDamaged[c] = true;
-    prompt::information(nullptr, tr("提示"), tr("结果文件%1已损坏，未加载解释结果！- 097").arg(f.fileName()));
+    m_resultKeptPath[c] = resultfile::freeKeptPath(f.fileName());
+    if (m_resultKeptPath[c].isEmpty()) {
+        prompt::information(nullptr, tr("提示"), tr("结果文件%1已损坏，未加载解释结果！- 097").arg(f.fileName()));
+        return;
+    }
+    prompt::information(nullptr, tr("提示"),
+                        tr("结果文件%1已损坏，未加载解释结果；保存新的解释结果前，原文件将保留为%2！- 097")
+                            .arg(f.fileName(), m_resultKeptPath[c]));
 }
 
 // --- trace index ----------------------------------------------------------------------

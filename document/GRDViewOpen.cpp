@@ -28,8 +28,16 @@ void GRDView::openFiles(const QList<QFileInfo> &files, const QString &profileNam
     m_idxFiles.clear();
     for (int c = 0; c < m_files.size(); ++c) {
         const QFileInfo idx(sideFilePath(m_files.at(c), QStringLiteral(".idx")));
-        if (idx.isFile())
-            m_idxFiles.insert(chanKey(c), idx);
+        if (!idx.isFile())
+            continue;
+        // A file shorter than its header holds no position: it is refused,
+        // and left as it is (no track, no records shifted in it).
+        if (!TraceIndexRecord::isUsableSize(idx.size())) {
+            prompt::information(nullptr, tr("提示"),
+                                tr("索引文件%1已损坏，未加载位置信息！- 111").arg(idx.absoluteFilePath()));
+            continue;
+        }
+        m_idxFiles.insert(chanKey(c), idx);
     }
     m_dataDir = m_files.isEmpty() ? QString() : m_files.at(0).path();
     m_profileName = profileName;

@@ -5,6 +5,7 @@
 
 #include "core/Mark.h"
 #include "core/QProcessParam.h"
+#include "core/ResultFile.h"
 #include "engine/FileProcessThread.h"
 #include "engine/OutputGeometry.h"
 #include "interpretation/QToolWidget.h"
@@ -34,6 +35,17 @@ QStringList sideFiles(const QString &path)
     for (const char *suffix : SideSuffixes)
         files << GRDView::sideFilePath(fi, QLatin1String(suffix));
     return files;
+}
+
+// A damaged side file stays with its input alone: beside an output it would
+// only be refused again.
+bool sideFileWhole(const QString &path)
+{
+    if (path.endsWith(QLatin1String(".rst")))
+        return resultfile::isWhole(path);
+    if (path.endsWith(QLatin1String(".idx")))
+        return TraceIndexRecord::isUsableSize(QFileInfo(path).size());
+    return true;
 }
 
 // Removes what a pipeline created for outputs that will not be made.
@@ -152,7 +164,7 @@ bool GRDView::createProcessFile(QProcessParam *step)
     auto copySide = [&](const char *suffix) {
         const QString from = sideFilePath(in, QLatin1String(suffix));
         const QString to = sideFilePath(target, QLatin1String(suffix));
-        if (QFileInfo::exists(from) && !QFileInfo::exists(to) && QFile::copy(from, to))
+        if (QFileInfo::exists(from) && !QFileInfo::exists(to) && sideFileWhole(from) && QFile::copy(from, to))
             m_createdOutputs << to;
     };
     switch (step->type()) {

@@ -11,6 +11,7 @@
 #include "TraceIO.h"
 #include "core/BinaryIO.h"
 #include "core/Mark.h"
+#include "core/ResultFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -401,6 +402,8 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
     // next free number, so each name holds one run's output and its own side
     // files.
     const QString srcRst = srcBase + QStringLiteral(".rst");
+    // A damaged results file stays with its source alone.
+    const bool srcRstWhole = carryResults && resultfile::isWhole(srcRst);
     constexpr int NameAttempts = 100;
     QString name;
     bool placed = false;
@@ -419,7 +422,7 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         const QString nameBase = folder + QLatin1Char('/') + QFileInfo(name).baseName();
         QStringList made;
         bool lost = false;
-        if (carryResults && QFileInfo::exists(srcRst)) {
+        if (srcRstWhole) {
             switch (jobfiles::copyNew(srcRst, nameBase + QStringLiteral(".rst"))) {
             case jobfiles::CopyResult::Copied:
                 made << nameBase + QStringLiteral(".rst");

@@ -790,6 +790,14 @@
         <translation>The results file %1 is damaged; no interpretation results were loaded! - 097</translation>
     </message>
     <message>
+        <source>结果文件%1已损坏，未加载解释结果；保存新的解释结果前，原文件将保留为%2！- 097</source>
+        <translation>The results file %1 is damaged; no interpretation results were loaded. Before new results are saved, the file will be kept as %2! - 097</translation>
+    </message>
+    <message>
+        <source>索引文件%1已损坏，未加载位置信息！- 111</source>
+        <translation>The index file %1 is damaged; no positions were loaded! - 111</translation>
+    </message>
+    <message>
         <source>打开索引文件%1失败！- 099</source>
         <translation>Failed to open the index file %1! - 099</translation>
     </message>

@@ -1,4 +1,5 @@
 #include "DocTestSupport.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/TestRegistry.h"
 
 #include "core/BinaryIO.h"
@@ -85,6 +86,11 @@ QByteArray resultBytes(bool groundVisible = true)
     return out;
 }
 
+QString damagedText(const QString &path, const QString &kept)
+{
+    return QString("结果文件%1已损坏，未加载解释结果；保存新的解释结果前，原文件将保留为%2！- 097").arg(path, kept);
+}
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -156,7 +162,6 @@ private slots:
         QTemporaryDir dir;
         ProfileWriter w(256, 30);
         const QList<QFileInfo> files = writeProfile(dir.path(), {"A", "B"}, w);
-        writeFile(dir.path() + "/A.rst", QByteArray());
         // Ground invisible and four empty lists: the file goes at the next write.
         QByteArray none(3, '\0');
         none += QByteArray(16, '\0');
@@ -201,6 +206,7 @@ private slots:
         QTest::newRow("impossible count") << huge;
         QTest::newRow("garbage") << QByteArray("\x01\x01\x01garbage", 10);
         QTest::newRow("bytes after the last list") << resultBytes() + QByteArray(4, '\0');
+        QTest::newRow("empty") << QByteArray();
     }
     void damagedResults()
     {
@@ -210,10 +216,11 @@ private slots:
         const QList<QFileInfo> files = writeProfile(dir.path(), {"A"}, w);
         const QString path = dir.path() + "/A.rst";
         writeFile(path, bytes);
+        const QString kept = path + ".damaged";
         Messages msgs;
         {
             auto doc = openDoc(files);
-            QCOMPARE(msgs.texts, QStringList{QString("结果文件%1已损坏，未加载解释结果！- 097").arg(path)});
+            QCOMPARE(msgs.texts, QStringList{damagedText(path, kept)});
             QCOMPARE(doc->scanCount(0), 30); // the data still opens
             QVERIFY(!doc->groundLayer(0)->isVisible());
             QCOMPARE(doc->layerCount(0) + doc->excCount(0) + doc->targetCount(0) + doc->explainCount(0), 0);
@@ -222,18 +229,141 @@ private slots:
             doc->close();
         }
         QCOMPARE(readAll(path), bytes);
+        QVERIFY(!QFileInfo::exists(kept));
         {
-            // The user's own results replace it.
+            // The user's own results take the name; the damaged file moves
+            // to the name it was given.
             auto doc = openDoc(files);
             doc->groundLayer(0)->setVisible(true);
             doc->groundLayer(0)->appendCurvePoint(1, 9);
             doc->setModified(0);
             doc->close();
         }
-        QVERIFY(readAll(path) != bytes);
+        QCOMPARE(readAll(kept), bytes);
+        QCOMPARE(QDir(dir.path()).entryList({"A.rst*"}, QDir::Files), (QStringList{"A.rst", "A.rst.damaged"}));
         auto doc = openDoc(files);
         QCOMPARE(msgs.count("结果文件"), 2);
         QCOMPARE(doc->groundLayer(0)->curve().count(), 1);
+    }
+
+    // The first anomaly, target or note after a refused file keeps that file
+    // under its own name before anything is written; a file damaged again
+    // later gets the next name, and no kept file is ever replaced.
+    void damagedResultsAreKept_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("anomaly") << "anomaly";
+        QTest::newRow("target") << "target";
+        QTest::newRow("note") << "note";
+    }
+    void damagedResultsAreKept()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A"}, ProfileWriter(256, 30));
+        const QString path = dir.path() + "/A.rst";
+        const QByteArray first = resultBytes().chopped(5), second = resultBytes() + "tail";
+        auto addObject = [&kind](GRDView &doc) {
+            if (kind == "anomaly") {
+                doc.addExc(new Exception(QRectF(2, 20, 6, 10)), 0);
+            } else if (kind == "target") {
+                auto *t = new Target;
+                t->setPos(QPointF(4, 50));
+                doc.addTarget(t, 0);
+            } else {
+                auto *e = new Explain;
+                e->setPos(6, 12);
+                e->setText("新");
+                doc.addExplain(e, 0);
+            }
+        };
+        auto objects = [](GRDView &doc) { return doc.excCount(0) + doc.targetCount(0) + doc.explainCount(0); };
+        writeFile(path, first);
+        Messages msgs;
+        {
+            auto doc = openDoc(files);
+            QCOMPARE(msgs.texts, QStringList{damagedText(path, path + ".damaged")});
+            addObject(*doc);
+            doc->saveResults(); // the one-second writing point
+            QCOMPARE(readAll(path + ".damaged"), first);
+            QVERIFY(QFileInfo::exists(path));
+            // Later writes are the channel's own.
+            addObject(*doc);
+            doc->saveResults();
+            QCOMPARE(readAll(path + ".damaged"), first);
+            QCOMPARE(QDir(dir.path()).entryList({"A.rst*"}, QDir::Files), (QStringList{"A.rst", "A.rst.damaged"}));
+        }
+        {
+            auto doc = openDoc(files);
+            QCOMPARE(objects(*doc), 2);
+        }
+        writeFile(path, second);
+        msgs.texts.clear();
+        {
+            auto doc = openDoc(files);
+            QCOMPARE(msgs.texts, QStringList{damagedText(path, path + ".damaged-1")});
+            addObject(*doc);
+            doc->close();
+        }
+        QCOMPARE(readAll(path + ".damaged"), first);
+        QCOMPARE(readAll(path + ".damaged-1"), second);
+        auto doc = openDoc(files);
+        QCOMPARE(msgs.texts.size(), 1);
+        QCOMPARE(objects(*doc), 1);
+    }
+
+    // The name given in the message was taken meanwhile (another program, a
+    // second document): the file moves to the next free name instead, and
+    // what holds the given name stays.
+    void keptNameTakenMeanwhile()
+    {
+        QTemporaryDir dir;
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A"}, ProfileWriter(256, 30));
+        const QString path = dir.path() + "/A.rst";
+        const QByteArray damaged = resultBytes().left(100);
+        writeFile(path, damaged);
+        Messages msgs;
+        auto doc = openDoc(files);
+        QCOMPARE(msgs.texts, QStringList{damagedText(path, path + ".damaged")});
+        writeFile(path + ".damaged", "someone else's");
+        QVERIFY(QFile::link(dir.path() + "/nowhere", path + ".damaged-1")); // a dangling link counts as taken
+        doc->addExc(new Exception(QRectF(2, 20, 6, 10)), 0);
+        doc->saveResults();
+        QCOMPARE(readAll(path + ".damaged"), QByteArray("someone else's"));
+        QVERIFY(QFileInfo(path + ".damaged-1").isSymLink());
+        QCOMPARE(readAll(path + ".damaged-2"), damaged);
+        QVERIFY(!doc->isModified(0));
+        QCOMPARE(msgs.texts.size(), 1);
+    }
+
+    // A damaged file that cannot be moved aside (a read-only folder) is not
+    // written over: the save fails as any other, is told once, and is tried
+    // again at the next writing point.
+    void damagedResultsInAReadOnlyFolder()
+    {
+        QTemporaryDir dir;
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A"}, ProfileWriter(256, 30));
+        const QString path = dir.path() + "/A.rst";
+        const QByteArray damaged = resultBytes().left(100);
+        writeFile(path, damaged);
+        Messages msgs;
+        auto doc = openDoc(files);
+        doc->addExc(new Exception(QRectF(2, 20, 6, 10)), 0);
+        {
+            ReadOnlyFolder readOnly(dir.path());
+            if (!readOnly.isValid())
+                QSKIP("the folder cannot be made read-only here");
+            doc->saveResults();
+            doc->saveResults();
+            QCOMPARE(msgs.texts, (QStringList{damagedText(path, path + ".damaged"),
+                                              QString("保存结果文件%1失败！- 059").arg(path)}));
+            QCOMPARE(readAll(path), damaged);
+            QVERIFY(doc->isModified(0));
+        }
+        doc->saveResults();
+        QVERIFY(!doc->isModified(0));
+        QCOMPARE(readAll(path + ".damaged"), damaged);
+        QCOMPARE(msgs.texts.size(), 2);
     }
 
     // A history is used only when it reads exactly to its end; any other
@@ -301,6 +431,42 @@ private slots:
             doc->close();
         }
         QCOMPARE(readAll(path), dpm);
+    }
+
+    // An index file without its whole header holds no position: it is
+    // refused at opening, no track is shown, and the file stays as it is
+    // (deleting a scan shifts nothing in it).
+    void shortIndexFile_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("empty") << 0 << true;
+        QTest::newRow("cut in the header") << 1000 << true;
+        QTest::newRow("header without records") << 1024 << false;
+        QTest::newRow("a record cut short") << 1024 + 40 << false;
+    }
+    void shortIndexFile()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A"}, ProfileWriter(256, 30));
+        const QString idx = dir.path() + "/A.idx";
+        QVERIFY(writeIdxFile(idx, straightTrack(30)));
+        QFile f(idx);
+        QVERIFY(f.resize(size));
+        const QByteArray bytes = readAll(idx);
+        Messages msgs;
+        auto doc = openDoc(files);
+        const QStringList told{QString("索引文件%1已损坏，未加载位置信息！- 111").arg(idx)};
+        QCOMPARE(msgs.texts, refused ? told : QStringList());
+        QCOMPARE(doc->hasIdxFile(), !refused);
+        QVERIFY(!doc->idxRecord(0, 0).hasFix());
+        doc->deleteScan(0);
+        doc->close();
+        if (refused)
+            QCOMPARE(readAll(idx), bytes);
+        QCOMPARE(msgs.texts, refused ? told : QStringList());
     }
 
     void indexFileThatCannotBeOpened()

@@ -1,9 +1,11 @@
 #include "engine/OutputGeometry.h"
 #include "DocTestSupport.h"
 #include "shell/ShellTestSupport.h"
+#include "support/ResultFileWriter.h"
 #include "support/TestRegistry.h"
 #include "support/WriterNames.h"
 
+#include "core/Exception.h"
 #include "core/Layer.h"
 #include "core/QProcessParam.h"
 #include "engine/FileProcessThread.h"
@@ -183,6 +185,44 @@ private slots:
         QCOMPARE(msgs.texts.size(), 2);
     }
 
+    // A results file the document refused stays with its input: the output
+    // gets no copy (and so no second refusal), the input's file is as it
+    // was. Once the user's results moved it aside, the output carries those.
+    void damagedResultsAreNotCopied()
+    {
+        MainWindow w;
+        QTemporaryDir dir;
+        ProfileWriter p(64, 40); // tag 3: outputs beside the input
+        p.noise(1000);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"R"}, p);
+        const QString rst = dir.path() + "/R.rst";
+        const QByteArray damaged = resultFileBytes().chopped(2);
+        writeFile(rst, damaged);
+        writeIdxFile(dir.path() + "/R.idx", straightTrack(40));
+        Messages msgs;
+        GRDView *doc = w.openGrdView(files, "R", false);
+        QVERIFY(doc);
+        QCOMPARE(msgs.count("- 097"), 1);
+
+        doc->applyProcess({moveAveStep(doc, 0, 3)});
+        QVERIFY(docNamed(w, "R-P00"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dir.path() + "/R-P00.grd"), 20000);
+        QVERIFY(QFileInfo::exists(dir.path() + "/R-P00.idx"));
+        QVERIFY(!QFileInfo::exists(dir.path() + "/R-P00.rst"));
+        QCOMPARE(readAll(rst), damaged);
+        QCOMPARE(msgs.texts.size(), 1);
+
+        doc->addExc(new Exception(QRectF(2, 10, 5, 5)), 0);
+        doc->applyProcess({moveAveStep(doc, 0, 5)});
+        GRDView *second = docNamed(w, "R-P01");
+        QVERIFY(second);
+        QCOMPARE(second->excCount(0), 1);
+        QCOMPARE(readAll(rst + ".damaged"), damaged);
+        QCOMPARE(readAll(dir.path() + "/R-P01.rst"), readAll(rst));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dir.path() + "/R-P01.grd"), 20000);
+        QCOMPARE(msgs.texts.size(), 1);
+    }
+
     // Naming and numbering follow one stem rule: nothing is ever replaced.
     void namesNeverReplaceAnOutput_data()
     {
@@ -291,7 +331,7 @@ private slots:
         p.header().setTag(0x10);
         auto doc = openDoc(writeProfile(dir.path(), {"S"}, p), "S");
         writeIdxFile(dir.path() + "/S.idx", straightTrack(1000));
-        QVERIFY(QFile(dir.path() + "/S.rst").open(QIODevice::WriteOnly));
+        QVERIFY(writeResultFile(dir.path() + "/S.rst"));
 
         QProcessParam step;
         step.setType(type);

@@ -1,4 +1,5 @@
 #include "JobRecorder.h"
+#include "support/ResultFileWriter.h"
 #include "support/TestRegistry.h"
 
 #include <QTemporaryDir>
@@ -156,12 +157,33 @@ private slots:
         }
     }
 
+    // A results file that does not read whole stays with its source: the
+    // output carries none, and the source's bytes are as they were.
+    void damagedResultsStayWithTheSource_data()
+    {
+        QTest::addColumn<QByteArray>("rst");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("cut in the note") << resultFileBytes().chopped(3);
+        QTest::newRow("bytes after the notes") << resultFileBytes() + "tail";
+    }
+    void damagedResultsStayWithTheSource()
+    {
+        QFETCH(QByteArray, rst);
+        const QString sub = QStringLiteral("dr/") + QTest::currentDataTag();
+        const QString src = profile(sub + "/line.grd", 100);
+        QVERIFY(writeBytesTo(path(sub + "/line.rst"), rst));
+        const JobRecord r = batch({src}, {step(StepType::ReversePolarity)});
+        QVERIFY2(r.log.alarms.isEmpty(), qPrintable(r.log.alarms.join('|')));
+        const QString folder = path(sub + u8("/批量处理/"));
+        QVERIFY(QFile::exists(folder + "line-B00.grd"));
+        QVERIFY(!QFile::exists(folder + "line-B00.rst"));
+        QCOMPARE(readAll(path(sub + "/line.rst")), rst);
+    }
+
     void carriesResultsAndHistory()
     {
         const QString src = profile("h/line2.grd", 100);
-        QFile rst(path("h/line2.rst"));
-        QVERIFY(rst.open(QIODevice::WriteOnly) && rst.write("results") == 7);
-        rst.close();
+        QVERIFY(writeResultFile(path("h/line2.rst")));
         QScopedPointer<QProcessParam> old(step(StepType::SubBkWindow, new SubBkWindowParam));
         QFile dpm(path("h/line2.dpm"));
         QVERIFY(dpm.open(QIODevice::WriteOnly) && QProcessParam::writeList(&dpm, {old.data()}));
@@ -170,7 +192,7 @@ private slots:
         // Reversing the polarity keeps the results.
         QVERIFY(batch({src}, {step(StepType::ReversePolarity)}).log.alarms.isEmpty());
         const QString folder = path(u8("h/批量处理/"));
-        QCOMPARE(readAll(folder + "line2-B00.rst"), QByteArray("results"));
+        QCOMPARE(readAll(folder + "line2-B00.rst"), resultFileBytes());
 
         // A time-zero step drops them; the history grows by the flow.
         QList<QProcessParam *> flow{step(StepType::ReversePolarity), step(StepType::ZeroPoint, zero(10))};

@@ -1,5 +1,6 @@
 #include "JobRecorder.h"
 #include "support/AgedFile.h"
+#include "support/ResultFileWriter.h"
 #include "support/TestRegistry.h"
 #include "support/WriterNames.h"
 
@@ -115,7 +116,8 @@ class TestKilledRuns : public QObject {
         const QString src = m_dir.filePath(sub + "/a.grd");
         QDir().mkpath(QFileInfo(src).path());
         ProfileWriter(ScanLen, traces).noise(3000, 7).marks({0, 10}).write(src);
-        writeBytes(m_dir.filePath(sub + "/a.rst"), "results");
+        if (!writeResultFile(m_dir.filePath(sub + "/a.rst")))
+            return QString();
         QScopedPointer<QProcessParam> old(polarityStep());
         QFile dpm(m_dir.filePath(sub + "/a.dpm"));
         if (!dpm.open(QIODevice::WriteOnly) || !QProcessParam::writeList(&dpm, {old.data()}))
@@ -133,7 +135,7 @@ class TestKilledRuns : public QObject {
         expected.sort();
         QCOMPARE(entriesOf(folder), expected);
         QCOMPARE(historyCount(folder + "a-B00.dpm"), 1 + FlowSteps);
-        QCOMPARE(readAll(folder + "a-B00.rst"), QByteArray("results"));
+        QCOMPARE(readAll(folder + "a-B00.rst"), resultFileBytes());
         QCOMPARE(readAll(folder + "a-B00.grd").mid(RadarHeader::Size), readAll(src).mid(RadarHeader::Size));
     }
 

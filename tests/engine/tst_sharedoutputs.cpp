@@ -1,5 +1,6 @@
 #include "JobRecorder.h"
 #include "support/AgedFile.h"
+#include "support/ResultFileWriter.h"
 #include "support/TestRegistry.h"
 #include "support/WriterNames.h"
 
@@ -309,7 +310,7 @@ private slots:
             QVERIFY(QDir().mkpath(folder));
             const QString src = folder + "/a.grd";
             QVERIFY(ProfileWriter(ScanLen, Traces).noise(3000, 7).marks({0, 10}).write(src));
-            writeBytes(folder + "/a.rst", "results");
+            QVERIFY(writeResultFile(folder + "/a.rst"));
             QScopedPointer<QProcessParam> old(polarityStep());
             QFile dpm(folder + "/a.dpm");
             QVERIFY(dpm.open(QIODevice::WriteOnly) && QProcessParam::writeList(&dpm, {old.data()}));
@@ -355,8 +356,8 @@ private slots:
             };
             QCOMPARE(historyCount(sideOf(outA, ".dpm")), 1 + StepsA);
             QCOMPARE(historyCount(sideOf(outB, ".dpm")), 1 + StepsB);
-            QCOMPARE(readAll(sideOf(outA, ".rst")), QByteArray("results"));
-            QCOMPARE(readAll(sideOf(outB, ".rst")), QByteArray("results"));
+            QCOMPARE(readAll(sideOf(outA, ".rst")), resultFileBytes());
+            QCOMPARE(readAll(sideOf(outB, ".rst")), resultFileBytes());
         }
     }
 };
