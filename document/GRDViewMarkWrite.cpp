@@ -29,6 +29,17 @@ bool GRDView::applyMarkEdit(MarkWordEdit &edit, bool clearing)
         reason = tr("写入出错（%1）").arg(edit.errorString());
         break;
     }
+    if (!edit.unrestoredPath().isEmpty()) {
+        // The channels may now disagree: the marks shown are what the files
+        // hold, and the user is told where.
+        for (int c = 0; c < m_files.size(); ++c)
+            if (m_chanOpen[c])
+                loadMarks(c);
+        prompt::information(nullptr, tr("提示"),
+                            tr("数据文件%1未能改写：%2；数据文件%3中已写入的标记未能恢复，各通道的标记可能不一致！- 106")
+                                .arg(edit.failedPath(), reason, edit.unrestoredPath()));
+        return false;
+    }
     reportUnchangedFile(edit.failedPath(), reason);
     return false;
 }

@@ -125,6 +125,7 @@ bool MarkWordEdit::apply()
     m_failedPath.clear();
     m_error.clear();
     m_shortScan = -1;
+    m_unrestoredPath.clear();
     struct Old {
         QFile *file;
         qint64 offset;
@@ -177,8 +178,8 @@ bool MarkWordEdit::apply()
     if (!ok) {
         // What went out gets its previous value back.
         for (size_t i = written; i-- > 0;)
-            if (olds[i].file->seek(olds[i].offset))
-                olds[i].file->write(olds[i].bytes, 2);
+            if (!olds[i].file->seek(olds[i].offset) || olds[i].file->write(olds[i].bytes, 2) != 2)
+                m_unrestoredPath = olds[i].file->fileName();
     }
     return ok;
 }

@@ -45,6 +45,9 @@ public:
     QString failedPath() const { return m_failedPath; }
     QString errorString() const { return m_error; }
     qint64 shortScan() const { return m_shortScan; }
+    // After a failed write: a file whose written words could not all be put
+    // back (empty when every word was).
+    QString unrestoredPath() const { return m_unrestoredPath; }
 
 private:
     struct FileWords {
@@ -55,6 +58,6 @@ private:
     };
     QList<FileWords> m_files;
     Failure m_failure = NoFailure;
-    QString m_failedPath, m_error;
+    QString m_failedPath, m_error, m_unrestoredPath;
     qint64 m_shortScan = -1;
 };

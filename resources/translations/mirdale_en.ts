@@ -802,6 +802,10 @@
         <translation>Data file %1 could not be changed: %2; every channel stays as it was! - 106</translation>
     </message>
     <message>
+        <source>数据文件%1未能改写：%2；数据文件%3中已写入的标记未能恢复，各通道的标记可能不一致！- 106</source>
+        <translation>Data file %1 could not be changed: %2; the marks already written to data file %3 could not be put back, so the channels' marks may differ! - 106</translation>
+    </message>
+    <message>
         <source>无法以写入方式打开（%1）</source>
         <translation>it cannot be opened for writing (%1)</translation>
     </message>

@@ -138,6 +138,8 @@ private slots:
             readOnly.reset(new ReadOnlyFolder(dir2.path()));
             if (!readOnly->isValid())
                 QSKIP("the folder cannot be made read-only here");
+            // Where the folder only lost its write permission, the file does too.
+            QFile::setPermissions(second, QFileDevice::ReadOwner | QFileDevice::ReadUser);
         } else if (failure == CutShort) {
             QFile f(second);
             QVERIFY(f.resize(RadarHeader::traceOffset(Len2, 100) + 5));

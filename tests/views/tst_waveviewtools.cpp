@@ -312,6 +312,8 @@ private slots:
         ReadOnlyFolder readOnly(p.f.dir.path());
         if (!readOnly.isValid())
             QSKIP("the folder cannot be made read-only here");
+        // Where the folder only lost its write permission, the file does too.
+        QFile::setPermissions(p.f.files.first().absoluteFilePath(), QFileDevice::ReadOwner | QFileDevice::ReadUser);
         QStringList texts;
         prompt::ScopedHandler answers([&texts](const prompt::Request &r) {
             texts << r.text;
