@@ -826,10 +826,6 @@
         <translation>Failed to open data file %1! - 026</translation>
     </message>
     <message>
-        <source>打开数据文件%1失败！- 027</source>
-        <translation>Failed to open data file %1! - 027</translation>
-    </message>
-    <message>
         <source>打开数据文件%1失败！- 028</source>
         <translation>Failed to open data file %1! - 028</translation>
     </message>
