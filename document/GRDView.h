@@ -26,6 +26,7 @@ class Exception;
 class Explain;
 class Mark;
 class MarkScan;
+class MarkWordEdit;
 class FileProcessThread;
 class QProcessParam;
 struct TrackedBlock;
@@ -232,14 +233,20 @@ public:
 
     // --- marks ---------------------------------------------------------------
     void loadMarks(int chan);
-    // Takes ownership; every channel gets its own record.
+    // Takes ownership; every channel gets its own record, once every channel
+    // file holds the mark (otherwise one message and no change).
     void addMark(Mark *mark);
-    void writeMark(const Mark *mark);
+    // Sets the mark word in every channel file, or in none with one message.
+    bool writeMark(const Mark *mark);
     void deleteMark(int scan);
+    // Removes the marks of those scans from every channel, clearing their words
+    // in every file as one edit: when a file cannot take it, one message and
+    // every mark stays.
+    void deleteMarks(const QList<int> &scans);
     void clearMark(const Mark *mark, int chan);
     // Marks every step-th scan from begScan to endScan in every channel file.
     // Refused with a message, writing nothing, when a channel would hold more
-    // marks than markLimit.
+    // marks than markLimit or a file cannot take every mark.
     void addMarks(bool byDistance, int begScan, int endScan, int scansInterval, float disInterval);
     // Most marks a channel keeps: max(2000, scans / 100).
     int markLimit(int chan) const;
@@ -619,6 +626,16 @@ private:
     void refreshViewHeader(int chan);
     bool writeHeader(int chan, const char *code);
     bool checkedScan(int chan, int scan) const;
+    // Applies a change of mark words to the channel files; when a file cannot
+    // take it, nothing is changed and the one message of the command is shown
+    // (026 when a file to be cleared does not open).
+    bool applyMarkEdit(MarkWordEdit &edit, bool clearing);
+    QString shortFileReason(qint64 scan) const;
+    // The message of a command that left its data files as they were.
+    void reportUnchangedFile(const QString &path, const QString &reason) const;
+    // Whether every channel file that holds the scan still holds all the
+    // document's traces; otherwise one message.
+    bool dataFilesWhole(int scan);
     void clearResults(int chan);
     // Scans between generated marks: the interval, or the distance over the
     // channel's trace spacing; at least 1.

@@ -17,7 +17,9 @@ bool GRDView::writeHeader(int c, const char *code)
     if (!m_chanOpen[c])
         return false;
     QFile f(filePath(c));
-    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || !m_headers[c].write(&f)) {
+    // A file cut below its header is not grown by writing one.
+    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || f.size() < RadarHeader::Size
+        || !m_headers[c].write(&f)) {
         prompt::information(nullptr, tr("提示"), tr(code).arg(f.fileName()));
         return false;
     }

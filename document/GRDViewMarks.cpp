@@ -6,24 +6,14 @@
 #include "core/Explain.h"
 #include "core/Mark.h"
 #include "core/Target.h"
+#include "engine/MarkIO.h"
 #include "platform/Prompt.h"
 #include "views/QWaveView.h"
 
 #include <QFile>
 #include <QSet>
-#include <QtEndian>
 #include <algorithm>
 #include <vector>
-
-namespace {
-qint64 markWordOffset(int scanLen, int scan) { return RadarHeader::traceOffset(scanLen, scan) + 2; }
-
-bool writeWord(QFile &f, qint64 offset, quint16 word)
-{
-    const quint16 le = qToLittleEndian(word);
-    return f.seek(offset) && f.write(reinterpret_cast<const char *>(&le), 2) == 2;
-}
-} // namespace
 
 bool GRDView::checkedScan(int c, int scan) const
 {
@@ -35,53 +25,38 @@ void GRDView::addMark(Mark *mark)
     if (!mark)
         return;
     const int scan = mark->scan();
-    for (int c = 0; c < m_files.size(); ++c) {
-        if (!checkedScan(c, scan))
-            continue;
-        QList<Mark *> &list = m_marks[c];
-        int i = 0;
-        while (i < list.size() && list.at(i)->scan() < scan)
-            ++i;
-        if (i < list.size() && list.at(i)->scan() == scan)
-            continue;
-        list.insert(i, new Mark(scan, mark->value()));
+    // A mark shows only once every channel file holds it.
+    if (writeMark(mark)) {
+        for (int c = 0; c < m_files.size(); ++c) {
+            if (!checkedScan(c, scan))
+                continue;
+            QList<Mark *> &list = m_marks[c];
+            int i = 0;
+            while (i < list.size() && list.at(i)->scan() < scan)
+                ++i;
+            if (i < list.size() && list.at(i)->scan() == scan)
+                continue;
+            list.insert(i, new Mark(scan, mark->value()));
+        }
     }
-    writeMark(mark);
     delete mark;
 }
 
-void GRDView::writeMark(const Mark *mark)
+bool GRDView::writeMark(const Mark *mark)
 {
     ++m_fileEdits; // the views reload what they hold
     if (!mark)
-        return;
-    for (int c = 0; c < m_files.size(); ++c) {
-        if (!checkedScan(c, mark->scan()))
-            continue;
-        QFile f(filePath(c));
-        if (f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-            writeWord(f, markWordOffset(scanLen(c), mark->scan()), 0x4000);
-    }
+        return false;
+    MarkWordEdit edit;
+    for (int c = 0; c < m_files.size(); ++c)
+        if (checkedScan(c, mark->scan()))
+            edit.add(filePath(c), scanLen(c), {mark->scan()}, 0x4000);
+    return applyMarkEdit(edit, false);
 }
 
 void GRDView::deleteMark(int scan)
 {
-    if (scan < 0 || scan >= m_scanCount[0])
-        return;
-    // The mark may lie where a pass has not read yet.
-    for (int c = 0; c < m_files.size(); ++c)
-        finishMarkScan(c);
-    for (int c = 0; c < m_files.size(); ++c) {
-        QList<Mark *> &list = m_marks[c];
-        for (int i = 0; i < list.size(); ++i) {
-            if (list.at(i)->scan() != scan)
-                continue;
-            Mark *m = list.takeAt(i);
-            clearMark(m, c);
-            delete m;
-            break;
-        }
-    }
+    deleteMarks({scan});
 }
 
 void GRDView::clearMark(const Mark *mark, int c)
@@ -89,12 +64,9 @@ void GRDView::clearMark(const Mark *mark, int c)
     ++m_fileEdits; // the views reload what they hold
     if (!mark || !checkedScan(c, mark->scan()))
         return;
-    QFile f(filePath(c));
-    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
-        prompt::information(nullptr, tr("提示"), tr("打开数据文件%1失败！- 026").arg(f.fileName()));
-        return;
-    }
-    writeWord(f, markWordOffset(scanLen(c), mark->scan()), 0);
+    MarkWordEdit edit;
+    edit.add(filePath(c), scanLen(c), {mark->scan()}, 0);
+    applyMarkEdit(edit, true);
 }
 
 qint64 GRDView::markStep(bool byDistance, int scansInterval, float disInterval, int c) const
@@ -143,22 +115,24 @@ void GRDView::addMarks(bool byDistance, int begScan, int endScan, int scansInter
             return;
         }
     }
+    // Every channel file gets all its marks, or none gets any.
+    MarkWordEdit edit;
     for (int c = 0; c < m_files.size(); ++c) {
         if (!m_chanOpen[c])
             continue;
-        QFile f(filePath(c));
-        if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
-            prompt::information(nullptr, tr("提示"), tr("打开数据文件%1失败！- 027").arg(f.fileName()));
-            continue;
-        }
         const int last = qMin(endScan, m_scanCount[c] - 1);
         const qint64 step = markStep(byDistance, scansInterval, disInterval, c);
+        QList<qint64> scans;
         for (qint64 s = begScan; s <= last; s += step)
             if (s >= 0)
-                writeWord(f, markWordOffset(scanLen(c), int(s)), 0x4000);
-        f.close();
-        loadMarks(c);
+                scans << s;
+        edit.add(filePath(c), scanLen(c), scans, 0x4000);
     }
+    if (!applyMarkEdit(edit, false))
+        return;
+    for (int c = 0; c < m_files.size(); ++c)
+        if (m_chanOpen[c])
+            loadMarks(c);
     showFromScan(0, true);
 }
 
@@ -179,6 +153,9 @@ void GRDView::deleteScan(int scan)
     // The files are rewritten below: their mark passes finish first.
     for (int c = 0; c < MaxChannels; ++c)
         finishMarkScan(c);
+    // A file cut short behind the document is neither shifted nor grown.
+    if (!dataFilesWhole(scan))
+        return;
     QSet<QString> shiftedIdx;
     for (int c = 0; c < m_files.size(); ++c) {
         const int n = m_scanCount[c];

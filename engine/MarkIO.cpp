@@ -5,8 +5,10 @@
 
 #include "core/dsp/ParallelFor.h"
 
+#include <QFile>
 #include <QFileDevice>
 #include <QVector>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -83,7 +85,8 @@ bool readMarks(QIODevice *dev, QList<Mark *> &marks)
 
 bool writeMarkAt(QIODevice *dev, int scanLen, qint64 scan)
 {
-    if (scanLen < 2 || !dev->seek(traceio::traceOffset(scanLen, scan) + 2))
+    if (scanLen < 2 || scan < 0 || traceio::traceOffset(scanLen, scan + 1) > dev->size()
+        || !dev->seek(traceio::traceOffset(scanLen, scan) + 2))
         return false;
     const char word[2] = {0x00, 0x40}; // 0x4000 little-endian
     return dev->write(word, 2) == 2;
@@ -106,6 +109,77 @@ bool writeMarks(QIODevice *dev, const QList<Mark *> &marks, int fromScan, int to
         if (scan < 0 || scan >= traces)
             continue;
         ok = writeMarkAt(dev, scanLen, scan) && ok;
+    }
+    return ok;
+}
+
+void MarkWordEdit::add(const QString &path, int scanLen, const QList<qint64> &scans, quint16 word)
+{
+    if (!scans.isEmpty())
+        m_files.append({path, scanLen, scans, word});
+}
+
+bool MarkWordEdit::apply()
+{
+    m_failure = NoFailure;
+    m_failedPath.clear();
+    m_error.clear();
+    m_shortScan = -1;
+    m_unrestoredPath.clear();
+    struct Old {
+        QFile *file;
+        qint64 offset;
+        char bytes[2];
+    };
+    std::vector<std::unique_ptr<QFile>> open;
+    std::vector<Old> olds;
+    auto fail = [this](Failure kind, const QString &path, const QString &error) {
+        m_failure = kind;
+        m_failedPath = path;
+        m_error = error;
+        return false;
+    };
+
+    // Every file opens and holds every scan, and every old word is read,
+    // before the first word is written.
+    for (const FileWords &fw : qAsConst(m_files)) {
+        auto f = std::make_unique<QFile>(fw.path);
+        if (!f->open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+            return fail(OpenFailed, fw.path, f->errorString());
+        const qint64 size = f->size();
+        for (qint64 scan : fw.scans) {
+            if (fw.scanLen < 2 || scan < 0 || traceio::traceOffset(fw.scanLen, scan + 1) > size) {
+                m_shortScan = scan;
+                return fail(FileShort, fw.path, QString());
+            }
+            Old old{f.get(), traceio::traceOffset(fw.scanLen, scan) + 2, {0, 0}};
+            if (!f->seek(old.offset) || f->read(old.bytes, 2) != 2)
+                return fail(WriteFailed, fw.path, f->errorString());
+            olds.push_back(old);
+        }
+        open.push_back(std::move(f));
+    }
+
+    size_t written = 0, k = 0;
+    bool ok = true;
+    for (const FileWords &fw : qAsConst(m_files)) {
+        const char word[2] = {char(fw.word & 0xff), char(fw.word >> 8)};
+        for (int i = 0; i < fw.scans.size() && ok; ++i, ++k) {
+            QFile *f = olds[k].file;
+            if (!f->seek(olds[k].offset) || f->write(word, 2) != 2) {
+                ok = fail(WriteFailed, fw.path, f->errorString());
+                break;
+            }
+            written = k + 1;
+        }
+        if (!ok)
+            break;
+    }
+    if (!ok) {
+        // What went out gets its previous value back.
+        for (size_t i = written; i-- > 0;)
+            if (!olds[i].file->seek(olds[i].offset) || olds[i].file->write(olds[i].bytes, 2) != 2)
+                m_unrestoredPath = olds[i].file->fileName();
     }
     return ok;
 }

@@ -161,10 +161,10 @@ void MarkEditDialog::on_pushButton_deleteall_clicked()
     QList<int> scans;
     for (const Mark *m : m_grdView->markList(0))
         scans << m->scan();
-    for (int scan : scans)
-        m_grdView->deleteMark(scan);
-    ui->tableWidget_mark->setRowCount(0);
+    // One edit: the files keep every mark when one of them cannot be cleared.
+    m_grdView->deleteMarks(scans);
     m_grdView->refreshView();
+    updateMarkTable();
 }
 
 void MarkEditDialog::on_pushButton_createmark_clicked()

@@ -806,12 +806,32 @@
         <translation>The processing history could not be read; the result %1 carries no processing history! - 100</translation>
     </message>
     <message>
-        <source>打开数据文件%1失败！- 026</source>
-        <translation>Failed to open data file %1! - 026</translation>
+        <source>数据文件%1未能改写：%2，各通道保持原样！- 106</source>
+        <translation>Data file %1 could not be changed: %2; every channel stays as it was! - 106</translation>
     </message>
     <message>
-        <source>打开数据文件%1失败！- 027</source>
-        <translation>Failed to open data file %1! - 027</translation>
+        <source>数据文件%1未能改写：%2；数据文件%3中已写入的标记未能恢复，各通道的标记可能不一致！- 106</source>
+        <translation>Data file %1 could not be changed: %2; the marks already written to data file %3 could not be put back, so the channels' marks may differ! - 106</translation>
+    </message>
+    <message>
+        <source>无法以写入方式打开（%1）</source>
+        <translation>it cannot be opened for writing (%1)</translation>
+    </message>
+    <message>
+        <source>写入出错（%1）</source>
+        <translation>a write failed (%1)</translation>
+    </message>
+    <message>
+        <source>文件比打开时短，已没有第%1道</source>
+        <translation>the file is shorter than when it was opened and no longer holds trace %1</translation>
+    </message>
+    <message>
+        <source>文件已不存在</source>
+        <translation>the file no longer exists</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 026</source>
+        <translation>Failed to open data file %1! - 026</translation>
     </message>
     <message>
         <source>打开数据文件%1失败！- 028</source>

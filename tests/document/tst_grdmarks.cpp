@@ -207,6 +207,53 @@ private slots:
         doc->deleteScan(-1);
         QCOMPARE(doc->scanCount(0), 9);
     }
+
+    // A file cut short behind the open document is never written past its
+    // end: each command refuses it with one message and leaves it as it is.
+    void cutFileIsNeverGrown_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<qint64>("cutTo");
+        QTest::addColumn<QString>("code");
+        const qint64 hundredTraces = RadarHeader::traceOffset(16, 100) + 5;
+        QTest::newRow("mark past the end") << "mark" << hundredTraces << "- 106";
+        QTest::newRow("marks at an interval") << "interval" << hundredTraces << "- 106";
+        QTest::newRow("remove a mark past the end") << "remove" << hundredTraces << "- 106";
+        QTest::newRow("delete a trace") << "delete trace" << hundredTraces << "- 106";
+        QTest::newRow("header of a file cut below it") << "header" << qint64(500) << "- 028";
+    }
+    void cutFileIsNeverGrown()
+    {
+        QFETCH(QString, command);
+        QFETCH(qint64, cutTo);
+        QFETCH(QString, code);
+        QTemporaryDir dir;
+        ProfileWriter w(16, 3000);
+        w.marks({2600});
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A"}, w);
+        const QString path = files.at(0).absoluteFilePath();
+        auto doc = openDoc(files);
+        QCOMPARE(scansOf(doc->markList(0)), QList<int>({2600})); // read before the cut
+        QVERIFY(QFile::resize(path, cutTo));
+        const QByteArray before = readAll(path);
+
+        Messages messages;
+        if (command == "mark")
+            doc->addMark(new Mark(2500, 0));
+        else if (command == "interval")
+            doc->addMarks(false, 0, 2999, 50, 0.f);
+        else if (command == "remove")
+            doc->deleteMark(2600);
+        else if (command == "delete trace")
+            doc->deleteScan(50);
+        else
+            doc->setDielConst(4.f);
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.count(code) == 1 && messages.count(path) == 1, qPrintable(messages.texts.join('\n')));
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(scansOf(doc->markList(0)), QList<int>({2600}));
+        QCOMPARE(doc->scanCount(0), 3000);
+    }
 };
 
 MIRDALE_TEST(TestGrdMarks)

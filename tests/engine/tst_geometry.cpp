@@ -431,6 +431,29 @@ private slots:
         qDeleteAll(fromFile);
         qDeleteAll(fromStream);
     }
+
+    // A mark goes only into a trace the device holds whole; nothing is
+    // written past its end.
+    void markOnlyInAWholeTrace_data()
+    {
+        QTest::addColumn<qint64>("scan");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("last whole trace") << qint64(9) << true;
+        QTest::newRow("the partial trace") << qint64(10) << false;
+        QTest::newRow("past the end") << qint64(2500) << false;
+        QTest::newRow("negative") << qint64(-1) << false;
+    }
+    void markOnlyInAWholeTrace()
+    {
+        QFETCH(qint64, scan);
+        QFETCH(bool, written);
+        QBuffer dev;
+        dev.setData(QByteArray(1024 + 10 * 16 + 7, '\0')); // 10 traces of 8 samples and a part
+        QVERIFY(dev.open(QIODevice::ReadWrite));
+        QCOMPARE(writeMarkAt(&dev, 8, scan), written);
+        QCOMPARE(dev.size(), qint64(1024 + 10 * 16 + 7));
+        QCOMPARE(dev.data().count('\x40'), written ? 1 : 0);
+    }
 };
 MIRDALE_TEST(TestGeometry)
 #include "tst_geometry.moc"

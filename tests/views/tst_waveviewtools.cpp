@@ -1,9 +1,11 @@
+#include "support/ReadOnlyFolder.h"
 #include "support/TestRegistry.h"
 
 #include "ViewFixture.h"
 #include "WaveViewInput.h"
 #include "core/Layer.h"
 #include "core/LayerPoint.h"
+#include "platform/Prompt.h"
 #include "views/ProfileView.h"
 #include "views/QColorPalette.h"
 
@@ -298,6 +300,33 @@ private slots:
         QCOMPARE(p.f.doc.markCount(0), 1);
         input::press(&p.v, Profile::at(10, 10), Qt::RightButton);
         QCOMPARE(p.v.toolMode(), int(ToolArrow));
+    }
+
+    // A click on a profile whose file cannot be written sets no mark and says
+    // why, once.
+    void manualMarkRefused()
+    {
+        Profile p;
+        RecordingHost host;
+        const QByteArray before = readAll(p.f.files.first().absoluteFilePath());
+        ReadOnlyFolder readOnly(p.f.dir.path());
+        if (!readOnly.isValid())
+            QSKIP("the folder cannot be made read-only here");
+        // Where the folder only lost its write permission, the file does too.
+        QFile::setPermissions(p.f.files.first().absoluteFilePath(), QFileDevice::ReadOwner | QFileDevice::ReadUser);
+        QStringList texts;
+        prompt::ScopedHandler answers([&texts](const prompt::Request &r) {
+            texts << r.text;
+            return prompt::Reply{true, int(QMessageBox::Ok)};
+        });
+        p.v.setToolMode(ToolManualMark);
+        input::press(&p.v, Profile::at(250.5, 40));
+        QCOMPARE(p.f.doc.markCount(0), 0);
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().endsWith(QLatin1String("- 106"))
+                     && texts.first().contains(p.f.files.first().absoluteFilePath()),
+                 qPrintable(texts.first()));
+        QCOMPARE(readAll(p.f.files.first().absoluteFilePath()), before);
     }
 };
 

@@ -1,0 +1,112 @@
+// Mark words written to the channel files as one edit per command, and the
+// one message of a command that could not change its files.
+#include "GRDView.h"
+
+#include "core/Mark.h"
+#include "engine/MarkIO.h"
+#include "platform/Prompt.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+bool GRDView::applyMarkEdit(MarkWordEdit &edit, bool clearing)
+{
+    if (edit.isEmpty() || edit.apply())
+        return true;
+    QString reason;
+    switch (edit.failure()) {
+    case MarkWordEdit::OpenFailed:
+        if (clearing) {
+            prompt::information(nullptr, tr("提示"), tr("打开数据文件%1失败！- 026").arg(edit.failedPath()));
+            return false;
+        }
+        reason = tr("无法以写入方式打开（%1）").arg(edit.errorString());
+        break;
+    case MarkWordEdit::FileShort:
+        reason = shortFileReason(edit.shortScan());
+        break;
+    default:
+        reason = tr("写入出错（%1）").arg(edit.errorString());
+        break;
+    }
+    if (!edit.unrestoredPath().isEmpty()) {
+        // The channels may now disagree: the marks shown are what the files
+        // hold, and the user is told where.
+        for (int c = 0; c < m_files.size(); ++c)
+            if (m_chanOpen[c])
+                loadMarks(c);
+        prompt::information(nullptr, tr("提示"),
+                            tr("数据文件%1未能改写：%2；数据文件%3中已写入的标记未能恢复，各通道的标记可能不一致！- 106")
+                                .arg(edit.failedPath(), reason, edit.unrestoredPath()));
+        return false;
+    }
+    reportUnchangedFile(edit.failedPath(), reason);
+    return false;
+}
+
+QString GRDView::shortFileReason(qint64 scan) const
+{
+    return tr("文件比打开时短，已没有第%1道").arg(scan + 1);
+}
+
+void GRDView::reportUnchangedFile(const QString &path, const QString &reason) const
+{
+    prompt::information(nullptr, tr("提示"), tr("数据文件%1未能改写：%2，各通道保持原样！- 106").arg(path, reason));
+}
+
+void GRDView::deleteMarks(const QList<int> &scans)
+{
+    QSet<int> wanted;
+    for (int s : scans)
+        if (s >= 0 && s < m_scanCount[0])
+            wanted.insert(s);
+    if (wanted.isEmpty())
+        return;
+    // A mark may lie where a pass has not read yet.
+    for (int c = 0; c < m_files.size(); ++c)
+        finishMarkScan(c);
+    ++m_fileEdits; // the views reload what they hold
+
+    // The marks leave their lists only once every file has them cleared.
+    MarkWordEdit edit;
+    QList<QList<int> > found;
+    for (int c = 0; c < m_files.size(); ++c) {
+        QList<int> at;
+        QList<qint64> words;
+        const QList<Mark *> &list = m_marks[c];
+        for (int i = 0; i < list.size(); ++i) {
+            if (!wanted.contains(list.at(i)->scan()))
+                continue;
+            at << i;
+            if (checkedScan(c, list.at(i)->scan()))
+                words << list.at(i)->scan();
+        }
+        found << at;
+        edit.add(filePath(c), scanLen(c), words, 0);
+    }
+    if (!applyMarkEdit(edit, true))
+        return;
+    for (int c = 0; c < found.size(); ++c)
+        for (int k = found.at(c).size(); k-- > 0;)
+            delete m_marks[c].takeAt(found.at(c).at(k));
+}
+
+bool GRDView::dataFilesWhole(int scan)
+{
+    for (int c = 0; c < m_files.size(); ++c) {
+        if (!checkedScan(c, scan))
+            continue;
+        const qint64 len = scanLen(c);
+        const QFileInfo fi(filePath(c));
+        if (!fi.exists()) {
+            reportUnchangedFile(filePath(c), tr("文件已不存在"));
+            return false;
+        }
+        if (fi.size() < RadarHeader::traceOffset(len, m_scanCount[c])) {
+            const qint64 held = len > 0 ? qMax<qint64>(0, fi.size() - RadarHeader::Size) / (2 * len) : 0;
+            reportUnchangedFile(filePath(c), shortFileReason(held));
+            return false;
+        }
+    }
+    return true;
+}
