@@ -84,7 +84,8 @@ bool FileProcessThread::calcCompensationGain(const QString &path, double *out, q
 {
     const char *const ending = QT_TR_NOOP("失败！- 035");
     OpenedFile f;
-    if (!estimateOpened(f.open(path, given), path, f.traces, f.given, ending))
+    const int state = f.open(path, given);
+    if (!estimateOpened(state, path, f.traces, f.given, ending))
         return false;
     QVector<double> result;
     if (!averageOverBlocks(f, dsp::estimateCompensationGain, result))
@@ -97,7 +98,8 @@ bool FileProcessThread::calcAutoGain(const QString &path, double *out, qint64 gi
 {
     const char *const ending = QT_TR_NOOP("失败！- 037");
     OpenedFile f;
-    if (!estimateOpened(f.open(path, given), path, f.traces, f.given, ending))
+    const int state = f.open(path, given);
+    if (!estimateOpened(state, path, f.traces, f.given, ending))
         return false;
     QVector<double> result;
     if (!averageOverBlocks(f, dsp::estimateAutoGain, result))
@@ -110,7 +112,8 @@ bool FileProcessThread::calcAdaptiveGain(const QString &path, double *out, qint6
 {
     const char *const ending = QT_TR_NOOP("失败！- 036");
     OpenedFile f;
-    if (!estimateOpened(f.open(path, given), path, f.traces, f.given, ending))
+    const int state = f.open(path, given);
+    if (!estimateOpened(state, path, f.traces, f.given, ending))
         return false;
     const auto fail = [&] { return readFailed(f.file, f.header, f.given, ending); };
     const qint64 first = f.traces > SampledTraces ? qMin<qint64>(SampledTraces, f.traces - SampledTraces) : 0;
@@ -139,7 +142,8 @@ bool FileProcessThread::calcTimeGain(const QString &path, double *out, qint64 gi
 {
     const char *const ending = QT_TR_NOOP("失败！- 038");
     OpenedFile f;
-    if (!estimateOpened(f.open(path, given), path, f.traces, f.given, ending))
+    const int state = f.open(path, given);
+    if (!estimateOpened(state, path, f.traces, f.given, ending))
         return false;
     const auto fail = [&] { return readFailed(f.file, f.header, f.given, ending); };
     const int m = int(qMin<qint64>(SampledTraces, f.traces));
@@ -175,7 +179,8 @@ bool FileProcessThread::calcMeanScan(const QString &path, double *out, qint64 gi
 {
     const char *const ending = QT_TR_NOOP("失败！- 039");
     OpenedFile f;
-    if (!estimateOpened(f.open(path, given), path, f.traces, f.given, ending))
+    const int state = f.open(path, given);
+    if (!estimateOpened(state, path, f.traces, f.given, ending))
         return false;
     const auto fail = [&] { return readFailed(f.file, f.header, f.given, ending); };
     QVector<double> sum(f.scanLen, 0.0);
