@@ -252,6 +252,9 @@ void FileProcessThread::exportProfileImages()
             }
             if (m_stop.load())
                 break; // a picture cut short by a stop is not saved
+            // The output view reads its traces itself: the file must still
+            // hold this section's traces once it is drawn (one look per section).
+            readShort = readShort || h.scanCount(in.size()) < qMin<qint64>(lastScan, endScan) + 1;
             if (readShort) {
                 const qint64 have = h.scanCount(in.size());
                 exportProblem(have <= endScan ? inputShortMessage(in.fileName(), have, qint64(endScan) + 1)

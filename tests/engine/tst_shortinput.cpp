@@ -174,15 +174,24 @@ private slots:
         QCOMPARE(entriesOf(path(folder)), QStringList{"line.grd"});
     }
 
-    void imageExport_data() { amplitudeExport_data(); }
+    void imageExport_data()
+    {
+        QTest::addColumn<bool>("whileRunning");
+        QTest::addColumn<int>("view"); // 0 the profile, 1 the output view (which reads its own traces)
+        for (int view : {0, 1}) {
+            QTest::newRow(qPrintable(QString("view %1, before").arg(view))) << false << view;
+            QTest::newRow(qPrintable(QString("view %1, while running").arg(view))) << true << view;
+        }
+    }
     void imageExport()
     {
         QFETCH(bool, whileRunning);
-        const QString folder = QString("img-%1").arg(whileRunning);
+        QFETCH(int, view);
+        const QString folder = QString("img-%1-%2").arg(whileRunning).arg(view);
         const QString in = line(folder);
         FileProcessThread t;
         t.setJobKind(JobKind::ExportImage);
-        t.setProcessParams(imageExportSteps(snapshotOf({in}, 0), path(folder), "p", 0, Shown - 1, 60));
+        t.setProcessParams(imageExportSteps(snapshotOf({in}, 0), path(folder), "p", 0, Shown - 1, 60, view));
         if (!whileRunning)
             cut(in);
         const JobLog log = runJob(t, [&](int code, QProcessParam *) {
