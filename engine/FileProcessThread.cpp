@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <sys/stat.h>
 
 FileProcessThread::FileProcessThread(QObject *parent) : QThread(parent)
 {
@@ -66,8 +67,14 @@ void FileProcessThread::inputShort(const QString &path, qint64 have, qint64 give
 bool FileProcessThread::readFailed(QFile &in, const RadarHeader &header, qint64 given, const char *ending)
 {
     // Only looked at once a read failed: the file's size tells a file cut
-    // short under the job from a device error.
-    const qint64 size = in.isOpen() ? in.size() : QFileInfo(in.fileName()).size();
+    // short under the job from a device error. Taken from the descriptor, so
+    // that a read still running on another thread shares no file state.
+    qint64 size = 0;
+    struct stat st;
+    if (in.handle() >= 0 && ::fstat(in.handle(), &st) == 0)
+        size = qint64(st.st_size);
+    else
+        size = QFileInfo(in.fileName()).size();
     const qint64 have = size > RadarHeader::Size ? header.scanCount(size) : 0;
     if (have < given)
         inputShort(in.fileName(), have, given);
