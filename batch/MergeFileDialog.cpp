@@ -5,6 +5,7 @@
 #include "FileToolMessages.h"
 #include "core/HeaderCheck.h"
 #include "core/RadarHeader.h"
+#include "engine/FileProcessThread.h"
 #include "engine/FileTools.h"
 #include "platform/Prompt.h"
 #include "views/FileUtils.h"
@@ -271,6 +272,9 @@ void MergeFileDialog::on_pushButton_merge_clicked()
             break;
         case MergeError::WriteOutput:
             notice(filetoolmsg::openFailed(result.path, QT_TRANSLATE_NOOP("FileTools", "失败！- 023")));
+            break;
+        case MergeError::InputShort:
+            notice(FileProcessThread::inputShortMessage(result.path, result.have, result.given));
             break;
         case MergeError::OpenInput:
         case MergeError::None:

@@ -5,6 +5,7 @@
 #include "FileToolMessages.h"
 #include "core/Constants.h"
 #include "core/RadarHeader.h"
+#include "engine/FileProcessThread.h"
 #include "engine/FileTools.h"
 #include "platform/Prompt.h"
 #include "views/FileUtils.h"
@@ -363,6 +364,9 @@ void SplitFileDialog::writePieces(const QList<QPair<qint64, qint64>> &ranges, co
         case filetools::SplitError::CreatePiece:
             for (const QString &p : qAsConst(result.failedPieces))
                 notice(tr("创建数据切分文件") + p + tr("失败！"));
+            break;
+        case filetools::SplitError::InputShort:
+            notice(FileProcessThread::inputShortMessage(input, result.have, result.given));
             break;
         case filetools::SplitError::BadRange:
         case filetools::SplitError::OpenInput:

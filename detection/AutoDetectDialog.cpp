@@ -68,6 +68,7 @@ QList<QProcessParam *> AutoDetectDialog::processParams() const
         step->setType(StepType::AutoDetect);
         step->setChan(c);
         step->setFilePath(m_grdView->filePath(c));
+        step->setScanNum(m_grdView->scanCount(c));
         step->setOutFilePath(modelPath());
         auto *p = new AutoDetectParam;
         p->inputSize = 512;

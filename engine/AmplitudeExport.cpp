@@ -178,7 +178,15 @@ void FileProcessThread::exportAmplitudeCsv()
         const qint64 N = c >= 0 && c < ExportAmplitudeParam::MaxChannels ? qMax(0, p->scanCount[c]) : 0;
         const qint64 T = qBound<qint64>(1, p->scansPerFile, qMax<qint64>(1, N));
         const qint64 parts = (N + T - 1) / T;
-        // One part at a time, never more traces than the file holds.
+        // Every trace the document shows is exported: a file cut short since
+        // is not exported with traces left out.
+        if (fileTraces < N) {
+            exportProblem(inputShortMessage(in.fileName(), fileTraces, N));
+            failed = true;
+            stepDone(step);
+            continue;
+        }
+        // One part at a time.
         std::unique_ptr<qint16[]> buf(new qint16[size_t(qMax<qint64>(1, qMin(T, fileTraces)) * S)]);
 
         for (qint64 k = 1; k <= parts && !m_stop.load(); ++k) {
@@ -190,10 +198,14 @@ void FileProcessThread::exportAmplitudeCsv()
             file += QString::number(k) + QStringLiteral(".csv");
             const qint64 first = (k - 1) * T;
             const qint64 P = qMin(T, N - first);
-            const qint64 want = qBound<qint64>(0, qMin(P, fileTraces - first), P);
-            qint64 got = 0;
-            if (want > 0 && traceio::seekTrace(in, S, first))
-                got = qMax<qint64>(0, traceio::readTraces(in, buf.get(), S, want));
+            if (!traceio::seekTrace(in, S, first) || traceio::readTraces(in, buf.get(), S, P) != P) {
+                const qint64 have = h.scanCount(in.size());
+                exportProblem(have < N ? inputShortMessage(in.fileName(), have, N)
+                                       : tr("打开数据文件") + in.fileName() + tr("失败！- 013"));
+                failed = true;
+                break;
+            }
+            const qint64 got = P;
             QSaveFile out(staged.files.stage(file));
             if (!out.open(QIODevice::WriteOnly) || !writeAmplitudeCsv(out, buf.get(), got, S) || !safesave::commit(out)) {
                 out.cancelWriting();

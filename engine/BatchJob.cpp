@@ -10,6 +10,7 @@
 #include "RadarFile.h"
 #include "TraceIO.h"
 #include "core/BinaryIO.h"
+#include "core/HeaderCheck.h"
 #include "core/Mark.h"
 #include "core/ResultFile.h"
 
@@ -282,6 +283,30 @@ void removeStaleBatchFiles(const QString &folder, const QString &base, const QSt
 
 void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessParam *> &steps)
 {
+    // An input that cannot be processed says why, before anything is made.
+    const QString problem = headercheck::fileProblem(path);
+    if (!problem.isEmpty()) {
+        emit showProcessAlarm(headercheck::withReason(tr("批量处理数据文件") + path + tr("失败！- 084"), problem));
+        return;
+    }
+    // The traces of the source as its document shows them, or as the run
+    // found it: a source cut short since its document opened, or a copy
+    // that ends before them (cut short meanwhile), is not processed.
+    qint64 sourceTraces = 0, shown = 0;
+    {
+        QFile f(path);
+        RadarHeader h;
+        if (f.open(QIODevice::ReadOnly) && h.read(&f))
+            sourceTraces = h.scanCount(f.size());
+    }
+    for (int c = 0; c < m_chanFiles.size() && c < m_chanTraces.size(); ++c)
+        if (QFileInfo(m_chanFiles.at(c)).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+            shown = qMax(shown, m_chanTraces.at(c));
+    if (shown > sourceTraces) {
+        emit showProcessAlarm(headercheck::withReason(tr("批量处理数据文件") + path + tr("失败！- 084"),
+                                                      inputShortReason(sourceTraces, shown)));
+        return;
+    }
     if (!checkDistanceNorm(path, steps)) {
         emit showProcessAlarm(tr("数据文件") + path + tr("距离规范参数不合理！"));
         return;
@@ -290,6 +315,13 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
     emit processProgressChanged(20, stepCount, -1, QVariant(0));
 
     const QString folder = batchFolder(path);
+    // A folder this run makes goes again when the run leaves nothing in it
+    // (after everything in it is released).
+    const bool folderMade = !QFileInfo::exists(folder);
+    const auto removeEmptyFolder = qScopeGuard([&] {
+        if (folderMade)
+            QDir().rmdir(folder); // only while empty
+    });
     if (!QDir().mkpath(folder)) {
         emit showProcessAlarm(tr("创建批量处理文件夹") + folder + tr("失败！- 080"));
         return;
@@ -335,6 +367,17 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
     if (jobfiles::copyNew(path, inPath) != jobfiles::CopyResult::Copied) {
         emit showProcessAlarm(tr("拷贝文件") + path + tr("失败！- 054"));
         return;
+    }
+    {
+        QFile f(inPath);
+        RadarHeader h;
+        const qint64 copied = f.open(QIODevice::ReadOnly) && h.read(&f) ? h.scanCount(f.size()) : 0;
+        if (copied < sourceTraces) {
+            emit showProcessAlarm(headercheck::withReason(tr("批量处理数据文件") + path + tr("失败！- 084"),
+                                                          inputShortReason(copied, sourceTraces)));
+            removeWorkFiles();
+            return;
+        }
     }
 
     bool carryResults = true;
@@ -560,6 +603,7 @@ bool FileProcessThread::runBatchStep(QProcessParam *step)
     // its temporary name, to be moved over the working copy here.
     FileProcessThread exec;
     exec.m_placeOutputs = false;
+    exec.m_checkGivenTraces = false;
     connect(&exec, &FileProcessThread::showProcessAlarm, this,
             [this](const QString &message) {
                 QString shown = message;

@@ -36,6 +36,7 @@ void FileProcessThread::detectTargets()
     QProcessParam *summary = newWorkRecord(); // sent with code 14 or 16
     summary->setType(StepType::AutoDetect);
     const QList<QProcessParam *> steps = m_steps;
+    bool failed = false; // a channel's file was cut short: the job is not done
     for (QProcessParam *step : steps) {
         if (m_stop.load())
             break;
@@ -52,11 +53,24 @@ void FileProcessThread::detectTargets()
         }
         const AutoDetectParam &p = detectParam(step);
         const int scanLen = h.scanLen();
-        const QVector<TraceSpan> chunks = detectionChunks(h.scanCount(in.size()), p.inputSize, p.overlap,
-                                                          p.windowsPerChunk);
+        const qint64 traces = h.scanCount(in.size());
+        // The document's traces must all be there: a line cut short since it
+        // opened is not searched (its boxes would stand on traces it shows
+        // but the file no longer holds).
+        const qint64 given = qMax<qint64>(traces, step->scanNum());
+        if (given > traces) {
+            inputShort(in.fileName(), traces, given);
+            failed = true;
+            continue;
+        }
+        const QVector<TraceSpan> chunks = detectionChunks(traces, p.inputSize, p.overlap, p.windowsPerChunk);
+        bool readShort = false;
         ChunkedDetection io;
         io.read = [&](const TraceSpan &c, qint16 *buf) -> qint64 {
-            return traceio::seekTrace(in, scanLen, c.first) ? traceio::readTraces(in, buf, scanLen, c.count) : -1;
+            if (traceio::seekTrace(in, scanLen, c.first) && traceio::readTraces(in, buf, scanLen, c.count) == c.count)
+                return c.count;
+            readShort = true;
+            return -1; // ends the run: nothing of a chunk read in part
         };
         io.publish = [&](int done, QList<Detection> found) {
             emit targetsDetected(DetectedChunk{step->chan(), done, std::move(found)});
@@ -68,8 +82,13 @@ void FileProcessThread::detectTargets()
             emit showProcessAlarm(tr("打开数据文件%1失败！- 049").arg(in.fileName()));
             continue;
         }
+        if (readShort) {
+            readFailed(in, h, given, QT_TR_NOOP("失败！- 049"));
+            failed = true;
+            continue;
+        }
         in.close();
         stepDone(step);
     }
-    emit processStepChanged(m_stop.load() ? StepCode::JobStopped : StepCode::JobDone, summary);
+    emit processStepChanged(m_stop.load() || failed ? StepCode::JobStopped : StepCode::JobDone, summary);
 }

@@ -20,14 +20,18 @@ struct OpenedFile {
     RadarHeader header;
     int scanLen = 0;
     qint64 traces = 0;
-    bool open(const QString &path)
+    qint64 given = 0; // the traces the caller counts on: at least traces
+    // 0 when open, 1 when it cannot be read, 2 when it holds fewer traces
+    // than the caller was given (0 where it does not know).
+    int open(const QString &path, qint64 expected)
     {
         file.setFileName(path);
         if (!file.open(QIODevice::ReadOnly) || !header.read(&file) || !header.hasUsableHeader(file.size()))
-            return false;
+            return 1;
         scanLen = header.scanLen();
         traces = header.scanCount(file.size());
-        return true;
+        given = qMax(traces, expected);
+        return given > traces ? 2 : 0;
     }
     bool read(qint64 from, qint64 n, qint16 *buf)
     {
@@ -67,39 +71,51 @@ bool averageOverBlocks(OpenedFile &f, BlockEstimate estimate, QVector<double> &r
 }
 } // namespace
 
-bool FileProcessThread::calcCompensationGain(const QString &path, double *out)
+bool FileProcessThread::estimateOpened(int state, const QString &path, qint64 have, qint64 given, const char *ending)
 {
+    if (state == 1)
+        readFailed(path, ending);
+    else if (state == 2)
+        inputShort(path, have, given);
+    return state == 0;
+}
+
+bool FileProcessThread::calcCompensationGain(const QString &path, double *out, qint64 given)
+{
+    const char *const ending = QT_TR_NOOP("失败！- 035");
     OpenedFile f;
-    QVector<double> result;
-    if (!f.open(path) || !averageOverBlocks(f, dsp::estimateCompensationGain, result)) {
-        readFailed(path, QT_TR_NOOP("失败！- 035"));
+    const int state = f.open(path, given);
+    if (!estimateOpened(state, path, f.traces, f.given, ending))
         return false;
-    }
+    QVector<double> result;
+    if (!averageOverBlocks(f, dsp::estimateCompensationGain, result))
+        return readFailed(f.file, f.header, f.given, ending);
     std::copy(result.constBegin(), result.constEnd(), out);
     return true;
 }
 
-bool FileProcessThread::calcAutoGain(const QString &path, double *out)
+bool FileProcessThread::calcAutoGain(const QString &path, double *out, qint64 given)
 {
+    const char *const ending = QT_TR_NOOP("失败！- 037");
     OpenedFile f;
-    QVector<double> result;
-    if (!f.open(path) || !averageOverBlocks(f, dsp::estimateAutoGain, result)) {
-        readFailed(path, QT_TR_NOOP("失败！- 037"));
+    const int state = f.open(path, given);
+    if (!estimateOpened(state, path, f.traces, f.given, ending))
         return false;
-    }
+    QVector<double> result;
+    if (!averageOverBlocks(f, dsp::estimateAutoGain, result))
+        return readFailed(f.file, f.header, f.given, ending);
     std::copy(result.constBegin(), result.constEnd(), out);
     return true;
 }
 
-bool FileProcessThread::calcAdaptiveGain(const QString &path, double *out)
+bool FileProcessThread::calcAdaptiveGain(const QString &path, double *out, qint64 given)
 {
+    const char *const ending = QT_TR_NOOP("失败！- 036");
     OpenedFile f;
-    const auto fail = [&] {
-        readFailed(path, QT_TR_NOOP("失败！- 036"));
+    const int state = f.open(path, given);
+    if (!estimateOpened(state, path, f.traces, f.given, ending))
         return false;
-    };
-    if (!f.open(path))
-        return fail();
+    const auto fail = [&] { return readFailed(f.file, f.header, f.given, ending); };
     const qint64 first = f.traces > SampledTraces ? qMin<qint64>(SampledTraces, f.traces - SampledTraces) : 0;
     const int m = int(qMin<qint64>(SampledTraces, f.traces));
     QVector<qint16> raw(m * f.scanLen);
@@ -122,15 +138,14 @@ bool FileProcessThread::calcAdaptiveGain(const QString &path, double *out)
     return true;
 }
 
-bool FileProcessThread::calcTimeGain(const QString &path, double *out)
+bool FileProcessThread::calcTimeGain(const QString &path, double *out, qint64 given)
 {
+    const char *const ending = QT_TR_NOOP("失败！- 038");
     OpenedFile f;
-    const auto fail = [&] {
-        readFailed(path, QT_TR_NOOP("失败！- 038"));
+    const int state = f.open(path, given);
+    if (!estimateOpened(state, path, f.traces, f.given, ending))
         return false;
-    };
-    if (!f.open(path))
-        return fail();
+    const auto fail = [&] { return readFailed(f.file, f.header, f.given, ending); };
     const int m = int(qMin<qint64>(SampledTraces, f.traces));
     QVector<qint16> raw(m * f.scanLen);
     if (!f.read(0, m, raw.data()))
@@ -160,15 +175,14 @@ bool FileProcessThread::calcTimeGain(const QString &path, double *out)
     return true;
 }
 
-bool FileProcessThread::calcMeanScan(const QString &path, double *out)
+bool FileProcessThread::calcMeanScan(const QString &path, double *out, qint64 given)
 {
+    const char *const ending = QT_TR_NOOP("失败！- 039");
     OpenedFile f;
-    const auto fail = [&] {
-        readFailed(path, QT_TR_NOOP("失败！- 039"));
+    const int state = f.open(path, given);
+    if (!estimateOpened(state, path, f.traces, f.given, ending))
         return false;
-    };
-    if (!f.open(path))
-        return fail();
+    const auto fail = [&] { return readFailed(f.file, f.header, f.given, ending); };
     QVector<double> sum(f.scanLen, 0.0);
     QVector<qint16> raw(int(qMin(f.traces, BlockTraces) * f.scanLen));
     for (qint64 done = 0; done < f.traces;) {

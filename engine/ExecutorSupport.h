@@ -30,6 +30,7 @@ struct FileProcessThread::StepFiles {
     RadarHeader header; // of the input
     int scanLen = 0;
     qint64 traces = 0;  // whole traces of the input
+    qint64 given = 0;   // traces the step reads: at least traces, the document's count when larger
     int outScanLen = 0; // samples per output trace (differs only for vertical resampling)
     ProcessedRows rows;
 };

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <sys/stat.h>
 
 FileProcessThread::FileProcessThread(QObject *parent) : QThread(parent)
 {
@@ -43,6 +44,43 @@ bool FileProcessThread::isDigits(const QString &text)
 void FileProcessThread::readFailed(const QString &path, const char *ending)
 {
     emit showProcessAlarm(tr("打开数据文件") + path + tr(ending));
+}
+
+QString FileProcessThread::inputShortMessage(const QString &path, qint64 have, qint64 given)
+{
+    return tr("读取数据文件%1失败：文件现只有%2道，少于打开时的%3道，未生成结果！- 107")
+        .arg(path)
+        .arg(qMax<qint64>(0, have))
+        .arg(given);
+}
+
+QString FileProcessThread::inputShortReason(qint64 have, qint64 given)
+{
+    return tr("文件现只有%1道，少于打开时的%2道").arg(qMax<qint64>(0, have)).arg(given);
+}
+
+void FileProcessThread::inputShort(const QString &path, qint64 have, qint64 given)
+{
+    emit showProcessAlarm(inputShortMessage(path, have, given));
+}
+
+bool FileProcessThread::readFailed(QFile &in, const RadarHeader &header, qint64 given, const char *ending)
+{
+    // Only looked at once a read failed: the file's size tells a file cut
+    // short under the job from a device error. Taken from the descriptor, so
+    // that a read still running on another thread shares no file state.
+    qint64 size = 0;
+    struct stat st;
+    if (in.handle() >= 0 && ::fstat(in.handle(), &st) == 0)
+        size = qint64(st.st_size);
+    else
+        size = QFileInfo(in.fileName()).size();
+    const qint64 have = size > RadarHeader::Size ? header.scanCount(size) : 0;
+    if (have < given)
+        inputShort(in.fileName(), have, given);
+    else
+        readFailed(in.fileName(), ending);
+    return false;
 }
 
 bool FileProcessThread::openExportInput(QFile &in, RadarHeader &header, const char *ending)
@@ -244,6 +282,17 @@ bool FileProcessThread::beginStep(QProcessParam *step, StepFiles &f)
     f.outScanLen = f.scanLen;
     f.traces = f.header.scanCount(f.in.size());
     f.rows = ProcessedRows(*step, f.scanLen);
+    // The traces the step was given (those the document shows) must all be
+    // there: a file cut short since it was opened is not processed into an
+    // output padded with traces that never existed.
+    const qint64 given = m_checkGivenTraces ? qint64(step->scanNum()) : 0;
+    if (given > f.traces) {
+        f.in.close();
+        f.out.close();
+        inputShort(f.in.fileName(), f.traces, given);
+        return false;
+    }
+    f.given = qMax(f.traces, given);
     stepBegins(step);
     return true;
 }
@@ -285,8 +334,7 @@ bool FileProcessThread::readInput(StepFiles &f, qint16 *buf, qint64 n)
         return true;
     if (traceio::readTraces(f.in, buf, f.scanLen, n) == n)
         return true;
-    readFailed(f.in.fileName(), QT_TR_NOOP("失败！- 033"));
-    return false;
+    return inputFailed(f);
 }
 
 bool FileProcessThread::writeOutput(StepFiles &f, const qint16 *buf, qint64 n)
@@ -351,7 +399,7 @@ FileProcessThread::StepResult FileProcessThread::transformBlocks(QProcessParam *
             if (!reader.wait(s.readTicket)) {
                 // The earlier blocks' writes come first, as they went out first.
                 if (confirm(b, true))
-                    readFailed(f.in.fileName(), QT_TR_NOOP("失败！- 033"));
+                    inputFailed(f);
                 result = StepResult::Failed;
                 break;
             }
@@ -456,7 +504,7 @@ FileProcessThread::StepResult FileProcessThread::streamOutcome(StepFiles &f, int
     case BlockStream::End::Stopped:
         return StepResult::Stopped;
     case BlockStream::End::ReadFailed:
-        readFailed(f.in.fileName(), QT_TR_NOOP("失败！- 033"));
+        inputFailed(f);
         break;
     case BlockStream::End::WriteFailed:
         emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
@@ -488,12 +536,16 @@ bool FileProcessThread::confirmWrites(SerialWorker &writer, const QVector<int> &
     return true;
 }
 
+bool FileProcessThread::inputFailed(StepFiles &f)
+{
+    return readFailed(f.in, f.header, f.given, QT_TR_NOOP("失败！- 033"));
+}
+
 bool FileProcessThread::seekInput(StepFiles &f, qint64 scan)
 {
     if (traceio::seekTrace(f.in, f.scanLen, scan))
         return true;
-    readFailed(f.in.fileName(), QT_TR_NOOP("失败！- 033"));
-    return false;
+    return inputFailed(f);
 }
 
 bool FileProcessThread::seekOutput(StepFiles &f, qint64 scan)

@@ -116,12 +116,21 @@ public:
     void setBatchFiles(const QList<QList<QFileInfo>> &files) { m_batchFiles = files; }
     void setBatchParams(const QList<QList<QProcessParam *>> &params) { m_batchParams = params; }
     void setChanFiles(const QStringList &files) { m_chanFiles = files; }
+    // Traces the document shows of each of the chan files: a batch input
+    // among them that holds fewer is refused.
+    void setChanTraces(const QVector<qint64> &counts) { m_chanTraces = counts; }
     QStringList outFiles() const { return m_outFiles; }
     // Description stored in a new project's file; empty by default.
     void setProjectDescription(const QString &text) { m_projectDesc = text; }
     bool isStopRequested() const { return m_stop.load(); }
 
     static bool isDigits(const QString &text);
+    // The message of an input data file that holds only have whole traces
+    // where a job was given (or found when it began) given traces: nothing
+    // was made of it.
+    static QString inputShortMessage(const QString &path, qint64 have, qint64 given);
+    // The same as a reason that follows another message.
+    static QString inputShortReason(qint64 have, qint64 given);
 
     // Opens the input read-only and reads its header into header, then opens
     // the existing output read-write at its first trace. On failure a
@@ -138,19 +147,21 @@ public:
     void resetRealtimeState();
 
     // Estimators over a whole data file: out receives scanLen values (the
-    // caller provides at least that many). On an input that cannot be read a
-    // numbered message is sent and out is left unchanged; they return false.
-    bool calcCompensationGain(const QString &path, double *out);
-    bool calcAdaptiveGain(const QString &path, double *out);
-    bool calcAutoGain(const QString &path, double *out);
+    // caller provides at least that many). On an input that cannot be read,
+    // or that holds fewer than the given traces (the count its document
+    // shows; 0: any), a numbered message is sent and out is left unchanged;
+    // they return false.
+    bool calcCompensationGain(const QString &path, double *out, qint64 given = 0);
+    bool calcAdaptiveGain(const QString &path, double *out, qint64 given = 0);
+    bool calcAutoGain(const QString &path, double *out, qint64 given = 0);
     // Writes to work a copy of the data file source run through steps, each
     // as the batch job runs it, for the estimators above: the copy holds the
     // first traces the estimators read when every step treats each trace on
     // its own, the whole result otherwise. The steps get work as their
     // paths. False, with the alarm emitted, when a step failed.
     bool runStepsOnCopy(const QString &source, const QString &work, const QList<QProcessParam *> &steps);
-    bool calcTimeGain(const QString &path, double *out);
-    bool calcMeanScan(const QString &path, double *out);
+    bool calcTimeGain(const QString &path, double *out, qint64 given = 0);
+    bool calcMeanScan(const QString &path, double *out, qint64 given = 0);
 
     // Batch helpers. Marked traces of a data file (0 and a message when it
     // cannot be read); false when a distance normalisation of the list would
@@ -282,6 +293,16 @@ private:
     void stepBegins(QProcessParam *step) { emit processStepChanged(StepCode::StepBegins, step); }
     // "打开数据文件" + path + ending (a translated "失败！- 0nn").
     void readFailed(const QString &path, const char *ending);
+    // A read of in (data file with header) failed: when the file now holds
+    // fewer whole traces than given, the short-input message (107), else
+    // readFailed(path, ending). Always false.
+    bool readFailed(QFile &in, const RadarHeader &header, qint64 given, const char *ending);
+    // A step's input read failed (readFailed above with code 033).
+    bool inputFailed(StepFiles &f);
+    void inputShort(const QString &path, qint64 have, qint64 given);
+    // An estimator's input as OpenedFile::open found it (0 open, 1 unreadable,
+    // 2 short): false, with the message, unless it is open.
+    bool estimateOpened(int state, const QString &path, qint64 have, qint64 given, const char *ending);
     // Export jobs: opens a data file and reads its header; a file that cannot
     // be read is noted ("打开数据文件" + path + ending, see exportProblem) and
     // false is returned.
@@ -339,6 +360,7 @@ private:
     QList<QList<QProcessParam *>> m_batchParams;
     std::atomic_bool m_stop{false};
     QStringList m_chanFiles;
+    QVector<qint64> m_chanTraces;
     QStringList m_outFiles;
     // While the batch runs a file: its working files, and the batch output
     // that messages name in their place.
@@ -348,6 +370,9 @@ private:
     // Steps put their completed outputs in place (endStep); the batch's own
     // executor leaves them for the batch to move over its working copy.
     bool m_placeOutputs = true;
+    // Steps check that their input still holds the traces they were given
+    // (QProcessParam::scanNum); the batch's copies are checked as it makes them.
+    bool m_checkGivenTraces = true;
     QString m_projectDesc;
     QStringList m_exportMessages; // see exportProblem
     std::map<const QProcessParam *, std::unique_ptr<StepData>> m_stepData;

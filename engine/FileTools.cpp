@@ -22,6 +22,13 @@ namespace {
 
 constexpr qint64 CopyChunk = 1 << 20;
 
+// Whole traces a data file of traceBytes bytes per trace holds now.
+qint64 tracesNow(const QString &path, qint64 traceBytes)
+{
+    const qint64 size = QFileInfo(path).size();
+    return traceBytes > 0 && size > RadarHeader::Size ? (size - RadarHeader::Size) / traceBytes : 0;
+}
+
 // Opens path read-only and reads a valid header; the whole-trace count goes to traces.
 bool openData(QFile &file, RadarHeader &header, qint64 &traces)
 {
@@ -145,7 +152,7 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
     // Check every input before writing anything.
     RadarHeader first;
     QByteArray firstHeaderBytes;
-    QList<qint64> bytes;
+    QList<qint64> bytes, counts;
     qint64 total = 0, traceCount = 0, firstTraces = 0;
     for (int i = 0; i < inputs.size(); ++i) {
         const QString &path = inputs.at(i);
@@ -168,6 +175,7 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
             return res;
         }
         bytes << traces * h.traceBytes();
+        counts << traces;
         total += bytes.last();
         traceCount += traces;
     }
@@ -215,8 +223,16 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
         // A short read means the input changed under us; a refused write is
         // the output's (a full disk), whatever is left of the input.
         if (end == CopyEnd::ReadFailed) {
-            fail(MergeError::OpenInput, inputs.at(i));
+            const qint64 traces = counts.at(i);
+            const qint64 have = traces > 0 ? tracesNow(inputs.at(i), bytes.at(i) / traces) : 0;
             res.reason = headercheck::fileProblem(inputs.at(i));
+            if (res.reason.isEmpty() && have < traces) {
+                fail(MergeError::InputShort, inputs.at(i));
+                res.have = have;
+                res.given = traces;
+                return res;
+            }
+            fail(MergeError::OpenInput, inputs.at(i));
             return res;
         }
         return fail(MergeError::WriteOutput, outPath);
@@ -291,7 +307,20 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
             }
             const qint64 n = qMin<qint64>(left, buf.size() / traceBytes);
             auto *traceBuf = reinterpret_cast<qint16 *>(buf.data());
-            ok = traceio::readTraces(in, traceBuf, scanLen, n) == n && traceio::writeTraces(tmp->file(), traceBuf, scanLen, n);
+            if (traceio::readTraces(in, traceBuf, scanLen, n) != n) {
+                const qint64 have = tracesNow(input, traceBytes);
+                if (have < traces) {
+                    // Cut short under the run: no piece of it is kept.
+                    res.error = SplitError::InputShort;
+                    res.path = input;
+                    res.have = have;
+                    res.given = traces;
+                    return res;
+                }
+                ok = false;
+                break;
+            }
+            ok = traceio::writeTraces(tmp->file(), traceBuf, scanLen, n);
             left -= n;
             done += n;
             if (progress)

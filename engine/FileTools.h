@@ -28,6 +28,7 @@ enum class MergeError {
     OutputIsInput,// the output names one of the inputs (path)
     CreateOutput, // the output cannot be created (path)
     WriteOutput,  // the output cannot be written or put in place (path)
+    InputShort,   // an input ended before the traces it held when checked (path, have, given)
 };
 
 struct MergeResult {
@@ -35,6 +36,7 @@ struct MergeResult {
     MergeError error = MergeError::None;
     QString path; // the file the error is about
     QString reason; // Mismatch: the fields that differ; OpenInput: what is wrong with the file
+    qint64 have = 0, given = 0; // InputShort: whole traces the input holds now, and held when checked
 };
 
 // Writes outPath: the first input's 1024 header bytes, then the whole traces
@@ -57,6 +59,7 @@ enum class SplitError {
     InputIsPiece,// a piece names the input; nothing is written (path)
     BadRange,    // a piece is empty or reaches beyond the input; nothing is written
     CreatePiece, // some pieces could not be written (failedPieces)
+    InputShort,  // the input ended before the traces it held when opened (have, given); nothing is written
 };
 
 struct SplitResult {
@@ -64,12 +67,14 @@ struct SplitResult {
     SplitError error = SplitError::None;
     QString path;
     QStringList failedPieces;
+    qint64 have = 0, given = 0; // InputShort: whole traces the input holds now, and held when opened
 };
 
 // Writes each piece: the input's header (modification time stamped now, the
 // chainage that of the piece's first and last trace in the input), then its
 // traces. A piece that fails is reported and the others are still
-// written; a stop removes every piece of the run.
+// written; a stop, or an input that ends before its traces, removes every
+// piece of the run.
 SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, const std::atomic_bool &stop,
                       const Progress &progress = {});
 

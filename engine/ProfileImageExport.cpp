@@ -188,7 +188,16 @@ void FileProcessThread::exportProfileImages()
         const int begScan = qMax(0, p->begScan);
         const int endScan = p->endScan;
         const int sections = imageexport::sectionCount(begScan, endScan, W);
+        // The traces asked for must all be there: a file cut short since its
+        // document opened is not drawn with blank traces.
+        if (sections > 0 && fileTraces < qint64(endScan) + 1) {
+            exportProblem(inputShortMessage(in.fileName(), fileTraces, qint64(endScan) + 1));
+            failed = true;
+            stepDone(step);
+            continue;
+        }
         std::unique_ptr<qint16[]> buf(new qint16[size_t(qMin(W, 1000)) * size_t(S)]);
+        bool readShort = false;
 
         for (int k = 0; k < sections && !m_stop.load(); ++k) {
             emit processStepChanged(StepCode::StepProgress, step);
@@ -222,15 +231,17 @@ void FileProcessThread::exportProfileImages()
                 } else {
                     view.initImage(w, QImageView::PlotHeight);
                     qint64 done = 0;
-                    const qint64 want = qBound<qint64>(0, qMin<qint64>(w, fileTraces - first), w);
-                    if (want > 0 && traceio::seekTrace(in, S, first)) {
-                        while (done < want && !m_stop.load()) {
-                            const qint64 got = traceio::readTraces(in, buf.get(), S, qMin<qint64>(1000, want - done));
-                            if (got <= 0)
-                                break;
-                            view.setTraceData(reinterpret_cast<const char *>(buf.get()), got * S * 2, S, int(done));
-                            done += got;
+                    // A section rounded up past the last trace asked for keeps its blank tail.
+                    const qint64 want = qBound<qint64>(0, qint64(endScan) + 1 - first, w);
+                    readShort = want > 0 && !traceio::seekTrace(in, S, first);
+                    while (!readShort && done < want && !m_stop.load()) {
+                        const qint64 n = qMin<qint64>(1000, want - done);
+                        if (traceio::readTraces(in, buf.get(), S, n) != n) {
+                            readShort = true;
+                            break;
                         }
+                        view.setTraceData(reinterpret_cast<const char *>(buf.get()), n * S * 2, S, int(done));
+                        done += n;
                     }
                     view.drawProfileView(&painter);
                     if (p->viewKind == 2) {
@@ -241,6 +252,16 @@ void FileProcessThread::exportProfileImages()
             }
             if (m_stop.load())
                 break; // a picture cut short by a stop is not saved
+            // The output view reads its traces itself: the file must still
+            // hold this section's traces once it is drawn (one look per section).
+            readShort = readShort || h.scanCount(in.size()) < qMin<qint64>(lastScan, endScan) + 1;
+            if (readShort) {
+                const qint64 have = h.scanCount(in.size());
+                exportProblem(have <= endScan ? inputShortMessage(in.fileName(), have, qint64(endScan) + 1)
+                                              : tr("打开数据文件") + in.fileName() + tr("失败！- 012"));
+                failed = true;
+                break; // nothing of a channel that cannot be read whole
+            }
             QStringList &names = saved[size_t(i)]; // entry k: section k's picture, empty when missing
             while (names.size() < k)
                 names.append(QString());

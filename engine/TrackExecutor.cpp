@@ -15,9 +15,15 @@ FileProcessThread::StepResult FileProcessThread::trackLayerFile(QProcessParam *s
         readFailed(in.fileName(), QT_TR_NOOP("失败！- 034"));
         return StepResult::Failed;
     }
-    stepBegins(step);
     const int scanLen = h.scanLen();
     const qint64 traces = h.scanCount(in.size());
+    // The document's traces must all be there: a line cut short is not tracked.
+    const qint64 given = qMax<qint64>(traces, m_checkGivenTraces ? step->scanNum() : 0);
+    if (given > traces) {
+        inputShort(in.fileName(), traces, given);
+        return StepResult::Failed;
+    }
+    stepBegins(step);
     const TrackParam *p = step->paramAs<TrackParam>();
     constexpr int BlockTraces = 1000;
 
@@ -37,8 +43,7 @@ FileProcessThread::StepResult FileProcessThread::trackLayerFile(QProcessParam *s
     auto readTraces = [&](qint64 from, qint64 n, qint16 *buf) {
         if (traceio::seekTrace(in, scanLen, from) && traceio::readTraces(in, buf, scanLen, n) == n)
             return true;
-        readFailed(in.fileName(), QT_TR_NOOP("失败！- 034"));
-        return false;
+        return readFailed(in, h, given, QT_TR_NOOP("失败！- 034"));
     };
     auto handOver = [&](int pass, qint64 first, qint64 n, bool reversed, qint64 progress) {
         TrackedBlock b;

@@ -144,19 +144,22 @@ bool PlusDialog::estimate(int type, int chan, const QString &path)
     FileProcessThread estimator(nullptr);
     QString failure;
     connect(&estimator, &FileProcessThread::showProcessAlarm, this, [&failure](const QString &msg) { failure = msg; });
+    // The document's own file must still hold the traces it shows.
+    GRDView *view = grdView();
+    const qint64 given = view && path == view->filePath(chan) ? view->scanCount(chan) : 0;
     bool ok = false;
     switch (type) {
     case Time:
-        ok = estimator.calcTimeGain(path, curve.data());
+        ok = estimator.calcTimeGain(path, curve.data(), given);
         break;
     case Adaptive:
-        ok = estimator.calcAdaptiveGain(path, curve.data());
+        ok = estimator.calcAdaptiveGain(path, curve.data(), given);
         break;
     case Compensation:
-        ok = estimator.calcCompensationGain(path, curve.data());
+        ok = estimator.calcCompensationGain(path, curve.data(), given);
         break;
     case Automatic:
-        ok = estimator.calcAutoGain(path, curve.data());
+        ok = estimator.calcAutoGain(path, curve.data(), given);
         break;
     default:
         break;

@@ -128,7 +128,10 @@ bool SubBkDialog::estimateMean(int chan, const QString &path)
     FileProcessThread estimator(nullptr);
     QString failure;
     connect(&estimator, &FileProcessThread::showProcessAlarm, this, [&failure](const QString &msg) { failure = msg; });
-    if (estimator.calcMeanScan(path, m_mean[chan].data()))
+    // The document's own file must still hold the traces it shows.
+    GRDView *view = grdView();
+    const qint64 given = view && path == view->filePath(chan) ? view->scanCount(chan) : 0;
+    if (estimator.calcMeanScan(path, m_mean[chan].data(), given))
         return true;
     m_mean[chan].clear();
     prompt::information(nullptr, tr("提示"), failure.isEmpty() ? tr("打开数据文件%1失败！- 039").arg(path) : failure);

@@ -5,6 +5,7 @@
 #include "core/SafeSave.h"
 #include "document/ChannelFileKeys.h"
 #include "document/GRDView.h"
+#include "engine/FileProcessThread.h"
 #include "engine/JobFiles.h"
 #include "engine/Leftovers.h"
 #include "engine/TraceIO.h"
@@ -176,6 +177,7 @@ void WordHandler::createReports()
         }
         word.copyTable(1);
         bool stopped = false;
+        bool cut = false;
         for (int n = 1; n <= count; ++n) {
             if (m_stop) {
                 stopped = true;
@@ -188,8 +190,17 @@ void WordHandler::createReports()
                 break;
             }
             const Anomaly &exc = doc.anomalies.at(n - 1);
-            if (!picture.isEmpty())
-                saveExcImage(picture, doc, exc);
+            if (!picture.isEmpty() && !saveExcImage(picture, doc, exc)) {
+                // A data file cut short since the document opened: the
+                // report is not written with pictures missing or blank.
+                const qint64 size = QFileInfo(doc.dataPath).size();
+                const qint64 have = doc.scanLen > 0 && size > 1024 ? (size - 1024) / (2 * qint64(doc.scanLen)) : 0;
+                if (have < doc.scanCount) {
+                    failures << FileProcessThread::inputShortMessage(doc.dataPath, have, doc.scanCount);
+                    cut = true;
+                    break;
+                }
+            }
             fillExcTable(&word, doc, exc, picture, n);
             if (n < count) {
                 word.moveToEnd();
@@ -203,6 +214,8 @@ void WordHandler::createReports()
         // A stopped document is dropped unsaved; the finished ones stay.
         if (stopped)
             break;
+        if (cut)
+            continue; // dropped unsaved, like a stopped one
         if (count > 0 && !doc.depthNote.isEmpty()) {
             word.moveToEnd();
             word.typeText(doc.depthNote);
@@ -288,7 +301,7 @@ QImage WordHandler::excImage(const Snapshot &s, const Document &doc, const Anoma
     QVector<qint16> block(qsizetype(width) * S, 0);
     QFile file(doc.dataPath);
     if (!file.open(QIODevice::ReadOnly) || !traceio::seekTrace(file, S, b)
-        || traceio::readTraces(file, block.data(), S, width) <= 0)
+        || traceio::readTraces(file, block.data(), S, width) != width)
         return QImage();
 
     const int C = s.colors.size();

@@ -33,8 +33,11 @@ void MainWindow::runOneClickProcessing(GRDView *view)
         steps << copies;
     }
     QStringList chanFiles;
-    for (int c = 0; c < source->chanCount(); ++c)
+    QVector<qint64> chanTraces;
+    for (int c = 0; c < source->chanCount(); ++c) {
         chanFiles << source->filePath(c);
+        chanTraces << source->scanCount(c);
+    }
     // The job carries each file's history from its ".dpm": the profile's own
     // (an output not yet closed holds it only in memory) is written first.
     source->saveProcessParams();
@@ -52,6 +55,7 @@ void MainWindow::runOneClickProcessing(GRDView *view)
     thread->setBatchParams(steps);
     thread->setBatchFiles(m_easyProcessDialog->fileLists());
     thread->setChanFiles(chanFiles);
+    thread->setChanTraces(chanTraces);
     thread->start(QThread::InheritPriority);
     const bool finished = dialog->exec() == QDialog::Accepted;
     thread->wait();

@@ -1545,6 +1545,18 @@
         <translation>! - 034</translation>
     </message>
     <message>
+        <source>读取数据文件%1失败：文件现只有%2道，少于打开时的%3道，未生成结果！- 107</source>
+        <translation>Failed to read data file %1: it now holds only %2 traces, fewer than the %3 it held when opened; no result was made! - 107</translation>
+    </message>
+    <message>
+        <source>文件现只有%1道，少于打开时的%2道</source>
+        <translation>the file now holds only %1 traces, fewer than the %2 it held when opened</translation>
+    </message>
+    <message>
+        <source>失败！- 049</source>
+        <translation>! - 049</translation>
+    </message>
+    <message>
         <source>失败！- 035</source>
         <translation>! - 035</translation>
     </message>

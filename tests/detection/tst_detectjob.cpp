@@ -163,6 +163,24 @@ private slots:
         QCOMPARE(g_freedBlocks, 2);
     }
 
+    // A channel whose file was cut short since its document opened is not
+    // searched, and the job does not end as done; the other channel is.
+    void channelCutShort()
+    {
+        const QString cut = path("cut.grd"), good = path("whole.grd");
+        QVERIFY(hyperbolaProfile(1000, {400}).write(cut));
+        QVERIFY(hyperbolaProfile(1000, {400}).write(good));
+        QVERIFY(QFile::resize(cut, 1024 + 2 * 512 * 100 + 7));
+        QProcessParam *first = step(cut, 0), *second = step(good, 1);
+        first->setScanNum(1000);
+        second->setScanNum(1000);
+        const Run r = run({first, second});
+        QCOMPARE(r.alarms, QStringList{FileProcessThread::inputShortMessage(cut, 100, 1000)});
+        QCOMPARE(r.codes, (QVector<int>{10, 11, 11, 13, 12, 16}));
+        QCOMPARE(r.chunks.size(), 1);
+        QCOMPARE(r.chunks.first().chan, 1);
+    }
+
     void unreadableChannel_data()
     {
         QTest::addColumn<QByteArray>("content"); // empty: no file

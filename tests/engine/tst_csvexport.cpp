@@ -127,22 +127,20 @@ private slots:
 
     void failures()
     {
-        // The block promises more traces than the file holds: the parts
-        // beyond the file are written short, and that is no failure.
+        // The block promises more traces than the file holds (cut short
+        // since its document opened): nothing is exported short or empty.
         const QString ok = profile("ok.grd", 10);
         const QString a = profile("short.grd", 15);
         JobRecord r = run(amplitudeExportSteps({ok, a}, {10, 40}, -1, path("short"), "f", 10));
-        QVERIFY(r.log.alarms.isEmpty());
-        const QString ch2 = path(u8("short/f-导出振幅/CH02/"));
-        QCOMPARE(rows(ch2 + "f-2-1.csv")[0].size(), 10);
-        QCOMPARE(rows(ch2 + "f-2-2.csv")[0].size(), 5);
-        QCOMPARE(QFileInfo(ch2 + "f-2-3.csv").size(), qint64(0)); // nothing left to read
-        QVERIFY(QFileInfo::exists(ch2 + "f-2-4.csv"));
+        QCOMPARE(r.log.alarms, QStringList{exportFailedText({FileProcessThread::inputShortMessage(a, 15, 40)})});
+        QCOMPARE(r.log.codes.last(), 16);
+        QCOMPARE(entriesOf(path("short")), QStringList());
 
         // An input that cannot be read fails the export: what the other
         // channel wrote goes again, with the folders made for it.
         const QString missing = path("none.grd");
-        r = run(amplitudeExportSteps({missing, a}, {10, 40}, -1, path("fail"), "f", 10));
+        const QString whole = profile("whole.grd", 40);
+        r = run(amplitudeExportSteps({missing, whole}, {10, 40}, -1, path("fail"), "f", 10));
         QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("打开数据文件") + missing + u8("失败！- 013")})});
         QCOMPARE(r.log.codes, (QVector<int>{10, 11, 11, 13, 13, 13, 13, 12, 16})); // no 12 for the missing input
         QCOMPARE(entriesOf(path("fail")), QStringList());

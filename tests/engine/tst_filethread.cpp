@@ -188,7 +188,7 @@ private slots:
             if (code == 11)
                 QFile::resize(a, 1024 + 2 * 64 * 1200);
         });
-        QCOMPARE(log.alarms, QStringList{QString::fromUtf8("打开数据文件%1失败！- 033").arg(a)});
+        QCOMPARE(log.alarms, QStringList{FileProcessThread::inputShortMessage(a, 1200, 2500)});
         QCOMPARE(log.codes, (QVector<int>{10, 11, 13, 12, 16}));
         QVERIFY(!QFile::exists(out)); // not presented as a result
     }

@@ -433,7 +433,7 @@ private slots:
         for (int k = 1; k <= 11; ++k)
             progress << 5 * width * k;
         QCOMPARE(log.progress, progress);
-        QCOMPARE(log.alarms, QStringList{QString::fromUtf8("打开数据文件%1失败！- 033").arg(src)});
+        QCOMPARE(log.alarms, QStringList{FileProcessThread::inputShortMessage(src, 1200, Traces)});
         QCOMPARE(log.codes.mid(log.codes.size() - 2), (QVector<int>{12, 16}));
         QVERIFY(!QFile::exists(out));
     }

@@ -2,6 +2,7 @@
 #include "support/ProfileWriter.h"
 #include "support/ReadOnlyFolder.h"
 
+#include "engine/FileProcessThread.h"
 #include "engine/ProgressDialog.h"
 #include "platform/Desktop.h"
 #include "platform/Prompt.h"
@@ -363,6 +364,31 @@ private slots:
         for (const QString &c : rec.log.take())
             pictures += c.startsWith("insertCellPicture") ? 1 : 0;
         QCOMPARE(pictures, 1);
+    }
+
+    // A data file cut short since its document opened: that report is not
+    // written with a blank picture; the message names the file, the others
+    // are written.
+    void dataFileCutShort()
+    {
+        Recording rec;
+        WordHandler::Document cut = channel(QStringLiteral("cut"), 64, 2000);
+        cut.anomalies << anomaly(50, 5, 10, 10) << anomaly(900, 5, 10, 10);
+        WordHandler::Document whole = channel(QStringLiteral("whole"), 64, 2000);
+        whole.anomalies << anomaly(900, 5, 10, 10);
+        QVERIFY(QFile::resize(cut.dataPath, 1024 + 2 * 64 * 100 + 7));
+        run(snapshot({cut, whole}));
+        const QString expected = "创建报告失败, " + FileProcessThread::inputShortMessage(cut.dataPath, 100, 2000)
+            + "\n已写入的报告: " + whole.outputPath;
+        QCOMPARE(m_alarms, QStringList{expected});
+        QCOMPARE(m_opened, QStringList{whole.outputPath});
+        // The cut document's report is dropped unsaved: no close before the next one begins.
+        const QStringList calls = rec.log.take();
+        const int cutAt = calls.indexOf("createDocument(cut-异常报告.docx)");
+        const int wholeAt = calls.indexOf("createDocument(whole-异常报告.docx)");
+        QVERIFY(cutAt >= 0 && wholeAt > cutAt);
+        QVERIFY(!calls.mid(cutAt, wholeAt - cutAt).contains("close"));
+        QCOMPARE(calls.last(), QString("close"));
     }
 
     // A document that cannot be written is named with its reason and code;
