@@ -20,6 +20,9 @@ void GRDView::saveProcessParam(int c)
 {
     if (c < 0 || c >= m_files.size() || m_processHistory[c].isEmpty() || m_historyRefused[c] || isOutputDisowned(c))
         return;
+    // Never beside a data file that is gone.
+    if (m_outputDropped || !dataFileExists(c))
+        return;
     const QString path = sideFilePath(m_files.at(c), QStringLiteral(".dpm"));
     const bool written = safesave::writeFile(path, [this, c](QIODevice *dev) {
         return QProcessParam::writeList(dev, m_processHistory[c]);
@@ -116,6 +119,12 @@ void GRDView::saveResult(int c)
 {
     if (c < 0 || c >= m_files.size() || !m_modified[c])
         return;
+    // Never beside a data file that is gone: the results stay modified and
+    // are written should the file come back.
+    if (m_outputDropped || !dataFileExists(c)) {
+        dataFileReady(c, ReadReport::Once);
+        return;
+    }
     const QString path = sideFilePath(m_files.at(c), QStringLiteral(".rst"));
     if (m_layers[c].isEmpty() && m_excs[c].isEmpty() && m_targets[c].isEmpty() && m_explains[c].isEmpty()
         && !m_groundLayers[c].isVisible()) {
