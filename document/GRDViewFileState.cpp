@@ -52,7 +52,7 @@ bool GRDView::dataFileReady(int c, ReadReport report)
     }
     // A job writing this document's outputs moves and removes its files
     // itself; it reports its own failures.
-    if (isWaitingForOutput() || m_outputDropped)
+    if (isWaitingForOutput() || m_dropPending || m_outputDropped)
         return false;
     if (report == ReadReport::Always) {
         prompt::information(nullptr, tr("提示"), dataFileChange(c, state));

@@ -20,9 +20,11 @@ void GRDView::saveProcessParam(int c)
 {
     if (c < 0 || c >= m_files.size() || m_processHistory[c].isEmpty() || m_historyRefused[c] || isOutputDisowned(c))
         return;
-    // Never beside a data file that is gone.
-    if (m_outputDropped || !dataFileExists(c))
+    // Never beside a data file that is gone (the user hears of it once).
+    if (m_outputDropped || !dataFileExists(c)) {
+        dataFileReady(c, ReadReport::Once);
         return;
+    }
     const QString path = sideFilePath(m_files.at(c), QStringLiteral(".dpm"));
     const bool written = safesave::writeFile(path, [this, c](QIODevice *dev) {
         return QProcessParam::writeList(dev, m_processHistory[c]);
@@ -199,7 +201,8 @@ TraceIndexRecord GRDView::idxRecord(int scanIndex, int c) const
         return rec;
     QFile f(it->absoluteFilePath());
     if (!f.open(QIODevice::ReadOnly)) {
-        if (!m_idxOpenReported.contains(f.fileName())) {
+        // The outputs of a failed job went with it.
+        if (!m_outputDropped && !m_dropPending && !m_idxOpenReported.contains(f.fileName())) {
             m_idxOpenReported.insert(f.fileName());
             prompt::information(nullptr, tr("提示"), tr("打开索引文件%1失败！- 099").arg(f.fileName()));
         }

@@ -142,6 +142,40 @@ private slots:
         QVERIFY(r["again"].toBool());
     }
 
+    // The job ends while its message is still open (a modal box runs the
+    // event loop): the document redraws and saves meanwhile without a word,
+    // and closes once the message is answered.
+    void jobEndsUnderItsMessage()
+    {
+        MainWindow w;
+        QTemporaryDir dir;
+        GRDView *doc = openLine(w, dir.path());
+        QVERIFY(doc);
+        QStringList texts;
+        bool closedUnder = true;
+        prompt::ScopedHandler handler([&](const prompt::Request &r) {
+            texts << r.text;
+            if (texts.size() == 1) {
+                GRDView *out = docNamed(w, "L1-P00");
+                QTest::qWaitFor([&] { return out && !out->isWaitingForOutput(); }, 20000);
+                if (out) {
+                    out->setModified(0);
+                    out->saveResults();
+                    out->refreshView();
+                    out->updateStatusBar();
+                }
+                closedUnder = !docNamed(w, "L1-P00");
+            }
+            return prompt::Reply{true, int(QMessageBox::Ok)};
+        });
+        doc->applyProcess({firStep(doc, 0, 0), firStep(doc, 1, 20)});
+        QTRY_VERIFY_WITH_TIMEOUT(!docNamed(w, "L1-P00"), 20000);
+        QVERIFY2(texts.size() == 1, qPrintable(texts.join('|')));
+        QVERIFY(texts.first().endsWith("- 056"));
+        QVERIFY(!closedUnder);
+        QCOMPARE(entries(dir.path() + "/proc"), QStringList());
+    }
+
     // A job that completes leaves its document open and its files whole.
     void completedJobKeepsItsDocument()
     {
