@@ -176,6 +176,25 @@ private slots:
         QCOMPARE(entries(dir.path() + "/proc"), QStringList());
     }
 
+    // The user closed the output's document before its job failed: the
+    // outputs and what the closing wrote beside them go all the same.
+    void closedBeforeTheJobFails()
+    {
+        MainWindow w;
+        QTemporaryDir dir;
+        GRDView *doc = openLine(w, dir.path());
+        QVERIFY(doc);
+        Messages messages;
+        doc->applyProcess({firStep(doc, 0, 20), firStep(doc, 1, 0)});
+        QMdiSubWindow *sub = w.findSubWindow("L1-P00");
+        QVERIFY(sub);
+        QVERIFY(sub->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w.findSubWindow("L1-P00"));
+        QTRY_COMPARE_WITH_TIMEOUT(messages.count("- 056"), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(entries(dir.path() + "/proc"), QStringList(), 20000);
+    }
+
     // A job that completes leaves its document open and its files whole.
     void completedJobKeepsItsDocument()
     {
