@@ -598,5 +598,10 @@ void GRDView::setModified(int chan) { m_modified[chan] = true; }
 
 void GRDView::onShowProcessAlarm(QString msg)
 {
+    ++m_alarmDepth;
     prompt::information(nullptr, tr("提示"), msg);
+    --m_alarmDepth;
+    // A job that failed while its message was shown takes its outputs now.
+    if (m_alarmDepth == 0 && m_dropPending)
+        dropFailedOutput();
 }

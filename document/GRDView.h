@@ -777,8 +777,9 @@ public:
     bool processOutNumber(QProcessParam *step, bool &sameFolder, int &number);
     static QString processOutPath(GRDView *view, QProcessParam *step, int number, bool sameFolder);
     // Starts a step-list job reporting to view; the thread deletes itself
-    // when done.
-    static FileProcessThread *startProcess(const QList<QProcessParam *> &steps, GRDView *view);
+    // when done. With outputs, view shows the files the job writes
+    // (watchOutputJob).
+    static FileProcessThread *startProcess(const QList<QProcessParam *> &steps, GRDView *view, bool outputs = false);
     void flattenGround();
     // Number for the next export file "<baseName>-<n><suffix>" in folder.
     static bool nextFileNumber(const QString &folder, const QString &baseName, const QString &suffix, int &number);
@@ -822,6 +823,51 @@ public:
 
 private:
     bool m_outputDisowned[MaxChannels] = {};
+
+    // --- the output of a processing job (GRDViewFailedOutput.cpp) ---
+public:
+    // This document shows the outputs of a step-list job that is still
+    // writing them. Should the job fail, the document closes after the job's
+    // message and takes its outputs with it: the data files, the side files
+    // made for them, and no history written, so that the output number is
+    // free again.
+    void watchOutputJob(FileProcessThread *thread);
+    bool isWaitingForOutput() const { return !m_outputJob.isNull(); }
+    // True once a failed job's outputs were removed: nothing is written
+    // beside them any more.
+    bool isOutputDropped() const { return m_outputDropped; }
+
+private:
+    void dropFailedOutput();
+    QPointer<FileProcessThread> m_outputJob;
+    bool m_outputDropped = false;
+    bool m_dropPending = false; // the job failed while its message was shown
+    int m_alarmDepth = 0;       // job messages being shown
+
+    // --- data files changed under the document (GRDViewFileState.cpp) ---
+public:
+    enum class DataFileState { Present, Short, Gone };
+    // The channel's data file against the traces the document holds: gone
+    // (deleted, moved, its share unreachable), shorter than the document's
+    // traces (cut by another program, a copy interrupted), or present.
+    DataFileState dataFileState(int chan) const;
+    // Whether the channel's data file (or the output a job still writes)
+    // exists: nothing is written beside a data file that is gone.
+    bool dataFileExists(int chan) const;
+
+private:
+    enum class ReadReport { Quiet, Once, Always };
+    // True when the channel's file holds every trace the document shows.
+    // Otherwise false, and the user is told: at every call (Always, the
+    // commands), or once until the file is whole again, in one message for
+    // every channel file found changed (Once, the views, clicks and the
+    // status bar).
+    bool dataFileReady(int chan, ReadReport report);
+    QString dataFileChange(int chan, DataFileState state) const;
+    // The change each channel's file was last reported with (Present: none).
+    DataFileState m_fileChangeReported[MaxChannels] = {};
+    // Readers of the clicked scan for the views: told once.
+    bool readPressScanFor(char *buffer, int chan, ReadReport report);
 
     // --- automatic detection jobs (GRDViewDetect.cpp) ---
 public:

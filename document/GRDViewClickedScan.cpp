@@ -13,7 +13,8 @@ void GRDView::handOverPressScan()
         return;
     // Sized from the channel's own samples per scan.
     QVector<qint16> scan(qMax(1, scanLen(c)), 0);
-    if (!readPressScan(reinterpret_cast<char *>(scan.data()), c))
+    // A click: a file that changed under the document is told of once.
+    if (!readPressScanFor(reinterpret_cast<char *>(scan.data()), c, ReadReport::Once))
         return;
     host->scanPressed(this, scan, c, m_pressScanIndex[c]);
 }

@@ -21,6 +21,11 @@ void GRDView::saveProcessParam(int c)
 {
     if (c < 0 || c >= m_files.size() || m_processHistory[c].isEmpty() || m_historyRefused[c] || isOutputDisowned(c))
         return;
+    // Never beside a data file that is gone (the user hears of it once).
+    if (m_outputDropped || !dataFileExists(c)) {
+        dataFileReady(c, ReadReport::Once);
+        return;
+    }
     const QString path = sideFilePath(m_files.at(c), QStringLiteral(".dpm"));
     const bool written = safesave::writeFile(path, [this, c](QIODevice *dev) {
         return QProcessParam::writeList(dev, m_processHistory[c]);
@@ -117,6 +122,12 @@ void GRDView::saveResult(int c)
 {
     if (c < 0 || c >= m_files.size() || !m_modified[c])
         return;
+    // Never beside a data file that is gone: the results stay modified and
+    // are written should the file come back.
+    if (m_outputDropped || !dataFileExists(c)) {
+        dataFileReady(c, ReadReport::Once);
+        return;
+    }
     const QString path = sideFilePath(m_files.at(c), QStringLiteral(".rst"));
     if (m_layers[c].isEmpty() && m_excs[c].isEmpty() && m_targets[c].isEmpty() && m_explains[c].isEmpty()
         && !m_groundLayers[c].isVisible()) {
@@ -201,7 +212,8 @@ TraceIndexRecord GRDView::idxRecord(int scanIndex, int c) const
         return rec;
     QFile f(it->absoluteFilePath());
     if (!f.open(QIODevice::ReadOnly)) {
-        if (!m_idxOpenReported.contains(f.fileName())) {
+        // The outputs of a failed job went with it.
+        if (!m_outputDropped && !m_dropPending && !m_idxOpenReported.contains(f.fileName())) {
             m_idxOpenReported.insert(f.fileName());
             prompt::information(nullptr, tr("提示"), tr("打开索引文件%1失败！- 099").arg(f.fileName()));
         }

@@ -150,6 +150,22 @@ void GRDView::deleteScan(int scan)
     ++m_fileEdits; // the views reload what they hold
     if (scan < 0)
         return;
+    // Refused whole before any file is touched: a file left without a trace
+    // no longer opens, and one that changed under the document would be
+    // shifted from traces it no longer has.
+    QStringList refusals;
+    for (int c = 0; c < m_files.size(); ++c) {
+        if (!checkedScan(c, scan))
+            continue;
+        if (const DataFileState state = dataFileState(c); state != DataFileState::Present)
+            refusals << dataFileChange(c, state);
+        else if (m_scanCount[c] <= 1)
+            refusals << tr("数据文件%1只剩这一道，不能删除！- 110").arg(filePath(c));
+    }
+    if (!refusals.isEmpty()) {
+        prompt::information(nullptr, tr("提示"), refusals.join(QLatin1Char('\n')));
+        return;
+    }
     // The files are rewritten below: their mark passes finish first.
     for (int c = 0; c < MaxChannels; ++c)
         finishMarkScan(c);

@@ -76,9 +76,18 @@ void GRDView::recreateImages(const QWaveView *v)
     if (zoom > 0)
         w = std::ceil(w / double(zoom));
     const int width = int(qMin<double>((qint64(w) + 3) / 4 * 4, QWaveView::MaxImageWidth));
-    for (int c = 0; c < m_chanCount; ++c)
-        if (m_chanOpen[c])
-            waveView(c)->createImage(width, ImageRows);
+    for (int c = 0; c < m_chanCount; ++c) {
+        if (!m_chanOpen[c])
+            continue;
+        QWaveView *view = waveView(c);
+        // A file that changed under the document cannot be read again: its
+        // channel keeps the picture it has.
+        if (dataFileState(c) != DataFileState::Present && view->imageWidth() == width
+            && view->loadedWindow().count > 0)
+            continue;
+        view->createImage(width, ImageRows);
+        view->forgetLoadedWindow(); // the new image holds no traces yet
+    }
 }
 
 void GRDView::onFillZoomScanView(long begScanIndex, long mouseScanIndex)

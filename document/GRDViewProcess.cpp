@@ -274,12 +274,12 @@ void GRDView::applyProcess(const QList<QProcessParam *> &steps)
         }
     }
     handedOver = true;
-    startProcess(steps, doc);
+    startProcess(steps, doc, true);
     for (const QString &out : qAsConst(withoutHistory))
         prompt::information(nullptr, tr("提示"), tr("处理信息未能读取，处理结果%1不带处理信息！- 100").arg(out));
 }
 
-FileProcessThread *GRDView::startProcess(const QList<QProcessParam *> &steps, GRDView *view)
+FileProcessThread *GRDView::startProcess(const QList<QProcessParam *> &steps, GRDView *view, bool outputs)
 {
     auto *thread = new FileProcessThread(nullptr);
     connect(thread, qOverload<int, QProcessParam *>(&FileProcessThread::processStepChanged), view,
@@ -289,6 +289,8 @@ FileProcessThread *GRDView::startProcess(const QList<QProcessParam *> &steps, GR
     connect(thread, &FileProcessThread::layerTracked, view,
             [view](const TrackedBlock &block) { view->applyTrackBlock(block); });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    if (outputs)
+        view->watchOutputJob(thread);
     thread->setJobKind(JobKind::StepList);
     thread->setProcessParams(steps);
     thread->start(QThread::InheritPriority);

@@ -36,7 +36,25 @@ void GRDView::loadChanWindow(int c, bool scroll)
 {
     QWaveView *v = waveView(c);
     bool loaded = false;
-    if (m_chanOpen[c] && m_scanCount[c] > m_firstScan) {
+    const int count = int(qMax<qint64>(0, qint64(m_lastScan) - m_firstScan + 1));
+    const DataFileState state = dataFileState(c);
+    const bool readable = m_chanOpen[c] && m_scanCount[c] > m_firstScan;
+    if (readable && state == DataFileState::Present)
+        m_fileChangeReported[c] = DataFileState::Present; // whole again: a later change is told
+    if (readable && state != DataFileState::Present) {
+        // The file changed under the document: told once, and the picture
+        // of this window stays as it is. Another window of a file cut short
+        // shows the traces it still has.
+        dataFileReady(c, ReadReport::Once);
+        const QWaveView::TraceWindow &held = v->loadedWindow();
+        if (held.count > 0 && held.first == m_firstScan && held.count == count)
+            loaded = true;
+    }
+    if (loaded) {
+        // kept
+    } else if (readable && state == DataFileState::Gone) {
+        v->clearImage();
+    } else if (readable) {
         QFile f(dataFilePath(c));
         if (!f.open(QIODevice::ReadOnly)) {
             v->clearImage();
@@ -52,7 +70,7 @@ void GRDView::loadChanWindow(int c, bool scroll)
             window.edits = m_fileEdits;
             window.scanLen = n;
             window.first = m_firstScan;
-            window.count = int(qMax<qint64>(0, qint64(m_lastScan) - m_firstScan + 1));
+            window.count = count;
             QVector<QWaveView::ColumnRange> ranges;
             if (!(ok && scroll && v->scrollLoadedWindow(window, ranges))) {
                 v->clearImage();
@@ -130,6 +148,8 @@ int GRDView::readScans(short *buffer, int begScan, int endScan, int c)
 {
     if (!buffer || endScan < begScan || begScan < 0 || !isChanOpen(c))
         return 0;
+    if (!dataFileReady(c, ReadReport::Always))
+        return 0;
     QFile f(dataFilePath(c));
     if (!f.open(QIODevice::ReadOnly)) {
         prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 007"));
@@ -144,11 +164,18 @@ int GRDView::readScans(short *buffer, int begScan, int endScan, int c)
 
 bool GRDView::readPressScan(char *buffer, int c, bool quiet)
 {
+    return readPressScanFor(buffer, c, quiet ? ReadReport::Quiet : ReadReport::Always);
+}
+
+bool GRDView::readPressScanFor(char *buffer, int c, ReadReport report)
+{
     if (!buffer || c < 0 || c >= m_files.size() || !m_chanOpen[c])
+        return false;
+    if (!dataFileReady(c, report))
         return false;
     QFile f(dataFilePath(c));
     if (!f.open(QIODevice::ReadOnly)) {
-        if (!quiet)
+        if (report != ReadReport::Quiet)
             prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 008"));
         return false;
     }
@@ -165,6 +192,9 @@ QVector<qint16> GRDView::readScanBuffer(int scan, int c, const char *code)
     if (c < 0 || c >= m_files.size() || !m_chanOpen[c])
         return {};
     QVector<qint16> buf(scanLen(c), 0);
+    // The status bar and the tools ask at every move of the mouse.
+    if (!dataFileReady(c, ReadReport::Once))
+        return buf;
     QFile f(dataFilePath(c));
     if (!f.open(QIODevice::ReadOnly)) {
         prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr(code));
@@ -225,6 +255,8 @@ int GRDView::zeroPos(int c)
 void GRDView::loadLayerAmps(Layer *layer, int c)
 {
     if (!layer || !isChanOpen(c) || layer->curve().count() != m_scanCount[c])
+        return;
+    if (!dataFileReady(c, ReadReport::Once))
         return;
     QFile f(dataFilePath(c));
     if (!f.open(QIODevice::ReadOnly)) {

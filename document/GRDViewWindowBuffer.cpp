@@ -12,6 +12,8 @@ qint64 GRDView::openViewData(QFile &f, int c, bool quiet)
 {
     if (m_firstScan == m_lastScan || !isChanOpen(c) || c >= m_files.size())
         return 0;
+    if (!dataFileReady(c, quiet ? ReadReport::Quiet : ReadReport::Always))
+        return 0;
     f.setFileName(dataFilePath(c));
     if (!f.open(QIODevice::ReadOnly)) {
         if (!quiet)

@@ -216,6 +216,7 @@ public:
     void setLoadedWindow(const TraceWindow &window);
     // Forgets the loaded window: the next window is loaded in full.
     void forgetLoadedWindow() { m_loaded = TraceWindow(); }
+    const TraceWindow &loadedWindow() const { return m_loaded; }
     // Moves the held traces to their columns in the new window of the same
     // source, clears the columns that lost their trace, and lists in ranges
     // the columns still to load. False (nothing changed) when the image does

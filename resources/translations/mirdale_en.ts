@@ -798,6 +798,18 @@
         <translation>The index file %1 is damaged; no positions were loaded! - 111</translation>
     </message>
     <message>
+        <source>数据文件%1已不存在（已被删除、移走或无法访问）！- 109</source>
+        <translation>The data file %1 no longer exists (deleted, moved or out of reach)! - 109</translation>
+    </message>
+    <message>
+        <source>数据文件%1已被截短（现有%2道，打开时%3道），请关闭后重新打开！- 109</source>
+        <translation>The data file %1 was cut short (%2 traces now, %3 when opened); close it and open it again! - 109</translation>
+    </message>
+    <message>
+        <source>数据文件%1只剩这一道，不能删除！- 110</source>
+        <translation>The data file %1 has only this trace left; it cannot be deleted! - 110</translation>
+    </message>
+    <message>
         <source>打开索引文件%1失败！- 099</source>
         <translation>Failed to open the index file %1! - 099</translation>
     </message>

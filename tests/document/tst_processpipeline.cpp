@@ -482,7 +482,7 @@ private slots:
     // run does meanwhile: a link that leads nowhere yet is free when the
     // outputs are named and taken when the job completes). The other file
     // stays as it is, the user hears why nothing was kept, and the document
-    // never writes its history beside the other run's output.
+    // closes without writing its history beside the other run's output.
     void outputTakenMeanwhile()
     {
         MainWindow w;
@@ -507,7 +507,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(elsewhere));
         QCOMPARE(outputTemporaries(out), QStringList());
 
-        QVERIFY(w.findSubWindow("line-P00")->close());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.findSubWindow("line-P00"), 20000);
+        QCOMPARE(messages.texts.size(), 1);
         QVERIFY(!QFileInfo::exists(dir.path() + "/proc/line-P00.dpm"));
     }
 

@@ -175,7 +175,8 @@ private slots:
         QVERIFY(!r["rewritten"].toBool());
     }
 
-    // A folder that refuses the file is reported the same way.
+    // A folder that went away with the data file: nothing is written there
+    // and the user hears once that the data file is gone.
     void historyInMissingFolder()
     {
         QTemporaryDir dir;
@@ -187,8 +188,9 @@ private slots:
         QVERIFY(QFile::remove(dir.filePath("A.grd")));
         QVERIFY(QDir(dir.path()).removeRecursively());
         doc->close();
-        QCOMPARE(msgs.texts,
-                 QStringList{QString("保存处理信息文件%1失败！- 074").arg(dir.filePath("A.dpm"))});
+        QCOMPARE(msgs.texts, QStringList{QString("数据文件%1已不存在（已被删除、移走或无法访问）！- 109")
+                                             .arg(dir.filePath("A.grd"))});
+        QVERIFY(!QFileInfo::exists(dir.path()));
     }
 };
 

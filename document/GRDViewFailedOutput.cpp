@@ -1,0 +1,94 @@
+// A document opened on the outputs of a processing job that then failed
+// (an input that ran out, a full disk, a step the engine refused): it closes
+// and leaves nothing of those outputs behind.
+#include "GRDView.h"
+
+#include "engine/FileProcessThread.h"
+#include "engine/OutputGeometry.h"
+#include "platform/Prompt.h"
+
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QSet>
+#include <memory>
+
+namespace {
+// Removes the outputs of a failed job and every side file beside them; the
+// files in keep (completed first by another run) stay.
+void removeOutputs(const QList<QFileInfo> &files, const QSet<QString> &keep)
+{
+    for (const QFileInfo &fi : files) {
+        const QString path = fi.absoluteFilePath();
+        if (keep.contains(path))
+            continue;
+        discardOutputFile(path);
+        // A channel whose step completed before another failed goes too: the
+        // outputs are one result, and their number is given out again.
+        QFile::remove(path);
+        // The outputs' names were free of side files when they were given
+        // out: every side file there now was made for them.
+        for (const char *suffix : {".rst", ".idx", ".dpm"})
+            QFile::remove(GRDView::sideFilePath(fi, QLatin1String(suffix)));
+    }
+}
+} // namespace
+
+void GRDView::watchOutputJob(FileProcessThread *thread)
+{
+    m_outputJob = thread;
+    if (!thread)
+        return;
+    // The job's own object receives the reports, so that outputs whose
+    // document the user closed meanwhile are still cleared.
+    const QList<QFileInfo> files = m_files;
+    auto taken = std::make_shared<QSet<QString>>();
+    connect(thread, &FileProcessThread::outputRefused, thread,
+            [taken](const QString &path) { taken->insert(QFileInfo(path).absoluteFilePath()); });
+    const QPointer<GRDView> doc(this);
+    // Its messages still reach the user once the document is closed.
+    connect(thread, &FileProcessThread::showProcessAlarm, thread, [doc](const QString &msg) {
+        if (!doc)
+            prompt::information(nullptr, tr("提示"), msg);
+    });
+    connect(thread, qOverload<int, QProcessParam *>(&FileProcessThread::processStepChanged), thread,
+            [doc, thread, files, taken](int code, QProcessParam *) {
+                if (code != StepCode::JobDone && code != StepCode::JobStopped)
+                    return;
+                if (!doc) {
+                    if (code == StepCode::JobStopped)
+                        removeOutputs(files, *taken);
+                    return;
+                }
+                if (thread != doc->m_outputJob)
+                    return;
+                doc->m_outputJob = nullptr;
+                if (code == StepCode::JobStopped) {
+                    // Not while the job's message is still shown: this
+                    // document is on the stack under it.
+                    if (doc->m_alarmDepth > 0)
+                        doc->m_dropPending = true;
+                    else
+                        doc->dropFailedOutput();
+                }
+            });
+}
+
+void GRDView::dropFailedOutput()
+{
+    m_dropPending = false;
+    if (m_outputDropped)
+        return;
+    m_outputDropped = true;
+    QSet<QString> taken;
+    for (int c = 0; c < m_files.size() && c < MaxChannels; ++c)
+        if (m_outputDisowned[c]) // completed first by another run: that run's
+            taken.insert(m_files.at(c).absoluteFilePath());
+    removeOutputs(m_files, taken);
+    // A document the user closed already is on its way out.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        if (sub->isVisible())
+            sub->close();
+    } else if (isVisible()) {
+        close();
+    }
+}

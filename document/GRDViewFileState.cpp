@@ -1,0 +1,74 @@
+// Channel data files that changed under the open document: deleted, moved,
+// or cut short by another program. The views keep what they show and the user
+// hears of it once; commands that need the traces say so every time.
+#include "GRDView.h"
+
+#include "platform/Prompt.h"
+
+#include <QFileInfo>
+
+GRDView::DataFileState GRDView::dataFileState(int c) const
+{
+    if (c < 0 || c >= m_files.size() || !isChanOpen(c))
+        return DataFileState::Present; // nothing is read from it
+    const QFileInfo fi(dataFilePath(c));
+    if (!fi.exists() || !fi.isFile())
+        return DataFileState::Gone;
+    const qint64 need = RadarHeader::traceOffset(qMax(1, scanLen(c)), m_scanCount[c]);
+    return fi.size() < need ? DataFileState::Short : DataFileState::Present;
+}
+
+bool GRDView::dataFileExists(int c) const
+{
+    if (c < 0 || c >= m_files.size())
+        return false;
+    return QFileInfo(dataFilePath(c)).isFile();
+}
+
+QString GRDView::dataFileChange(int c, DataFileState state) const
+{
+    const QString path = filePath(c);
+    if (state == DataFileState::Gone)
+        return tr("数据文件%1已不存在（已被删除、移走或无法访问）！- 109").arg(path);
+    const qint64 n = 2 * qint64(qMax(1, scanLen(c)));
+    const qint64 size = QFileInfo(dataFilePath(c)).size();
+    const qint64 left = size > RadarHeader::Size ? (size - RadarHeader::Size) / n : 0;
+    return tr("数据文件%1已被截短（现有%2道，打开时%3道），请关闭后重新打开！- 109")
+        .arg(path)
+        .arg(left)
+        .arg(m_scanCount[c]);
+}
+
+bool GRDView::dataFileReady(int c, ReadReport report)
+{
+    // Painting reads quietly what the file still holds.
+    if (report == ReadReport::Quiet)
+        return true;
+    const DataFileState state = dataFileState(c);
+    if (state == DataFileState::Present) {
+        if (validChan(c))
+            m_fileChangeReported[c] = DataFileState::Present; // a later change is told again
+        return true;
+    }
+    // A job writing this document's outputs moves and removes its files
+    // itself; it reports its own failures.
+    if (isWaitingForOutput() || m_dropPending || m_outputDropped)
+        return false;
+    if (report == ReadReport::Always) {
+        prompt::information(nullptr, tr("提示"), dataFileChange(c, state));
+        return false;
+    }
+    if (m_fileChangeReported[c] == state)
+        return false;
+    // Every channel found changed goes into one message.
+    QStringList lines;
+    for (int k = 0; k < m_files.size() && k < MaxChannels; ++k) {
+        const DataFileState s = k == c ? state : dataFileState(k);
+        if (s == DataFileState::Present || m_fileChangeReported[k] == s)
+            continue;
+        m_fileChangeReported[k] = s;
+        lines << dataFileChange(k, s);
+    }
+    prompt::information(nullptr, tr("提示"), lines.join(QLatin1Char('\n')));
+    return false;
+}
