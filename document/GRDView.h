@@ -864,6 +864,9 @@ private:
     // status bar).
     bool dataFileReady(int chan, ReadReport report);
     QString dataFileChange(int chan, DataFileState state) const;
+    // After a command told the user of its files: the views do not tell the
+    // changes found now once more.
+    void fileChangesTold();
     // The change each channel's file was last reported with (Present: none).
     DataFileState m_fileChangeReported[MaxChannels] = {};
     // Readers of the clicked scan for the views: told once.

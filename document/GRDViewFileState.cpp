@@ -56,6 +56,7 @@ bool GRDView::dataFileReady(int c, ReadReport report)
         return false;
     if (report == ReadReport::Always) {
         prompt::information(nullptr, tr("提示"), dataFileChange(c, state));
+        m_fileChangeReported[c] = state;
         return false;
     }
     if (m_fileChangeReported[c] == state)
@@ -71,4 +72,10 @@ bool GRDView::dataFileReady(int c, ReadReport report)
     }
     prompt::information(nullptr, tr("提示"), lines.join(QLatin1Char('\n')));
     return false;
+}
+
+void GRDView::fileChangesTold()
+{
+    for (int k = 0; k < m_files.size() && k < MaxChannels; ++k)
+        m_fileChangeReported[k] = dataFileState(k);
 }

@@ -13,6 +13,7 @@ bool GRDView::applyMarkEdit(MarkWordEdit &edit, bool clearing)
 {
     if (edit.isEmpty() || edit.apply())
         return true;
+    fileChangesTold(); // the one message of this command names the file
     QString reason;
     switch (edit.failure()) {
     case MarkWordEdit::OpenFailed:
@@ -99,11 +100,13 @@ bool GRDView::dataFilesWhole(int scan)
         const qint64 len = scanLen(c);
         const QFileInfo fi(filePath(c));
         if (!fi.exists()) {
+            fileChangesTold();
             reportUnchangedFile(filePath(c), tr("文件已不存在"));
             return false;
         }
         if (fi.size() < RadarHeader::traceOffset(len, m_scanCount[c])) {
             const qint64 held = len > 0 ? qMax<qint64>(0, fi.size() - RadarHeader::Size) / (2 * len) : 0;
+            fileChangesTold();
             reportUnchangedFile(filePath(c), shortFileReason(held));
             return false;
         }

@@ -163,6 +163,7 @@ void GRDView::deleteScan(int scan)
             refusals << tr("数据文件%1只剩这一道，不能删除！- 110").arg(filePath(c));
     }
     if (!refusals.isEmpty()) {
+        fileChangesTold();
         prompt::information(nullptr, tr("提示"), refusals.join(QLatin1Char('\n')));
         return;
     }
