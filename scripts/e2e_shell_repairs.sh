@@ -15,12 +15,21 @@ shots=${SHOTS:-$root/build/screenshots}
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     work=$(mktemp -d)
     dir="$shots/shell-repairs-${size%x*}"
-    mkdir -p "$dir" "$work/home"
-    HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=$size \
+    mkdir -p "$dir" "$work/home" "$work/full"
+    # A small file system that the new project fills up, where one can be
+    # mounted (as root); the driver limits its file size otherwise.
+    full= mounted=
+    trap '[ -z "${mounted:-}" ] || umount "$mounted" 2>/dev/null || true' EXIT
+    if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k tmpfs "$work/full" 2>/dev/null; then
+        full=$work/full mounted=$work/full
+    fi
+    E2E_FULL_DISK=$full HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=$size \
         "$root/scripts/xshot.sh" "$dir/repairs-end.png" 90 \
         "$root/build/bin/mirdale_e2e_shell_repairs" "$work" "$dir" | tee "$work/xshot.txt"
     log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
     cat "$log"
+    [ -z "$mounted" ] || umount "$mounted"
+    mounted=
     rm -rf "$work"
     grep -q "^done" "$log"
     grep -q "^connection warnings at start-up: 0$" "$log"
@@ -39,7 +48,12 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     # One message: what failed, that no project was made; no folder is left.
     grep -q "^message: 提示|拷贝文件.*/data/A.grd失败！- 042$" "$log"
     grep -q "^项目.*/projects/T/T.prj未创建，本次拷贝的文件均已删除！" "$log"
-    grep -Eq "^work folder: data field home( xshot.txt)?$" "$log"
+    grep -q "^out of room by: " "$log"
+    if [ -n "$full" ]; then
+        grep -q "^project root: $" "$log"
+    else
+        grep -Eq "^project root: data field full home( xshot.txt)?$" "$log"
+    fi
     grep -q "^batch folder before: \.\.A-IN\.grd\..*\.part$" "$log"
     grep -q "^batch folder after: A-B00.dpm A-B00.grd$" "$log"
     grep -q "^message: 提示|未能启动打开报告的程序！- 112$" "$log"

@@ -189,8 +189,14 @@ int main(int argc, char **argv)
     mw.createProcessedFiles();
     print(QStringLiteral("field copies: ") + entries(field + QStringLiteral("/proc")).join(QLatin1Char(' ')));
 
-    // A new project on a disk that has room for the project file only.
+    // A new project on a disk that has room for the project file only: a
+    // small file system mounted by the script where it can, else a file size
+    // limit on this process.
     g_step = QStringLiteral("project");
+    const QString fullDisk = qEnvironmentVariable("E2E_FULL_DISK");
+    const QString projects = (fullDisk.isEmpty() ? work : fullDisk) + QStringLiteral("/projects");
+    print(QStringLiteral("out of room by: %1").arg(fullDisk.isEmpty() ? QStringLiteral("file size limit")
+                                                                         : QStringLiteral("small file system")));
     const QString a = work + QStringLiteral("/data/A.grd");
     QDir().mkpath(work + QStringLiteral("/data"));
     line.header().setTag(3);
@@ -199,16 +205,17 @@ int main(int argc, char **argv)
         auto *dialog = qobject_cast<NewProjectDialog *>(d);
         if (!dialog)
             return;
-        d->findChild<QLineEdit *>(QStringLiteral("lineEdit_prjpath"))->setText(work + QStringLiteral("/projects"));
+        d->findChild<QLineEdit *>(QStringLiteral("lineEdit_prjpath"))->setText(projects);
         dialog->addFiles({QFileInfo(a)});
         d->findChild<QLineEdit *>(QStringLiteral("lineEdit_prjname"))->setText(QStringLiteral("T"));
         shot(QStringLiteral("repairs-project-dialog.png"));
-        limitFileSize(4096);
+        if (fullDisk.isEmpty())
+            limitFileSize(4096);
         click(d, "pushButton_ok");
     });
     mw.projectNew();
     limitFileSize(-1);
-    print(QStringLiteral("work folder: ") + entries(work).join(QLatin1Char(' ')));
+    print(QStringLiteral("project root: ") + entries(QFileInfo(projects).path()).join(QLatin1Char(' ')));
     shot(QStringLiteral("repairs-project-after.png"));
 
     // A one-click run in a batch folder where a run was killed while it
