@@ -98,7 +98,7 @@ TitleRow titleRow(MainWindow &w)
     TitleRow t;
     t.colour = row.pixelColor(bar->width() / 2 + 200, 2).name();
     for (QLabel *l : bar->findChildren<QLabel *>())
-        if (l->isVisible() && l->pixmap() && !l->pixmap()->isNull())
+        if (l->isVisible() && !l->pixmap(Qt::ReturnByValue).isNull())
             t.badge = row.copy(QRect(l->mapTo(bar, QPoint(0, 0)), l->size()));
     return t;
 }

@@ -44,7 +44,7 @@ Look lookOf(DemoRibbonWindow &w)
 QRect badgeRect(DemoRibbonWindow &w)
 {
     for (QLabel *l : w.ribbonBar()->findChildren<QLabel *>())
-        if (l->isVisible() && l->pixmap() && !l->pixmap()->isNull())
+        if (l->isVisible() && !l->pixmap(Qt::ReturnByValue).isNull())
             return QRect(l->mapTo(w.ribbonBar(), QPoint(0, 0)), l->size());
     return QRect();
 }
