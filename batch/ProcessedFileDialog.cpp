@@ -2,6 +2,7 @@
 #include "ui_ProcessedFileDialog.h"
 
 #include "FileToolMessages.h"
+#include "core/HeaderCheck.h"
 #include "core/QProcessParam.h"
 #include "core/RadarHeader.h"
 #include "engine/FileProcessThread.h"
@@ -44,7 +45,10 @@ QList<QProcessParam *> ProcessedFileDialog::buildSteps(const QString &folder)
         QFile f(fi.filePath());
         RadarHeader h;
         if (!f.open(QIODevice::ReadOnly) || !h.read(&f) || !h.isValid(f.size())) {
-            notice(filetoolmsg::openFailed(fi.filePath(), QT_TRANSLATE_NOOP("FileTools", "失败！- 052")));
+            // Refused as opening refuses it: with what is wrong with the file.
+            notice(headercheck::withReason(
+                filetoolmsg::openFailed(fi.filePath(), QT_TRANSLATE_NOOP("FileTools", "失败！- 052")),
+                headercheck::fileProblem(fi.filePath())));
             continue;
         }
         if (h.tag() & 1u)

@@ -1,9 +1,11 @@
 // The anomaly report of a profile: output paths, fresh anomaly positions,
-// then the report worker under a modal progress window.
+// then the report worker under a modal progress window, then the reports
+// it wrote are shown.
 #include "GRDView.h"
 
 #include "document/ChannelFileKeys.h"
 #include "engine/ProgressDialog.h"
+#include "platform/Prompt.h"
 #include "reports/WordHandler.h"
 
 #include <QFileInfo>
@@ -33,6 +35,12 @@ void GRDView::exportExcReport(const QStringList &fileBaseNames)
     worker->startReport(this, fileBaseNames, paths);
     dialog->exec();
     worker->wait();
+    const QStringList written = worker->reportsToShow();
     delete worker;
     delete dialog.data();
+    // Shown once the run is over; where no program can show them, the
+    // user learns where they are.
+    const QString unshown = WordHandler::showReports(written);
+    if (!unshown.isEmpty())
+        prompt::information(nullptr, GRDView::tr("提示"), unshown);
 }

@@ -244,16 +244,21 @@ QStringList batchSideFiles(const QString &output)
     return {base + QStringLiteral(".rst"), base + QStringLiteral(".dpm")};
 }
 
-// Removes what killed batches of the file with base name base left in its
-// batch folder: their working files, and batch outputs of the same stem that
-// were still under a temporary name, with the side files written beside
-// them. Outputs that completed, and files another writer may still be
-// writing (a batch of the same file on another computer), stay.
+// Removes what killed batches left in the batch folder: the working files of
+// any file processed there, and the batch outputs of the same stem as the
+// file with base name base that were still under a temporary name, with the
+// side files written beside them. Outputs that completed, and files another
+// writer may still be writing (a batch on another computer), stay.
 void removeStaleBatchFiles(const QString &folder, const QString &base, const QString &suffix)
 {
     const QString in = base + QStringLiteral("-IN") + suffix, out = base + QStringLiteral("-OUT") + suffix;
     const QString names = QRegularExpression::escape(in) + QLatin1Char('|') + QRegularExpression::escape(out);
-    jobfiles::removeUnheld(folder, QRegularExpression(jobfiles::writerTemporaryPattern(names)));
+    // Working files of every file batch-processed here whose writer is gone,
+    // and what a run killed while it copied its input left: the copy's own
+    // temporary file beside the working copy's name.
+    const QString working = jobfiles::writerTemporaryPattern(QStringLiteral(".+-(?:IN|OUT)\\.[^.]+"));
+    jobfiles::removeUnheld(folder, QRegularExpression(working + QLatin1Char('|')
+                                                      + jobfiles::writerTemporaryPattern(working)));
     // The fixed working names of earlier versions.
     jobfiles::removeUnheld(folder,
                            QRegularExpression(names + QLatin1Char('|') + QRegularExpression::escape(out)

@@ -3,6 +3,7 @@
 // the trace index file is copied.
 #include "FileProcessThread.h"
 #include "JobFiles.h"
+#include "core/HeaderCheck.h"
 #include "core/TraceIndexRecord.h"
 #include "core/SafeSave.h"
 
@@ -73,7 +74,8 @@ void FileProcessThread::processRealtimeFiles()
         QFile in(inPath);
         RadarHeader header;
         if (!in.open(QIODevice::ReadOnly) || !header.read(&in) || !header.isValid(in.size())) {
-            emit showProcessAlarm(tr("打开数据文件") + inPath + tr("失败！- 011"));
+            emit showProcessAlarm(headercheck::withReason(tr("打开数据文件") + inPath + tr("失败！- 011"),
+                                                          headercheck::fileProblem(inPath)));
             failed = true;
             continue;
         }

@@ -1,6 +1,7 @@
 // Project creation (job 19) and data import into a project (job 20).
 #include "FileProcessThread.h"
 #include "JobFiles.h"
+#include "MadeFolders.h"
 #include "core/BinaryIO.h"
 #include "core/Local8Bit.h"
 #include "core/SafeSave.h"
@@ -16,7 +17,10 @@ void FileProcessThread::createProject()
     emit processProgressChanged(18, 0, 0, QVariant(0));
 
     const QString folder = QFileInfo(m_projectPath).path();
-    if (!QDir().mkpath(folder)) {
+    // The folders this creation makes go again when it fails (only while
+    // empty: a folder that was there before, or that someone filled, stays).
+    jobfiles::MadeFolders made;
+    if (!made.make(folder)) {
         emit showProcessAlarm(tr("创建项目文件夹") + folder + tr("失败！- 081"));
         return;
     }
@@ -34,7 +38,7 @@ void FileProcessThread::createProject()
     };
     for (const Sub &s : subs) {
         const QString path = folder + QLatin1Char('/') + tr(s.name);
-        if (!QDir().mkpath(path)) {
+        if (!made.make(path)) {
             const bool images = &s == &subs[3];
             emit showProcessAlarm(tr(s.action) + (images ? path : folder) + tr("失败！- 085"));
             return;
@@ -82,11 +86,14 @@ void FileProcessThread::createProject()
         failure = tr("创建项目文件") + m_projectPath + tr("失败！- 086");
         created = false;
     }
-    if (created)
+    if (created) {
+        made.keep();
         return;
+    }
     prj.cancelWriting();
     for (const QString &copy : qAsConst(copies))
         QFile::remove(copy);
+    made.removeEmpty();
     // One message: what failed, then that no project was made.
     emit showProcessAlarm(failure + QLatin1Char('\n') + tr("项目%1未创建，本次拷贝的文件均已删除！").arg(m_projectPath));
 }

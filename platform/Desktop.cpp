@@ -15,7 +15,39 @@ Opener &opener()
     static Opener o;
     return o;
 }
+
+CheckedOpener &checkedOpener()
+{
+    static CheckedOpener o;
+    return o;
+}
 } // namespace
+
+CheckedOpener setCheckedOpener(CheckedOpener o)
+{
+    QMutexLocker lock(&mutex);
+    CheckedOpener previous = std::move(checkedOpener());
+    checkedOpener() = std::move(o);
+    return previous;
+}
+
+bool openLocalFileChecked(const QString &path)
+{
+    CheckedOpener checked;
+    Opener o;
+    {
+        QMutexLocker lock(&mutex);
+        checked = checkedOpener();
+        o = opener();
+    }
+    if (checked)
+        return checked(path);
+    if (o) {
+        o(path);
+        return true;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 Opener setOpener(Opener o)
 {
@@ -28,9 +60,15 @@ Opener setOpener(Opener o)
 void openLocalFile(const QString &path)
 {
     Opener o;
+    CheckedOpener checked;
     {
         QMutexLocker lock(&mutex);
         o = opener();
+        checked = checkedOpener();
+    }
+    if (checked) {
+        checked(path);
+        return;
     }
     if (o) {
         o(path);

@@ -16,4 +16,13 @@ Opener setOpener(Opener opener);
 // GUI thread.
 void openLocalFile(const QString &path);
 
+// An opener that tells whether a viewer took the file (tests of a desktop
+// without one); it replaces the opener above while installed.
+using CheckedOpener = std::function<bool(const QString &path)>;
+CheckedOpener setCheckedOpener(CheckedOpener opener);
+
+// Opens a local file from the GUI thread; false when no program could be
+// started for it (an installed plain opener always succeeds).
+bool openLocalFileChecked(const QString &path);
+
 } // namespace desktop

@@ -107,7 +107,7 @@ void KirchhoffMigrationDialog::setWaveVelocity(float velocity)
     updating = was;
 }
 
-void KirchhoffMigrationDialog::on_comboBox_chan_currentIndexChanged(int index)
+void KirchhoffMigrationDialog::onChanChanged(int index)
 {
     if (updating || index < 0)
         return;

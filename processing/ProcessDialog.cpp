@@ -29,8 +29,16 @@ void ProcessDialog::setCommonWidgets(QLabel *chanLabel, QComboBox *chanCombo, QP
     m_confirmButton = confirm;
     m_cancelButton = cancel;
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
-    if (chanCombo)
+    if (chanCombo) {
         styleCombo(chanCombo);
+        connect(chanCombo, qOverload<int>(&QComboBox::currentIndexChanged), this, &ProcessDialog::onChanChanged);
+    }
+    if (apply)
+        connect(apply, &QPushButton::clicked, this, &ProcessDialog::onApplyClicked);
+    if (confirm)
+        connect(confirm, &QPushButton::clicked, this, &ProcessDialog::onConfirmClicked);
+    if (cancel)
+        connect(cancel, &QPushButton::clicked, this, &ProcessDialog::onCancelClicked);
 }
 
 void ProcessDialog::styleCombo(QComboBox *combo)
@@ -108,14 +116,14 @@ QProcessParam *ProcessDialog::newStep(qint32 type, int chan, ParamBlock *block) 
     return step;
 }
 
-void ProcessDialog::on_comboBox_chan_currentIndexChanged(int index)
+void ProcessDialog::onChanChanged(int index)
 {
     if (updating || index < 0)
         return;
     showParams(index);
 }
 
-void ProcessDialog::on_pushButton_apply_clicked()
+void ProcessDialog::onApplyClicked()
 {
     GRDView *view = m_view.data();
     if (!view)
@@ -178,7 +186,7 @@ void ProcessDialog::restore()
     previewing = false;
 }
 
-void ProcessDialog::on_pushButton_confirm_clicked()
+void ProcessDialog::onConfirmClicked()
 {
     if (!checkParams())
         return;
@@ -193,7 +201,7 @@ void ProcessDialog::on_pushButton_confirm_clicked()
     view->applyProcess(steps);
 }
 
-void ProcessDialog::on_pushButton_cancel_clicked()
+void ProcessDialog::onCancelClicked()
 {
     restore();
     reject();

@@ -47,16 +47,19 @@ public:
     bool isPreviewing() const { return previewing; }
 
 public slots:
-    void on_comboBox_chan_currentIndexChanged(int index);
-    void on_pushButton_apply_clicked();
-    void on_pushButton_confirm_clicked();
-    void on_pushButton_cancel_clicked();
+    // The shared buttons and channel selector, connected by setCommonWidgets
+    // to the widgets a form has (not every form has all of them).
+    virtual void onChanChanged(int index);
+    void onApplyClicked();
+    void onConfirmClicked();
+    void onCancelClicked();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
     // Call after the form is built: the shared widgets (the channel selector
-    // gets the shared combo style) and the dialog's window flags; styleCombo
+    // gets the shared combo style), connected to the slots above, and the
+    // dialog's window flags; styleCombo
     // gives further combo boxes the item delegate and the style sheet.
     void setCommonWidgets(QLabel *chanLabel, QComboBox *chanCombo, QPushButton *apply, QPushButton *confirm,
                           QPushButton *cancel);

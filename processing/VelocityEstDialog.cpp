@@ -74,7 +74,7 @@ void VelocityEstDialog::setWaveVelocity(float velocity)
     ui->lineEdit_wavevelocity->setText(QString::asprintf("%.4f", double(velocity)));
 }
 
-void VelocityEstDialog::on_comboBox_chan_currentIndexChanged(int index)
+void VelocityEstDialog::onChanChanged(int index)
 {
     if (updating || index < 0)
         return;

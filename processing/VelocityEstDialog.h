@@ -28,7 +28,7 @@ public:
     int curChan() const { return editedChan(); }
 
 public slots:
-    void on_comboBox_chan_currentIndexChanged(int index);
+    void onChanChanged(int index) override;
     void on_spinBox_directwavepos_valueChanged(int value);
     void on_doubleSpinBox_scaninter_valueChanged(double value);
 

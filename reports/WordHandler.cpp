@@ -238,8 +238,19 @@ void WordHandler::createReports()
     }
     if (m_stop)
         return;
-    for (const QString &path : qAsConst(finished))
-        desktop::openLocalFile(path);
+    m_toShow = finished;
+}
+
+QString WordHandler::showReports(const QStringList &paths)
+{
+    QStringList unshown;
+    for (const QString &path : paths)
+        if (!desktop::openLocalFileChecked(path))
+            unshown << QDir::toNativeSeparators(path);
+    if (unshown.isEmpty())
+        return QString();
+    return tr("未能启动打开报告的程序！- 112") + QLatin1Char('\n') + tr("已写入的报告: ")
+           + unshown.join(QStringLiteral(", "));
 }
 
 void WordHandler::fillExcTable(QWord *word, const Document &doc, const Anomaly &exc, const QString &picture, int n)

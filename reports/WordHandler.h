@@ -66,6 +66,14 @@ public:
     // "template" beside the program, "template/en" for the English interface.
     static QString templateDir();
 
+    // The reports a run wrote whole, to be shown once it has ended (none
+    // after a stop).
+    QStringList reportsToShow() const { return m_toShow; }
+    // Opens each report in the desktop's program for it (GUI thread). The
+    // notice for the reports no program could be started for, naming where
+    // they were written; empty when all were opened.
+    static QString showReports(const QStringList &paths);
+
     // Pause before each anomaly, milliseconds (1000 unless set).
     void setAnomalyPause(int ms) { m_pauseMs = ms; }
     // The report picture of an anomaly: at most 1024 traces by 512 rows of
@@ -96,4 +104,5 @@ private:
     QString m_severity[3];
     std::atomic<bool> m_stop{false};
     int m_pauseMs = 1000;
+    QStringList m_toShow;
 };

@@ -23,7 +23,8 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     grep -q "^message: 拷贝文件.*/field/B.grd失败！- 042" "$log"
     # One message: its second line says that no project was made.
     grep -q "^项目.*/projects/T/T.prj未创建，本次拷贝的文件均已删除！" "$log"
-    grep -q "^project folder: 图形图像 处理数据 报告报表 雷达数据$" "$log"
+    # The folders made for it went with it.
+    grep -q "^project folder: $" "$log"
     grep -q "^project data: $" "$log"
     grep -q "^projects open: 0" "$log"
     grep -q "^message: 打开数据文件.*/merged/AB.grd失败！- 023" "$log"

@@ -109,6 +109,7 @@ template <typename S> RibbonStyle *reuseOrCreate()
 DemoRibbonWindow::DemoRibbonWindow(QWidget *parent) : RibbonMainWindow(parent, Qt::WindowFlags())
 {
     defaultStyleName = QApplication::style()->objectName();
+    defaultPalette = QApplication::palette();
     currentStyleName = QStringLiteral("Default");
 
     {
@@ -220,10 +221,15 @@ void DemoRibbonWindow::applyStyle(const QString &name)
 {
     if (name == currentStyleName)
         return;
+    // A colour style sets the application palette; the platform styles get
+    // theirs back, so that the title row and everything drawn from the
+    // palette look as with that style at start.
     if (name == QLatin1String("Default")) {
         QApplication::setStyle(defaultStyleName);
+        QApplication::setPalette(defaultPalette);
     } else if (name == QLatin1String("Fusion")) {
         QApplication::setStyle(QStringLiteral("fusion"));
+        QApplication::setPalette(QApplication::style()->standardPalette());
     } else {
         const StyleTarget target = styleTarget(name);
         RibbonStyle *style = nullptr;

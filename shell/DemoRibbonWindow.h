@@ -6,6 +6,7 @@
 #include "platform/ribbon/RibbonMainWindow.h"
 
 #include <QIcon>
+#include <QPalette>
 
 class QAction;
 class QContextMenuEvent;
@@ -50,6 +51,8 @@ protected:
     void createOptionsMenu();
 
     QString defaultStyleName;
+    // The application palette at construction, which "Default" brings back.
+    QPalette defaultPalette;
     QString currentStyleName;
     QMenu *optionsMenu = nullptr;
     QMenu *backgroundMenu = nullptr;

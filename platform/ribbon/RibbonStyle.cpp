@@ -43,19 +43,23 @@ RibbonTheme currentRibbonTheme()
 {
     if (auto *s = qobject_cast<RibbonStyle *>(QApplication::style()))
         return s->ribbonTheme();
+    // A platform style: the page follows the application palette, the title
+    // row keeps the ribbon's own colours (those of the style a first start
+    // shows), so that it and the logo on it look the same under any
+    // platform style.
     const QPalette pal = QApplication::palette();
     RibbonTheme t;
     t.page = pal.color(QPalette::Window);
-    t.tabRow = t.page.darker(110);
-    t.tabText = pal.color(QPalette::WindowText);
-    t.tabActiveText = pal.color(QPalette::Highlight);
+    t.tabRow = QColor(0x2b, 0x57, 0x9a);
+    t.tabText = QColor(Qt::white);
+    t.tabActiveText = t.tabRow;
     t.border = t.page.darker(125);
     t.groupTitle = pal.color(QPalette::WindowText).lighter(160);
     t.text = pal.color(QPalette::ButtonText);
     t.hover = pal.color(QPalette::Highlight).lighter(180);
     t.checked = pal.color(QPalette::Highlight).lighter(150);
     t.workspace = pal.color(QPalette::Dark);
-    t.accent = pal.color(QPalette::Highlight);
+    t.accent = t.tabRow;
     t.dark = t.page.lightness() < 110;
     return t;
 }

@@ -3288,6 +3288,10 @@
         <translation>Reports written: </translation>
     </message>
     <message>
+        <source>未能启动打开报告的程序！- 112</source>
+        <translation>No program could be started to open the report! - 112</translation>
+    </message>
+    <message>
         <source>在%1中没有找到报告模板(*.dotx)!</source>
         <translation>No report template (*.dotx) found in %1!</translation>
     </message>

@@ -60,12 +60,20 @@ private slots:
         bad.header().setScanLen(0);
         bad.header().setTag(0);
         writeFile(d + "/bad.grd", bad);
+        // The header and part of one trace (128 bytes each).
+        const QString part = field(d + "/part.grd", 0, 1);
+        QVERIFY(QFile::resize(part, RadarHeader::Size + 100));
+        const QString headerOnly = field(d + "/head.grd", 0, 1);
+        QVERIFY(QFile::resize(headerOnly, RadarHeader::Size));
 
         Answers ans;
         const QList<QProcessParam *> steps = ProcessedFileDialog::buildSteps(d);
         QCOMPARE(outputs(steps), (QStringList{"a.grd>" + d + "/proc/a-P.grd", "x.1.eic>" + d + "/proc/x-P.eic"}));
-        QCOMPARE(ans.messages, (QStringList{"打开数据文件" + d + "/bad.grd失败！- 052",
-                                            "打开数据文件" + d + "/short.grd失败！- 052",
+        // Each refusal says what is wrong with the file, as opening it does.
+        QCOMPARE(ans.messages, (QStringList{"打开数据文件" + d + "/bad.grd失败！- 052\n文件头中每道采样点数为0",
+                                            "打开数据文件" + d + "/head.grd失败！- 052\n文件只有文件头，没有数据道",
+                                            "打开数据文件" + d + "/part.grd失败！- 052\n没有完整的数据道：文件头后只有100字节，每道128字节",
+                                            "打开数据文件" + d + "/short.grd失败！- 052\n文件只有1000字节，短于1024字节的文件头",
                                             "文件" + d + "/x.2.eic的现场文件" + d + "/proc/x-P.eic与其他文件重名，未处理！"}));
         qDeleteAll(steps);
     }

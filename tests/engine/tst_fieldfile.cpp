@@ -128,7 +128,7 @@ private slots:
         const QString missing = path("f/none.grd");
         // An input that cannot be read: the next file is converted, no 15.
         JobRecord r = convert({pair(missing, path("f/p/none-P.grd")), pair(a, path("f/p/a-P.grd"))});
-        QCOMPARE(r.log.alarms, QStringList{u8("打开数据文件") + missing + u8("失败！- 011")});
+        QCOMPARE(r.log.alarms, QStringList{u8("打开数据文件") + missing + u8("失败！- 011\n文件不存在")});
         QCOMPARE(r.progressCodes(), (QVector<int>{1, 11, 11, 12}));
         QVERIFY(QFile::exists(path("f/p/a-P.grd")));
 
@@ -141,11 +141,19 @@ private slots:
             f.write(QByteArray(2, '\0')); // no samples per trace
         }
         r = convert({pair(damaged, path("f/new/d-P.grd"))});
-        QCOMPARE(r.log.alarms, QStringList{u8("打开数据文件") + damaged + u8("失败！- 011")});
+        QCOMPARE(r.log.alarms, QStringList{u8("打开数据文件") + damaged + u8("失败！- 011\n文件头中每道采样点数为0")});
         QVERIFY(!QFileInfo::exists(path("f/new")));
         QVERIFY(QDir().mkpath(path("f/old")));
         convert({pair(damaged, path("f/old/d-P.grd"))});
         QVERIFY(QFileInfo(path("f/old")).isDir());
+
+        // An input cut to part of its first trace since it was listed.
+        const QString cut = field("f/cut.grd", 20);
+        QVERIFY(QFile::resize(cut, 1024 + 100));
+        r = convert({pair(cut, path("f/p/cut-P.grd"))});
+        QCOMPARE(r.log.alarms, QStringList{u8("打开数据文件") + cut
+                                           + u8("失败！- 011\n没有完整的数据道：文件头后只有100字节，每道256字节")});
+        QVERIFY(!QFile::exists(path("f/p/cut-P.grd")));
 
         // An output that cannot be created ends the job.
         QVERIFY(QDir().mkpath(path("f/q/a-P.grd")));

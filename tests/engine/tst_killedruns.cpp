@@ -142,7 +142,8 @@ class TestKilledRuns : public QObject {
 private slots:
     // Each state a killed batch can leave, made exactly: by an earlier
     // version (plain names, an hour old by now), or by this one (hidden
-    // files of a process that has ended; "@" + the name they stand for).
+    // files of a process that has ended; "@" + the name they stand for, "@@"
+    // for the temporary file of a copy into such a file).
     void batchRemovesWhatAKilledRunLeft_data()
     {
         QTest::addColumn<QStringList>("left");
@@ -152,6 +153,8 @@ private slots:
         QTest::newRow("output with its side files") << QStringList{"a-B00.grd.part", "a-B00.rst", "a-B00.dpm"};
         QTest::newRow("output under a later number") << QStringList{"a-B03.grd.part", "a-B03.dpm"};
         QTest::newRow("working copy") << QStringList{"@a-IN.grd"};
+        QTest::newRow("working copy being copied") << QStringList{"@@a-IN.grd"};
+        QTest::newRow("another file's working copy") << QStringList{"@@b-IN.grd", "@c-OUT.grd"};
         QTest::newRow("working copy and step output") << QStringList{"@a-IN.grd", "@a-OUT.grd"};
         QTest::newRow("output beside its side files") << QStringList{"@a-B00.grd", "a-B00.rst", "a-B00.dpm"};
         QTest::newRow("output of another number") << QStringList{"@a-B02.grd", "a-B02.dpm"};
@@ -165,7 +168,9 @@ private slots:
         const QString folder = QFileInfo(src).path() + u8("/批量处理/");
         QVERIFY(QDir().mkpath(folder));
         for (const QString &name : left) {
-            if (name.startsWith('@'))
+            if (name.startsWith("@@")) // the copy's temporary of a working file's temporary
+                writeBytes(killedWriterTemporary(killedWriterTemporary(folder + name.mid(2))), readAll(src));
+            else if (name.startsWith('@'))
                 writeBytes(killedWriterTemporary(folder + name.mid(1)), readAll(src));
             else
                 QVERIFY(writeAgedFile(folder + name, readAll(src)));
@@ -176,6 +181,24 @@ private slots:
         const JobRecord r = runBatch(src, polarityFlow());
         QVERIFY2(r.log.alarms.isEmpty(), qPrintable(r.log.alarms.join('\n')));
         checkCompleteRun(src, {"b-B00.grd.part"});
+    }
+
+    // Working files another writer may still own stay: those of a running
+    // process of this computer, and fresh ones of another computer.
+    void liveWorkingFilesStay()
+    {
+        const QString src = source("live", 300);
+        QVERIFY(!src.isEmpty());
+        const QString folder = QFileInfo(src).path() + u8("/批量处理/");
+        QVERIFY(QDir().mkpath(folder));
+        const QString running = writerTemporaryOf(writerTemporaryOf(folder + "b-IN.grd", thisHostPart(), 1),
+                                                  thisHostPart(), 1);
+        const QString other = writerTemporaryOf(folder + "c-IN.grd", otherHostPart(), 4242);
+        writeBytes(running, "copying");
+        writeBytes(other, "copying");
+        const JobRecord r = runBatch(src, polarityFlow());
+        QVERIFY2(r.log.alarms.isEmpty(), qPrintable(r.log.alarms.join('\n')));
+        checkCompleteRun(src, {QFileInfo(running).fileName(), QFileInfo(other).fileName()});
     }
 
     // A real kill: at the start of a step (only the working copy is there),

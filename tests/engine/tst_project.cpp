@@ -102,19 +102,45 @@ private slots:
         r = create(path("f/q/q.prj"), {QFileInfo(a)});
         QCOMPARE(r.log.alarms, QStringList{u8("创建图形图像文件夹") + path(u8("f/q/图形图像")) + u8("失败！- 085")});
         QVERIFY(!QFile::exists(path("f/q/q.prj")));
+        QCOMPARE(entriesOf(path("f/q")), QStringList{u8("图形图像")});
 
-        // The first data file cannot be read: folders but no project file.
+        // The first data file cannot be read: no project file, and the
+        // folders made for it go again.
         const QString missing = path("f/none.grd");
         r = create(path("f/r/r.prj"), {QFileInfo(missing), QFileInfo(a)});
         QCOMPARE(r.log.alarms, QStringList{u8("打开数据文件") + missing + u8("失败！- 014")});
-        QCOMPARE(entriesOf(path("f/r")).size(), 4);
+        QVERIFY(!QFileInfo::exists(path("f/r")));
 
         // The project file cannot be written: nothing is imported.
         QVERIFY(QDir().mkpath(path("f/s/s.prj")));
         r = create(path("f/s/s.prj"), {QFileInfo(a)});
         QCOMPARE(r.log.alarms, QStringList{u8("创建项目文件") + path("f/s/s.prj") + u8("失败！- 086")});
-        QVERIFY(entriesOf(path(u8("f/s/雷达数据"))).isEmpty());
+        QCOMPARE(entriesOf(path("f/s")), QStringList{"s.prj"});
         QCOMPARE(r.progressCodes(), QVector<int>{18});
+    }
+
+    // A failed creation removes the folders it made, its missing parents
+    // included, and nothing else: not a folder that was there before, nor
+    // one that holds a file.
+    void failedCreationRemovesOnlyItsFolders()
+    {
+        const QString missing = path("o/none.grd");
+        // Nothing of the path was there.
+        JobRecord r = create(path("o/new/deep/p/p.prj"), {QFileInfo(missing)});
+        QCOMPARE(r.log.alarms, QStringList{u8("打开数据文件") + missing + u8("失败！- 014")});
+        QVERIFY(!QFileInfo::exists(path("o/new")));
+
+        // An earlier project folder with data of its own.
+        const QString folder = path("o/old");
+        QVERIFY(QDir().mkpath(folder + u8("/雷达数据")));
+        QVERIFY(QDir().mkpath(folder + u8("/报告报表")));
+        QFile keep(folder + u8("/雷达数据/keep.grd"));
+        QVERIFY(keep.open(QIODevice::WriteOnly) && keep.write("x") == 1);
+        keep.close();
+        r = create(folder + "/old.prj", {QFileInfo(missing)});
+        QCOMPARE(r.log.alarms.size(), 1);
+        QCOMPARE(entriesOf(folder), (QStringList{u8("报告报表"), u8("雷达数据")}));
+        QCOMPARE(entriesOf(folder + u8("/雷达数据")), QStringList{"keep.grd"});
     }
 
     // A data file that cannot be copied fails the creation: no project file
@@ -143,13 +169,12 @@ private slots:
         const JobRecord r = create(prj, {QFileInfo(a), QFileInfo(gone)});
         QCOMPARE(r.log.alarms, (QStringList{u8("拷贝文件") + gone + u8("失败！- 042\n项目") + prj
                                             + u8("未创建，本次拷贝的文件均已删除！")}));
-        QStringList left{u8("图形图像"), u8("处理数据"), u8("报告报表"), u8("雷达数据")};
-        if (earlier)
-            left.prepend("p.prj");
-        QCOMPARE(entriesOf(folder), left);
-        QVERIFY(entriesOf(folder + u8("/雷达数据")).isEmpty());
-        if (earlier)
+        // The folders it made go again; the folder of an earlier project stays.
+        QCOMPARE(QFileInfo::exists(folder), earlier);
+        if (earlier) {
+            QCOMPARE(entriesOf(folder), QStringList{"p.prj"});
             QCOMPARE(readAll(prj), old);
+        }
     }
 
     // A stop keeps the project file with the data copied until then.

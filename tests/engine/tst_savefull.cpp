@@ -80,7 +80,7 @@ private slots:
     }
 
     // Room for the project file but not for the data: no project is left,
-    // neither its file nor a partial copy.
+    // neither its file, nor a partial copy, nor the empty folders made for it.
     void projectData()
     {
         FullDisk disk;
@@ -95,15 +95,16 @@ private slots:
             t.setProjectPath(prj);
             t.setFileInfos({QFileInfo(a)});
             QVariantMap m = jobResult(runRecorded(t));
-            m["entries"] = entriesOf(folder);
-            m["data"] = entriesOf(folder + u8("/雷达数据"));
+            m["folder"] = QFileInfo::exists(folder);
+            m["top"] = entriesOf(disk.path());
             return m;
         });
         QVERIFY(ranToEnd(r));
         QCOMPARE(r["alarms"].toStringList(), (QStringList{u8("拷贝文件") + a + u8("失败！- 042\n项目") + prj
                                                           + u8("未创建，本次拷贝的文件均已删除！")}));
-        QCOMPARE(r["entries"].toStringList(), (QStringList{u8("图形图像"), u8("处理数据"), u8("报告报表"), u8("雷达数据")}));
-        QCOMPARE(r["data"].toStringList(), QStringList());
+        // The folders the creation made went with it.
+        QVERIFY(!r["folder"].toBool());
+        QVERIFY(!r["top"].toStringList().contains("line"));
     }
 
     void fieldCopy_data()

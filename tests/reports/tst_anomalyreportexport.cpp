@@ -152,6 +152,46 @@ private slots:
             QVERIFY(documentXml(p).contains(QStringLiteral("w:tbl")));
     }
 
+    // No program can show the reports: one notice names where each was
+    // written (only those no program took); the reports stay whole.
+    void noViewerSaysWhereTheReportsAre()
+    {
+        QTemporaryDir dir;
+        const QStringList names = {QStringLiteral("V1"), QStringLiteral("V2")};
+        auto doc = openDoc(writeFiles(dir.path(), names));
+        QDir().mkdir(dir.filePath("out"));
+        QStringList infos;
+        prompt::ScopedHandler answers([&](const prompt::Request &r) {
+            if (r.kind == prompt::Kind::Directory)
+                return prompt::Reply{true, dir.filePath("out")};
+            infos << r.title + QLatin1Char('|') + r.text;
+            return prompt::Reply{true, int(QMessageBox::Ok)};
+        });
+        const QString v1 = dir.filePath("out/V1-异常报告.docx"), v2 = dir.filePath("out/V2-异常报告.docx");
+        QStringList tried;
+        // A desktop that has a program for the first report only, then none.
+        const QString shownOne = v1;
+        const auto previous = desktop::setCheckedOpener([&](const QString &p) {
+            tried << p;
+            return p == shownOne;
+        });
+        doc->exportExcReport(names);
+        QCOMPARE(tried, (QStringList{v1, v2}));
+        QCOMPARE(infos, QStringList{QStringLiteral("提示|未能启动打开报告的程序！- 112\n已写入的报告: ")
+                                    + QDir::toNativeSeparators(v2)});
+
+        infos.clear();
+        desktop::setCheckedOpener([](const QString &) { return false; });
+        doc->exportExcReport(names);
+        QCOMPARE(infos, QStringList{QStringLiteral("提示|未能启动打开报告的程序！- 112\n已写入的报告: ")
+                                    + QDir::toNativeSeparators(v1) + QStringLiteral(", ")
+                                    + QDir::toNativeSeparators(v2)});
+        desktop::setCheckedOpener(previous);
+        for (const QString &p : {v1, v2})
+            QVERIFY(documentXml(p).contains(QStringLiteral("w:tbl")));
+        QVERIFY(m_opened.isEmpty());
+    }
+
     void cancelAndFailure()
     {
         QTemporaryDir dir;

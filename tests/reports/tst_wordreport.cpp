@@ -205,6 +205,7 @@ class TestWordReport : public QObject {
         h.startReport(s);
         QVERIFY(h.wait(60000));
         QCoreApplication::processEvents();
+        QVERIFY(WordHandler::showReports(h.reportsToShow()).isEmpty());
         QCoreApplication::processEvents();
     }
 
@@ -499,6 +500,7 @@ private slots:
         QCOMPARE(dialog.exec(), 0);
         QVERIFY(worker.isFinished());
         QCoreApplication::processEvents();
+        QVERIFY(worker.reportsToShow().isEmpty());
         QCOMPARE(readAll(docs[0].outputPath), QByteArray("older report"));
         QVERIFY(!QFile::exists(docs[1].outputPath));
         QVERIFY(!QFile::exists(docs[2].outputPath));

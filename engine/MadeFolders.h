@@ -1,0 +1,31 @@
+#pragma once
+// Folders a job creates, removed again when the job does not complete: a
+// failed run leaves no empty folders behind. Only folders this object made
+// are touched, and only while they are empty; folders that existed before
+// and anything written into the made ones stay.
+#include <QStringList>
+
+namespace jobfiles {
+
+class MadeFolders {
+public:
+    MadeFolders() = default;
+    ~MadeFolders();
+    MadeFolders(const MadeFolders &) = delete;
+    MadeFolders &operator=(const MadeFolders &) = delete;
+
+    // Makes path with its missing parents, noting each one made; false when
+    // it cannot be made.
+    bool make(const QString &path);
+    // The folders made stay (the job completed).
+    void keep() { m_made.clear(); }
+    // Removes the made folders that are empty, the deepest first.
+    void removeEmpty();
+    // Folders made and not yet kept or removed, the deepest first.
+    QStringList made() const { return m_made; }
+
+private:
+    QStringList m_made;
+};
+
+} // namespace jobfiles
