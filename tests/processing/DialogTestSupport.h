@@ -96,6 +96,20 @@ struct Form {
     QPushButton *button(const char *n) const { return get<QPushButton>(n); }
 };
 
+// Waits until the processing jobs writing the outputs of the documents under
+// top are done: they read and write the test's temporary folder.
+inline bool outputJobsDone(const QWidget &top, int timeoutMs = 20000)
+{
+    return QTest::qWaitFor(
+        [&top] {
+            for (const GRDView *v : top.findChildren<GRDView *>())
+                if (v->isWaitingForOutput())
+                    return false;
+            return true;
+        },
+        timeoutMs);
+}
+
 inline QImage shown(GRDView *doc, int chan)
 {
     return doc->waveView(chan)->image().copy();

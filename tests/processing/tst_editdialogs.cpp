@@ -428,6 +428,8 @@ private slots:
                 QVERIFY2(m.texts.isEmpty(), qPrintable(m.texts.join(';')));
                 QVERIFY(!d->isVisible());
                 QVERIFY(win.findSubWindow("L-P00"));
+                QVERIFY(outputJobsDone(win)); // the job reads the files until it is done
+                QVERIFY2(m.texts.isEmpty(), qPrintable(m.texts.join(';')));
             }
             QDir(dir.path()).removeRecursively();
         }

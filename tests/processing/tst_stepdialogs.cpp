@@ -614,6 +614,7 @@ private slots:
             QVERIFY(d.isPreviewing());
             ui.button("pushButton_confirm")->click();
             QVERIFY(!d.isVisible());
+            QVERIFY(outputJobsDone(w));
             QVERIFY(messages.texts.isEmpty());
         }
     }
@@ -746,6 +747,7 @@ private slots:
         auto *result = qobject_cast<GRDView *>(sub->widget());
         const QString out = result->filePath(0);
         QTRY_VERIFY_WITH_TIMEOUT(readAll(out).right(512) != QByteArray(512, 0), 20000);
+        QVERIFY(outputJobsDone(w));
         result->saveProcessParam(0);
         QFile dpm(QFileInfo(out).absolutePath() + "/" + QFileInfo(out).baseName() + ".dpm");
         QVERIFY(dpm.open(QIODevice::ReadOnly));
