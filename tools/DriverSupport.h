@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <sys/resource.h>
 #include <functional>
 
 namespace driver {
@@ -36,6 +37,29 @@ inline bool setUp(int argc, char **argv, QString *work)
     shotDir() = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(shotDir());
     return true;
+}
+
+// Writes past `bytes` fail from now on (EFBIG, with SIGXFSZ ignored), or
+// again succeed (-1).
+inline void limitFileSize(qint64 bytes)
+{
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = bytes < 0 ? r.rlim_max : rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &r);
+}
+
+// Every entry of a folder, hidden ones included, by name.
+inline QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// One line of the driver's log, flushed at once.
+inline void print(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
 }
 
 inline void pause(int ms)

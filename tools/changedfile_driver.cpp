@@ -34,26 +34,6 @@ namespace {
 QString g_step; // names the shots of the messages of a step
 int g_shown = 0;
 
-// Writes past `bytes` fail from now on (EFBIG), or again succeed (-1).
-void limitFileSize(qint64 bytes)
-{
-    rlimit r{};
-    getrlimit(RLIMIT_FSIZE, &r);
-    r.rlim_cur = bytes < 0 ? r.rlim_max : rlim_t(bytes);
-    setrlimit(RLIMIT_FSIZE, &r);
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-void print(const QString &line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
-
 QStringList documents(MainWindow &mw)
 {
     QStringList titles;

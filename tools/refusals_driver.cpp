@@ -35,25 +35,6 @@ QQueue<QVariant> g_files; // answers to file dialogs, in order
 QString g_step;           // names the shots of the messages of a step
 int g_shown = 0;
 
-// Writes past `bytes` fail from now on (EFBIG), or again succeed (-1).
-void limitFileSize(qint64 bytes)
-{
-    rlimit r{};
-    getrlimit(RLIMIT_FSIZE, &r);
-    r.rlim_cur = bytes < 0 ? r.rlim_max : rlim_t(bytes);
-    setrlimit(RLIMIT_FSIZE, &r);
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-void print(const QString &line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
 } // namespace
 
 int main(int argc, char **argv)
