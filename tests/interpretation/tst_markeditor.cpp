@@ -2,6 +2,7 @@
 
 #include "core/Mark.h"
 #include "document/DocTestSupport.h"
+#include "MarkEditorForm.h"
 #include "interpretation/MarkEditDialog.h"
 
 #include <QAbstractButton>
@@ -49,24 +50,7 @@ struct TwoChannels {
     }
 };
 
-struct Editor {
-    MarkEditDialog d;
-    QTableWidget *table() { return d.findChild<QTableWidget *>(QStringLiteral("tableWidget_mark")); }
-    QSpinBox *spin(const char *name) { return d.findChild<QSpinBox *>(QLatin1String(name)); }
-    void click(const char *name) { d.findChild<QAbstractButton *>(QLatin1String(name))->click(); }
-    QList<int> rows()
-    {
-        QList<int> out;
-        for (int r = 0; r < table()->rowCount(); ++r)
-            out << table()->item(r, 1)->text().toInt();
-        return out;
-    }
-    void insert(int trace)
-    {
-        spin("spinBox_scanindex")->setValue(trace);
-        click("pushButton_insert");
-    }
-};
+using Editor = MarkEditorForm;
 } // namespace
 
 class TestMarkEditor : public QObject {

@@ -3,6 +3,7 @@
 
 #include "core/Mark.h"
 #include "document/DocTestSupport.h"
+#include "MarkEditorForm.h"
 #include "interpretation/MarkEditDialog.h"
 
 #include <QAbstractButton>
@@ -61,19 +62,7 @@ struct Boxes {
     int count(const QString &part) const { return texts.filter(part).size(); }
 };
 
-struct Editor {
-    MarkEditDialog d;
-    QTableWidget *table() { return d.findChild<QTableWidget *>(QStringLiteral("tableWidget_mark")); }
-    QSpinBox *spin(const char *name) { return d.findChild<QSpinBox *>(QLatin1String(name)); }
-    void click(const char *name) { d.findChild<QAbstractButton *>(QLatin1String(name))->click(); }
-    QList<int> rows()
-    {
-        QList<int> out;
-        for (int r = 0; r < table()->rowCount(); ++r)
-            out << table()->item(r, 1)->text().toInt();
-        return out;
-    }
-};
+using Editor = MarkEditorForm;
 
 QList<int> scansOf(const QList<Mark *> &marks)
 {
