@@ -29,11 +29,11 @@ QString GRDView::dataFileChange(int c, DataFileState state) const
 {
     const QString path = filePath(c);
     if (state == DataFileState::Gone)
-        return tr("数据文件%1已不存在（已被删除、移走或无法访问）！- 109").arg(path);
+        return tr("数据文件%1已不存在（已被删除、移走或无法访问）！- 108").arg(path);
     const qint64 n = 2 * qint64(qMax(1, scanLen(c)));
     const qint64 size = QFileInfo(dataFilePath(c)).size();
     const qint64 left = size > RadarHeader::Size ? (size - RadarHeader::Size) / n : 0;
-    return tr("数据文件%1已被截短（现有%2道，打开时%3道），请关闭后重新打开！- 109")
+    return tr("数据文件%1已被截短（现有%2道，打开时%3道），请关闭后重新打开！- 108")
         .arg(path)
         .arg(left)
         .arg(m_scanCount[c]);

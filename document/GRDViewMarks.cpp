@@ -160,7 +160,7 @@ void GRDView::deleteScan(int scan)
         if (const DataFileState state = dataFileState(c); state != DataFileState::Present)
             refusals << dataFileChange(c, state);
         else if (m_scanCount[c] <= 1)
-            refusals << tr("数据文件%1只剩这一道，不能删除！- 110").arg(filePath(c));
+            refusals << tr("数据文件%1只剩这一道，不能删除！- 109").arg(filePath(c));
     }
     if (!refusals.isEmpty()) {
         fileChangesTold();

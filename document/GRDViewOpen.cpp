@@ -34,7 +34,7 @@ void GRDView::openFiles(const QList<QFileInfo> &files, const QString &profileNam
         // and left as it is (no track, no records shifted in it).
         if (!TraceIndexRecord::isUsableSize(idx.size())) {
             prompt::information(nullptr, tr("提示"),
-                                tr("索引文件%1已损坏，未加载位置信息！- 111").arg(idx.absoluteFilePath()));
+                                tr("索引文件%1已损坏，未加载位置信息！- 110").arg(idx.absoluteFilePath()));
             continue;
         }
         m_idxFiles.insert(chanKey(c), idx);

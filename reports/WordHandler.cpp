@@ -249,7 +249,7 @@ QString WordHandler::showReports(const QStringList &paths)
             unshown << QDir::toNativeSeparators(path);
     if (unshown.isEmpty())
         return QString();
-    return tr("未能启动打开报告的程序！- 112") + QLatin1Char('\n') + tr("已写入的报告: ")
+    return tr("未能启动打开报告的程序！- 111") + QLatin1Char('\n') + tr("已写入的报告: ")
            + unshown.join(QStringLiteral(", "));
 }
 

@@ -26,10 +26,10 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     grep -q "^output folder after the failed run: $" "$log"
     grep -q "^documents after the next run: A A-P00$" "$log"
     grep -q "^output folder after the next run: A-P00.grd A-P00.idx$" "$log"
-    grep -q "^message: 数据文件.*/field/A.grd已被截短（现有100道，打开时3000道），请关闭后重新打开！- 109" "$log"
-    grep -q "^message: 数据文件.*/field/A.grd已不存在（已被删除、移走或无法访问）！- 109" "$log"
+    grep -q "^message: 数据文件.*/field/A.grd已被截短（现有100道，打开时3000道），请关闭后重新打开！- 108" "$log"
+    grep -q "^message: 数据文件.*/field/A.grd已不存在（已被删除、移走或无法访问）！- 108" "$log"
     grep -q "^field folder after closing: A.idx proc$" "$log"
-    grep -q "^message: 数据文件.*/field/B.grd只剩这一道，不能删除！- 110" "$log"
+    grep -q "^message: 数据文件.*/field/B.grd只剩这一道，不能删除！- 109" "$log"
     grep -q "^B size: 1536$" "$log"
     [ "$(grep -c '^message: ' "$log")" = 4 ]
 done

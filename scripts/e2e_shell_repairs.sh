@@ -56,7 +56,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     fi
     grep -q "^batch folder before: \.\.A-IN\.grd\..*\.part$" "$log"
     grep -q "^batch folder after: A-B00.dpm A-B00.grd$" "$log"
-    grep -q "^message: 提示|未能启动打开报告的程序！- 112$" "$log"
+    grep -q "^message: 提示|未能启动打开报告的程序！- 111$" "$log"
     grep -q "^已写入的报告: .*/A-异常报告.docx$" "$log"
     grep -q "^report written: 1$" "$log"
 done

@@ -794,20 +794,20 @@
         <translation>The results file %1 is damaged; no interpretation results were loaded. Before new results are saved, the file will be kept as %2! - 097</translation>
     </message>
     <message>
-        <source>索引文件%1已损坏，未加载位置信息！- 111</source>
-        <translation>The index file %1 is damaged; no positions were loaded! - 111</translation>
+        <source>索引文件%1已损坏，未加载位置信息！- 110</source>
+        <translation>The index file %1 is damaged; no positions were loaded! - 110</translation>
     </message>
     <message>
-        <source>数据文件%1已不存在（已被删除、移走或无法访问）！- 109</source>
-        <translation>The data file %1 no longer exists (deleted, moved or out of reach)! - 109</translation>
+        <source>数据文件%1已不存在（已被删除、移走或无法访问）！- 108</source>
+        <translation>The data file %1 no longer exists (deleted, moved or out of reach)! - 108</translation>
     </message>
     <message>
-        <source>数据文件%1已被截短（现有%2道，打开时%3道），请关闭后重新打开！- 109</source>
-        <translation>The data file %1 was cut short (%2 traces now, %3 when opened); close it and open it again! - 109</translation>
+        <source>数据文件%1已被截短（现有%2道，打开时%3道），请关闭后重新打开！- 108</source>
+        <translation>The data file %1 was cut short (%2 traces now, %3 when opened); close it and open it again! - 108</translation>
     </message>
     <message>
-        <source>数据文件%1只剩这一道，不能删除！- 110</source>
-        <translation>The data file %1 has only this trace left; it cannot be deleted! - 110</translation>
+        <source>数据文件%1只剩这一道，不能删除！- 109</source>
+        <translation>The data file %1 has only this trace left; it cannot be deleted! - 109</translation>
     </message>
     <message>
         <source>打开索引文件%1失败！- 099</source>
@@ -3288,8 +3288,8 @@
         <translation>Reports written: </translation>
     </message>
     <message>
-        <source>未能启动打开报告的程序！- 112</source>
-        <translation>No program could be started to open the report! - 112</translation>
+        <source>未能启动打开报告的程序！- 111</source>
+        <translation>No program could be started to open the report! - 111</translation>
     </message>
     <message>
         <source>在%1中没有找到报告模板(*.dotx)!</source>

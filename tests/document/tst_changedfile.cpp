@@ -61,8 +61,8 @@ private slots:
         QTest::addColumn<qint64>("size"); // -1: deleted
         QTest::addColumn<QString>("said");
         QTest::newRow("cut to 100 traces and a few bytes")
-            << qint64(1024 + 2 * ScanLen * 100 + 7) << "已被截短（现有100道，打开时600道），请关闭后重新打开！- 109";
-        QTest::newRow("deleted") << qint64(-1) << "已不存在（已被删除、移走或无法访问）！- 109";
+            << qint64(1024 + 2 * ScanLen * 100 + 7) << "已被截短（现有100道，打开时600道），请关闭后重新打开！- 108";
+        QTest::newRow("deleted") << qint64(-1) << "已不存在（已被删除、移走或无法访问）！- 108";
     }
     void viewsKeepWhatTheyShow()
     {
@@ -97,7 +97,7 @@ private slots:
         QVERIFY(QFile::remove(a));
         workOn(doc.get());
         QCOMPARE(messages.texts.size(), 2);
-        QVERIFY(messages.texts.last().endsWith("- 109"));
+        QVERIFY(messages.texts.last().endsWith("- 108"));
     }
 
     // Both channels changed at once: one message names both.
@@ -111,7 +111,7 @@ private slots:
         cutFile(files[1].absoluteFilePath(), 1024 + 2 * ScanLen * 10);
         workOn(doc.get());
         QCOMPARE(messages.texts.size(), 1);
-        QCOMPARE(messages.texts.first().count("- 109"), 2);
+        QCOMPARE(messages.texts.first().count("- 108"), 2);
         QVERIFY(messages.texts.first().contains(files[0].absoluteFilePath()));
         QVERIFY(messages.texts.first().contains(files[1].absoluteFilePath()));
     }
@@ -166,7 +166,7 @@ private slots:
         doc->deleteScan(0);
         if (refused) {
             QCOMPARE(messages.texts.size(), 1);
-            QVERIFY(messages.texts.first().endsWith("- 110"));
+            QVERIFY(messages.texts.first().endsWith("- 109"));
             QVERIFY(messages.texts.first().contains(files[0].absoluteFilePath()));
             QCOMPARE(readAll(files[0].absoluteFilePath()), a);
             QCOMPARE(readAll(files[1].absoluteFilePath()), b);
@@ -196,7 +196,7 @@ private slots:
         messages.texts.clear();
         doc->deleteScan(5);
         QCOMPARE(messages.texts.size(), 1);
-        QVERIFY(messages.texts.first().contains(b) && messages.texts.first().endsWith("- 109"));
+        QVERIFY(messages.texts.first().contains(b) && messages.texts.first().endsWith("- 108"));
         QCOMPARE(readAll(files[0].absoluteFilePath()), a);
         QCOMPARE(QFileInfo(b).size(), 1024 + 2 * ScanLen * 20);
         QCOMPARE(doc->scanCount(0), 40);

@@ -219,7 +219,7 @@ private slots:
         QTest::newRow("mark past the end") << "mark" << hundredTraces << "- 106";
         QTest::newRow("marks at an interval") << "interval" << hundredTraces << "- 106";
         QTest::newRow("remove a mark past the end") << "remove" << hundredTraces << "- 106";
-        QTest::newRow("delete a trace") << "delete trace" << hundredTraces << "- 109"; // the file changed
+        QTest::newRow("delete a trace") << "delete trace" << hundredTraces << "- 108"; // the file changed
         QTest::newRow("header of a file cut below it") << "header" << qint64(500) << "- 028";
     }
     void cutFileIsNeverGrown()

@@ -458,7 +458,7 @@ private slots:
         const QByteArray bytes = readAll(idx);
         Messages msgs;
         auto doc = openDoc(files);
-        const QStringList told{QString("索引文件%1已损坏，未加载位置信息！- 111").arg(idx)};
+        const QStringList told{QString("索引文件%1已损坏，未加载位置信息！- 110").arg(idx)};
         QCOMPARE(msgs.texts, refused ? told : QStringList());
         QCOMPARE(doc->hasIdxFile(), !refused);
         QVERIFY(!doc->idxRecord(0, 0).hasFix());

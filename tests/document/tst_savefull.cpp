@@ -188,7 +188,7 @@ private slots:
         QVERIFY(QFile::remove(dir.filePath("A.grd")));
         QVERIFY(QDir(dir.path()).removeRecursively());
         doc->close();
-        QCOMPARE(msgs.texts, QStringList{QString("数据文件%1已不存在（已被删除、移走或无法访问）！- 109")
+        QCOMPARE(msgs.texts, QStringList{QString("数据文件%1已不存在（已被删除、移走或无法访问）！- 108")
                                              .arg(dir.filePath("A.grd"))});
         QVERIFY(!QFileInfo::exists(dir.path()));
     }

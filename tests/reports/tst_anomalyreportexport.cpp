@@ -177,13 +177,13 @@ private slots:
         });
         doc->exportExcReport(names);
         QCOMPARE(tried, (QStringList{v1, v2}));
-        QCOMPARE(infos, QStringList{QStringLiteral("提示|未能启动打开报告的程序！- 112\n已写入的报告: ")
+        QCOMPARE(infos, QStringList{QStringLiteral("提示|未能启动打开报告的程序！- 111\n已写入的报告: ")
                                     + QDir::toNativeSeparators(v2)});
 
         infos.clear();
         desktop::setCheckedOpener([](const QString &) { return false; });
         doc->exportExcReport(names);
-        QCOMPARE(infos, QStringList{QStringLiteral("提示|未能启动打开报告的程序！- 112\n已写入的报告: ")
+        QCOMPARE(infos, QStringList{QStringLiteral("提示|未能启动打开报告的程序！- 111\n已写入的报告: ")
                                     + QDir::toNativeSeparators(v1) + QStringLiteral(", ")
                                     + QDir::toNativeSeparators(v2)});
         desktop::setCheckedOpener(previous);
