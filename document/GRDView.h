@@ -633,9 +633,6 @@ private:
     QString shortFileReason(qint64 scan) const;
     // The message of a command that left its data files as they were.
     void reportUnchangedFile(const QString &path, const QString &reason) const;
-    // Whether every channel file that holds the scan still holds all the
-    // document's traces; otherwise one message.
-    bool dataFilesWhole(int scan);
     void clearResults(int chan);
     // Scans between generated marks: the interval, or the distance over the
     // channel's trace spacing; at least 1.

@@ -6,7 +6,6 @@
 #include "engine/MarkIO.h"
 #include "platform/Prompt.h"
 
-#include <QFileInfo>
 #include <QSet>
 
 bool GRDView::applyMarkEdit(MarkWordEdit &edit, bool clearing)
@@ -90,26 +89,4 @@ void GRDView::deleteMarks(const QList<int> &scans)
     for (int c = 0; c < found.size(); ++c)
         for (int k = found.at(c).size(); k-- > 0;)
             delete m_marks[c].takeAt(found.at(c).at(k));
-}
-
-bool GRDView::dataFilesWhole(int scan)
-{
-    for (int c = 0; c < m_files.size(); ++c) {
-        if (!checkedScan(c, scan))
-            continue;
-        const qint64 len = scanLen(c);
-        const QFileInfo fi(filePath(c));
-        if (!fi.exists()) {
-            fileChangesTold();
-            reportUnchangedFile(filePath(c), tr("文件已不存在"));
-            return false;
-        }
-        if (fi.size() < RadarHeader::traceOffset(len, m_scanCount[c])) {
-            const qint64 held = len > 0 ? qMax<qint64>(0, fi.size() - RadarHeader::Size) / (2 * len) : 0;
-            fileChangesTold();
-            reportUnchangedFile(filePath(c), shortFileReason(held));
-            return false;
-        }
-    }
-    return true;
 }

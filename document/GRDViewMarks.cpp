@@ -170,9 +170,6 @@ void GRDView::deleteScan(int scan)
     // The files are rewritten below: their mark passes finish first.
     for (int c = 0; c < MaxChannels; ++c)
         finishMarkScan(c);
-    // A file cut short behind the document is neither shifted nor grown.
-    if (!dataFilesWhole(scan))
-        return;
     QSet<QString> shiftedIdx;
     for (int c = 0; c < m_files.size(); ++c) {
         const int n = m_scanCount[c];

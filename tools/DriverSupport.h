@@ -7,10 +7,14 @@
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
+#include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <sys/resource.h>
+
+#include "platform/Prompt.h"
 #include <functional>
 
 namespace driver {
@@ -110,6 +114,22 @@ inline void click(QDialog *d, const char *name)
         b->click();
     else
         std::printf("no button %s\n", name);
+}
+
+// Shows a message as the program does, saves the screen as shotDir()/name
+// once it is up, and closes it. A job's message that comes while an earlier
+// one is open closes its own box.
+inline prompt::Reply showShotAndClose(const prompt::Request &r, const QString &name)
+{
+    QMessageBox box(QMessageBox::Information, r.title, r.text, QMessageBox::Ok);
+    const QPointer<QMessageBox> own(&box);
+    onNextShown([own] { return own.data(); },
+                [name](QWidget *w) {
+                    shot(name, 300);
+                    static_cast<QMessageBox *>(w)->accept();
+                });
+    box.exec();
+    return prompt::Reply{true, int(QMessageBox::Ok)};
 }
 
 } // namespace driver

@@ -69,16 +69,7 @@ int main(int argc, char **argv)
     prompt::setHandler([](const prompt::Request &r) {
         limitFileSize(-1); // the shot is a file too
         print(QStringLiteral("message: ") + r.text);
-        QMessageBox box(QMessageBox::Information, r.title, r.text, QMessageBox::Ok);
-        const QPointer<QMessageBox> own(&box);
-        const QString name = QStringLiteral("changedfile-%1-%2.png").arg(g_step).arg(++g_shown);
-        onNextShown([own] { return own.data(); },
-                    [name](QWidget *w) {
-                        shot(name, 300);
-                        static_cast<QMessageBox *>(w)->accept();
-                    });
-        box.exec();
-        return prompt::Reply{true, int(QMessageBox::Ok)};
+        return showShotAndClose(r, QStringLiteral("changedfile-%1-%2.png").arg(g_step).arg(++g_shown));
     });
 
     MainWindow mw;

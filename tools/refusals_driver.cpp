@@ -58,18 +58,7 @@ int main(int argc, char **argv)
         default: {
             limitFileSize(-1); // the shot is a file too
             print(QStringLiteral("message: ") + r.text);
-            // Messages of a job may come while an earlier one is open: each
-            // closes its own box.
-            QMessageBox box(QMessageBox::Information, r.title, r.text, QMessageBox::Ok);
-            const QPointer<QMessageBox> own(&box);
-            const QString name = QStringLiteral("refusals-%1-%2.png").arg(g_step).arg(++g_shown);
-            onNextShown([own] { return own.data(); },
-                        [name](QWidget *w) {
-                            shot(name, 300);
-                            static_cast<QMessageBox *>(w)->accept();
-                        });
-            box.exec();
-            return prompt::Reply{true, int(QMessageBox::Ok)};
+            return showShotAndClose(r, QStringLiteral("refusals-%1-%2.png").arg(g_step).arg(++g_shown));
         }
         }
     });

@@ -106,16 +106,7 @@ int main(int argc, char **argv)
         default: {
             limitFileSize(-1); // the shot is a file too
             print(QStringLiteral("message: ") + r.title + QLatin1Char('|') + r.text);
-            QMessageBox box(QMessageBox::Information, r.title, r.text, QMessageBox::Ok);
-            const QPointer<QMessageBox> own(&box);
-            const QString name = QStringLiteral("repairs-%1-%2.png").arg(g_step).arg(++g_shown);
-            onNextShown([own] { return own.data(); },
-                        [name](QWidget *w) {
-                            shot(name, 300);
-                            static_cast<QMessageBox *>(w)->accept();
-                        });
-            box.exec();
-            return prompt::Reply{true, int(QMessageBox::Ok)};
+            return showShotAndClose(r, QStringLiteral("repairs-%1-%2.png").arg(g_step).arg(++g_shown));
         }
         }
     });

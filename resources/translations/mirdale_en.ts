@@ -838,10 +838,6 @@
         <translation>the file is shorter than when it was opened and no longer holds trace %1</translation>
     </message>
     <message>
-        <source>文件已不存在</source>
-        <translation>the file no longer exists</translation>
-    </message>
-    <message>
         <source>打开数据文件%1失败！- 026</source>
         <translation>Failed to open data file %1! - 026</translation>
     </message>
