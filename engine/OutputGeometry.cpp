@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -24,6 +25,17 @@ float intervalFromChainage(const RadarHeader &h, qint64 traces, double fallbackC
     if (len < 1e-6 || traces < 1)
         return float(fallbackCm);
     return float(len / double(traces) * 100.0);
+}
+
+// v truncated to hundredths. Header values are 32-bit floats, which hold most
+// hundredths as the float just below (6.45 as 6.4499998); a margin of a
+// millionth of the value, far below a hundredth and far above the float's
+// own error, keeps a whole number of hundredths whole.
+double truncHundredths(double v)
+{
+    const double x = v * 100.0;
+    const double margin = std::max(1e-9, std::fabs(x) * 1e-6);
+    return std::trunc(x < 0 ? x - margin : x + margin) / 100.0;
 }
 } // namespace
 
@@ -42,7 +54,7 @@ bool outputShape(const QProcessParam &step, const RadarHeader &in, qint64 inTrac
         if (!p || p->zeroSample < 0 || p->zeroSample >= scanLen)
             return false;
         const double tw = double(scanLen - p->zeroSample) * double(in.timeWnd()) / scanLen;
-        h.setTimeWnd(float(std::trunc(tw * 100.0) / 100.0));
+        h.setTimeWnd(float(truncHundredths(tw)));
         break;
     }
     case StepType::VerResample: {

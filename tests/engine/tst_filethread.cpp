@@ -155,6 +155,55 @@ private slots:
         QCOMPARE(readAll(a).size(), 1124); // the input is never written
     }
 
+    void timeWindowAfterTimeZero_data()
+    {
+        QTest::addColumn<float>("timeWnd");
+        QTest::addColumn<int>("zeroSample");
+        QTest::addColumn<float>("expected");
+        // The zero at the first sample moves nothing: the window stays as it
+        // was, through any number of runs.
+        QTest::newRow("6.45 ns, first sample") << 6.45f << 0 << 6.45f;
+        QTest::newRow("0.29 ns, first sample") << 0.29f << 0 << 0.29f;
+        QTest::newRow("4.1 ns, first sample") << 4.1f << 0 << 4.1f;
+        QTest::newRow("50 ns, first sample") << 50.f << 0 << 50.f;
+        // Real shifts truncate to hundredths.
+        QTest::newRow("8 ns at 16 of 64") << 8.f << 16 << 6.f;
+        QTest::newRow("6.45 ns at 32 of 64") << 6.45f << 32 << 3.22f;
+        QTest::newRow("50 ns at 10 of 64") << 50.f << 10 << 42.18f;
+    }
+    void timeWindowAfterTimeZero()
+    {
+        QFETCH(float, timeWnd);
+        QFETCH(int, zeroSample);
+        QFETCH(float, expected);
+        QTemporaryDir dir;
+        ProfileWriter w(64, 30);
+        w.noise(1000);
+        w.header().setTimeWnd(timeWnd);
+        QString in = dir.filePath("tz.grd");
+        QVERIFY(w.write(in));
+        const QByteArray traces = readAll(in).mid(RadarHeader::Size);
+        // Three runs, each on the output of the one before.
+        for (int run = 1; run <= 3; ++run) {
+            auto *p = new ZeroPointParam;
+            p->zeroSample = zeroSample;
+            p->timeWnd = timeWnd;
+            const QString out = dir.filePath(QStringLiteral("tz-P0%1.grd").arg(run));
+            const JobLog log = runSteps({makeStep(StepType::ZeroPoint, in, out, p)});
+            QVERIFY2(log.alarms.isEmpty(), qPrintable(log.alarms.join(QLatin1Char('\n'))));
+            QCOMPARE(log.codes.last(), 14);
+            QFile f(out);
+            RadarHeader h;
+            QVERIFY(f.open(QIODevice::ReadOnly) && h.read(&f));
+            QCOMPARE(h.timeWnd(), expected);
+            if (zeroSample == 0)
+                QCOMPARE(readAll(out).mid(RadarHeader::Size), traces);
+            if (zeroSample != 0)
+                break; // a real shift moves the zero again on every run
+            in = out;
+        }
+    }
+
     void shortReadFailsTheJob_data()
     {
         QTest::addColumn<int>("type");

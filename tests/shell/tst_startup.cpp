@@ -11,12 +11,16 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -330,7 +334,57 @@ private slots:
     }
 };
 
+// The program itself, started as a user's shell starts it.
+class TestProgramStart : public QObject {
+    Q_OBJECT
+    // Whether signal sig is ignored by process pid, from its status in /proc.
+    static bool ignores(qint64 pid, int sig)
+    {
+        QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith("SigIgn:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (sig - 1)) & 1;
+        return false;
+    }
+
+private slots:
+    void fileSizeLimitDoesNotEndTheProgram()
+    {
+#ifndef MIRDALE_PROGRAM
+        QSKIP("the program's path is not known to this build");
+#else
+        // Under a file-size limit the kernel sends SIGXFSZ on a write past
+        // it; unless the program ignores it, that write ends the program.
+        // The test's own disposition is not handed down: the child starts
+        // with the default, as from a shell.
+        const auto previous = std::signal(SIGXFSZ, SIG_DFL);
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        // A private IPC namespace keeps another running copy's single-instance
+        // segment out of the way, where one can be made.
+        const bool privateIpc = QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-i"), QStringLiteral("true")}) == 0;
+        const QString run = QStringLiteral("ulimit -f 64 && exec %1\"$0\"").arg(privateIpc ? QStringLiteral("unshare -i ") : QString());
+        program.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), run, QStringLiteral(MIRDALE_PROGRAM)});
+        const bool started = program.waitForStarted();
+        std::signal(SIGXFSZ, previous);
+        QVERIFY(started);
+        QTRY_VERIFY_WITH_TIMEOUT(ignores(program.processId(), SIGXFSZ) || program.state() == QProcess::NotRunning, 30000);
+        QVERIFY2(program.state() == QProcess::Running, program.readAllStandardError().constData());
+        program.kill();
+        program.waitForFinished();
+#endif
+    }
+};
+
 MIRDALE_TEST(TestSingleInstance)
+MIRDALE_TEST(TestProgramStart)
 MIRDALE_TEST(TestLanguageHelper)
 MIRDALE_TEST(TestRibbonBaseWindow)
 MIRDALE_TEST(TestLineWidthPicker)
