@@ -93,7 +93,8 @@ QPointF pixelOf(QWaveView *v, const QPointF &profile)
 {
     const QPointF a = v->plotRect().center(), b = a + QPointF(100, 100);
     const QPointF pa = v->pixelToProfile(a.x(), a.y()), pb = v->pixelToProfile(b.x(), b.y());
-    return a + QPointF((profile.x() - pa.x()) * 100 / (pb.x() - pa.x()), (profile.y() - pa.y()) * 100 / (pb.y() - pa.y()));
+    return a + QPointF((profile.x() - pa.x()) * 100 / (pb.x() - pa.x()),
+                       (profile.y() - pa.y()) * 100 / (pb.y() - pa.y()));
 }
 
 // One object of each kind around the middle of the channel's view.
