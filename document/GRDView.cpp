@@ -104,10 +104,7 @@ void GRDView::buildPanes()
 void GRDView::closeEvent(QCloseEvent *event)
 {
     finishDetection();
-    for (int c = 0; c < m_chanCount; ++c)
-        saveResult(c);
-    for (int c = 0; c < m_chanCount; ++c)
-        saveProcessParam(c);
+    saveOnClose();
     emit closeGrdView(docName());
     event->accept();
 }

@@ -851,6 +851,14 @@ public:
     // Whether the channel's data file (or the output a job still writes)
     // exists: nothing is written beside a data file that is gone.
     bool dataFileExists(int chan) const;
+    // Interpretation results are kept beside the data file: a command that
+    // adds, changes or deletes them on a channel whose file is gone is
+    // refused with one message. chan -1: every channel of the document.
+    bool resultsEditable(int chan);
+    // Saves results and histories as the document closes and tells, in one
+    // message, the channels whose results could not be saved because their
+    // data file is gone (a file put back meanwhile gets them then).
+    void saveOnClose();
 
 private:
     enum class ReadReport { Quiet, Once, Always };
@@ -866,6 +874,8 @@ private:
     void fileChangesTold();
     // The change each channel's file was last reported with (Present: none).
     DataFileState m_fileChangeReported[MaxChannels] = {};
+    // The unsaved results were told as the document closed.
+    bool m_unsavedResultsTold = false;
     // Readers of the clicked scan for the views: told once.
     bool readPressScanFor(char *buffer, int chan, ReadReport report);
 

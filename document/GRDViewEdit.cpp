@@ -77,6 +77,10 @@ void GRDView::onClickedExcMenu(QAction *action)
     if (!action || !validChan(c))
         return;
     QWaveView *v = waveView(c);
+    if (!resultsEditable(c)) {
+        v->clearRegion();
+        return;
+    }
     auto *exc = new Exception(v->selectedRegion(), this);
     exc->setTypeName(action->text());
     unselect(c);
@@ -130,7 +134,7 @@ void GRDView::toggleLayerFill()
 {
     const int c = m_curChan;
     auto *layer = validChan(c) ? qobject_cast<Layer *>(m_selectedObj[c]) : nullptr;
-    if (!layer)
+    if (!layer || !resultsEditable(c))
         return;
     layer->setLineMode(!layer->isLineMode());
     setModified(c);
@@ -142,7 +146,7 @@ void GRDView::calcLayerThick()
     const int c = m_curChan;
     auto *layer = validChan(c) ? qobject_cast<Layer *>(m_selectedObj[c]) : nullptr;
     ViewHost *host = ViewHost::instance();
-    if (!layer || !host || host->execWaveVelocityDialog(this) != QDialog::Accepted)
+    if (!layer || !host || !resultsEditable(c) || host->execWaveVelocityDialog(this) != QDialog::Accepted)
         return;
     Layer *reference = m_groundLayers[c].isVisible() ? &m_groundLayers[c] : zeroLayer(c);
     auto *step = new QProcessParam;
@@ -187,7 +191,7 @@ void GRDView::showExcInfo()
 {
     const int c = m_curChan;
     Exception *exc = validChan(c) ? m_selectedExc[c] : nullptr;
-    if (!exc)
+    if (!exc || !resultsEditable(c))
         return;
     calcExcPos(exc, c); // depths follow a ground tracked since
     ExcInfoDialog dialog;
@@ -207,7 +211,7 @@ void GRDView::editExcStyle()
 {
     const int c = m_curChan;
     auto *exc = validChan(c) ? qobject_cast<Exception *>(m_selectedObj[c]) : nullptr;
-    if (!exc)
+    if (!exc || !resultsEditable(c))
         return;
     ExceptionPropDialog dialog;
     dialog.setException(exc);
@@ -221,7 +225,7 @@ void GRDView::editExplainProp()
 {
     const int c = m_curChan;
     auto *e = validChan(c) ? qobject_cast<Explain *>(m_selectedObj[c]) : nullptr;
-    if (!e || qobject_cast<Exception *>(e))
+    if (!e || qobject_cast<Exception *>(e) || !resultsEditable(c))
         return;
     ExplainPropDialog dialog;
     dialog.setExplain(e);

@@ -79,3 +79,59 @@ void GRDView::fileChangesTold()
     for (int k = 0; k < m_files.size() && k < MaxChannels; ++k)
         m_fileChangeReported[k] = dataFileState(k);
 }
+
+bool GRDView::resultsEditable(int chan)
+{
+    QStringList gone;
+    int told = -1;
+    for (int c = 0; c < m_files.size() && c < MaxChannels; ++c) {
+        if ((chan >= 0 && c != chan) || dataFileState(c) != DataFileState::Gone)
+            continue;
+        gone << dataFileChange(c, DataFileState::Gone);
+        told = c;
+    }
+    if (gone.isEmpty())
+        return true;
+    if (gone.size() == 1) {
+        dataFileReady(told, ReadReport::Always);
+        return false;
+    }
+    // A failed job's outputs went with it: its own message said so.
+    if (isWaitingForOutput() || m_dropPending || m_outputDropped)
+        return false;
+    fileChangesTold();
+    prompt::information(nullptr, tr("提示"), gone.join(QLatin1Char('\n')));
+    return false;
+}
+
+void GRDView::saveOnClose()
+{
+    // Results kept only here are told below with their files: the files are
+    // not told gone before that.
+    const bool tell = !m_unsavedResultsTold && !isWaitingForOutput() && !m_dropPending && !m_outputDropped;
+    for (int c = 0; tell && c < m_chanCount && c < m_files.size(); ++c)
+        if (m_modified[c] && !dataFileExists(c))
+            m_fileChangeReported[c] = dataFileState(c);
+    saveResults();
+    saveProcessParams();
+    if (!tell)
+        return;
+    QStringList files;
+    QList<int> chans;
+    for (int c = 0; c < m_chanCount && c < m_files.size(); ++c) {
+        if (m_modified[c] && !dataFileExists(c)) {
+            files << filePath(c);
+            chans << c;
+        }
+    }
+    if (files.isEmpty())
+        return;
+    m_unsavedResultsTold = true;
+    prompt::information(nullptr, tr("提示"),
+                        tr("数据文件%1已不存在，该通道的解释结果未能保存：将文件放回原处后点“确定”即可保存，否则这些结果将被丢弃！- 112")
+                            .arg(files.join(tr("、"))));
+    for (int c : chans) {
+        saveResult(c);
+        saveProcessParam(c);
+    }
+}

@@ -51,6 +51,9 @@ void GRDView::deleteSelectedLayer()
     const int c = m_curChan;
     if (!validChan(c))
         return;
+    auto *selected = qobject_cast<Layer *>(m_selectedObj[c]);
+    if ((selected == &m_groundLayers[c] || m_layers[c].contains(selected)) && !resultsEditable(c))
+        return;
     if (prompt::question(nullptr, tr("询问"), tr("确认删除选中层位?"), QMessageBox::Yes | QMessageBox::No,
                          QMessageBox::Yes)
         == QMessageBox::No)
@@ -72,6 +75,10 @@ void GRDView::addExplain(Explain *explain, int chan)
 {
     if (!explain || !validChan(chan))
         return;
+    if (!resultsEditable(chan)) {
+        delete explain;
+        return;
+    }
     if (const ViewHost *host = ViewHost::instance()) {
         const ExplainStyle style = host->explainStyle();
         explain->setColor(style.titleColor);
@@ -86,11 +93,10 @@ void GRDView::addExplain(Explain *explain, int chan)
 
 bool GRDView::deleteExplain(Explain *explain, int chan)
 {
-    if (!validChan(chan))
+    if (!validChan(chan) || !explain || !m_explains[chan].contains(explain) || !resultsEditable(chan))
         return false;
+    m_explains[chan].removeOne(explain);
     setModified(chan);
-    if (!explain || !m_explains[chan].removeOne(explain))
-        return false;
     forgetSelection(&m_selectedObj[chan], &m_selectedExc[chan], explain);
     delete explain;
     return true;
@@ -98,8 +104,9 @@ bool GRDView::deleteExplain(Explain *explain, int chan)
 
 bool GRDView::deleteTarget(Target *target, int chan)
 {
-    if (!validChan(chan) || !target || !m_targets[chan].removeOne(target))
+    if (!validChan(chan) || !target || !m_targets[chan].contains(target) || !resultsEditable(chan))
         return false;
+    m_targets[chan].removeOne(target);
     forgetSelection(&m_selectedObj[chan], &m_selectedExc[chan], target);
     delete target;
     updateTargetDock();
@@ -115,6 +122,9 @@ void GRDView::deleteTargetsIn(const QRectF &rect)
     if (!validChan(c))
         return;
     const QList<Target *> list = m_targets[c];
+    if (std::none_of(list.begin(), list.end(), [&rect](const Target *t) { return rect.contains(t->pos()); })
+        || !resultsEditable(c))
+        return;
     for (int i = list.size() - 1; i >= 0; --i)
         if (rect.contains(list.at(i)->pos()))
             deleteTarget(list.at(i), c);
@@ -123,8 +133,9 @@ void GRDView::deleteTargetsIn(const QRectF &rect)
 
 bool GRDView::deleteExc(Exception *exc, int chan)
 {
-    if (!validChan(chan) || !exc || !m_excs[chan].removeOne(exc))
+    if (!validChan(chan) || !exc || !m_excs[chan].contains(exc) || !resultsEditable(chan))
         return false;
+    m_excs[chan].removeOne(exc);
     if (m_selectedObj[chan] == exc || m_selectedExc[chan] == exc) {
         m_selectedObj[chan] = nullptr;
         m_selectedExc[chan] = nullptr;
@@ -165,7 +176,10 @@ bool GRDView::excLessThan(const Exception *a, const Exception *b) { return a->ce
 
 void GRDView::sortTargets()
 {
+    // Only a channel whose order changed has results to save.
     for (int c = 0; c < m_chanCount; ++c) {
+        if (std::is_sorted(m_targets[c].begin(), m_targets[c].end(), targetLessThan))
+            continue;
         std::sort(m_targets[c].begin(), m_targets[c].end(), targetLessThan);
         setModified(c);
     }
@@ -175,6 +189,8 @@ void GRDView::sortTargets()
 void GRDView::sortExcs()
 {
     for (int c = 0; c < m_chanCount; ++c) {
+        if (std::is_sorted(m_excs[c].begin(), m_excs[c].end(), excLessThan))
+            continue;
         std::sort(m_excs[c].begin(), m_excs[c].end(), excLessThan);
         setModified(c);
     }

@@ -394,6 +394,8 @@ void GRDView::onClickedMenu(QAction *action)
         flattenGround();
         break;
     case MA::DeleteGround:
+        if (!resultsEditable(c))
+            break;
         m_groundLayers[c].clear();
         setModified(c);
         groundChanged(c);

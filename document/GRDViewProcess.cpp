@@ -586,6 +586,8 @@ QProcessParam *trackStep(const QString &path, int c, int scanCount, int pressSca
 void GRDView::trackGround(int phase)
 {
     const int c = m_curChan;
+    if (!resultsEditable(c))
+        return;
     prepareGroundTrack(c);
     m_groundLayers[c].setVisible(true);
     int range[2] = {0, 0};
@@ -596,6 +598,8 @@ void GRDView::trackGround(int phase)
 void GRDView::trackLayer(int phase)
 {
     const int c = m_curChan;
+    if (!resultsEditable(c))
+        return;
     Layer *layer = newLayer(c);
     layer->setParent(this);
     m_layers[c].append(layer);

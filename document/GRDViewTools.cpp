@@ -81,6 +81,10 @@ void GRDView::addTarget(Target *target, int chan)
 {
     if (!target || !validChan(chan))
         return;
+    if (!resultsEditable(chan)) {
+        delete target;
+        return;
+    }
     calcTargetPos(target, chan);
     target->setParent(this);
     m_targets[chan].append(target);
@@ -115,6 +119,10 @@ void GRDView::beginLayerEdit(double scan, double sample, int chan)
     auto *layer = qobject_cast<Layer *>(selectObjAt(scan, sample, chan));
     if (!layer)
         return;
+    if (!resultsEditable(chan)) {
+        unselect(chan);
+        return;
+    }
     const int x = roundHalfUp(scan), y = roundHalfUp(sample);
     m_editLine[chan].setPen(layer->color(), layer->curve().width());
     m_editLine[chan].insert(x, y);
@@ -139,11 +147,11 @@ void GRDView::endLayerEdit(int chan)
             if (layer != ref)
                 layer->updateThick(ref, f, l);
         }
+        setModified(chan);
     }
     m_editLine[chan].clear();
     m_editAmps[chan].clear();
     repaintView(chan);
-    setModified(chan);
 }
 
 void GRDView::deleteLayerPart(int chan)
@@ -152,7 +160,7 @@ void GRDView::deleteLayerPart(int chan)
         return;
     auto *layer = qobject_cast<Layer *>(m_selectedObj[chan]);
     int begin, end;
-    if (!layer || !rangeOf(m_delLayerRange[chan], scanCount(chan), &begin, &end))
+    if (!layer || !rangeOf(m_delLayerRange[chan], scanCount(chan), &begin, &end) || !resultsEditable(chan))
         return;
     // Points are found by their scan, so a sparse line is handled too.
     for (int i = begin; i <= end; ++i) {
@@ -172,7 +180,7 @@ void GRDView::addVelocitySeg(int chan)
         return;
     auto *layer = qobject_cast<Layer *>(m_selectedObj[chan]);
     int begin, end;
-    if (!layer || !rangeOf(m_markSegRange[chan], scanCount(chan), &begin, &end))
+    if (!layer || !rangeOf(m_markSegRange[chan], scanCount(chan), &begin, &end) || !resultsEditable(chan))
         return;
     double v = ViewHost::instance() ? ViewHost::instance()->waveVelocity() : 0;
     if (v < 0.0333 - 1e-6 || v > 0.3 + 1e-6)
@@ -187,7 +195,7 @@ void GRDView::removeVelocitySegs(int chan)
         return;
     auto *layer = qobject_cast<Layer *>(m_selectedObj[chan]);
     int begin, end;
-    if (!layer || !rangeOf(m_delSegRange[chan], scanCount(chan), &begin, &end))
+    if (!layer || !rangeOf(m_delSegRange[chan], scanCount(chan), &begin, &end) || !resultsEditable(chan))
         return;
     layer->removeVelocitySegments(begin, end);
     setModified(chan);

@@ -866,10 +866,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     writeSettings();
     for (QMdiSubWindow *sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
-        if (auto *view = qobject_cast<GRDView *>(sub->widget())) {
-            view->saveResults();
-            view->saveProcessParams();
-        }
+        if (auto *view = qobject_cast<GRDView *>(sub->widget()))
+            view->saveOnClose();
     event->accept();
 }
 

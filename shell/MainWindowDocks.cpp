@@ -70,6 +70,8 @@ const QVector<DockCommand> &anomalyCommands()
          true},
         {3,
          [](MainWindow &, const DockTarget &t) {
+             if (GRDView::validChan(t.chan) && !t.view->resultsEditable(t.chan))
+                 return;
              if (GRDView::validChan(t.chan)) // depths follow a ground tracked since
                  t.view->updateExcPos(static_cast<Exception *>(t.object), t.chan);
              ExcInfoDialog dialog;
@@ -88,6 +90,8 @@ const QVector<DockCommand> &anomalyCommands()
         {9, [](MainWindow &, const DockTarget &t) { t.view->exportExcKml(t.fileKeys); }, false},
         {10,
          [](MainWindow &, const DockTarget &t) {
+             if (!t.view->resultsEditable(t.wholeProfile ? -1 : t.chan))
+                 return;
              if (!t.wholeProfile) {
                  t.view->deleteExcs(t.chan, false);
              } else {

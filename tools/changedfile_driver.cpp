@@ -3,12 +3,15 @@
 // display: a running average whose output runs out of room after its document
 // opened (the document closes, nothing of the output stays, the next run gets
 // the same name), a line cut short and then deleted while it is shown (one
-// message each, the picture stays, nothing is written beside the gone file)
-// and the last trace of a file, which cannot be deleted. Every message is
+// message each, the picture stays, nothing is written beside the gone file,
+// an anomaly drawn on it with the pointer is refused, the one marked before
+// is told unsaved as it closes) and the last trace of a file, which cannot be
+// deleted. Every message is
 // shown as the user sees it, shot and printed; what was left on disk is printed.
 //
 // usage: mirdale_e2e_changedfile WORKDIR SHOTDIR
 #include "DriverSupport.h"
+#include "core/Exception.h"
 #include "core/QProcessParam.h"
 #include "document/GRDView.h"
 #include "platform/Prompt.h"
@@ -16,6 +19,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MdiArea.h"
 #include "support/ProfileWriter.h"
+#include "views/QWaveView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <csignal>
 #include <cstdio>
@@ -147,7 +152,9 @@ int main(int argc, char **argv)
     pause(300);
 
     g_step = QStringLiteral("gone");
-    // The line is moved away with its history.
+    // An anomaly marked just before the line is moved away with its history,
+    // before the save timer wrote it.
+    doc->addExc(new Exception(QRectF(200, 40, 300, 60)), 0);
     QFile::remove(a);
     QFile::remove(field + QStringLiteral("/A.dpm"));
     for (int k = 0; k < 3; ++k) {
@@ -155,10 +162,28 @@ int main(int argc, char **argv)
         doc->updateStatusBar();
         pause(200);
     }
-    doc->groundLayer(0)->setVisible(true);
-    doc->setModified(0);
     pause(2500); // the save timer ticks
     shot(QStringLiteral("changedfile-gone-view.png"));
+
+    // An anomaly drawn with the pointer on the gone line is refused.
+    doc->startMarkExc();
+    pause(300);
+    {
+        QWaveView *v = doc->waveView(0);
+        const QPoint from = v->mapToGlobal(v->plotRect().center().toPoint());
+        const QPoint to = from + QPoint(120, 60);
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                           QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                           QString::number(to.x()), QString::number(to.y()), QStringLiteral("mouseup"),
+                           QStringLiteral("1")});
+    }
+    pause(1500);
+    print(QStringLiteral("anomalies after drawing: %1").arg(doc->excCount(0)));
+    shot(QStringLiteral("changedfile-gone-drawn.png"));
+    doc->setArrowTool();
+
+    // Closing tells the anomaly that could not be saved.
     mw.findSubWindow(QStringLiteral("A"))->close();
     pause(500);
     print(QStringLiteral("field folder after closing: ") + entries(field).join(QLatin1Char(' ')));

@@ -81,6 +81,7 @@ void QWaveView::mousePressEvent(QMouseEvent *event)
 
     if (event->button() == Qt::LeftButton) {
         m_panAccumX = 0;
+        m_moveRefused = -1;
         if (!isRangeTool(m_toolMode))
             m_grdView->unselect(m_chanNum);
         setFocus();
@@ -132,7 +133,9 @@ void QWaveView::mousePressEvent(QMouseEvent *event)
                 update();
                 break;
             }
-            m_regionPolygon.append(pos);
+            // Refused before anything is drawn that could not be saved.
+            if (m_grdView->resultsEditable(m_chanNum))
+                m_regionPolygon.append(pos);
             break;
         case ToolTarget:
             if (inPlot) {
@@ -153,7 +156,7 @@ void QWaveView::mousePressEvent(QMouseEvent *event)
             }
             break;
         case ToolDeleteTarget:
-            if (inPlot)
+            if (inPlot && m_grdView->resultsEditable(m_chanNum))
                 m_dragPolygon.append(pos);
             break;
         default:
@@ -258,7 +261,20 @@ void QWaveView::arrowDrag(const QPointF &pos, const QPointF &p)
 {
     const double dx = pos.x() - m_pressPos.x(), dy = pos.y() - m_pressPos.y();
     m_pressPos = pos;
-    if (QObject *obj = m_grdView->selectedObj(m_chanNum)) {
+    if (m_moveRefused == 1)
+        return;
+    QObject *obj = m_grdView->selectedObj(m_chanNum);
+    if (obj && m_moveRefused < 0 && (qobject_cast<Explain *>(obj) || qobject_cast<Target *>(obj))) {
+        // One answer for the whole drag: a move that could not be saved is refused once.
+        m_moveRefused = m_grdView->resultsEditable(m_chanNum) ? 0 : 1;
+        if (m_moveRefused == 1) {
+            m_anomalyHandle = 0;
+            m_grdView->unselect(m_chanNum);
+            m_grdView->repaintViews();
+            return;
+        }
+    }
+    if (obj) {
         const float dScan = float(dx / scanWidth());
         const float dSample = m_plotDrawn.height() > 0 ? float(dy / m_plotDrawn.height() * m_scanLen) : 0.f;
         if (auto *exc = qobject_cast<Exception *>(obj)) {
@@ -326,6 +342,8 @@ void QWaveView::mouseReleaseEvent(QMouseEvent *event)
         break;
     case ToolAnomaly:
         if (m_regionPolygon.size() < 2)
+            m_regionPolygon.clear();
+        else if (!m_grdView->resultsEditable(m_chanNum)) // nothing drawn could be saved
             m_regionPolygon.clear();
         else
             m_grdView->popupExcTypeMenu(

@@ -806,6 +806,14 @@
         <translation>The data file %1 was cut short (%2 traces now, %3 when opened); close it and open it again! - 108</translation>
     </message>
     <message>
+        <source>数据文件%1已不存在，该通道的解释结果未能保存：将文件放回原处后点“确定”即可保存，否则这些结果将被丢弃！- 112</source>
+        <translation>The data file %1 no longer exists; the interpretation results of its channel could not be saved: put the file back where it was and click OK to save them, otherwise they are discarded! - 112</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
         <source>数据文件%1只剩这一道，不能删除！- 109</source>
         <translation>The data file %1 has only this trace left; it cannot be deleted! - 109</translation>
     </message>

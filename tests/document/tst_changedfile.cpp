@@ -1,9 +1,18 @@
+#include "DocHost.h"
 #include "DocTestSupport.h"
 #include "support/TestRegistry.h"
 
+#include "core/Exception.h"
+#include "core/Explain.h"
 #include "core/QProcessParam.h"
+#include "core/Target.h"
 #include "views/QWaveView.h"
+#include "views/WaveViewInput.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
 #include <QtTest>
 
 using namespace doctest;
@@ -49,6 +58,151 @@ QByteArray historyBytes()
     p->freq = 400, p->timeWnd = 50.f, p->ratio = 0.5f;
     s->setParam(p);
     return stepListBytes({s});
+}
+
+using MA = GRDView::MenuAction;
+
+// Commands of the pointer tools and the context menu on interpretation objects.
+enum class Command { DrawAnomaly, PlaceTarget, PlaceNote, MoveAnomaly, DeleteAnomaly, DeleteTargets, TrackLayer,
+                     StrokeLayer, DeleteLayer, DeleteGround };
+
+// Answers the popup menu or dialog a gesture opens: the menu's first entry,
+// the dialog cancelled.
+struct PopupAnswer {
+    QTimer timer;
+    PopupAnswer()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                if (!menu->actions().isEmpty())
+                    menu->actions().first()->trigger();
+                menu->hide();
+            } else if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                d->reject();
+            } else {
+                return;
+            }
+            timer.stop();
+        });
+        timer.start(0);
+    }
+};
+
+// The pixel of a (scan, sample) inside the view's plot.
+QPointF pixelOf(QWaveView *v, const QPointF &profile)
+{
+    const QPointF a = v->plotRect().center(), b = a + QPointF(100, 100);
+    const QPointF pa = v->pixelToProfile(a.x(), a.y()), pb = v->pixelToProfile(b.x(), b.y());
+    return a + QPointF((profile.x() - pa.x()) * 100 / (pb.x() - pa.x()),
+                       (profile.y() - pa.y()) * 100 / (pb.y() - pa.y()));
+}
+
+// One object of each kind around the middle of the channel's view.
+struct Objects {
+    Exception *exc = nullptr;
+    Target *target = nullptr;
+    Layer *layer = nullptr;
+    QPointF at; // pixel over the target and the layer
+};
+
+Objects addObjects(GRDView *doc, int c)
+{
+    QWaveView *v = doc->waveView(c);
+    Objects o;
+    o.at = v->plotRect().center();
+    const QPointF p = v->pixelToProfile(o.at.x(), o.at.y());
+    o.exc = new Exception(QRectF(p.x() - 60, p.y() - 30, 40, 20));
+    doc->appendExc(o.exc, c);
+    o.target = new Target;
+    o.target->setPos(p);
+    doc->appendTarget(o.target, c);
+    o.layer = doc->newLayer(c);
+    for (int s = -20; s <= 20; ++s)
+        o.layer->appendCurvePoint(int(p.x()) + s, int(p.y()) + (s % 2 ? 3 : -3));
+    doc->appendLayer(o.layer, c);
+    doc->groundLayer(c)->setVisible(true);
+    doc->groundLayer(c)->appendCurvePoint(0, 5);
+    doc->groundLayer(c)->appendCurvePoint(1, 5);
+    return o;
+}
+
+struct Counts {
+    int excs, targets, notes, layers, layerSamples, groundPoints;
+    QRectF excRect;
+    bool operator==(const Counts &o) const
+    {
+        return excs == o.excs && targets == o.targets && notes == o.notes && layers == o.layers
+            && layerSamples == o.layerSamples && groundPoints == o.groundPoints && excRect == o.excRect;
+    }
+};
+
+Counts countsOf(GRDView *doc, int c, const Objects &o)
+{
+    int samples = 0; // the line's points and where they lie
+    if (doc->layerCount(c))
+        for (int i = 0; i < doc->layer(0, c)->curve().count(); ++i)
+            samples += 1000 + doc->layer(0, c)->curve().at(i)->sample();
+    return {doc->excCount(c), doc->targetCount(c), doc->explainCount(c), doc->layerCount(c), samples,
+            doc->groundLayer(c)->curve().count(), doc->excCount(c) ? o.exc->rect() : QRectF()};
+}
+
+void run(GRDView *doc, int c, Command command, const Objects &o)
+{
+    QWaveView *v = doc->waveView(c);
+    PopupAnswer answer;
+    const QPointF at = o.at;
+    switch (command) {
+    case Command::DrawAnomaly:
+        v->setToolMode(ToolAnomaly);
+        input::press(v, at);
+        input::drag(v, at + QPointF(40, 20));
+        input::drag(v, at + QPointF(60, 30));
+        input::release(v, at + QPointF(60, 30));
+        break;
+    case Command::PlaceTarget:
+    case Command::PlaceNote:
+        v->setToolMode(command == Command::PlaceTarget ? ToolTarget : ToolExplain);
+        input::press(v, at + QPointF(0, 40));
+        input::release(v, at + QPointF(0, 40));
+        break;
+    case Command::MoveAnomaly: {
+        v->setToolMode(ToolArrow);
+        const QPointF inside = pixelOf(v, o.exc->rect().center());
+        input::press(v, inside);
+        input::drag(v, inside + QPointF(30, 10));
+        input::drag(v, inside + QPointF(60, 20));
+        input::release(v, inside + QPointF(60, 20));
+        break;
+    }
+    case Command::DeleteAnomaly:
+        doc->setSelectedObj(o.exc, c);
+        doc->onClickedMenu(doc->menuAction(MA::DeleteExc));
+        break;
+    case Command::DeleteTargets:
+        v->setToolMode(ToolDeleteTarget);
+        input::press(v, at - QPointF(30, 30));
+        input::drag(v, at + QPointF(30, 30));
+        input::release(v, at + QPointF(30, 30));
+        break;
+    case Command::TrackLayer:
+        doc->trackLayer(1);
+        break;
+    case Command::StrokeLayer:
+        v->setToolMode(ToolEditLayer);
+        input::press(v, at);
+        for (int k = 1; k <= 4; ++k)
+            input::drag(v, at + QPointF(10 * k, 5));
+        input::release(v, at + QPointF(40, 5));
+        break;
+    case Command::DeleteLayer:
+        doc->setSelectedObj(o.layer, c);
+        doc->deleteSelectedLayer();
+        break;
+    case Command::DeleteGround:
+        doc->onClickedMenu(doc->menuAction(MA::DeleteGround));
+        break;
+    }
+    v->setToolMode(ToolArrow);
 }
 } // namespace
 
@@ -136,7 +290,135 @@ private slots:
         QVERIFY(doc->isModified(0)); // kept for when the file is back
         doc->close();
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(messages.texts.size(), 2); // the file gone, then its unsaved results at closing
+        QVERIFY(messages.texts.first().endsWith("- 108"));
+        QVERIFY(messages.texts.last().startsWith("数据文件" + files[0].absoluteFilePath() + "已不存在，"));
+        QVERIFY(messages.texts.last().endsWith("- 112"));
+    }
+
+    // A command that adds, changes or deletes interpretation objects of a
+    // channel whose data file is gone is refused with one message, which the
+    // views do not repeat; the same gesture works on the channel whose file
+    // is there.
+    void interpretationOnAGoneFile_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("viewsToldFirst"); // the pointer has been over the views since
+        QTest::newRow("anomaly drawn") << int(Command::DrawAnomaly) << false;
+        QTest::newRow("anomaly drawn, views told") << int(Command::DrawAnomaly) << true;
+        QTest::newRow("target placed") << int(Command::PlaceTarget) << false;
+        QTest::newRow("note placed") << int(Command::PlaceNote) << false;
+        QTest::newRow("anomaly moved") << int(Command::MoveAnomaly) << true;
+        QTest::newRow("anomaly deleted") << int(Command::DeleteAnomaly) << false;
+        QTest::newRow("targets deleted in a box") << int(Command::DeleteTargets) << false;
+        QTest::newRow("layer tracked") << int(Command::TrackLayer) << false;
+        QTest::newRow("layer redrawn") << int(Command::StrokeLayer) << false;
+        QTest::newRow("layer deleted") << int(Command::DeleteLayer) << false;
+        QTest::newRow("ground deleted") << int(Command::DeleteGround) << false;
+    }
+    void interpretationOnAGoneFile()
+    {
+        QFETCH(int, command);
+        QFETCH(bool, viewsToldFirst);
+        QTemporaryDir dir;
+        ProfileWriter w(ScanLen, Traces);
+        w.noise(3000);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A", "B"}, w);
+        const QString a = files[0].absoluteFilePath();
+        DocHost host;
+        Messages messages;
+        auto doc = openDoc(files);
+        doc->showOutputView(false); // room for the pointer in the radargrams
+        doc->resize(1200, 1000);
+        doc->fillAllView();
+        QCoreApplication::processEvents();
+        const Objects objects[2] = {addObjects(doc.get(), 0), addObjects(doc.get(), 1)};
+        QVERIFY(QFile::remove(a));
+        if (viewsToldFirst) {
+            workOn(doc.get());
+            QCOMPARE(messages.texts.size(), 1);
+            messages.texts.clear();
+        }
+        const Counts before = countsOf(doc.get(), 0, objects[0]);
+        run(doc.get(), 0, Command(command), objects[0]);
+        QCOMPARE(messages.texts, QStringList{"数据文件" + a + "已不存在（已被删除、移走或无法访问）！- 108"});
+        QVERIFY(countsOf(doc.get(), 0, objects[0]) == before);
+        QVERIFY(!doc->isModified(0));
+        workOn(doc.get());
         QCOMPARE(messages.texts.size(), 1);
+
+        if (Command(command) == Command::TrackLayer)
+            return; // a tracking job of its own
+        messages.texts.clear();
+        input::hover(doc->waveView(1), objects[1].at); // the current channel
+        const Counts other = countsOf(doc.get(), 1, objects[1]);
+        run(doc.get(), 1, Command(command), objects[1]);
+        QVERIFY(!(countsOf(doc.get(), 1, objects[1]) == other));
+        QVERIFY(doc->isModified(1));
+        QCOMPARE(messages.count("- 108"), 0);
+        doc->close();
+        QVERIFY(QFileInfo::exists(dir.path() + "/B.rst"));
+        QVERIFY(!QFileInfo::exists(dir.path() + "/A.rst"));
+    }
+
+    // Results that could not be saved as the document closes because their
+    // data file is gone are told in one message naming the files; a file put
+    // back while it is shown gets them; a file cut short still gets them.
+    void unsavedResultsToldAtClose_data()
+    {
+        QTest::addColumn<QStringList>("gone");  // channel files deleted
+        QTest::addColumn<bool>("putBack");      // A is back before the message is answered
+        QTest::addColumn<QStringList>("after"); // the folder after closing
+        QTest::newRow("one file gone") << QStringList{"A"} << false << QStringList{"B.grd", "B.rst"};
+        QTest::newRow("both gone") << QStringList{"A", "B"} << false << QStringList();
+        QTest::newRow("put back") << QStringList{"A"} << true << QStringList{"A.grd", "A.rst", "B.grd", "B.rst"};
+        QTest::newRow("none gone, A cut short")
+            << QStringList() << false << QStringList{"A.grd", "A.rst", "B.grd", "B.rst"};
+    }
+    void unsavedResultsToldAtClose()
+    {
+        QFETCH(QStringList, gone);
+        QFETCH(bool, putBack);
+        QFETCH(QStringList, after);
+        QTemporaryDir dir;
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A", "B"}, ProfileWriter(ScanLen, 50));
+        const QString a = files[0].absoluteFilePath(), b = files[1].absoluteFilePath();
+        const QByteArray whole = readAll(a);
+        QStringList texts;
+        prompt::ScopedHandler handler([&](const prompt::Request &r) {
+            texts << r.text;
+            if (putBack && r.text.endsWith("- 112"))
+                writeFile(a, whole);
+            return prompt::Reply{true, int(QMessageBox::Ok)};
+        });
+        auto doc = openDoc(files);
+        DocHost host;
+        doc->addExc(new Exception(QRectF(5, 5, 10, 10)), 0);
+        auto *t = new Target;
+        t->setPos(QPointF(20, 20));
+        doc->addTarget(t, 1);
+        for (const QString &name : gone)
+            QVERIFY(QFile::remove(dir.path() + "/" + name + ".grd"));
+        if (gone.isEmpty())
+            cutFile(a, 1024 + 2 * ScanLen * 10);
+        doc->close();
+
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), after);
+        if (gone.isEmpty()) {
+            QCOMPARE(texts, QStringList());
+            return;
+        }
+        QCOMPARE(texts.size(), 1);
+        const QString told = texts.first();
+        QVERIFY(told.endsWith("- 112"));
+        QCOMPARE(told.startsWith("数据文件" + a), gone.contains("A"));
+        QCOMPARE(told.contains(b), gone.contains("B"));
+        if (gone.size() == 2)
+            QVERIFY(told.startsWith("数据文件" + a + "、" + b + "已不存在"));
+        if (putBack) {
+            auto again = openDoc(files);
+            QCOMPARE(again->excCount(0), 1);
+        }
     }
 
     // The last trace of a file is never deleted: every channel stays whole.
