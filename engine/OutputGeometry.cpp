@@ -333,7 +333,10 @@ QFileInfo outputReadInfo(const QString &path)
 {
     const QString read = chooseOutputRead(path);
     const QFileInfo fi(read);
-    return read == path || fi.exists() ? fi : QFileInfo(path);
+    // QFileInfo looks at the file again for each kind of question: they are
+    // all asked here, while the temporary file is there, and it keeps the
+    // answers.
+    return read == path || (fi.isFile() && fi.size() >= 0 && fi.exists()) ? fi : QFileInfo(path);
 }
 
 QString finalOutputPath(const QString &partial)

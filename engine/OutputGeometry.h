@@ -98,7 +98,8 @@ QString outputReadPath(const QString &path);
 // file was placed meanwhile. False only when neither opens.
 bool openOutputForReading(QFile &f, const QString &path);
 // The file outputReadPath(path), or path when the temporary file was placed
-// meanwhile.
+// meanwhile. Whether it exists, is a file and its size are answered as of one
+// moment.
 QFileInfo outputReadInfo(const QString &path);
 // Runs in both of them on the reading thread, once the temporary file
 // chosen is to be read and before it is: tests place the output there. An
