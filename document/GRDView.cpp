@@ -17,6 +17,7 @@
 #include "views/QWaveView.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -199,14 +200,11 @@ QString GRDView::filePath(int chan) const
     return chan >= 0 && chan < m_files.size() ? m_files.at(chan).absoluteFilePath() : QString();
 }
 
-QString GRDView::dataFilePath(int chan) const
-{
-    const QString path = filePath(chan);
-    if (path.isEmpty() || QFileInfo::exists(path))
-        return path;
-    const QString partial = partialOutputPath(path);
-    return QFileInfo::exists(partial) ? partial : path;
-}
+QString GRDView::dataFilePath(int chan) const { return outputReadPath(filePath(chan)); }
+
+bool GRDView::openDataFile(QFile &f, int chan) const { return openOutputForReading(f, filePath(chan)); }
+
+QFileInfo GRDView::dataFileInfo(int chan) const { return outputReadInfo(filePath(chan)); }
 
 int GRDView::chanOfFile(const QString &baseName) const
 {

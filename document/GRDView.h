@@ -38,6 +38,7 @@ class OutputView;
 class ProfileView;
 class MapView;
 class QAction;
+class QFile;
 class QContextMenuEvent;
 class QHBoxLayout;
 class QLabel;
@@ -103,6 +104,12 @@ public:
     // The file the channel's traces are read from: filePath, or while a
     // processing job still writes it, the output's temporary file.
     QString dataFilePath(int chan) const;
+    // Every reader of the channel's traces opens and looks at its file
+    // through these: a temporary file the job placed under filePath between
+    // the look and the read is read under filePath, without a word. Messages
+    // name filePath.
+    bool openDataFile(QFile &f, int chan) const;
+    QFileInfo dataFileInfo(int chan) const;
     QString filePath(int chan) const;
     int chanCount() const { return m_chanCount; }
     QList<QFileInfo> fileList() const { return m_files; }

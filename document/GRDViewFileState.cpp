@@ -11,7 +11,7 @@ GRDView::DataFileState GRDView::dataFileState(int c) const
 {
     if (c < 0 || c >= m_files.size() || !isChanOpen(c))
         return DataFileState::Present; // nothing is read from it
-    const QFileInfo fi(dataFilePath(c));
+    const QFileInfo fi = dataFileInfo(c);
     if (!fi.exists() || !fi.isFile())
         return DataFileState::Gone;
     const qint64 need = RadarHeader::traceOffset(qMax(1, scanLen(c)), m_scanCount[c]);
@@ -22,7 +22,7 @@ bool GRDView::dataFileExists(int c) const
 {
     if (c < 0 || c >= m_files.size())
         return false;
-    return QFileInfo(dataFilePath(c)).isFile();
+    return dataFileInfo(c).isFile();
 }
 
 QString GRDView::dataFileChange(int c, DataFileState state) const
@@ -31,7 +31,7 @@ QString GRDView::dataFileChange(int c, DataFileState state) const
     if (state == DataFileState::Gone)
         return tr("数据文件%1已不存在（已被删除、移走或无法访问）！- 108").arg(path);
     const qint64 n = 2 * qint64(qMax(1, scanLen(c)));
-    const qint64 size = QFileInfo(dataFilePath(c)).size();
+    const qint64 size = dataFileInfo(c).size();
     const qint64 left = size > RadarHeader::Size ? (size - RadarHeader::Size) / n : 0;
     return tr("数据文件%1已被截短（现有%2道，打开时%3道），请关闭后重新打开！- 108")
         .arg(path)

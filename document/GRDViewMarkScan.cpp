@@ -20,7 +20,7 @@ void GRDView::loadMarks(int c)
     m_marks[c].clear();
     if (scanLen(c) < 2 || m_scanCount[c] <= 0)
         return;
-    auto *scan = new MarkScan(dataFilePath(c), scanLen(c), m_scanCount[c], markLimit(c));
+    auto *scan = new MarkScan(filePath(c), scanLen(c), m_scanCount[c], markLimit(c));
     m_markScan[c] = scan;
     connect(scan, &MarkScan::progress, this, [this, c, scan] {
         if (m_markScan[c] == scan)

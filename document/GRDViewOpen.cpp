@@ -73,8 +73,8 @@ bool GRDView::openChanFile(int c)
 {
     m_chanOpen[c] = false;
     m_scanCount[c] = 0;
-    QFile f(dataFilePath(c));
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!openDataFile(f, c))
         return false;
     RadarHeader h;
     const bool whole = h.read(&f);

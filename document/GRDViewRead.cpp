@@ -55,10 +55,10 @@ void GRDView::loadChanWindow(int c, bool scroll)
     } else if (readable && state == DataFileState::Gone) {
         v->clearImage();
     } else if (readable) {
-        QFile f(dataFilePath(c));
-        if (!f.open(QIODevice::ReadOnly)) {
+        QFile f;
+        if (!openDataFile(f, c)) {
             v->clearImage();
-            prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 005"));
+            prompt::information(nullptr, tr("提示"), tr("打开数据文件") + filePath(c) + tr("失败！- 005"));
         } else {
             RadarHeader h;
             const bool ok = h.read(&f) && h.isValid(f.size());
@@ -150,9 +150,9 @@ int GRDView::readScans(short *buffer, int begScan, int endScan, int c)
         return 0;
     if (!dataFileReady(c, ReadReport::Always))
         return 0;
-    QFile f(dataFilePath(c));
-    if (!f.open(QIODevice::ReadOnly)) {
-        prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 007"));
+    QFile f;
+    if (!openDataFile(f, c)) {
+        prompt::information(nullptr, tr("提示"), tr("打开数据文件") + filePath(c) + tr("失败！- 007"));
         return 0;
     }
     const int n = scanLen(c);
@@ -173,10 +173,10 @@ bool GRDView::readPressScanFor(char *buffer, int c, ReadReport report)
         return false;
     if (!dataFileReady(c, report))
         return false;
-    QFile f(dataFilePath(c));
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (!openDataFile(f, c)) {
         if (report != ReadReport::Quiet)
-            prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 008"));
+            prompt::information(nullptr, tr("提示"), tr("打开数据文件") + filePath(c) + tr("失败！- 008"));
         return false;
     }
     const int n = scanLen(c);
@@ -195,9 +195,9 @@ QVector<qint16> GRDView::readScanBuffer(int scan, int c, const char *code)
     // The status bar and the tools ask at every move of the mouse.
     if (!dataFileReady(c, ReadReport::Once))
         return buf;
-    QFile f(dataFilePath(c));
-    if (!f.open(QIODevice::ReadOnly)) {
-        prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr(code));
+    QFile f;
+    if (!openDataFile(f, c)) {
+        prompt::information(nullptr, tr("提示"), tr("打开数据文件") + filePath(c) + tr(code));
         return buf;
     }
     if (scan >= 0 && f.seek(scanOffset(buf.size(), scan)))
@@ -258,9 +258,9 @@ void GRDView::loadLayerAmps(Layer *layer, int c)
         return;
     if (!dataFileReady(c, ReadReport::Once))
         return;
-    QFile f(dataFilePath(c));
-    if (!f.open(QIODevice::ReadOnly)) {
-        prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 009"));
+    QFile f;
+    if (!openDataFile(f, c)) {
+        prompt::information(nullptr, tr("提示"), tr("打开数据文件") + filePath(c) + tr("失败！- 009"));
         return;
     }
     const int n = scanLen(c);

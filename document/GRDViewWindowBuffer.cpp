@@ -14,10 +14,9 @@ qint64 GRDView::openViewData(QFile &f, int c, bool quiet)
         return 0;
     if (!dataFileReady(c, quiet ? ReadReport::Quiet : ReadReport::Always))
         return 0;
-    f.setFileName(dataFilePath(c));
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (!openDataFile(f, c)) {
         if (!quiet)
-            prompt::information(nullptr, tr("提示"), tr("打开数据文件") + f.fileName() + tr("失败！- 006"));
+            prompt::information(nullptr, tr("提示"), tr("打开数据文件") + filePath(c) + tr("失败！- 006"));
         return 0;
     }
     const qint64 n = scanLen(c);

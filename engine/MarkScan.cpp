@@ -1,6 +1,7 @@
 #include "engine/MarkScan.h"
 
 #include "core/RadarHeader.h"
+#include "engine/OutputGeometry.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -36,8 +37,8 @@ bool MarkScan::pass(const std::function<void(const QVector<int> &, qint64)> &sin
 {
     if (m_scanLen < 2)
         return true;
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(RadarHeader::Size))
+    QFile f;
+    if (!openOutputForReading(f, m_path) || !f.seek(RadarHeader::Size))
         return false;
     const qint64 per = tracesPerRead(m_scanLen);
     const qint64 traceBytes = qint64(m_scanLen) * 2;

@@ -11,8 +11,9 @@
 class MarkScan : public QThread {
     Q_OBJECT
 public:
-    // `limit`: most marks a file keeps; past it the word carries something else
-    // and the pass ends with none.
+    // `path`: a data file, or an output a job of this process still writes
+    // (read as openOutputForReading does). `limit`: most marks a file keeps;
+    // past it the word carries something else and the pass ends with none.
     MarkScan(const QString &path, int scanLen, qint64 scanCount, int limit, QObject *parent = nullptr);
     ~MarkScan() override; // stops the pass and waits for it
 

@@ -289,6 +289,68 @@ bool outputInProgress(const QString &path)
     return !partialOutputPath(path).isEmpty();
 }
 
+namespace {
+QMutex g_probeLock;
+OutputReadProbe &readProbe()
+{
+    static OutputReadProbe probe;
+    return probe;
+}
+
+// The file to read for path, the probe run when it is the temporary file.
+QString chooseOutputRead(const QString &path)
+{
+    const QString read = outputReadPath(path);
+    if (read != path) {
+        OutputReadProbe probe;
+        {
+            QMutexLocker lock(&g_probeLock);
+            probe = readProbe();
+        }
+        if (probe)
+            probe(path, read);
+    }
+    return read;
+}
+} // namespace
+
+OutputReadProbe setOutputReadProbe(OutputReadProbe probe)
+{
+    QMutexLocker lock(&g_probeLock);
+    std::swap(readProbe(), probe);
+    return probe;
+}
+
+QString outputReadPath(const QString &path)
+{
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    const QString partial = partialOutputPath(path);
+    return !partial.isEmpty() && QFileInfo::exists(partial) ? partial : path;
+}
+
+bool openOutputForReading(QFile &f, const QString &path)
+{
+    const QString read = chooseOutputRead(path);
+    f.setFileName(read);
+    if (f.open(QIODevice::ReadOnly))
+        return true;
+    if (read == path)
+        return false;
+    f.setFileName(path);
+    return f.open(QIODevice::ReadOnly);
+}
+
+QFileInfo outputReadInfo(const QString &path)
+{
+    const QString read = chooseOutputRead(path);
+    const QFileInfo fi(read);
+    // QFileInfo looks at the file again for each kind of question: they are
+    // all asked here, while the temporary file is there, and it keeps the
+    // answers.
+    return read == path || (fi.isFile() && fi.size() >= 0 && fi.exists()) ? fi : QFileInfo(path);
+}
+
 QString finalOutputPath(const QString &partial)
 {
     const QFileInfo fi(partial);

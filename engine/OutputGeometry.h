@@ -5,9 +5,12 @@
 // executors can write at any trace position of a file of the final size.
 #include "core/RadarHeader.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
+class QFile;
 class QProcessParam;
 
 enum class OutputOrigin {
@@ -85,6 +88,24 @@ void discardOutputFile(const QString &path);
 
 // True while this process has a temporary file of path (a job is writing it).
 bool outputInProgress(const QString &path);
+
+// Reading an output while a job of this process may still write it: the file
+// read is path once it exists, else the temporary file while it is written.
+// The job renames the temporary file to path at any moment; a reader that
+// finds it gone reads path instead.
+QString outputReadPath(const QString &path);
+// Opens f read-only on outputReadPath(path), or on path when the temporary
+// file was placed meanwhile. False only when neither opens.
+bool openOutputForReading(QFile &f, const QString &path);
+// The file outputReadPath(path), or path when the temporary file was placed
+// meanwhile. Whether it exists, is a file and its size are answered as of one
+// moment.
+QFileInfo outputReadInfo(const QString &path);
+// Runs in both of them on the reading thread, once the temporary file
+// chosen is to be read and before it is: tests place the output there. An
+// empty one removes it; returns the one it replaces.
+using OutputReadProbe = std::function<void(const QString &path, const QString &chosen)>;
+OutputReadProbe setOutputReadProbe(OutputReadProbe probe);
 
 // The final path of an output's temporary file (the inverse of
 // writerTemporaryPath); any other path is returned unchanged. Messages name

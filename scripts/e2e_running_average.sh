@@ -37,4 +37,12 @@ xdotool mousemove $((dx + 65)) $((dy + 214)) click 1   # preview at the dialog's
 sleep 3
 import -window root "$shots/e2e-running-average-preview-$tag.png"
 xdotool mousemove $((dx + 179)) $((dy + 214)) click 1  # confirm
+# The pointer sweeps the result's picture while its job writes and places
+# the output: the status bar reads a value at every move.
+read -r sw sh < <(xdotool getdisplaygeometry)
+for _ in $(seq 8); do
+    for x in $(seq $((sw / 4)) 7 $((sw * 3 / 4))); do
+        xdotool mousemove "$x" $((sh / 2))
+    done
+done
 wait $app

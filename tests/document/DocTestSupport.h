@@ -30,6 +30,18 @@ struct Messages {
     }
 };
 
+// A member of a test class: for its whole run, answers and records every
+// message the tests' own handlers do not take, so that none can block the
+// suite. Called from cleanup(), check fails the test function that showed one.
+struct UnexpectedMessages : Messages {
+    void check()
+    {
+        QStringList shown;
+        shown.swap(texts);
+        QVERIFY2(shown.isEmpty(), qPrintable(QStringLiteral("unexpected message: ") + shown.join(QLatin1Char('\n'))));
+    }
+};
+
 // Writes channel files name + ".grd" into dir and returns them.
 inline QList<QFileInfo> writeProfile(const QString &dir, const QStringList &names, const ProfileWriter &w)
 {

@@ -88,10 +88,12 @@ bool runGood(MainWindow &w, GRDView *doc, const QString &proc)
 class TestFailedOutput : public QObject {
     Q_OBJECT
     TempSettings *settings = nullptr;
+    UnexpectedMessages unexpected; // answers every message for the whole run
 
 private slots:
     void initTestCase() { settings = new TempSettings; }
     void cleanupTestCase() { delete settings; }
+    void cleanup() { unexpected.check(); }
 
     // Channel 1's step completes (its output placed) before channel 2's is
     // refused: both outputs go, as one result.

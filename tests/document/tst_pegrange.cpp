@@ -75,6 +75,7 @@ class TestPegRange : public QObject {
     QTemporaryDir m_dir;
     int m_profiles = 0;
     reporttest::OpenedFiles m_opened;
+    UnexpectedMessages unexpected; // answers every message for the whole run
 
     // A one-channel profile with the given trace interval and chainage range
     // and a selected layer with thicknesses on every trace.
@@ -131,6 +132,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         qRegisterMetaType<PegRange>();
     }
+    void cleanup() { unexpected.check(); }
 
     void untouchedChainageLeavesTheFile_data()
     {

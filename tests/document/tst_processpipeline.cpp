@@ -82,10 +82,12 @@ void writeFile(const QString &path, const QByteArray &bytes)
 class TestProcessPipeline : public QObject {
     Q_OBJECT
     TempSettings *settings = nullptr;
+    UnexpectedMessages unexpected; // answers every message for the whole run
 
 private slots:
     void initTestCase() { settings = new TempSettings; }
     void cleanupTestCase() { delete settings; }
+    void cleanup() { unexpected.check(); }
 
     // A raw file is processed into "proc"; its output, processed again,
     // gets the next number beside it. The new document carries the history.

@@ -77,10 +77,12 @@ bool reopenedAndLeft(QTableWidget *t, int row)
 class TestEditDialogs : public QObject {
     Q_OBJECT
     TempSettings *settings = nullptr;
+    UnexpectedMessages unexpected; // answers every message for the whole run
 
 private slots:
     void initTestCase() { settings = new TempSettings; }
     void cleanupTestCase() { delete settings; }
+    void cleanup() { unexpected.check(); }
 
     void formsCarryTheirNamesAndTexts()
     {

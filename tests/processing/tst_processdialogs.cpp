@@ -24,7 +24,10 @@ using namespace doctest;
 
 class TestProcessDialogs : public QObject {
     Q_OBJECT
+    UnexpectedMessages unexpected; // answers every message for the whole run
+
 private slots:
+    void cleanup() { unexpected.check(); }
     void formsCarryTheirNamesAndTexts()
     {
         ZeroOffDialog zero;

@@ -66,10 +66,12 @@ void pressKey(QWidget *w, int key)
 class TestStepDialogs : public QObject {
     Q_OBJECT
     TempSettings *settings = nullptr;
+    UnexpectedMessages unexpected; // answers every message for the whole run
 
 private slots:
     void initTestCase() { settings = new TempSettings; }
     void cleanupTestCase() { delete settings; }
+    void cleanup() { unexpected.check(); }
 
     void formsCarryTheirNamesAndTexts()
     {
