@@ -39,10 +39,11 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     grep -q "^kml placemarks: 1" "$log"
     # The reason of a failed copy on a line of its own.
     grep -q "^文件不存在$" "$log"
-    messages=9
+    # The removed input is told of by its document too (108).
+    messages=10
     if ! grep -q "^full disk: no file system of its own" "$log"; then
-        messages=10
-        grep -q "^message: 创建数据文件.*/proc/F-P00.grd失败！- 001$" "$log"
+        messages=11
+        grep -q "^message: 创建数据文件.*/F-P00.grd失败！- 001$" "$log"
         grep -q "^磁盘已满$" "$log"
         # The folder made for the output went with it.
         grep -q "^full disk folder: F.grd$" "$log"
@@ -54,7 +55,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     grep -q "^无法以写入方式打开（.*）$" "$log"
     grep -q "^marks left: 2$" "$log"
     [ "$(grep -c '^message: 打开数据文件.*/fieldfiles/[PQ].grd失败！- 052$' "$log")" = 2 ]
-    [ "$(grep -c '^文件只有文件头，没有数据道$' "$log")" = 2 ]
+    [ "$(grep -c '^文件头中每道采样点数为0$' "$log")" = 2 ]
     grep -q "^message: 没有数据文件能够生成现场文件！$" "$log"
     [ "$(grep -c '^message: ' "$log")" = "$messages" ]
 done
