@@ -35,8 +35,10 @@ QString ProcessedFileDialog::outputPath(const QFileInfo &file)
              QStringLiteral("-P"), file.suffix());
 }
 
-QList<QProcessParam *> ProcessedFileDialog::buildSteps(const QString &folder)
+QList<QProcessParam *> ProcessedFileDialog::buildSteps(const QString &folder, int *refused)
 {
+    if (refused)
+        *refused = 0;
     QList<QFileInfo> files;
     listFilesBySuffix(folder, files, {QStringLiteral(".grd"), QStringLiteral(".eic")});
     QList<QProcessParam *> steps;
@@ -49,6 +51,8 @@ QList<QProcessParam *> ProcessedFileDialog::buildSteps(const QString &folder)
             notice(headercheck::withReason(
                 filetoolmsg::openFailed(fi.filePath(), QT_TRANSLATE_NOOP("FileTools", "失败！- 052")),
                 headercheck::fileProblem(fi.filePath())));
+            if (refused)
+                ++*refused;
             continue;
         }
         if (h.tag() & 1u)
@@ -57,6 +61,8 @@ QList<QProcessParam *> ProcessedFileDialog::buildSteps(const QString &folder)
         // Two field files can name one copy (x.1.grd and x.2.grd); the first keeps it.
         if (outputs.contains(out.toLower())) {
             notice(tr("文件%1的现场文件%2与其他文件重名，未处理！").arg(fi.filePath(), out));
+            if (refused)
+                ++*refused;
             continue;
         }
         outputs.insert(out.toLower());
@@ -84,9 +90,11 @@ void ProcessedFileDialog::on_pushButton_confirm_clicked()
     }
     accept();
 
-    const QList<QProcessParam *> steps = buildSteps(folder);
+    int refused = 0;
+    const QList<QProcessParam *> steps = buildSteps(folder, &refused);
     if (steps.isEmpty()) {
-        notice(tr("没有需要生成现场文件的数据文件！"));
+        // Files that needed it were refused, each with its own message.
+        notice(refused > 0 ? tr("没有数据文件能够生成现场文件！") : tr("没有需要生成现场文件的数据文件！"));
         return;
     }
     ProgressDialog progress(this);

@@ -19,8 +19,9 @@ public:
     // Output of a field file: <folder>/proc/<base>-P.<suffix>.
     static QString outputPath(const QFileInfo &file);
     // One step per unprocessed data file of the folder; unreadable files and
-    // outputs already taken by an earlier file are reported and skipped.
-    static QList<QProcessParam *> buildSteps(const QString &folder);
+    // outputs already taken by an earlier file are reported and skipped
+    // (refused: how many).
+    static QList<QProcessParam *> buildSteps(const QString &folder, int *refused = nullptr);
 
 private slots:
     void on_pushButton_browsein_clicked();

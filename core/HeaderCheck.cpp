@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 
 namespace headercheck {
@@ -81,6 +82,56 @@ QString fileProblem(const QString &path)
     if (!h.read(&f) && size >= RadarHeader::Size)
         return tr("无法读取文件（%1）").arg(f.errorString());
     return headerProblem(h, size);
+}
+
+QString readProblem(const QFileDevice &file)
+{
+    const auto *f = qobject_cast<const QFile *>(&file);
+    if (f && !f->fileName().isEmpty() && !QFileInfo::exists(f->fileName()))
+        return tr("文件不存在");
+    return file.error() == QFileDevice::NoError ? QString() : tr("无法读取文件（%1）").arg(file.errorString());
+}
+
+namespace {
+// The errors that say why more than the system's text.
+QString roomProblem(int error)
+{
+    switch (error) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return tr("磁盘已满");
+    case EFBIG:
+        return tr("文件超过文件系统允许的大小");
+    default:
+        return QString();
+    }
+}
+} // namespace
+
+QString systemWriteProblem(const QString &systemText)
+{
+    // Devices keep only the system's text of the error.
+#ifdef EDQUOT
+    const int known[] = {ENOSPC, EDQUOT, EFBIG};
+#else
+    const int known[] = {ENOSPC, EFBIG};
+#endif
+    for (int error : known)
+        if (systemText == qt_error_string(error))
+            return roomProblem(error);
+    return tr("无法写入（%1）").arg(systemText);
+}
+
+QString writeProblem(const QFileDevice &file)
+{
+    return file.error() == QFileDevice::NoError ? QString() : systemWriteProblem(file.errorString());
+}
+
+QString writeProblem(int error)
+{
+    return error == 0 ? QString() : systemWriteProblem(qt_error_string(error));
 }
 
 QStringList differences(const RadarHeader &file, const RadarHeader &ref)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDevice;
 class RadarHeader;
 
 namespace headercheck {
@@ -30,6 +31,18 @@ QString differenceText(const RadarHeader &file, const RadarHeader &ref);
 
 // True when the two headers agree in the fields above (time windows closer than 1e-6).
 bool sameKind(const RadarHeader &a, const RadarHeader &b);
+
+// Why reading file failed after it was opened or not: gone, or the
+// system's text. Empty when the file has no error and exists.
+QString readProblem(const QFileDevice &file);
+
+// Why writing (or creating) file failed, from its error: a full disk and a
+// file past the size the file system allows read as such, any other error
+// as the system's text. Empty when the file has no error.
+QString writeProblem(const QFileDevice &file);
+// The same from an errno value (0: empty), or from the system's text of one.
+QString writeProblem(int error);
+QString systemWriteProblem(const QString &systemText);
 
 // "name：reason"; the name alone when there is no reason.
 QString named(const QString &name, const QString &reason);

@@ -29,6 +29,9 @@ class MarkScan;
 class MarkWordEdit;
 class FileProcessThread;
 class QProcessParam;
+namespace jobfiles {
+class MadeFolders;
+}
 struct TrackedBlock;
 struct Detection;
 struct DetectedChunk;
@@ -815,6 +818,9 @@ private:
     QPointer<Layer> m_trackedLayer[MaxChannels];
     // Output files and side-file copies made by createProcessFiles.
     QStringList m_createdOutputs;
+    // The output folders applyProcess made: they go again, while empty, when
+    // the outputs are not made (they pass to the output's document).
+    std::shared_ptr<jobfiles::MadeFolders> m_madeFolders;
 
     // --- outputs another run completed first (GRDViewDisowned.cpp) ---
 public:
@@ -844,6 +850,8 @@ public:
 private:
     void dropFailedOutput();
     QPointer<FileProcessThread> m_outputJob;
+    // The folders made for the outputs, removed with them while empty.
+    std::shared_ptr<jobfiles::MadeFolders> m_outputFolders;
     bool m_outputDropped = false;
     bool m_dropPending = false; // the job failed while its message was shown
     int m_alarmDepth = 0;       // job messages being shown

@@ -4,6 +4,7 @@
 #include "GRDView.h"
 
 #include "engine/FileProcessThread.h"
+#include "engine/MadeFolders.h"
 #include "engine/OutputGeometry.h"
 #include "platform/Prompt.h"
 
@@ -50,13 +51,21 @@ void GRDView::watchOutputJob(FileProcessThread *thread)
         if (!doc)
             prompt::information(nullptr, tr("提示"), msg);
     });
+    // The folders made for the outputs stay once the job completes; those of
+    // a failed job go with its outputs while empty.
+    const std::shared_ptr<jobfiles::MadeFolders> folders = m_outputFolders;
     connect(thread, qOverload<int, QProcessParam *>(&FileProcessThread::processStepChanged), thread,
-            [doc, thread, files, taken](int code, QProcessParam *) {
+            [doc, thread, files, taken, folders](int code, QProcessParam *) {
                 if (code != StepCode::JobDone && code != StepCode::JobStopped)
                     return;
+                if (folders && code == StepCode::JobDone)
+                    folders->keep();
                 if (!doc) {
-                    if (code == StepCode::JobStopped)
+                    if (code == StepCode::JobStopped) {
                         removeOutputs(files, *taken);
+                        if (folders)
+                            folders->removeEmpty();
+                    }
                     return;
                 }
                 if (thread != doc->m_outputJob)
@@ -84,6 +93,8 @@ void GRDView::dropFailedOutput()
         if (m_outputDisowned[c]) // completed first by another run: that run's
             taken.insert(m_files.at(c).absoluteFilePath());
     removeOutputs(m_files, taken);
+    if (m_outputFolders)
+        m_outputFolders->removeEmpty();
     // A document the user closed already is on its way out.
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         if (sub->isVisible())

@@ -2,6 +2,7 @@
 // one message of a command that could not change its files.
 #include "GRDView.h"
 
+#include "core/HeaderCheck.h"
 #include "core/Mark.h"
 #include "engine/MarkIO.h"
 #include "platform/Prompt.h"
@@ -16,11 +17,12 @@ bool GRDView::applyMarkEdit(MarkWordEdit &edit, bool clearing)
     QString reason;
     switch (edit.failure()) {
     case MarkWordEdit::OpenFailed:
+        reason = tr("无法以写入方式打开（%1）").arg(edit.errorString());
         if (clearing) {
-            prompt::information(nullptr, tr("提示"), tr("打开数据文件%1失败！- 026").arg(edit.failedPath()));
+            prompt::information(nullptr, tr("提示"),
+                                headercheck::withReason(tr("打开数据文件%1失败！- 026").arg(edit.failedPath()), reason));
             return false;
         }
-        reason = tr("无法以写入方式打开（%1）").arg(edit.errorString());
         break;
     case MarkWordEdit::FileShort:
         reason = shortFileReason(edit.shortScan());

@@ -3,10 +3,12 @@
 #include "GRDView.h"
 #include "ProcessNaming.h"
 
+#include "core/HeaderCheck.h"
 #include "core/Mark.h"
 #include "core/QProcessParam.h"
 #include "core/ResultFile.h"
 #include "engine/FileProcessThread.h"
+#include "engine/MadeFolders.h"
 #include "engine/OutputGeometry.h"
 #include "interpretation/QToolWidget.h"
 #include "platform/Prompt.h"
@@ -76,13 +78,18 @@ bool GRDView::processOutNumber(QProcessParam *step, bool &sameFolder, int &numbe
     QFile f(input.absoluteFilePath());
     RadarHeader h;
     if (!f.open(QIODevice::ReadOnly) || !h.read(&f)) {
-        prompt::information(nullptr, tr("提示"), tr("打开数据文件") + input.absoluteFilePath() + tr("失败！- 010"));
+        // An input that is gone says so, as the document's own file check does.
+        const QString reason = input.exists() ? headercheck::fileProblem(input.absoluteFilePath())
+                                              : tr("文件已不存在（已被删除、移走或无法访问）");
+        prompt::information(nullptr, tr("提示"),
+                            headercheck::withReason(tr("打开数据文件") + input.absoluteFilePath() + tr("失败！- 010"),
+                                                    reason));
         return false;
     }
     f.close();
     sameFolder = (h.tag() & 2u) != 0;
     const QString folder = naming::processOutFolder(input, h.tag(), m_fromProject, processedFolderName());
-    if (!QDir().mkpath(folder)) {
+    if (!(m_madeFolders ? m_madeFolders->make(folder) : QDir().mkpath(folder))) {
         prompt::information(nullptr, tr("提示"), tr("创建处理文件夹") + folder + tr("失败！"));
         return false;
     }
@@ -200,6 +207,10 @@ void GRDView::applyProcess(const QList<QProcessParam *> &steps)
     MainWindow *mainWindow = findMainWindow();
     if (steps.isEmpty() || !mainWindow)
         return;
+    // The folders made for the outputs go again, while empty, unless the
+    // output's document takes them over.
+    m_madeFolders = std::make_shared<jobfiles::MadeFolders>();
+    const auto dropMadeFolders = qScopeGuard([this] { m_madeFolders.reset(); });
 
     // Name the outputs first: a document open on those files already is
     // activated instead, before any file is made.
@@ -235,6 +246,7 @@ void GRDView::applyProcess(const QList<QProcessParam *> &steps)
         return;
     }
     m_createdOutputs.clear();
+    doc->m_outputFolders = std::move(m_madeFolders);
 
     doc->setShowPlus(m_showPlus);
     float hor = 1.f, ver = 1.f;

@@ -247,8 +247,9 @@ QStringList batchSideFiles(const QString &output)
 // Removes what killed batches left in the batch folder: the working files of
 // any file processed there, and the batch outputs of the same stem as the
 // file with base name base that were still under a temporary name, with the
-// side files written beside them. Outputs that completed, and files another
-// writer may still be writing (a batch on another computer), stay.
+// side files written beside them, and every other temporary file there of a
+// writer that is gone. Outputs that completed, and files another writer may
+// still be writing (a batch on another computer), stay.
 void removeStaleBatchFiles(const QString &folder, const QString &base, const QString &suffix)
 {
     const QString in = base + QStringLiteral("-IN") + suffix, out = base + QStringLiteral("-OUT") + suffix;
@@ -282,6 +283,11 @@ void removeStaleBatchFiles(const QString &folder, const QString &base, const QSt
     }
     for (const QString &output : qAsConst(outputs))
         removeStaleOutput(output, batchSideFiles(output));
+    // Then every other temporary file of a writer that is gone (the side
+    // files a killed run was copying or writing, of any output here), by the
+    // rules of the start-up sweep: the outputs above first, so that the
+    // side files they left beside them were found by their temporary files.
+    leftovers::removeIn(folder);
 }
 
 } // namespace

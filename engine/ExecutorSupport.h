@@ -24,9 +24,45 @@ struct ProcessedRows {
     }
 };
 
+// A step's output: written through at once (unbuffered), keeping the text of
+// its first failed write, which a later seek would clear from the device.
+class StepOutputFile : public QFile {
+public:
+    QString firstError() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_firstError;
+    }
+
+protected:
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        // A write cut short (the disk filled part way) sets no error: the
+        // rest is written again, which fails with the reason.
+        qint64 written = 0;
+        while (written < len) {
+            const qint64 n = QFile::writeData(data + written, len - written);
+            if (n < 0) {
+                std::lock_guard<std::mutex> lock(m_lock);
+                if (m_firstError.isEmpty())
+                    m_firstError = errorString();
+                return written > 0 ? written : -1;
+            }
+            if (n == 0)
+                break;
+            written += n;
+        }
+        return written;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    QString m_firstError;
+};
+
 struct FileProcessThread::StepFiles {
     QFile in;
-    QFile out;
+    StepOutputFile out;
     RadarHeader header; // of the input
     int scanLen = 0;
     qint64 traces = 0;  // whole traces of the input

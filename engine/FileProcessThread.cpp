@@ -5,6 +5,7 @@
 #include "OutputGeometry.h"
 #include "RadarFile.h"
 #include "SerialWorker.h"
+#include "core/HeaderCheck.h"
 #include "core/Layer.h"
 #include "core/dsp/BufferPool.h"
 #include "core/dsp/Deconvolution.h"
@@ -156,13 +157,23 @@ bool FileProcessThread::openFiles(QFile &in, QFile &out, RadarHeader &header)
     // The output must be a file of its own: processing never writes its input.
     const QString inPath = QFileInfo(in.fileName()).canonicalFilePath();
     if (!out.exists() || QFileInfo(out.fileName()).canonicalFilePath() == inPath
-        || !out.open(QIODevice::ReadWrite) || !out.seek(RadarHeader::Size)) {
+        || !out.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !out.seek(RadarHeader::Size)) {
+        const QString message = outputFailure(out); // before closing clears the error
         out.close();
         in.close();
-        emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(out.fileName()) + tr("失败！- 001"));
+        emit showProcessAlarm(message);
         return false;
     }
     return true;
+}
+
+QString FileProcessThread::outputFailure(const QFile &out) const
+{
+    const auto *step = dynamic_cast<const StepOutputFile *>(&out);
+    const QString first = step ? step->firstError() : QString();
+    return headercheck::withReason(tr("创建数据文件") + finalOutputPath(out.fileName()) + tr("失败！- 001"),
+                                   first.isEmpty() ? headercheck::writeProblem(out)
+                                                   : headercheck::systemWriteProblem(first));
 }
 
 FileProcessThread::StepData::StepData() = default;
@@ -307,7 +318,7 @@ FileProcessThread::StepResult FileProcessThread::endStep(QProcessParam *step, St
     f.out.close();
     written = written && f.out.error() == QFileDevice::NoError;
     if (!written && result != StepResult::Failed) {
-        emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
+        emit showProcessAlarm(outputFailure(f.out));
         result = StepResult::Failed;
     }
     if (result == StepResult::Done && m_stop.load())
@@ -341,7 +352,7 @@ bool FileProcessThread::writeOutput(StepFiles &f, const qint16 *buf, qint64 n)
 {
     if (n <= 0 || traceio::writeTraces(f.out, buf, f.outScanLen, n))
         return true;
-    emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
+    emit showProcessAlarm(outputFailure(f.out));
     return false;
 }
 
@@ -507,7 +518,7 @@ FileProcessThread::StepResult FileProcessThread::streamOutcome(StepFiles &f, int
         inputFailed(f);
         break;
     case BlockStream::End::WriteFailed:
-        emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
+        emit showProcessAlarm(outputFailure(f.out));
         break;
     }
     return StepResult::Failed;
@@ -525,7 +536,7 @@ bool FileProcessThread::confirmWrites(SerialWorker &writer, const QVector<int> &
         else if (!writer.ran(ticket, ok))
             return true;
         if (!ok) {
-            emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
+            emit showProcessAlarm(outputFailure(f.out));
             return false;
         }
         ++confirmed;
@@ -552,7 +563,7 @@ bool FileProcessThread::seekOutput(StepFiles &f, qint64 scan)
 {
     if (traceio::seekTrace(f.out, f.outScanLen, scan))
         return true;
-    emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
+    emit showProcessAlarm(outputFailure(f.out));
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "JobFiles.h"
 #include "Leftovers.h"
+#include "core/HeaderCheck.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -23,13 +24,25 @@ namespace jobfiles {
 namespace {
 // Ends a new file written into temp, an open temporary file of to: on disk,
 // then renamed to to unless a file is there (moveNew). The temporary file
-// goes unless it became to.
-CopyResult placeNew(QFile &temp, const QString &to, bool written)
+// goes unless it became to. reason (when given): why it failed.
+CopyResult placeNew(QFile &temp, const QString &to, bool written, QString *reason)
 {
-    bool ok = written && temp.flush() && ::fsync(temp.handle()) == 0;
+    QString why;
+    bool ok = written && temp.flush();
+    if (written && !ok)
+        why = headercheck::writeProblem(temp);
+    if (ok && ::fsync(temp.handle()) != 0) {
+        why = headercheck::writeProblem(errno);
+        ok = false;
+    }
     temp.close();
-    ok = ok && temp.error() == QFileDevice::NoError;
+    if (ok && temp.error() != QFileDevice::NoError) {
+        why = headercheck::writeProblem(temp);
+        ok = false;
+    }
     const MoveResult moved = ok ? moveNew(temp.fileName(), to) : MoveResult::Failed;
+    if (ok && moved == MoveResult::Failed)
+        why = headercheck::writeProblem(errno);
     if (moved != MoveResult::Moved)
         QFile::remove(temp.fileName());
     switch (moved) {
@@ -40,19 +53,28 @@ CopyResult placeNew(QFile &temp, const QString &to, bool written)
     case MoveResult::Failed:
         break;
     }
+    if (reason && !why.isEmpty())
+        *reason = why;
     return CopyResult::Failed;
 }
 } // namespace
 
-CopyResult copyNew(const QString &from, const QString &to)
+CopyResult copyNew(const QString &from, const QString &to, QString *reason)
 {
     const QFileInfo target(to);
     if (target.exists() || target.isSymLink())
         return CopyResult::Exists;
     QFile in(from);
     QFile out;
-    if (!in.open(QIODevice::ReadOnly) || !openWriterTemporary(out, to))
+    auto fail = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
         return CopyResult::Failed;
+    };
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(headercheck::readProblem(in));
+    if (!openWriterTemporary(out, to))
+        return fail(headercheck::writeProblem(out));
     const TemporaryHold hold(out.fileName());
     out.setPermissions(in.permissions());
     QByteArray buf(1 << 20, Qt::Uninitialized);
@@ -60,7 +82,17 @@ CopyResult copyNew(const QString &from, const QString &to)
     bool ok = true;
     while (ok && (n = in.read(buf.data(), buf.size())) > 0)
         ok = out.write(buf.constData(), n) == n;
-    return placeNew(out, to, ok && n == 0);
+    if (n < 0) {
+        const QString why = headercheck::readProblem(in);
+        placeNew(out, to, false, nullptr);
+        return fail(why);
+    }
+    if (!ok) {
+        const QString why = headercheck::writeProblem(out);
+        placeNew(out, to, false, nullptr);
+        return fail(why);
+    }
+    return placeNew(out, to, true, reason);
 }
 
 bool replaceFile(const QString &from, const QString &to)
@@ -288,7 +320,7 @@ CopyResult writeNew(const QString &path, const QByteArray &bytes)
     if (!openWriterTemporary(f, path))
         return CopyResult::Failed;
     const TemporaryHold hold(f.fileName());
-    return placeNew(f, path, f.write(bytes) == bytes.size());
+    return placeNew(f, path, f.write(bytes) == bytes.size(), nullptr);
 }
 
 struct StagedFiles::Entry {

@@ -16,8 +16,9 @@ enum class CopyResult { Copied, Exists, Failed };
 // Byte-for-byte copy that never replaces an existing file (Exists also when
 // another writer's copy gets there first). The copy is made under a
 // temporary file of its own (writerTemporaryPath), put on disk and renamed,
-// so a failed copy leaves no target.
-CopyResult copyNew(const QString &from, const QString &to);
+// so a failed copy leaves no target. reason (when given): why a copy failed
+// (headercheck::readProblem or writeProblem).
+CopyResult copyNew(const QString &from, const QString &to, QString *reason = nullptr);
 
 // Moves from onto to in one step, replacing to when it exists.
 bool replaceFile(const QString &from, const QString &to);

@@ -3,6 +3,7 @@
 #include "JobFiles.h"
 #include "MadeFolders.h"
 #include "core/BinaryIO.h"
+#include "core/HeaderCheck.h"
 #include "core/Local8Bit.h"
 #include "core/SafeSave.h"
 #include "core/TraceIndexRecord.h"
@@ -112,7 +113,8 @@ bool FileProcessThread::importData(const QString &targetFolder, QStringList *cop
     auto copy = [this, copies, failure, &failed](const QString &from, const QString &to) {
         if (failed && copies)
             return;
-        switch (jobfiles::copyNew(from, to)) {
+        QString why;
+        switch (jobfiles::copyNew(from, to, &why)) {
         case jobfiles::CopyResult::Copied:
             if (copies)
                 copies->append(to);
@@ -121,10 +123,12 @@ bool FileProcessThread::importData(const QString &targetFolder, QStringList *cop
             break;
         case jobfiles::CopyResult::Failed:
             failed = true;
+            // Why on a line of its own: the source gone, the disk full...
+            const QString message = headercheck::withReason(tr("拷贝文件") + from + tr("失败！- 042"), why);
             if (failure)
-                *failure = tr("拷贝文件") + from + tr("失败！- 042");
+                *failure = message;
             else
-                emit showProcessAlarm(tr("拷贝文件") + from + tr("失败！- 042"));
+                emit showProcessAlarm(message);
             break;
         }
     };

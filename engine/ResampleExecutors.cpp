@@ -46,7 +46,7 @@ FileProcessThread::StepResult FileProcessThread::resampleVerticalFile(QProcessPa
     const auto *p = step->paramAs<VerResampleParam>();
     const int newLen = p ? p->newScanLen : 0;
     if (newLen < 1 || newLen > RadarHeader::MaxScanLen) {
-        emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
+        emit showProcessAlarm(outputFailure(f.out));
         return endStep(step, f, StepResult::Failed);
     }
     f.outScanLen = newLen;
@@ -301,7 +301,7 @@ FileProcessThread::StepResult FileProcessThread::normalizeByMarksFile(QProcessPa
     if (result == StepResult::Done) {
         for (int i = 0; i < K; ++i)
             if (!writeMarkAt(&f.out, f.scanLen, i * count)) {
-                emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
+                emit showProcessAlarm(outputFailure(f.out));
                 result = StepResult::Failed;
                 break;
             }
@@ -362,7 +362,7 @@ FileProcessThread::StepResult FileProcessThread::segmentNormalizeFile(QProcessPa
     StepResult result = resampleSpans(f, step, spans);
     for (size_t i = 0; i < spans.size() && result == StepResult::Done; ++i)
         if (!writeMarkAt(&f.out, f.scanLen, spans[i].outPos)) {
-            emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
+            emit showProcessAlarm(outputFailure(f.out));
             result = StepResult::Failed;
         }
     if (result == StepResult::Done && f.traces > 0) {

@@ -237,7 +237,7 @@ FileProcessThread::StepResult FileProcessThread::migrateFile(QProcessParam *step
     const int scanLen = f.scanLen;
     // A width the routine cannot use would leave the output unmigrated.
     if (!p || c < 1 || c >= qMin<qint64>(f.traces, INT_MAX / 7) || p->zeroSample < 0 || p->zeroSample >= scanLen) {
-        emit showProcessAlarm(tr("创建数据文件") + finalOutputPath(f.out.fileName()) + tr("失败！- 001"));
+        emit showProcessAlarm(outputFailure(f.out));
         return endStep(step, f, StepResult::Failed);
     }
     const int d = p->zeroSample;

@@ -1,6 +1,7 @@
 #include "ProcessDialog.h"
 
 #include "core/Constants.h"
+#include "core/HeaderCheck.h"
 #include "core/QProcessParam.h"
 #include "document/DocumentBinding.h"
 #include "document/GRDView.h"
@@ -227,7 +228,9 @@ QString ProcessDialog::writeFlowFile(const QString &dir, int chan, const short *
         written = written && file.error() == QFileDevice::NoError;
     }
     if (!written) {
-        prompt::information(nullptr, tr("提示"), tr("创建数据文件%1失败！- 001").arg(path));
+        prompt::information(nullptr, tr("提示"),
+                            headercheck::withReason(tr("创建数据文件%1失败！- 001").arg(path),
+                                                    headercheck::writeProblem(file)));
         return QString();
     }
     return path;

@@ -4,7 +4,11 @@
 # (no project is left or opened), a merge whose output runs out of room (the
 # output is named, 023), a segment normalisation of a profile without marks
 # (095, nothing made) and a KML export of anomalies beyond a short trace index
-# (how many were left out). Screenshots go to build/screenshots/ (or $SHOTS)
+# (how many were left out); then messages that give their reason on a line of
+# its own: a step output on a full disk (001, where a small file system can be
+# mounted), a step on an input removed since it was opened (010), marks
+# removed in a read-only folder (026) and a field-file conversion whose files
+# are all refused (the closing message says none could be made). Screenshots go to build/screenshots/ (or $SHOTS)
 # as refusals-SIZE-*.png; E2E_SIZE picks one screen size, by default the run
 # is made at 1920x1080 and 1366x768.
 set -euo pipefail
@@ -33,5 +37,25 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     grep -q "^field folder: A.grd B.grd$" "$log"
     grep -q "^message: 导出KML文件完成，3个异常无位置，未导出！" "$log"
     grep -q "^kml placemarks: 1" "$log"
-    [ "$(grep -c '^message: ' "$log")" = 4 ]
+    # The reason of a failed copy on a line of its own.
+    grep -q "^文件不存在$" "$log"
+    # The removed input is told of by its document too (108).
+    messages=10
+    if ! grep -q "^full disk: no file system of its own" "$log"; then
+        messages=11
+        grep -q "^message: 创建数据文件.*/F-P00.grd失败！- 001$" "$log"
+        grep -q "^磁盘已满$" "$log"
+        # The folder made for the output went with it.
+        grep -q "^full disk folder: F.grd$" "$log"
+    fi
+    grep -q "^message: 打开数据文件.*/gone/C.grd失败！- 010$" "$log"
+    grep -q "^文件已不存在（已被删除、移走或无法访问）$" "$log"
+    grep -q "^gone folder: $" "$log"
+    grep -q "^message: 打开数据文件.*/readonly/M.grd失败！- 026$" "$log"
+    grep -q "^无法以写入方式打开（.*）$" "$log"
+    grep -q "^marks left: 2$" "$log"
+    [ "$(grep -c '^message: 打开数据文件.*/fieldfiles/[PQ].grd失败！- 052$' "$log")" = 2 ]
+    [ "$(grep -c '^文件头中每道采样点数为0$' "$log")" = 2 ]
+    grep -q "^message: 没有数据文件能够生成现场文件！$" "$log"
+    [ "$(grep -c '^message: ' "$log")" = "$messages" ]
 done

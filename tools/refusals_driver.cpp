@@ -3,24 +3,33 @@
 // second data file goes away before it is copied, a merge whose output runs
 // out of room (a file size limit on this process), a segment normalisation of
 // a profile without marks, and a KML export of anomalies beyond a short trace
-// index. Every message is shown as the user sees it, shot and printed; what
-// was left on disk is printed.
+// index; then messages that give their reason on a line of their own: a step
+// whose output meets a full disk (a small file system of its own, 001), a
+// step on an input removed since it was opened (010), marks removed from a
+// file in a read-only folder (026) and a field-file conversion of a folder
+// whose files are all refused. Every message is shown as the user sees it,
+// shot and printed; what was left on disk is printed.
 //
 // usage: mirdale_e2e_refusals WORKDIR SHOTDIR
 #include "DriverSupport.h"
+#include "batch/ProcessedFileDialog.h"
 #include "core/Exception.h"
+#include "core/QProcessParam.h"
 #include "document/GRDView.h"
 #include "platform/Prompt.h"
 #include "processing/SegStdDialog.h"
 #include "shell/MainWindow.h"
 #include "shell/NewProjectDialog.h"
 #include "shell/ProjectDock.h"
+#include "support/FullDisk.h"
 #include "support/ProfileWriter.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QQueue>
@@ -35,6 +44,22 @@ QQueue<QVariant> g_files; // answers to file dialogs, in order
 QString g_step;           // names the shots of the messages of a step
 int g_shown = 0;
 
+// A band-pass FIR step on channel 0 of doc.
+QProcessParam *firStep(GRDView *doc)
+{
+    auto *step = new QProcessParam;
+    step->setType(StepType::FirFilter);
+    step->setFilePath(doc->filePath(0));
+    step->setChan(0);
+    step->setScanNum(doc->scanCount(0));
+    auto *b = new FirFilterParam;
+    b->timeWnd = 20;
+    b->bandKind = 3;
+    b->lowFreq = 100.0;
+    b->highFreq = 800.0;
+    step->setParam(b);
+    return step;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -152,6 +177,79 @@ int main(int argc, char **argv)
     QFile kml(work + QStringLiteral("/K.kml"));
     print(QStringLiteral("kml placemarks: %1")
               .arg(kml.open(QIODevice::ReadOnly) ? kml.readAll().count("<Placemark>") : -1));
+
+    // A step whose output meets a full disk.
+    g_step = QStringLiteral("fulldisk");
+    {
+        FullDisk disk;
+        if (!disk.onTmpfs()) {
+            print(QStringLiteral("full disk: no file system of its own"));
+        } else {
+            const QString f = disk.filePath(QStringLiteral("F.grd"));
+            line.write(f);
+            GRDView *fdoc = mw.openGrdView({QFileInfo(f)}, QStringLiteral("F"), false);
+            if (!fdoc)
+                return 1;
+            pause(1000);
+            disk.run(16 * 1024, [&] {
+                fdoc->applyProcess({firStep(fdoc)});
+                pause(3000);
+                return QVariantMap();
+            });
+            print(QStringLiteral("full disk folder: ") + disk.entries().join(QLatin1Char(' ')));
+            if (QMdiSubWindow *sub = mw.findSubWindow(QStringLiteral("F")))
+                sub->close();
+        }
+    }
+
+    // A step on an input removed since it was opened.
+    g_step = QStringLiteral("gone");
+    const QString c = work + QStringLiteral("/gone/C.grd");
+    QDir().mkpath(QFileInfo(c).path());
+    line.write(c);
+    GRDView *cdoc = mw.openGrdView({QFileInfo(c)}, QStringLiteral("C"), false);
+    if (!cdoc)
+        return 1;
+    pause(1000);
+    QFile::remove(c);
+    cdoc->applyProcess({firStep(cdoc)});
+    print(QStringLiteral("gone folder: ") + entries(QFileInfo(c).path()).join(QLatin1Char(' ')));
+
+    // Marks removed from a file in a read-only folder.
+    g_step = QStringLiteral("readonly");
+    const QString m = work + QStringLiteral("/readonly/M.grd");
+    QDir().mkpath(QFileInfo(m).path());
+    ProfileWriter(256, 400).noise(300).marks({100, 200}).write(m);
+    GRDView *mdoc = mw.openGrdView({QFileInfo(m)}, QStringLiteral("M"), false);
+    if (!mdoc)
+        return 1;
+    pause(1000);
+    {
+        ReadOnlyFolder readOnly(QFileInfo(m).path());
+        if (readOnly.isValid())
+            mdoc->deleteMarks({100});
+        else
+            print(QStringLiteral("read-only: cannot be made"));
+    }
+    print(QStringLiteral("marks left: %1").arg(mdoc->markList(0).size()));
+
+    // A field-file conversion of a folder whose files are all refused.
+    g_step = QStringLiteral("fieldfiles");
+    const QString ff = work + QStringLiteral("/fieldfiles");
+    QDir().mkpath(ff);
+    for (const char *name : {"P.grd", "Q.grd"}) {
+        QFile bad(ff + QLatin1Char('/') + QLatin1String(name));
+        if (bad.open(QIODevice::WriteOnly))
+            bad.write(QByteArray(RadarHeader::Size, '\0'));
+    }
+    {
+        ProcessedFileDialog convert(&mw);
+        convert.show();
+        convert.findChild<QLineEdit *>(QStringLiteral("lineEdit_filepathin"))->setText(ff);
+        pause(500);
+        shot(QStringLiteral("refusals-fieldfiles-dialog.png"));
+        click(&convert, "pushButton_confirm");
+    }
     print(QStringLiteral("done"));
     return app.exec();
 }

@@ -970,6 +970,10 @@
         <translation>! - 010</translation>
     </message>
     <message>
+        <source>文件已不存在（已被删除、移走或无法访问）</source>
+        <translation>The file no longer exists (deleted, moved or out of reach)</translation>
+    </message>
+    <message>
         <source>创建处理文件夹</source>
         <translation>Failed to create processed-data folder </translation>
     </message>
@@ -3696,6 +3700,10 @@
     <message>
         <source>没有需要生成现场文件的数据文件！</source>
         <translation>No data file in the folder needs a field copy!</translation>
+    </message>
+    <message>
+        <source>没有数据文件能够生成现场文件！</source>
+        <translation>None of the data files could be given a field copy!</translation>
     </message>
     <message>
         <source>现场文件生成完成！</source>
@@ -6551,6 +6559,18 @@
     <message>
         <source>无法读取文件（%1）</source>
         <translation>The file cannot be read (%1)</translation>
+    </message>
+    <message>
+        <source>磁盘已满</source>
+        <translation>The disk is full</translation>
+    </message>
+    <message>
+        <source>文件超过文件系统允许的大小</source>
+        <translation>The file is larger than the file system allows</translation>
+    </message>
+    <message>
+        <source>无法写入（%1）</source>
+        <translation>The file cannot be written (%1)</translation>
     </message>
     <message>
         <source>天线频率 %1 ≠ %2 MHz</source>

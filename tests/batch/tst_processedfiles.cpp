@@ -108,6 +108,25 @@ private slots:
         QCOMPARE(ans.messages, QStringList{"没有需要生成现场文件的数据文件！"});
     }
 
+    // Every file that needed a field copy was refused, each with its reason:
+    // the closing message says none could be made, not that none was needed.
+    void everyFileRefused()
+    {
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        field(d + "/done.grd", 1);
+        QVERIFY(QFile::resize(field(d + "/a.grd", 0, 1), RadarHeader::Size));
+        QVERIFY(QFile::resize(field(d + "/b.grd", 0, 1), 100));
+        Answers ans;
+        ProcessedFileDialog dlg;
+        dlg.findChild<QLineEdit *>("lineEdit_filepathin")->setText(d);
+        dlg.findChild<QPushButton *>("pushButton_confirm")->click();
+        QCOMPARE(ans.messages, (QStringList{"打开数据文件" + d + "/a.grd失败！- 052\n文件只有文件头，没有数据道",
+                                            "打开数据文件" + d + "/b.grd失败！- 052\n文件只有100字节，短于1024字节的文件头",
+                                            "没有数据文件能够生成现场文件！"}));
+        QVERIFY(!QFileInfo::exists(d + "/proc"));
+    }
+
     // A failure inside the job is shown and no completion follows.
     void jobFailureIsNotSuccess()
     {

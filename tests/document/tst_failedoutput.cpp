@@ -107,15 +107,72 @@ private slots:
         const QStringList said = runFailing(w, doc, {firStep(doc, 0, 20), firStep(doc, 1, 0)});
         QCOMPARE(said.size(), 1);
         QVERIFY2(said.first().endsWith("- 056") && said.first().contains("L1-CH2.grd"), qPrintable(said.first()));
-        QCOMPARE(entries(proc), QStringList());
-        // The inputs and their side files stay.
+        // The inputs and their side files stay; the folder made for the
+        // outputs goes with them.
         QCOMPARE(entries(dir.path()),
-                 (QStringList{"L1-CH1.grd", "L1-CH1.idx", "L1-CH1.rst", "L1-CH2.grd", "L1-CH2.idx", "proc"}));
+                 (QStringList{"L1-CH1.grd", "L1-CH1.idx", "L1-CH1.rst", "L1-CH2.grd", "L1-CH2.idx"}));
 
         // The number is free again.
         QVERIFY(runGood(w, doc, proc));
         QVERIFY(QFileInfo::exists(proc + "/L1-CH1-P00.rst"));
         QVERIFY(QFileInfo::exists(proc + "/L1-CH2-P00.idx"));
+    }
+
+    // A step on an input cut short since it was opened fails: the "proc"
+    // folder it made goes, one that was there before stays, and so does
+    // one that holds anything.
+    void failedStepTakesItsFolder_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("made by the step") << "none" << QStringList{};
+        QTest::newRow("there before") << "empty" << QStringList{"proc"};
+        QTest::newRow("holding a file") << "file" << QStringList{"proc"};
+    }
+    void failedStepTakesItsFolder()
+    {
+        QFETCH(QString, before);
+        QFETCH(QStringList, after);
+        MainWindow w;
+        QTemporaryDir dir;
+        GRDView *doc = openLine(w, dir.path());
+        QVERIFY(doc);
+        const QString proc = dir.path() + "/proc";
+        if (before != "none")
+            QVERIFY(QDir().mkpath(proc));
+        if (before == "file") {
+            QFile notes(proc + "/notes.txt");
+            QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("kept") == 4);
+        }
+        QVERIFY(QFile::resize(doc->filePath(1), RadarHeader::traceOffset(128, 100)));
+        const QStringList said = runFailing(w, doc, {firStep(doc, 0, 20), firStep(doc, 1, 20)});
+        // The job's refusal (the document may have told of the change first).
+        QVERIFY2(said.filter("- 107").size() == 1 && said.filter("- 107").first().contains("L1-CH2.grd"),
+                 qPrintable(said.join('|')));
+        QCOMPARE(entries(dir.path()).filter("proc"), after);
+        QCOMPARE(entries(proc), before == "file" ? QStringList{"notes.txt"} : QStringList{});
+    }
+
+    // An input removed since it was opened: the step says it is gone, and the
+    // folder made for the first channel's output goes again.
+    void goneInputIsNamed()
+    {
+        MainWindow w;
+        QTemporaryDir dir;
+        GRDView *doc = openLine(w, dir.path());
+        QVERIFY(doc);
+        const QString gone = doc->filePath(1);
+        QVERIFY(QFile::remove(gone));
+        QStringList said;
+        {
+            Messages messages;
+            doc->applyProcess({firStep(doc, 0, 20), firStep(doc, 1, 20)});
+            said = messages.texts;
+        }
+        QCOMPARE(said, QStringList{QString::fromUtf8("打开数据文件%1失败！- 010\n文件已不存在（已被删除、移走或无法访问）")
+                                       .arg(QFileInfo(gone).absoluteFilePath())});
+        QVERIFY(!docNamed(w, "L1-P00"));
+        QVERIFY(!QFileInfo::exists(dir.path() + "/proc"));
     }
 
     // The disk fills while the traces are written (a small file system of its
@@ -139,7 +196,8 @@ private slots:
         });
         const QStringList said = r["said"].toStringList();
         QCOMPARE(said.size(), 1);
-        QVERIFY2(said.first().endsWith("- 001") && said.first().contains("L1-CH1-P00.grd"), qPrintable(said.first()));
+        QVERIFY2(said.first().endsWith("- 001\n" + disk.shortageReason()) && said.first().contains("L1-CH1-P00.grd"),
+                 qPrintable(said.first()));
         QCOMPARE(r["left"].toStringList(), QStringList());
         QVERIFY(r["again"].toBool());
     }

@@ -224,7 +224,8 @@ private slots:
         close(fds[0]);
         int status = 0;
         waitpid(pid, &status, 0);
-        QCOMPARE(said, QString::fromUtf8("stopped|创建数据文件%1失败！- 001\n").arg(out));
+        // Why on a line of its own: the file went past the size allowed.
+        QCOMPARE(said, QString::fromUtf8("stopped|创建数据文件%1失败！- 001\n文件超过文件系统允许的大小\n").arg(out));
         QCOMPARE(readAll(in), before);
         QVERIFY(!QFileInfo::exists(out));
         QCOMPARE(outputTemporaries(out), QStringList());

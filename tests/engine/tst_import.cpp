@@ -76,8 +76,9 @@ private slots:
         const QString missing = path("m/gone.grd");
         // No "雷达数据" folder in the project: every copy fails.
         const JobRecord r = import(path("nofolder"), {QFileInfo(missing), QFileInfo(a)});
-        QCOMPARE(r.log.alarms, (QStringList{u8("拷贝文件") + missing + u8("失败！- 042"),
-                                            u8("拷贝文件") + a + u8("失败！- 042")}));
+        // Each says why: the source is gone, the target folder is missing.
+        QCOMPARE(r.log.alarms, (QStringList{u8("拷贝文件") + missing + u8("失败！- 042\n文件不存在"),
+                                            u8("拷贝文件") + a + u8("失败！- 042\n无法写入（No such file or directory）")}));
         QVERIFY(!QFileInfo::exists(path("nofolder")));
     }
 

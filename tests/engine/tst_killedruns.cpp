@@ -158,6 +158,12 @@ private slots:
         QTest::newRow("working copy and step output") << QStringList{"@a-IN.grd", "@a-OUT.grd"};
         QTest::newRow("output beside its side files") << QStringList{"@a-B00.grd", "a-B00.rst", "a-B00.dpm"};
         QTest::newRow("output of another number") << QStringList{"@a-B02.grd", "a-B02.dpm"};
+        // Side files a run was writing when it was killed (its history being
+        // saved), with or without the output's own temporary file.
+        QTest::newRow("history being saved") << QStringList{"@a-B00.dpm"};
+        QTest::newRow("side files being copied") << QStringList{"@a-B00.rst", "@a-B00.dpm", "@a-B01.idx"};
+        QTest::newRow("output and its history being saved") << QStringList{"@a-B00.grd", "a-B00.rst", "@a-B00.dpm"};
+        QTest::newRow("another file's side files") << QStringList{"@b-B00.dpm", "@@c-B03.rst"};
     }
     void batchRemovesWhatAKilledRunLeft()
     {
@@ -194,11 +200,15 @@ private slots:
         const QString running = writerTemporaryOf(writerTemporaryOf(folder + "b-IN.grd", thisHostPart(), 1),
                                                   thisHostPart(), 1);
         const QString other = writerTemporaryOf(folder + "c-IN.grd", otherHostPart(), 4242);
-        writeBytes(running, "copying");
-        writeBytes(other, "copying");
+        // The side files of outputs such writers are saving.
+        const QString runningSide = writerTemporaryOf(folder + "b-B00.dpm", thisHostPart(), 1);
+        const QString otherSide = writerTemporaryOf(folder + "c-B00.rst", otherHostPart(), 4242);
+        for (const QString &path : {running, other, runningSide, otherSide})
+            writeBytes(path, "copying");
         const JobRecord r = runBatch(src, polarityFlow());
         QVERIFY2(r.log.alarms.isEmpty(), qPrintable(r.log.alarms.join('\n')));
-        checkCompleteRun(src, {QFileInfo(running).fileName(), QFileInfo(other).fileName()});
+        checkCompleteRun(src, {QFileInfo(running).fileName(), QFileInfo(other).fileName(),
+                               QFileInfo(runningSide).fileName(), QFileInfo(otherSide).fileName()});
     }
 
     // A real kill: at the start of a step (only the working copy is there),

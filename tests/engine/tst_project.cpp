@@ -167,7 +167,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
         }
         const JobRecord r = create(prj, {QFileInfo(a), QFileInfo(gone)});
-        QCOMPARE(r.log.alarms, (QStringList{u8("拷贝文件") + gone + u8("失败！- 042\n项目") + prj
+        QCOMPARE(r.log.alarms, (QStringList{u8("拷贝文件") + gone + u8("失败！- 042\n文件不存在\n项目") + prj
                                             + u8("未创建，本次拷贝的文件均已删除！")}));
         // The folders it made go again; the folder of an earlier project stays.
         QCOMPARE(QFileInfo::exists(folder), earlier);

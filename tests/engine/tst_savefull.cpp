@@ -100,8 +100,9 @@ private slots:
             return m;
         });
         QVERIFY(ranToEnd(r));
-        QCOMPARE(r["alarms"].toStringList(), (QStringList{u8("拷贝文件") + a + u8("失败！- 042\n项目") + prj
-                                                          + u8("未创建，本次拷贝的文件均已删除！")}));
+        // Why on a line of its own.
+        QCOMPARE(r["alarms"].toStringList(), (QStringList{u8("拷贝文件") + a + u8("失败！- 042\n") + disk.shortageReason()
+                                                          + u8("\n项目") + prj + u8("未创建，本次拷贝的文件均已删除！")}));
         // The folders the creation made went with it.
         QVERIFY(!r["folder"].toBool());
         QVERIFY(!r["top"].toStringList().contains("line"));
@@ -293,7 +294,7 @@ private slots:
         });
         QVERIFY(ranToEnd(r));
         QCOMPARE(r["alarms"].toStringList(),
-                 QStringList{u8("创建数据文件") + out + u8("失败！- 001")});
+                 QStringList{u8("创建数据文件") + out + u8("失败！- 001\n") + disk.shortageReason()});
         QVERIFY(!QFileInfo::exists(out));
         QVERIFY(!QFileInfo::exists(partialOutputPath(out)));
     }

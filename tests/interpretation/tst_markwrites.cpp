@@ -192,6 +192,10 @@ private slots:
             const QString code = failure == ReadOnly && clearing ? QStringLiteral("- 026") : QStringLiteral("- 106");
             QCOMPARE(messages.texts.size(), 1);
             QVERIFY2(messages.count(code) == 1 && messages.count(second) == 1, qPrintable(text));
+            // A file that cannot be written says why, removing marks as adding them.
+            if (failure == ReadOnly)
+                QVERIFY2(text.contains(QString::fromUtf8(clearing ? "- 026\n无法以写入方式打开（" : "：无法以写入方式打开（")),
+                         qPrintable(text));
             QCOMPARE(readAll(files.at(0).absoluteFilePath()), before1);
             QCOMPARE(readAll(second), before2); // put back, and never grown
         }

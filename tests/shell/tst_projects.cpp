@@ -306,7 +306,7 @@ private slots:
         QTimer::singleShot(50, fillDialog);
         create.action->trigger();
         const QString prj = dir.path() + "/projects/T2/T2.prj";
-        QCOMPARE(answers.messages, (QStringList{"拷贝文件" + b.filePath() + "失败！- 042\n项目" + prj
+        QCOMPARE(answers.messages, (QStringList{"拷贝文件" + b.filePath() + "失败！- 042\n文件不存在\n项目" + prj
                                                 + "未创建，本次拷贝的文件均已删除！"}));
         QCOMPARE(w.projectBrowser()->projectCount(), 0);
         QCOMPARE(closeCommands(w), qMakePair(false, false));

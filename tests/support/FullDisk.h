@@ -32,6 +32,13 @@ public:
     // Names in the folder (hidden ones too), the filler excepted.
     QStringList entries() const;
 
+    // The reason a message gives for the shortage run() makes: a full disk,
+    // or (under the file size limit) a file past what the system allows.
+    QString shortageReason() const
+    {
+        return QString::fromUtf8(m_mounted ? "磁盘已满" : "文件超过文件系统允许的大小");
+    }
+
     // Runs writer with `room` bytes left for new data. A child that dies gives
     // {"crashed": its wait status}.
     QVariantMap run(qint64 room, const std::function<QVariantMap()> &writer);
