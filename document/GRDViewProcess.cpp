@@ -84,6 +84,7 @@ bool GRDView::processOutNumber(QProcessParam *step, bool &sameFolder, int &numbe
         prompt::information(nullptr, tr("提示"),
                             headercheck::withReason(tr("打开数据文件") + input.absoluteFilePath() + tr("失败！- 010"),
                                                     reason));
+        fileChangesTold(); // the message named the file: the views do not say it again
         return false;
     }
     f.close();

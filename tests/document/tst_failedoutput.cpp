@@ -167,6 +167,9 @@ private slots:
         {
             Messages messages;
             doc->applyProcess({firStep(doc, 0, 20), firStep(doc, 1, 20)});
+            // The views read again right after: the message named the file.
+            doc->refreshView();
+            doc->updateStatusBar();
             said = messages.texts;
         }
         QCOMPARE(said, QStringList{QString::fromUtf8("打开数据文件%1失败！- 010\n文件已不存在（已被删除、移走或无法访问）")
