@@ -5,7 +5,11 @@
 # start; the field-file conversion refuses a file without a whole trace with
 # the reason; a new project that runs out of room leaves no folders behind; a
 # one-click run removes the copy a killed run left in its batch folder; an
-# anomaly report that no program can show says where it was written.
+# anomaly report that no program can show says where it was written. The
+# logo badge reads on the title row under every style (repairs-badges.png).
+# Under a window manager (openbox), a style chosen through the Options menu
+# shows the screen a start under that style shows, Default after a dark style
+# included (style-menu-*.png against style-restart-*.png).
 # Screenshots go to build/screenshots/ (or $SHOTS) as
 # shell-repairs-SIZE/repairs-*.png; E2E_SIZE picks one screen size, by
 # default the run is made at 1920x1080 and 1366x768.
@@ -59,4 +63,35 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     grep -q "^message: 提示|未能启动打开报告的程序！- 111$" "$log"
     grep -q "^已写入的报告: .*/A-异常报告.docx$" "$log"
     grep -q "^report written: 1$" "$log"
+    [ "$(grep -c "^badge .*: contrast " "$log")" = 24 ]
+    if grep "^badge .*: contrast " "$log" | awk '$NF < 4.5 {bad = 1} END {exit !bad}'; then exit 1; fi
+
+    # Styles chosen in the menu against a start under the last of them.
+    for case in "Office2013Dark:Office2013Dark" "Office2016Black,Default:Default" \
+                "AdobePhotoshopBlack,Default:Default" "VisualStudioDark:VisualStudioDark"; do
+        chosen=${case%%:*} stored=${case##*:}
+        tag=${chosen//,/-}
+        for run in menu restart; do
+            work=$(mktemp -d)
+            mkdir -p "$work/home/Vesk"
+            if [ $run = menu ]; then
+                printf '[General]\nstyle=Default\n' >"$work/home/Vesk/Mirdale.conf"
+                args=(--styles "$chosen" "style-$run-$tag.png")
+            else
+                printf '[General]\nstyle=%s\n' "$stored" >"$work/home/Vesk/Mirdale.conf"
+                args=(--styles "" "style-$run-$tag.png")
+            fi
+            HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=$size \
+                "$root/scripts/xshot.sh" "$work/end.png" 25 \
+                bash -c 'openbox >/dev/null 2>&1 & sleep 1; exec "$@"' wm \
+                "$root/build/bin/mirdale_e2e_shell_repairs" "$work" "$dir" "${args[@]}" >"$work/xshot.txt"
+            log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
+            grep -q "^style $stored$" "$log"
+            grep -q "^done" "$log"
+            rm -rf "$work"
+        done
+        differ=$(compare -metric AE "$dir/style-menu-$tag.png" "$dir/style-restart-$tag.png" null: 2>&1 || true)
+        echo "style $chosen in the menu against a start under $stored: $differ pixels differ"
+        [ "$differ" = 0 ]
+    done
 done

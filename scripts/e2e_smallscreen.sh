@@ -7,7 +7,9 @@
 # every tool of the panel is wholly shown (maximised, with the ruler in
 # chainage over a tracked ground, restored, at the least size the window
 # allows, maximised with the docks closed), and shows the one-click dialog
-# on the gain step's page.
+# on the gain step's page. On the way the ribbon is collapsed and shown
+# again (the time and depth rulers keep their first labels "0" and "0.00"),
+# and a project opens in the project browser, whose size column shows whole.
 # Screenshots go to build/screenshots/small-*.png.
 #   E2E_SIZES: the screens (default "1366x768 1920x1080").
 #   E2E_SHOTS: the folder of the screenshots.
@@ -52,6 +54,12 @@ for size in ${E2E_SIZES:-1366x768 1920x1080}; do
         grep -q "^done" "$log" || failed=1
         grep -q "^status fields and tools all shown" "$log" || failed=1
         if grep -q "^combo .* cut$" "$log"; then failed=1; fi
+        # The rulers keep their ends with the ribbon collapsed and shown again.
+        start=$(sed -n 's/^ribbon shown: //p' "$log")
+        case "$start" in "time ruler from 0 to "*", depth ruler from 0.00 to "*) ;; *) failed=1 ;; esac
+        grep -qxF "ribbon collapsed: $start" "$log" || failed=1
+        grep -qxF "ribbon shown again: $start" "$log" || failed=1
+        grep -q '^project dock .* lab_b.grd "333.00 KiB" whole$' "$log" || failed=1
     done
 done
 exit $failed

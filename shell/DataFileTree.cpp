@@ -8,6 +8,11 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
+namespace {
+const int kNameWidth = 220; // the name column where the view has room
+const int kLeastNameWidth = 60;
+} // namespace
+
 namespace datatree {
 
 QStringList nameFilters()
@@ -33,7 +38,7 @@ void setUpView(QTreeView *view, QFileSystemModel *model)
     view->setAnimated(true);
     view->setSortingEnabled(true);
     view->sortByColumn(0, Qt::AscendingOrder);
-    view->setColumnWidth(0, 220);
+    view->setColumnWidth(0, kNameWidth);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
@@ -90,3 +95,30 @@ QString cleanPath(const QString &path)
 }
 
 } // namespace datatree
+
+ProjectTreeView::ProjectTreeView(QWidget *parent) : FileTreeView(parent) {}
+
+void ProjectTreeView::fitColumns()
+{
+    if (!model() || header()->count() < 2)
+        return;
+    const int size = qMax(header()->sectionSizeHint(1), sizeHintForColumn(1));
+    if (header()->sectionSize(1) != size)
+        setColumnWidth(1, size);
+    const int name = qBound(kLeastNameWidth, viewport()->width() - size, kNameWidth);
+    if (header()->sectionSize(0) != name)
+        setColumnWidth(0, name);
+}
+
+void ProjectTreeView::updateGeometries()
+{
+    FileTreeView::updateGeometries();
+    fitColumns();
+}
+
+void ProjectTreeView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                  const QVector<int> &roles)
+{
+    FileTreeView::dataChanged(topLeft, bottomRight, roles);
+    fitColumns(); // sizes come in after the names
+}

@@ -49,9 +49,18 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override { emit showContextMenu(event); }
 };
 
-// The tree of one project's folder.
+// The tree of one project's folder. Its size column is as wide as the sizes
+// it shows; the name column keeps 220 pixels where the view has room and
+// yields first (names elided) where it has not.
 class ProjectTreeView : public FileTreeView {
     Q_OBJECT
 public:
-    explicit ProjectTreeView(QWidget *parent = nullptr) : FileTreeView(parent) {}
+    explicit ProjectTreeView(QWidget *parent = nullptr);
+    // Sizes the name and size columns for the view's width.
+    void fitColumns();
+
+protected:
+    void updateGeometries() override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QVector<int> &roles = QVector<int>()) override;
 };

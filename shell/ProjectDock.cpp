@@ -73,6 +73,7 @@ void ProjectDock::addProject(const QString &prjPath)
     connect(tree, SIGNAL(showContextMenu(QContextMenuEvent*)), this, SLOT(onShowContextMenu(QContextMenuEvent*)));
     tree->header()->setVisible(true);
     datatree::setUpView(tree, model);
+    tree->fitColumns();
     tree->setRootIndex(model->index(folder));
     tree->expand(model->index(folder + QLatin1Char('/') + tr("雷达数据")));
 

@@ -7,7 +7,11 @@
 // input left; an anomaly report that no program can show says where it is.
 // Every message is shown as the user sees it, shot and printed.
 //
-// usage: mirdale_e2e_shell_repairs WORKDIR SHOTDIR
+// The logo badge is shot and measured under every style of the menu. With
+// "--styles A,B SHOT" it only chooses those styles and saves the screen, to
+// be compared with a start under the last of them.
+//
+// usage: mirdale_e2e_shell_repairs WORKDIR SHOTDIR [--styles A,B SHOT]
 #include "DriverSupport.h"
 #include "core/Exception.h"
 #include "document/GRDView.h"
@@ -27,7 +31,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPainter>
 #include <QQueue>
+#include <QScreen>
+#include <QStyle>
+#include <QCursor>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
@@ -64,6 +73,78 @@ QAction *styleEntry(MainWindow &w, const QString &name)
     return nullptr;
 }
 
+// Chooses a style as a click on its entry of the Options menu does.
+bool chooseStyle(MainWindow &w, const QString &name)
+{
+    w.optionMenu()->popup(w.mapToGlobal(QPoint(w.width() - 300, 30)));
+    QAction *entry = styleEntry(w, name);
+    if (entry) {
+        entry->trigger();
+        QMetaObject::invokeMethod(w.styleSubMenu(), "triggered", Q_ARG(QAction *, entry));
+    }
+    w.optionMenu()->hide();
+    return entry != nullptr;
+}
+
+QStringList menuStyles(MainWindow &w)
+{
+    QStringList names;
+    for (QAction *a : w.styleSubMenu()->actions()) {
+        if (a->menu()) {
+            for (QAction *s : a->menu()->actions())
+                names << s->objectName();
+        } else if (!a->objectName().isEmpty()) {
+            names << a->objectName();
+        }
+    }
+    return names;
+}
+
+double luminance(const QColor &c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+// The logo badge on the screen: its picture, and the contrast of its
+// lettering (where the logo picture is opaque white) with the row beside it.
+double badgeContrast(MainWindow &w, QImage *badge)
+{
+    pause(300);
+    Qtitan::RibbonBar *bar = w.ribbonBar();
+    QLabel *label = nullptr; // the picture on the title row
+    for (QLabel *l : bar->findChildren<QLabel *>())
+        if (l->isVisible() && !l->pixmap(Qt::ReturnByValue).isNull()
+            && l->mapTo(bar, QPoint(0, 0)).y() < bar->titleRowHeight())
+            label = l;
+    if (!label)
+        return 0;
+    const QPixmap shown = label->pixmap(Qt::ReturnByValue);
+    const QRect drawn = QStyle::alignedRect(label->layoutDirection(), label->alignment(), shown.size(),
+                                            label->contentsRect());
+    const QPoint at = label->mapToGlobal(drawn.topLeft());
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0, at.x() - 8, at.y(), shown.width() + 8,
+                                                                      shown.height()).toImage();
+    *badge = screen;
+    const QImage logo = QImage(QStringLiteral(":/res/your_company_logo.png"))
+                            .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < logo.height(); ++y)
+        for (int x = 0; x < logo.width(); ++x) {
+            const QColor c = logo.pixelColor(x, y);
+            if (c.alpha() >= 250 && c.red() >= 240 && c.green() >= 240 && c.blue() >= 240) {
+                sum += luminance(screen.pixelColor(x + 8, y));
+                ++n;
+            }
+        }
+    if (n == 0)
+        return 0;
+    const double text = sum / n, row = luminance(screen.pixelColor(7, shown.height() / 2));
+    return (qMax(text, row) + 0.05) / (qMin(text, row) + 0.05);
+}
+
 // The title row as drawn: its colour beside the caption, and the logo badge.
 struct TitleRow {
     QString colour;
@@ -78,7 +159,8 @@ TitleRow titleRow(MainWindow &w)
     TitleRow t;
     t.colour = row.pixelColor(bar->width() / 2 + 200, 2).name();
     for (QLabel *l : bar->findChildren<QLabel *>())
-        if (l->isVisible() && !l->pixmap(Qt::ReturnByValue).isNull())
+        if (l->isVisible() && !l->pixmap(Qt::ReturnByValue).isNull()
+            && l->mapTo(bar, QPoint(0, 0)).y() < bar->titleRowHeight())
             t.badge = row.copy(QRect(l->mapTo(bar, QPoint(0, 0)), l->size()));
     return t;
 }
@@ -114,6 +196,19 @@ int main(int argc, char **argv)
     MainWindow mw;
     mw.show();
     pause(1500);
+    // "--styles A,B SHOT": the window as started (its stored style), then with
+    // the styles chosen in turn through the Options menu, saved as SHOT.
+    if (argc > 5 && QLatin1String(argv[3]) == QLatin1String("--styles")) {
+        const QStringList styles = QString::fromLocal8Bit(argv[4]).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString &style : styles)
+            if (!chooseStyle(mw, style))
+                return 1;
+        QCursor::setPos(0, QGuiApplication::primaryScreen()->size().height() - 1);
+        print(QStringLiteral("style %1").arg(mw.styleName()));
+        shot(QString::fromLocal8Bit(argv[5]), 1500);
+        print(QStringLiteral("done"));
+        return 0;
+    }
     print(QStringLiteral("connection warnings at start-up: %1").arg(g_connectionWarnings));
 
     // The style a first start shows, another style, then Default.
@@ -121,24 +216,39 @@ int main(int argc, char **argv)
     print(QStringLiteral("start style: %1, title row %2").arg(mw.styleName(), start.colour));
     shot(QStringLiteral("repairs-style-1-start.png"));
     for (const char *other : {"Office2013White", "Office2016Black"}) {
-        mw.optionMenu()->popup(mw.mapToGlobal(QPoint(mw.width() - 300, 30)));
-        QAction *entry = styleEntry(mw, QLatin1String(other));
-        if (!entry)
+        if (!chooseStyle(mw, QLatin1String(other)))
             return 1;
-        // As a click on the entry: the menu reports it.
-        entry->trigger();
-        QMetaObject::invokeMethod(mw.styleSubMenu(), "triggered", Q_ARG(QAction *, entry));
-        mw.optionMenu()->hide();
         print(QStringLiteral("style %1: title row %2").arg(QLatin1String(other), titleRow(mw).colour));
         shot(QStringLiteral("repairs-style-2-%1.png").arg(QLatin1String(other)));
-        QAction *def = styleEntry(mw, QStringLiteral("Default"));
-        def->trigger();
-        QMetaObject::invokeMethod(mw.styleSubMenu(), "triggered", Q_ARG(QAction *, def));
+        chooseStyle(mw, QStringLiteral("Default"));
         const TitleRow back = titleRow(mw);
         print(QStringLiteral("Default after %1: title row %2, badge as at start %3")
                   .arg(QLatin1String(other), back.colour)
                   .arg(!start.badge.isNull() && back.badge == start.badge ? 1 : 0));
         shot(QStringLiteral("repairs-style-3-default-after-%1.png").arg(QLatin1String(other)));
+    }
+    // The logo badge under every style of the menu, the badges one under another.
+    {
+        const QStringList styles = menuStyles(mw);
+        QImage sheet;
+        QPainter p;
+        for (int i = 0; i < styles.size(); ++i) {
+            chooseStyle(mw, styles[i]);
+            QImage badge;
+            const double ratio = badgeContrast(mw, &badge);
+            print(QStringLiteral("badge %1: contrast %2").arg(styles[i]).arg(ratio, 0, 'f', 1));
+            if (sheet.isNull()) {
+                sheet = QImage(badge.width() + 200, badge.height() * styles.size(), QImage::Format_RGB32);
+                sheet.fill(Qt::white);
+                p.begin(&sheet);
+            }
+            p.drawImage(0, i * badge.height(), badge);
+            p.drawText(QRect(badge.width() + 6, i * badge.height(), 194, badge.height()), Qt::AlignVCenter,
+                       styles[i]);
+        }
+        p.end();
+        sheet.save(shotDir() + QStringLiteral("/repairs-badges.png"));
+        chooseStyle(mw, QStringLiteral("Default"));
     }
 
     ProfileWriter line(256, 400);

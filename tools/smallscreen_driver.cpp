@@ -4,7 +4,10 @@
 // whether each status field and each tool of the panel is wholly visible:
 // maximised, with the ruler in chainage over a tracked ground, restored, at
 // the least size the window allows, and maximised with the docks closed.
-// Then it shows the one-click dialog with the gain step's page. A screenshot
+// It collapses the ribbon and shows it again by double clicks on a tab,
+// printing the time and depth rulers' ranges, and opens a project whose data
+// files have long names in the project browser, printing whether the size
+// column shows whole. Then it shows the one-click dialog with the gain step's page. A screenshot
 // of the screen is saved at each step.
 //
 // usage: mirdale_e2e_smallscreen PROFILE SHOTDIR PREFIX
@@ -15,11 +18,18 @@
 #include "interpretation/QToolWidget.h"
 #include "shell/MainWindow.h"
 #include "views/QWaveView.h"
+#include "core/QRuler.h"
+#include "platform/ribbon/RibbonBar.h"
+#include "shell/DataFileTree.h"
+#include "shell/ProjectDock.h"
+#include "shell/QMyDockWidget.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -112,6 +122,68 @@ bool checkStrip(MainWindow &w, GRDView *doc, const char *step)
     std::fflush(stdout);
     return fits;
 }
+// The time and depth rulers' ranges as last painted.
+QString rulerRanges(QWaveView *view)
+{
+    view->repaint();
+    double t0, t1, d0, d1;
+    view->leftRulerRange(&t0, &t1);
+    view->rightRulerRange(&d0, &d1);
+    return QStringLiteral("time ruler from %1 to %2, depth ruler from %3 to %4")
+        .arg(QRuler::labelText(t0, 0), QRuler::labelText(t1, 1), QRuler::labelText(d0, 2), QRuler::labelText(d1, 2));
+}
+
+// A double click on the first page tab, as the pointer gives it.
+void doubleClickTab(Qtitan::RibbonBar *bar)
+{
+    for (int x = 0; x < bar->width(); x += 4) {
+        const QPoint p(x, bar->titleRowHeight() / 2);
+        if (bar->hitTest(p) != Qtitan::RibbonBar::HitTab)
+            continue;
+        QWidget *strip = bar->childAt(p);
+        const QPoint at = strip->mapFrom(bar, p);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, strip->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(strip, &e);
+        }
+        return;
+    }
+}
+
+// A project whose data folder holds a file of 333 KiB and one with a long
+// name, opened in the project browser at the dock's width; prints whether
+// the size column shows whole.
+bool checkProjectDock(MainWindow &w, const QString &folder)
+{
+    const QString data = folder + QStringLiteral("/雷达数据");
+    QDir().mkpath(data);
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const QString prj = folder + QStringLiteral("/P.prj");
+    const QString longName = QStringLiteral("lab_b_second_survey_line_over_the_old_water_main.grd");
+    if (!write(prj, QByteArray(1028, '\0')) || !write(data + QStringLiteral("/lab_b.grd"), QByteArray(333 * 1024, 'x'))
+        || !write(data + QLatin1Char('/') + longName, QByteArray(333 * 1024, 'x')) || !w.openProject(prj))
+        return false;
+    pause(2000);
+    ProjectTreeView *tree = w.projectBrowser()->treeOf(prj);
+    auto *model = qobject_cast<QFileSystemModel *>(tree->model());
+    tree->expand(model->index(data)); // as a click on the folder's arrow
+    pause(1000);
+    const QModelIndex size = model->index(data + QStringLiteral("/lab_b.grd")).siblingAtColumn(1);
+    const QHeaderView *header = tree->header();
+    const int right = header->sectionViewportPosition(1) + header->sectionSize(1);
+    const bool whole = right <= tree->viewport()->width()
+                       && header->sectionSize(1) > tree->fontMetrics().horizontalAdvance(model->data(size).toString());
+    std::printf("project dock %d wide: name column %d, size column %d..%d of %d, lab_b.grd \"%s\" %s\n",
+                w.dockFrame(1)->width(), header->sectionSize(0), header->sectionViewportPosition(1), right,
+                tree->viewport()->width(), qPrintable(model->data(size).toString()), whole ? "whole" : "cut");
+    std::fflush(stdout);
+    return whole;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -138,6 +210,26 @@ int main(int argc, char **argv)
 
     bool fits = checkStrip(w, doc, "maximised");
     shot(QStringLiteral("profile-map.png"));
+
+    // The ribbon collapsed and shown again by double clicks on a tab.
+    std::printf("ribbon shown: %s\n", qPrintable(rulerRanges(doc->waveView(0))));
+    doubleClickTab(w.ribbonBar());
+    pause(1500);
+    std::printf("ribbon %s: %s\n", w.ribbonBar()->isMinimized() ? "collapsed" : "not collapsed",
+                qPrintable(rulerRanges(doc->waveView(0))));
+    shot(QStringLiteral("ribbon-collapsed.png"));
+    doubleClickTab(w.ribbonBar());
+    pause(1500);
+    std::printf("ribbon %s again: %s\n", w.ribbonBar()->isMinimized() ? "collapsed" : "shown",
+                qPrintable(rulerRanges(doc->waveView(0))));
+    shot(QStringLiteral("ribbon-shown.png"));
+
+    // The project browser at its width in the window.
+    std::printf("project dock sizes %s\n",
+                checkProjectDock(w, QFileInfo(profile).absolutePath() + QStringLiteral("/project")) ? "whole" : "cut");
+    shot(QStringLiteral("project-dock.png"));
+    if (QDockWidget *explorer = w.dockFrame(0))
+        explorer->raise();
     if (QToolWidget *panel = doc->findChild<QToolWidget *>()) {
         for (QToolBar *bar : panel->findChildren<QToolBar *>())
             for (QAction *a : bar->actions())

@@ -217,7 +217,14 @@ void QWaveView::resizeEvent(QResizeEvent *)
     if (m_scanCount >= 1 && m_endScan >= m_scanCount)
         m_endScan = m_scanCount - 1;
     fitScanWindowWidth();
+    // The zoom keeps the anchor's row, which moves the image's top edge when
+    // the height changes; an image whose top was at the top of the plot stays
+    // there, and the side rulers keep their first and last labels.
+    const bool atTop = std::abs(m_leftRulerDrawn.y() - m_plotArea.y()) < 0.5;
     applyVerticalZoom(m_verZoomAnchor);
+    if (atTop)
+        for (QRectF *r : {&m_leftRulerDrawn, &m_rightRulerDrawn, &m_plotDrawn})
+            r->moveTop(m_plotArea.y());
 }
 
 void QWaveView::setToolMargin(bool on, int width)

@@ -21,6 +21,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cmath>
+
 namespace Qtitan {
 
 const char *const QtnRibbonMinimizeActionString = QT_TRANSLATE_NOOP("Qtitan::RibbonBar", "最小化功能区");
@@ -33,6 +35,31 @@ static const int kGroupTitleHeight = 18; // the row of group titles under the co
 // Face of a tab or button of the tab row under the mouse, readable under the
 // row's text colour.
 static QColor tabRowHover(const QColor &row) { return row.lightness() < 128 ? row.lighter(130) : row.darker(108); }
+
+// Relative luminance of a colour and the contrast ratio of two (1 to 21).
+static double luminance(const QColor &c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+static double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// Colour of the logo's white parts (its lettering and plate) on the row:
+// white where it reads there, else the row's text colour, else black.
+static QColor logoInk(const RibbonTheme &t)
+{
+    const qreal readable = 4.5;
+    const QColor white(Qt::white), black(Qt::black);
+    if (contrastRatio(white, t.tabRow) >= readable)
+        return white;
+    if (contrastRatio(t.tabText, t.tabRow) >= readable)
+        return t.tabText;
+    return contrastRatio(black, t.tabRow) >= contrastRatio(white, t.tabRow) ? black : white;
+}
 
 // The row of page tabs, painted in the theme's colours.
 class RibbonTabStrip : public QWidget {
@@ -406,9 +433,31 @@ void RibbonBar::setLogoPixmap(const QPixmap &pixmap, Qt::AlignmentFlag alignment
     } else {
         m_tabRowLayout->addWidget(m_logoLabel);
     }
-    m_logoLabel->setPixmap(pixmap.isNull() ? QPixmap()
-                                           : pixmap.scaledToHeight(kTabRowHeight - 6, Qt::SmoothTransformation));
     m_logoLabel->setVisible(!pixmap.isNull());
+    updateLogo();
+}
+
+void RibbonBar::updateLogo()
+{
+    if (m_logo.isNull()) {
+        m_logoLabel->setPixmap(QPixmap());
+        return;
+    }
+    QImage image = m_logo.scaledToHeight(kTabRowHeight - 6, Qt::SmoothTransformation)
+                       .toImage()
+                       .convertToFormat(QImage::Format_ARGB32);
+    const QColor ink = logoInk(currentRibbonTheme());
+    if (ink != QColor(Qt::white)) {
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = line[x];
+                if (qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200) // white or nearly, coloured parts stay
+                    line[x] = qRgba(ink.red(), ink.green(), ink.blue(), qAlpha(p));
+            }
+        }
+    }
+    m_logoLabel->setPixmap(QPixmap::fromImage(image));
 }
 
 void RibbonBar::setTitleBackground(const QPixmap &pixmap)
@@ -733,6 +782,7 @@ void RibbonBar::updateColours()
         }
     }
     updateWindowButtons();
+    updateLogo();
     update();
 }
 

@@ -113,6 +113,8 @@ private:
     void pageChanged(RibbonPage *page);
     void updatePages();
     void updateColours();
+    // The logo as the label shows it, its white parts in a colour that reads on the row.
+    void updateLogo();
     void updateWindowButtons();
     // Mouse on the caption area of the title row; true when it was used.
     bool captionMouseEvent(QMouseEvent *event);

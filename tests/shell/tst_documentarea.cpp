@@ -10,6 +10,7 @@
 #include "shell/MdiArea.h"
 #include "shell/QLineWidthCombobox.h"
 #include "views/ColorBarDialog.h"
+#include "views/QWaveView.h"
 #include "views/Theme.h"
 #include "views/ViewHost.h"
 
@@ -26,6 +27,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -47,6 +50,21 @@ void pointerClick(QWidget *target, QPoint pos = QPoint())
     QVERIFY(window->windowHandle());
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
                       target->mapTo(window, pos.isNull() ? target->rect().center() : pos));
+}
+
+// A double click on the first page tab of the ribbon, which collapses or
+// shows the ribbon.
+void doubleClickTab(Qtitan::RibbonBar *bar)
+{
+    for (int x = 0; x < bar->width(); x += 4) {
+        const QPoint p(x, bar->titleRowHeight() / 2);
+        if (bar->hitTest(p) != Qtitan::RibbonBar::HitTab)
+            continue;
+        QWidget *strip = bar->childAt(p);
+        QTest::mouseDClick(strip, Qt::LeftButton, {}, strip->mapFrom(bar, p));
+        return;
+    }
+    QFAIL("no page tab");
 }
 
 // Opens a combo box's list by a click on its arrow and chooses the next item.
@@ -131,6 +149,55 @@ private slots:
             w.applyStyle(before);
         }
         QCOMPARE(ViewHost::instance(), nullptr);
+    }
+
+    // Collapsing the ribbon makes the document taller, showing it again
+    // shorter: the time and depth rulers still run from the top of the data
+    // (labels "0" and "0.00") to its bottom.
+    void sideRulersKeepTheirEndsWhenTheRibbonCollapses()
+    {
+        TempPalettes palettes;
+        PromptLog prompts;
+        QTemporaryDir dir;
+        MainWindow w;
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        GRDView *doc = openProfile(w, dir.path(), "A");
+        QVERIFY(doc);
+        QWaveView *view = doc->waveView(0);
+        QVERIFY(view && view->showLeftRuler() && view->showRightRuler());
+        auto ranges = [view] {
+            view->grab(); // a paint sets the rulers' ranges
+            QVector<double> r(4);
+            view->leftRulerRange(&r[0], &r[1]);
+            view->rightRulerRange(&r[2], &r[3]);
+            return r;
+        };
+        auto text = [](const QVector<double> &r) {
+            return QString("time %1 to %2, depth %3 to %4").arg(r[0]).arg(r[1]).arg(r[2]).arg(r[3]);
+        };
+        auto sameRanges = [](const QVector<double> &a, const QVector<double> &b) {
+            for (int i = 0; i < 4; ++i)
+                if (!(std::abs(a[i] - b[i]) < 1e-9))
+                    return false;
+            return true;
+        };
+        const QVector<double> start = ranges();
+        QCOMPARE(start[0], 0.0);
+        QCOMPARE(start[2], 0.0);
+        QVERIFY(start[1] > 0 && start[3] > 0);
+        const int height = view->height();
+        Qtitan::RibbonBar *bar = w.ribbonBar();
+        doubleClickTab(bar);
+        QVERIFY(bar->isMinimized());
+        QTRY_VERIFY(view->height() > height);
+        QVERIFY2(sameRanges(ranges(), start), qPrintable(text(ranges()) + " collapsed, " + text(start) + " at start"));
+        const int collapsed = view->height();
+        doubleClickTab(bar);
+        QVERIFY(!bar->isMinimized());
+        QTRY_VERIFY(view->height() < collapsed);
+        QVERIFY2(sameRanges(ranges(), start), qPrintable(text(ranges()) + " shown again, " + text(start) + " at start"));
     }
 
     void dataPagesFollowTheDocuments()

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
@@ -402,6 +403,55 @@ private slots:
         QTest::newRow("blanks typed, files") << "  " << false << "^Data-\\d{14}$";
         QTest::newRow("nothing typed, folder") << "" << true << "^Data-\\d{14}$";
     }
+    // At the dock's default width the size column shows whole sizes; the
+    // name column gives up its room first and elides a long name. A wider
+    // dock gives the names their 220 pixels back.
+    void sizeColumnWholeAtDefaultWidth()
+    {
+        QTemporaryDir dir;
+        const QString path = writePrj(dir.path() + "/P/P.prj", 0, 0);
+        const QString data = dir.path() + "/P/雷达数据";
+        const QString longName = "lab_b_second_survey_line_over_the_old_water_main.grd";
+        writeBytes(data + "/lab_b.grd", QByteArray(333 * 1024, 'x'));
+        writeBytes(data + "/" + longName, QByteArray(333 * 1024, 'x'));
+        Answers answers;
+        MainWindow w;
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.openProject(path));
+        ProjectTreeView *tree = w.projectBrowser()->treeOf(path);
+        auto *model = qobject_cast<QFileSystemModel *>(tree->model());
+        const QModelIndex size = model->index(data + "/lab_b.grd").siblingAtColumn(1);
+        QTRY_COMPARE(model->data(size).toString(), QString("333.00 KiB"));
+        QTRY_VERIFY(tree->visualRect(model->index(data + "/" + longName)).isValid());
+        QCoreApplication::processEvents();
+
+        auto check = [&](bool narrow) {
+            const QHeaderView *header = tree->header();
+            const int viewport = tree->viewport()->width();
+            const int needed = tree->fontMetrics().horizontalAdvance("333.00 KiB");
+            QVERIFY2(header->sectionSize(1) > needed, qPrintable(QString::number(header->sectionSize(1))));
+            QVERIFY(header->sectionViewportPosition(1) >= 0);
+            QVERIFY2(header->sectionViewportPosition(1) + header->sectionSize(1) <= viewport,
+                     qPrintable(QString("%1 + %2 > %3").arg(header->sectionViewportPosition(1))
+                                    .arg(header->sectionSize(1)).arg(viewport)));
+            QCOMPARE(tree->visualRect(size).width(), header->sectionSize(1));
+            if (narrow) // the long name does not fit its column
+                QVERIFY(tree->visualRect(model->index(data + "/" + longName)).width()
+                        < tree->fontMetrics().horizontalAdvance(longName));
+            else
+                QCOMPARE(header->sectionSize(0), 220);
+        };
+        QVERIFY(tree->viewport()->width() < 220 + tree->header()->sectionSize(1)); // the default width is narrow
+        check(true);
+        if (QTest::currentTestFailed())
+            return;
+        w.resizeDocks({w.dockFrame(1)}, {600}, Qt::Horizontal);
+        QTRY_VERIFY(tree->viewport()->width() > 500);
+        check(false);
+    }
+
     void dialogKeepsTypedName()
     {
         QFETCH(QString, typed);

@@ -4,13 +4,20 @@
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonStyle.h"
 #include "shell/DemoRibbonWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/MdiArea.h"
+#include "shell/QMyDockWidget.h"
 #include "views/Theme.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QLabel>
+#include <QMenu>
 #include <QStyleFactory>
 #include <QToolButton>
 #include <QtTest>
+
+#include <cmath>
 
 // Choosing another style and then the platform style again gives the window
 // back the look it had at start: the title row with its logo badge, the
@@ -47,6 +54,95 @@ QRect badgeRect(DemoRibbonWindow &w)
         if (l->isVisible() && !l->pixmap(Qt::ReturnByValue).isNull())
             return QRect(l->mapTo(w.ribbonBar(), QPoint(0, 0)), l->size());
     return QRect();
+}
+
+// Every style the Options menu offers, by name.
+QStringList menuStyles(DemoRibbonWindow &w)
+{
+    QStringList names;
+    for (QAction *a : w.styleSubMenu()->actions()) {
+        if (a->menu()) {
+            for (QAction *s : a->menu()->actions())
+                names << s->objectName();
+        } else if (!a->objectName().isEmpty()) {
+            names << a->objectName();
+        }
+    }
+    return names;
+}
+
+double luminance(const QColor &c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The logo's lettering as drawn on the title row, against the row beside the
+// badge. The lettering is where the logo picture is opaque white.
+double badgeTextContrast(DemoRibbonWindow &w, QString *detail)
+{
+    QCoreApplication::processEvents();
+    Qtitan::RibbonBar *bar = w.ribbonBar();
+    QLabel *label = nullptr;
+    for (QLabel *l : bar->findChildren<QLabel *>())
+        if (l->isVisible() && !l->pixmap(Qt::ReturnByValue).isNull())
+            label = l;
+    if (!label)
+        return 0;
+    const QImage row = bar->grab(QRect(0, 0, bar->width(), bar->titleRowHeight())).toImage();
+    const QPixmap shown = label->pixmap(Qt::ReturnByValue);
+    const QRect drawn = QStyle::alignedRect(label->layoutDirection(), label->alignment(), shown.size(),
+                                            label->contentsRect())
+                            .translated(label->mapTo(bar, QPoint(0, 0)));
+    const QImage logo = QImage(":/res/your_company_logo.png")
+                            .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_ARGB32);
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = 0; y < logo.height(); ++y)
+        for (int x = 0; x < logo.width(); ++x) {
+            const QColor c = logo.pixelColor(x, y);
+            if (c.alpha() < 250 || c.red() < 240 || c.green() < 240 || c.blue() < 240)
+                continue;
+            const QColor on = row.pixelColor(drawn.topLeft() + QPoint(x, y));
+            r += on.redF(), g += on.greenF(), b += on.blueF();
+            ++n;
+        }
+    if (n < 20)
+        return 0;
+    const QColor text = QColor::fromRgbF(r / n, g / n, b / n);
+    const QColor beside = row.pixelColor(drawn.left() - 1, drawn.center().y());
+    *detail = QString("text %1 on %2, %3 pixels").arg(text.name(), beside.name()).arg(n);
+    return contrast(text, beside);
+}
+
+// What a style change may leave behind in the main window: the document
+// area as drawn and the palettes of the window, the document area and the docks.
+struct WindowLook {
+    QImage documentArea;
+    QBrush background;
+    QList<QPalette> palettes;
+};
+
+WindowLook windowLook(MainWindow &w)
+{
+    QCoreApplication::processEvents();
+    WindowLook l;
+    l.documentArea = w.mdiArea()->viewport()->grab().toImage();
+    l.background = w.mdiArea()->background();
+    QList<QWidget *> widgets{&w, w.mdiArea(), w.mdiArea()->viewport(), w.ribbonBar()};
+    for (int i = 0; i < 4; ++i)
+        widgets << w.dockFrame(i) << w.dockFrame(i)->widget();
+    l.palettes << QApplication::palette();
+    for (QWidget *x : widgets)
+        l.palettes << x->palette();
+    return l;
 }
 
 void compareLooks(const Look &now, const Look &start)
@@ -145,6 +241,56 @@ private slots:
         QVERIFY(back.titleRow.copy(onRow) == start.titleRow.copy(onRow));
         // The free part of the row, left of the badge.
         QCOMPARE(back.titleRow.pixelColor(badge.left() - 40, 3).name(), start.tabRow.name());
+    }
+
+    // The logo badge's lettering reads on the title row under every style.
+    void badgeReadableUnderEveryStyle()
+    {
+        DemoRibbonWindow w;
+        w.resize(1200, 300);
+        w.show();
+        const QStringList styles = menuStyles(w);
+        QCOMPARE(styles.size(), 24);
+        for (const QString &style : styles) {
+            w.applyStyle(style);
+            QString detail;
+            const double ratio = badgeTextContrast(w, &detail);
+            QVERIFY2(ratio >= 4.5, qPrintable(QString("%1: contrast %2, %3").arg(style).arg(ratio).arg(detail)));
+        }
+    }
+
+    // Each style and then Default: the document area and the palettes are
+    // those of a window that started under Default.
+    void everyStyleThenDefaultAsAtStart()
+    {
+        {
+            QScopedPointer<QSettings> s(TempSettings::open());
+            s->setValue("style", "Default");
+        }
+        WindowLook fresh;
+        {
+            MainWindow f;
+            f.resize(1366, 768);
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            QCOMPARE(f.styleName(), QString("Default"));
+            fresh = windowLook(f);
+        }
+        MainWindow w;
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const QString &style : menuStyles(w)) {
+            w.applyStyle(style);
+            w.applyStyle("Default");
+            const WindowLook back = windowLook(w);
+            QVERIFY2(back.background == fresh.background, qPrintable(style));
+            QVERIFY2(back.documentArea == fresh.documentArea, qPrintable(style));
+            QCOMPARE(back.palettes.size(), fresh.palettes.size());
+            for (int i = 0; i < fresh.palettes.size(); ++i)
+                QVERIFY2(back.palettes[i] == fresh.palettes[i], qPrintable(QString("%1: palette %2").arg(style).arg(i)));
+        }
+        m_settings->clear();
     }
 
     // Fusion after a colour style draws as Fusion does from a fresh start.
