@@ -158,8 +158,16 @@ void QToolWidget::setColumnCount(int count)
         m_columnLayout->addWidget(column, 0, Qt::AlignTop);
         m_columns << column;
     }
-    while (m_columns.size() > count)
-        delete m_columns.takeLast();
+    // A column no longer needed goes later too: this runs from resize and
+    // style events, while the application may still hold its widgets (a
+    // style change polishes every widget it listed before).
+    while (m_columns.size() > count) {
+        QToolBar *column = m_columns.takeLast();
+        m_columnLayout->removeWidget(column);
+        column->hide();
+        column->disconnect();
+        column->deleteLater();
+    }
     const int perColumn = (int(m_toolActions.size()) + count - 1) / count;
     for (QToolBar *column : qAsConst(m_columns))
         column->clear();

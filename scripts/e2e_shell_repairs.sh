@@ -9,7 +9,8 @@
 # logo badge reads on the title row under every style (repairs-badges.png).
 # Under a window manager (openbox), a style chosen through the Options menu
 # shows the screen a start under that style shows, Default after a dark style
-# included (style-menu-*.png against style-restart-*.png).
+# included, also with an open profile from a first start (style-menu-*.png
+# against style-restart-*.png).
 # Screenshots go to build/screenshots/ (or $SHOTS) as
 # shell-repairs-SIZE/repairs-*.png; E2E_SIZE picks one screen size, by
 # default the run is made at 1920x1080 and 1366x768.
@@ -66,20 +67,24 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     [ "$(grep -c "^badge .*: contrast " "$log")" = 24 ]
     if grep "^badge .*: contrast " "$log" | awk '$NF < 4.5 {bad = 1} END {exit !bad}'; then exit 1; fi
 
-    # Styles chosen in the menu against a start under the last of them.
+    # Styles chosen in the menu against a start under the last of them; the
+    # "doc" cases start as a first start does and hold an open profile.
     for case in "Office2013Dark:Office2013Dark" "Office2016Black,Default:Default" \
-                "AdobePhotoshopBlack,Default:Default" "VisualStudioDark:VisualStudioDark"; do
+                "AdobePhotoshopBlack,Default:Default" "VisualStudioDark:VisualStudioDark" \
+                "doc:Office2016Black,Default:Default" "doc:VisualStudioDark,Default:Default"; do
+        doc=()
+        if [ "${case%%:*}" = doc ]; then case=${case#doc:}; doc=(--document); fi
         chosen=${case%%:*} stored=${case##*:}
-        tag=${chosen//,/-}
+        tag=${chosen//,/-}${doc:+-doc}
         for run in menu restart; do
             work=$(mktemp -d)
             mkdir -p "$work/home/Vesk"
             if [ $run = menu ]; then
-                printf '[General]\nstyle=Default\n' >"$work/home/Vesk/Mirdale.conf"
-                args=(--styles "$chosen" "style-$run-$tag.png")
+                [ ${#doc[@]} -gt 0 ] || printf '[General]\nstyle=Default\n' >"$work/home/Vesk/Mirdale.conf"
+                args=(--styles "$chosen" "style-$run-$tag.png" "${doc[@]}")
             else
                 printf '[General]\nstyle=%s\n' "$stored" >"$work/home/Vesk/Mirdale.conf"
-                args=(--styles "" "style-$run-$tag.png")
+                args=(--styles "" "style-$run-$tag.png" "${doc[@]}")
             fi
             HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=$size \
                 "$root/scripts/xshot.sh" "$work/end.png" 25 \

@@ -8,6 +8,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QPointer>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMenu>
@@ -250,6 +251,20 @@ void DemoRibbonWindow::applyStyle(const QString &name)
         }
     }
     currentStyleName = name;
+    // A widget under a style sheet keeps the palette it was polished with
+    // when the application palette changes: its sheet is laid again, so that
+    // it and its children draw with the palette now in force.
+    QList<QPointer<QWidget>> sheeted;
+    for (QWidget *w : QApplication::allWidgets())
+        if (!w->styleSheet().isEmpty())
+            sheeted << w;
+    for (const QPointer<QWidget> &w : qAsConst(sheeted)) {
+        if (!w)
+            continue;
+        const QString sheet = w->styleSheet();
+        w->setStyleSheet(QString());
+        w->setStyleSheet(sheet);
+    }
     {
         const StyleTarget t = styleTarget(name);
         theme::setDarkTheme(t.family == Office2016 && t.theme == 3);

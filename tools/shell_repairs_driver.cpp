@@ -9,9 +9,10 @@
 //
 // The logo badge is shot and measured under every style of the menu. With
 // "--styles A,B SHOT" it only chooses those styles and saves the screen, to
-// be compared with a start under the last of them.
+// be compared with a start under the last of them; with "--document" a
+// profile is open while they are chosen.
 //
-// usage: mirdale_e2e_shell_repairs WORKDIR SHOTDIR [--styles A,B SHOT]
+// usage: mirdale_e2e_shell_repairs WORKDIR SHOTDIR [--styles A,B SHOT [--document]]
 #include "DriverSupport.h"
 #include "core/Exception.h"
 #include "document/GRDView.h"
@@ -200,6 +201,15 @@ int main(int argc, char **argv)
     // the styles chosen in turn through the Options menu, saved as SHOT.
     if (argc > 5 && QLatin1String(argv[3]) == QLatin1String("--styles")) {
         const QStringList styles = QString::fromLocal8Bit(argv[4]).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (argc > 6 && QLatin1String(argv[6]) == QLatin1String("--document")) {
+            ProfileWriter line(512, 1500);
+            line.header().setTag(3);
+            line.noise(300).reflector({120, 0.02, 9000});
+            const QString path = work + QStringLiteral("/D.grd");
+            line.write(path);
+            mw.openGrdView({QFileInfo(path)}, QStringLiteral("D"), false);
+            pause(1500);
+        }
         for (const QString &style : styles)
             if (!chooseStyle(mw, style))
                 return 1;

@@ -1,3 +1,4 @@
+#include "DocumentFixture.h"
 #include "ShellTestSupport.h"
 #include "support/TestRegistry.h"
 
@@ -289,6 +290,53 @@ private slots:
             QCOMPARE(back.palettes.size(), fresh.palettes.size());
             for (int i = 0; i < fresh.palettes.size(); ++i)
                 QVERIFY2(back.palettes[i] == fresh.palettes[i], qPrintable(QString("%1: palette %2").arg(style).arg(i)));
+        }
+        m_settings->clear();
+    }
+
+    // An open document looks after a dark style and Default as it does in a
+    // window started under Default: its background, rulers, panes and tool
+    // panel. The window starts under the first-start style, and its tool
+    // panel changes its columns while the styles are polished.
+    void documentThenDefaultAsAtStart()
+    {
+        {
+            QScopedPointer<QSettings> s(TempSettings::open());
+            s->setValue("style", "Default");
+        }
+        QTemporaryDir dir;
+        PromptLog prompts;
+        QImage fresh;
+        {
+            MainWindow f;
+            f.resize(1366, 768);
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            GRDView *doc = openProfile(f, dir.path(), "fresh");
+            QVERIFY(doc);
+            QTest::qWait(100);
+            fresh = doc->grab().toImage();
+        }
+        m_settings->clear();
+        MainWindow w;
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        GRDView *doc = openProfile(w, dir.path(), "back");
+        QVERIFY(doc);
+        QTest::qWait(100);
+        for (const QString &dark : {QStringLiteral("Office2016Black"), QStringLiteral("VisualStudioDark"),
+                                    QStringLiteral("AdobePhotoshopBlack"), QStringLiteral("Office2013Dark")}) {
+            w.applyStyle(dark);
+            QTest::qWait(50);
+            w.applyStyle("Default");
+            QTest::qWait(50);
+            const QImage back = doc->grab().toImage();
+            QCOMPARE(back.size(), fresh.size());
+            QVERIFY2(back == fresh, qPrintable(dark));
+            for (QWidget *x : doc->findChildren<QWidget *>())
+                QVERIFY2(x->palette().color(QPalette::Window) == QApplication::palette().color(QPalette::Window),
+                         qPrintable(dark + ": " + x->objectName()));
         }
         m_settings->clear();
     }
