@@ -39,16 +39,17 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     grep -q "^kml placemarks: 1" "$log"
     # The reason of a failed copy on a line of its own.
     grep -q "^文件不存在$" "$log"
-    # The removed input is told of by its document too (108).
-    messages=10
+    # The removed input is told of once: its document does not say 108 after 010.
+    messages=9
     if ! grep -q "^full disk: no file system of its own" "$log"; then
-        messages=11
+        messages=10
         grep -q "^message: 创建数据文件.*/F-P00.grd失败！- 001$" "$log"
         grep -q "^磁盘已满$" "$log"
         # The folder made for the output went with it.
         grep -q "^full disk folder: F.grd$" "$log"
     fi
     grep -q "^message: 打开数据文件.*/gone/C.grd失败！- 010$" "$log"
+    ! grep -q "^message: 数据文件.*/gone/C.grd已不存在" "$log"
     grep -q "^文件已不存在（已被删除、移走或无法访问）$" "$log"
     grep -q "^gone folder: $" "$log"
     grep -q "^message: 打开数据文件.*/readonly/M.grd失败！- 026$" "$log"
