@@ -99,4 +99,5 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
         echo "style $chosen in the menu against a start under $stored: $differ pixels differ"
         [ "$differ" = 0 ]
     done
+    rm -rf "${TMPDIR:-/tmp}/mirdale-e2e-style"
 done

@@ -205,7 +205,10 @@ int main(int argc, char **argv)
             ProfileWriter line(512, 1500);
             line.header().setTag(3);
             line.noise(300).reflector({120, 0.02, 9000});
-            const QString path = work + QStringLiteral("/D.grd");
+            // One folder for every run, as the status bar shows it.
+            const QString folder = QDir::tempPath() + QStringLiteral("/mirdale-e2e-style");
+            QDir().mkpath(folder);
+            const QString path = folder + QStringLiteral("/D.grd");
             line.write(path);
             mw.openGrdView({QFileInfo(path)}, QStringLiteral("D"), false);
             pause(1500);
