@@ -22,6 +22,7 @@
 #include "shell/MainWindow.h"
 #include "shell/NewProjectDialog.h"
 #include "support/ProfileWriter.h"
+#include "support/StyleMenu.h"
 #include "support/WriterNames.h"
 
 #include <QApplication>
@@ -87,25 +88,6 @@ bool chooseStyle(MainWindow &w, const QString &name)
     return entry != nullptr;
 }
 
-QStringList menuStyles(MainWindow &w)
-{
-    QStringList names;
-    for (QAction *a : w.styleSubMenu()->actions()) {
-        if (a->menu()) {
-            for (QAction *s : a->menu()->actions())
-                names << s->objectName();
-        } else if (!a->objectName().isEmpty()) {
-            names << a->objectName();
-        }
-    }
-    return names;
-}
-
-double luminance(const QColor &c)
-{
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
 
 // The logo badge on the screen: its picture, and the contrast of its
 // lettering (where the logo picture is opaque white) with the row beside it.
@@ -130,20 +112,20 @@ double badgeContrast(MainWindow &w, QImage *badge)
     const QImage logo = QImage(QStringLiteral(":/res/your_company_logo.png"))
                             .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                             .convertToFormat(QImage::Format_ARGB32);
-    double sum = 0;
+    double r = 0, g = 0, b = 0;
     int n = 0;
     for (int y = 0; y < logo.height(); ++y)
         for (int x = 0; x < logo.width(); ++x) {
             const QColor c = logo.pixelColor(x, y);
             if (c.alpha() >= 250 && c.red() >= 240 && c.green() >= 240 && c.blue() >= 240) {
-                sum += luminance(screen.pixelColor(x + 8, y));
+                const QColor on = screen.pixelColor(x + 8, y);
+                r += on.redF(), g += on.greenF(), b += on.blueF();
                 ++n;
             }
         }
     if (n == 0)
         return 0;
-    const double text = sum / n, row = luminance(screen.pixelColor(7, shown.height() / 2));
-    return (qMax(text, row) + 0.05) / (qMin(text, row) + 0.05);
+    return Qtitan::contrastRatio(QColor::fromRgbF(r / n, g / n, b / n), screen.pixelColor(7, shown.height() / 2));
 }
 
 // The title row as drawn: its colour beside the caption, and the logo badge.

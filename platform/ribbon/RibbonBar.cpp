@@ -36,13 +36,14 @@ static const int kGroupTitleHeight = 18; // the row of group titles under the co
 // row's text colour.
 static QColor tabRowHover(const QColor &row) { return row.lightness() < 128 ? row.lighter(130) : row.darker(108); }
 
-// Relative luminance of a colour and the contrast ratio of two (1 to 21).
+// Relative luminance of a colour.
 static double luminance(const QColor &c)
 {
     auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
     return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
-static double contrastRatio(const QColor &a, const QColor &b)
+
+double contrastRatio(const QColor &a, const QColor &b)
 {
     const double la = luminance(a), lb = luminance(b);
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);

@@ -25,6 +25,10 @@ struct RibbonTheme {
 // application palette when the style is not a ribbon style.
 RibbonTheme currentRibbonTheme();
 
+// Contrast ratio of two colours by their relative luminance, 1 to 21 (text
+// reads from 4.5 on).
+double contrastRatio(const QColor &a, const QColor &b);
+
 class RibbonStyle : public QProxyStyle {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "DocumentFixture.h"
 #include "ShellTestSupport.h"
+#include "support/StyleMenu.h"
 #include "support/TestRegistry.h"
 
 #include "platform/ribbon/RibbonBar.h"
@@ -57,32 +58,6 @@ QRect badgeRect(DemoRibbonWindow &w)
     return QRect();
 }
 
-// Every style the Options menu offers, by name.
-QStringList menuStyles(DemoRibbonWindow &w)
-{
-    QStringList names;
-    for (QAction *a : w.styleSubMenu()->actions()) {
-        if (a->menu()) {
-            for (QAction *s : a->menu()->actions())
-                names << s->objectName();
-        } else if (!a->objectName().isEmpty()) {
-            names << a->objectName();
-        }
-    }
-    return names;
-}
-
-double luminance(const QColor &c)
-{
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-}
 
 // The logo's lettering as drawn on the title row, against the row beside the
 // badge. The lettering is where the logo picture is opaque white.
@@ -120,7 +95,7 @@ double badgeTextContrast(DemoRibbonWindow &w, QString *detail)
     const QColor text = QColor::fromRgbF(r / n, g / n, b / n);
     const QColor beside = row.pixelColor(drawn.left() - 1, drawn.center().y());
     *detail = QString("text %1 on %2, %3 pixels").arg(text.name(), beside.name()).arg(n);
-    return contrast(text, beside);
+    return Qtitan::contrastRatio(text, beside);
 }
 
 // What a style change may leave behind in the main window: the document
