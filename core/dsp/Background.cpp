@@ -1,4 +1,5 @@
 #include "Background.h"
+#include "Clones.h"
 #include "ParallelFor.h"
 #include "RowBlock.h"
 
@@ -343,26 +344,26 @@ namespace {
 // AVX2 as well.
 struct Sums32 {
     using Value = qint32;
-    __attribute__((target_clones("avx2", "default")))
+    MIRDALE_TARGET_CLONES("avx2", "default")
     static void add(qint32 *__restrict s, const qint16 *__restrict x, int w, int n)
     {
         for (int i = 0; i < n; ++i)
             s[i] += w * qint32(x[i]);
     }
-    __attribute__((target_clones("avx2", "default")))
+    MIRDALE_TARGET_CLONES("avx2", "default")
     static void slide(qint32 *__restrict s, const qint16 *__restrict enter, const qint16 *__restrict leave, int n)
     {
         for (int i = 0; i < n; ++i)
             s[i] += qint32(enter[i]) - qint32(leave[i]);
     }
-    __attribute__((target_clones("avx2", "default")))
+    MIRDALE_TARGET_CLONES("avx2", "default")
     static void subtractMean(qint16 *__restrict o, const qint16 *__restrict x, const qint32 *__restrict s, double div,
                              int n)
     {
         for (int i = 0; i < n; ++i)
             o[i] = toInt16f(float(double(x[i]) - double(s[i]) / div));
     }
-    __attribute__((target_clones("avx2", "default")))
+    MIRDALE_TARGET_CLONES("avx2", "default")
     static void mean(qint16 *__restrict o, const qint32 *__restrict s, double div, int n)
     {
         for (int i = 0; i < n; ++i)
@@ -631,7 +632,7 @@ inline __attribute__((always_inline)) void stackSamples(qint16 *__restrict t, fl
 // Stacks count samples (at most StackRange) from t of n traces in turn, the
 // samples' state in s. A whole range has a fixed length, so its loop is
 // unrolled and vectorised in full.
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+MIRDALE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default")
 void stackColumn(qint16 *t, qint64 scanLen, int n, int count, float *__restrict s, int window, qint32 counter)
 {
     // Each trace's range lies a whole trace after the last one's: the lines
@@ -733,7 +734,7 @@ bool subtractMeanTrace(float **out, const float *const *in, int nSamples, int nT
 namespace {
 // o = float(sqrt(|x|)) sample by sample; square roots are correctly rounded
 // on every instruction set, so all clones give the same values. o may be x.
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+MIRDALE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default")
 void squareRoots(float *o, const float *x, int n)
 {
     for (int i = 0; i < n; ++i)

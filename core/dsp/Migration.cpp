@@ -1,4 +1,5 @@
 #include "Migration.h"
+#include "Clones.h"
 #include "ParallelFor.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ Table buildTable(int mFirst, int mLast, int h, int nSamples, int dw, double dt, 
 // acc[x] += (p0[x] - p2[x] + c1 p1[x]) w for x in [0, n), each sum rounded to
 // float. Built for AVX2 as well where the processor has it; both give the
 // same bits (no fused multiply-add).
-__attribute__((target_clones("avx2", "default")))
+MIRDALE_TARGET_CLONES("avx2", "default")
 void accumulateTerms(float *__restrict acc, const float *__restrict p0, const float *__restrict p1,
                      const float *__restrict p2, int n, double c1, double w)
 {

@@ -1,4 +1,5 @@
 #include "Resample.h"
+#include "Clones.h"
 #include "ParallelFor.h"
 #include "RowBlock.h"
 
@@ -120,7 +121,7 @@ bool resampleHorizontal(float **out, const float *const *in, int nRows, int oldS
 
 namespace {
 // One output trace from its two neighbours (b unread where wb is 0).
-__attribute__((target_clones("avx2", "default")))
+MIRDALE_TARGET_CLONES("avx2", "default")
 void lerpTrace(qint16 *__restrict o, const qint16 *__restrict a, const qint16 *__restrict b, double wa, double wb,
                int first, int end)
 {

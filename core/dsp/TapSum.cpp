@@ -1,4 +1,5 @@
 #include "TapSum.h"
+#include "Clones.h"
 #include "RowBlock.h"
 #include "Transpose8.h"
 
@@ -118,7 +119,7 @@ void filterTraceTiles(qint16 *traces, int nTraces, int nSamples, int rowFirst, i
 // product and one addition per tap as in a plain loop (never a fused
 // multiply-add: the file is built without contraction), so every clone gives
 // the same bits. Lanes past the traces hold zeros and so sum to zero.
-__attribute__((target_clones("avx512f", "avx2", "default")))
+MIRDALE_TARGET_CLONES("avx512f", "avx2", "default")
 void tapSums(const TapRow *rows, int nRows, int lanes)
 {
     typedef double D8 __attribute__((vector_size(64)));
