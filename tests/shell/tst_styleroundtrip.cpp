@@ -316,6 +316,41 @@ private slots:
         m_settings->clear();
     }
 
+    // A style change leaves the document in front, and each document's
+    // window where the user left it.
+    void styleKeepsTheFrontDocumentAndItsView()
+    {
+        QTemporaryDir dir;
+        PromptLog prompts;
+        MainWindow w;
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        GRDView *a = openProfile(w, dir.path(), "A", false, 3000);
+        GRDView *b = openProfile(w, dir.path(), "B", false, 3000);
+        QVERIFY(a && b);
+        QTest::qWait(200);
+        b->scrollRight();
+        w.mdiArea()->setActiveSubWindow(w.findSubWindow("A"));
+        QTest::qWait(100);
+        a->scrollRight();
+        a->scrollRight();
+        QTest::qWait(50);
+        GRDView *front = w.activeGrdView();
+        QCOMPARE(front, a);
+        const int firstA = a->firstScan(), firstB = b->firstScan();
+        QVERIFY2(firstA > firstB && firstB > 0, qPrintable(QString("%1 %2 front %3").arg(firstA).arg(firstB).arg(front == a)));
+        for (const QString &style : {QStringLiteral("Office2016Black"), QStringLiteral("Default")}) {
+            w.applyStyle(style);
+            QTest::qWait(50);
+            QCOMPARE(w.activeGrdView(), front);
+            QCOMPARE(a->firstScan(), firstA);
+            QCOMPARE(b->firstScan(), firstB);
+        }
+        QVERIFY(prompts.requests.isEmpty());
+        m_settings->clear();
+    }
+
     // Fusion after a colour style draws as Fusion does from a fresh start.
     void fusionGetsItsOwnPalette()
     {
