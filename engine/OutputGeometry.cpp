@@ -27,15 +27,31 @@ float intervalFromChainage(const RadarHeader &h, qint64 traces, double fallbackC
     return float(len / double(traces) * 100.0);
 }
 
-// v truncated to hundredths. Header values are 32-bit floats, which hold most
-// hundredths as the float just below (6.45 as 6.4499998); a margin of a
-// millionth of the value, far below a hundredth and far above the float's
-// own error, keeps a whole number of hundredths whole.
-double truncHundredths(double v)
+// Window of (kept / scanLen) of the stored window w, cut to hundredths. A
+// header float stands for the hundredth nearest to it when that hundredth is
+// stored as the same float (6.45 is held as 6.4499998, 9999.99 as
+// 9999.9902); such a window is taken as that exact number of hundredths, so a
+// window that moves nothing stays as it is. Any other float is taken as its
+// exact binary value. The cut itself is exact integer arithmetic. A window
+// that would cut to nothing keeps its exact value: a header needs a window.
+double keptWindowHundredths(float w, int kept, int scanLen)
 {
-    const double x = v * 100.0;
-    const double margin = std::max(1e-9, std::fabs(x) * 1e-6);
-    return std::trunc(x < 0 ? x - margin : x + margin) / 100.0;
+    const double wd = double(w);
+    const double nearest = std::round(wd * 100.0);
+    if (float(nearest / 100.0) == w) {
+        // At most 1e8 hundredths times 65535 samples: exact in 64 bits.
+        const qint64 q = qint64(nearest) * kept / scanLen;
+        return q > 0 ? double(q) / 100.0 : nearest * kept / scanLen / 100.0;
+    }
+    // w * kept * 100 is exact in a double (24 + 16 + 7 bits); only the
+    // division rounds, so the quotient is corrected to its floor.
+    const double x = wd * kept * 100.0;
+    double q = std::floor(x / scanLen);
+    if (q * scanLen > x)
+        q -= 1.0;
+    else if ((q + 1.0) * scanLen <= x)
+        q += 1.0;
+    return q > 0 ? q / 100.0 : x / scanLen / 100.0;
 }
 } // namespace
 
@@ -53,8 +69,7 @@ bool outputShape(const QProcessParam &step, const RadarHeader &in, qint64 inTrac
         const auto *p = step.paramAs<ZeroPointParam>();
         if (!p || p->zeroSample < 0 || p->zeroSample >= scanLen)
             return false;
-        const double tw = double(scanLen - p->zeroSample) * double(in.timeWnd()) / scanLen;
-        h.setTimeWnd(float(truncHundredths(tw)));
+        h.setTimeWnd(float(keptWindowHundredths(in.timeWnd(), scanLen - p->zeroSample, scanLen)));
         break;
     }
     case StepType::VerResample: {

@@ -157,27 +157,39 @@ private slots:
 
     void timeWindowAfterTimeZero_data()
     {
+        QTest::addColumn<int>("samples");
         QTest::addColumn<float>("timeWnd");
         QTest::addColumn<int>("zeroSample");
         QTest::addColumn<float>("expected");
         // The zero at the first sample moves nothing: the window stays as it
-        // was, through any number of runs.
-        QTest::newRow("6.45 ns, first sample") << 6.45f << 0 << 6.45f;
-        QTest::newRow("0.29 ns, first sample") << 0.29f << 0 << 0.29f;
-        QTest::newRow("4.1 ns, first sample") << 4.1f << 0 << 4.1f;
-        QTest::newRow("50 ns, first sample") << 50.f << 0 << 50.f;
-        // Real shifts truncate to hundredths.
-        QTest::newRow("8 ns at 16 of 64") << 8.f << 16 << 6.f;
-        QTest::newRow("6.45 ns at 32 of 64") << 6.45f << 32 << 3.22f;
-        QTest::newRow("50 ns at 10 of 64") << 50.f << 10 << 42.18f;
+        // was, through any number of runs, from the smallest hundredth to the
+        // largest window a header takes.
+        const float windows[] = {0.01f, 0.29f, 4.1f, 6.45f, 50.f, 471.67f, 9999.99f, 20000.f, 123456.79f,
+                                 999999.94f, RadarHeader::MaxTimeWnd};
+        for (float tw : windows)
+            QTest::addRow("%.2f ns, first sample", double(tw)) << 64 << tw << 0 << tw;
+        // A window that is no whole number of hundredths is cut once, then stays.
+        QTest::newRow("12.3456 ns, first sample") << 64 << 12.3456f << 0 << 12.34f;
+        // Real shifts truncate to hundredths, also where the exact quotient
+        // lies just above a hundredth's float.
+        QTest::newRow("8 ns at 16 of 64") << 64 << 8.f << 16 << 6.f;
+        QTest::newRow("6.45 ns at 32 of 64") << 64 << 6.45f << 32 << 3.22f;
+        QTest::newRow("50 ns at 10 of 64") << 64 << 50.f << 10 << 42.18f;
+        QTest::newRow("500 ns at 29 of 512") << 512 << 500.f << 29 << 471.67f;
+        QTest::newRow("1000 ns at 13 of 512") << 512 << 1000.f << 13 << 974.60f;
+        QTest::newRow("150 ns at 91 of 1024") << 1024 << 150.f << 91 << 136.66f;
+        QTest::newRow("largest at 1 of 512") << 512 << RadarHeader::MaxTimeWnd << 1 << 998046.87f;
+        // A window that would cut to nothing keeps its exact value.
+        QTest::newRow("0.01 ns at 1 of 64") << 64 << 0.01f << 1 << float(0.01 * 63 / 64);
     }
     void timeWindowAfterTimeZero()
     {
+        QFETCH(int, samples);
         QFETCH(float, timeWnd);
         QFETCH(int, zeroSample);
         QFETCH(float, expected);
         QTemporaryDir dir;
-        ProfileWriter w(64, 30);
+        ProfileWriter w(samples, 30);
         w.noise(1000);
         w.header().setTimeWnd(timeWnd);
         QString in = dir.filePath("tz.grd");
@@ -195,7 +207,8 @@ private slots:
             QFile f(out);
             RadarHeader h;
             QVERIFY(f.open(QIODevice::ReadOnly) && h.read(&f));
-            QCOMPARE(h.timeWnd(), expected);
+            // Exactly: a float comparison would pass 20000.02 for 20000.
+            QCOMPARE(double(h.timeWnd()), double(expected));
             if (zeroSample == 0)
                 QCOMPARE(readAll(out).mid(RadarHeader::Size), traces);
             if (zeroSample != 0)
