@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -173,6 +174,17 @@ void FileHeadDialog::setGrdView(GRDView *v)
         for (int i = 1; i <= n; ++i)
             ui->comboBox_chan->addItem(tr("通道%1").arg(i));
         ui->comboBox_chan->setCurrentIndex(0);
+    }
+    {
+        // A stored window outside what may be typed (1 to 5000 ns) shows as
+        // it is, never clamped.
+        Loading l(loading);
+        double low = 1.0, high = 5000.0;
+        for (int i = 0; i < n; ++i) {
+            low = std::min(low, double(view->header(i)->timeWnd()));
+            high = std::max(high, double(view->header(i)->timeWnd()));
+        }
+        ui->doubleSpinBox_timewnd->setRange(low, high);
     }
     if (findMainWindow()) {
         Loading l(loading);

@@ -1,10 +1,10 @@
 // Drives the running main window through the time-zero step with its default
 // zero at the first sample, for the end-to-end run under a private X display:
-// a line whose header gives a 6.45 ns window is zeroed, and its output zeroed
-// again. Each output's window is printed as stored, and the output's header
+// a line whose header gives a 6.45 ns window (or WINDOW) is zeroed, and its
+// output zeroed again. Each output's window is printed as stored, and the output's header
 // dialog is shot. Messages are shown, shot and printed.
 //
-// usage: mirdale_e2e_timezero WORKDIR SHOTDIR
+// usage: mirdale_e2e_timezero WORKDIR SHOTDIR [WINDOW]
 #include "DriverSupport.h"
 #include "batch/FileHeadDialog.h"
 #include "core/RadarHeader.h"
@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -73,7 +74,7 @@ int main(int argc, char **argv)
 
     ProfileWriter line(512, 1500);
     line.header().setTag(0);
-    line.header().setTimeWnd(6.45f);
+    line.header().setTimeWnd(argc > 3 ? QString::fromLocal8Bit(argv[3]).toFloat() : 6.45f);
     line.noise(300).reflector({120, 0.02, 9000}).reflector({300, -0.01, 6000});
     const QString field = work + QStringLiteral("/field");
     QDir().mkpath(field);
@@ -115,6 +116,8 @@ int main(int argc, char **argv)
         head.show();
         pause(500);
         shot(QStringLiteral("timezero-header.png"));
+        if (auto *box = head.findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBox_timewnd")))
+            print(QStringLiteral("header dialog window: ") + box->text());
     }
     print(QStringLiteral("done"));
     return app.exec();

@@ -210,6 +210,54 @@ private slots:
         }
     }
 
+    // A stored window outside what may be typed reads as stored in every
+    // channel, and Save without an edit keeps it; typing stays bounded.
+    void storedWindowShownAsItIs_data()
+    {
+        QTest::addColumn<float>("window1");
+        QTest::addColumn<float>("window2");
+        QTest::newRow("long and usual") << 20000.f << 25.f;
+        QTest::newRow("short and longest") << 0.29f << 1e6f;
+        QTest::newRow("usual") << 6.45f << 5000.f;
+    }
+    void storedWindowShownAsItIs()
+    {
+        QFETCH(float, window1);
+        QFETCH(float, window2);
+        open(300, 300);
+        doc.reset();
+        const float windows[] = {window1, window2};
+        for (int c = 0; c < 2; ++c) {
+            QFile f(paths.at(c));
+            RadarHeader h;
+            QVERIFY(f.open(QIODevice::ReadWrite) && h.read(&f));
+            h.setTimeWnd(windows[c]);
+            QVERIFY(f.seek(0) && f.write(h.data(), RadarHeader::Size) == RadarHeader::Size);
+        }
+        doc = doctest::openDoc({QFileInfo(paths.at(0)), QFileInfo(paths.at(1))});
+        const QByteArray before1 = file(0), before2 = file(1);
+        Answers ans;
+        FileHeadDialog d;
+        d.setGrdView(doc.get());
+        auto *chan = child<QComboBox>(d, "comboBox_chan");
+        auto *box = child<QDoubleSpinBox>(d, "doubleSpinBox_timewnd");
+        QCOMPARE(box->text(), QString::number(double(window1), 'f', 2));
+        chan->setCurrentIndex(1);
+        QCOMPARE(box->text(), QString::number(double(window2), 'f', 2));
+        child<QPushButton>(d, "pushButton_save")->click();
+        QVERIFY(ans.messages.isEmpty());
+        QCOMPARE(file(0), before1);
+        QCOMPARE(file(1), before2);
+
+        // A usual profile still takes 1 to 5000 ns.
+        open();
+        FileHeadDialog usual;
+        usual.setGrdView(doc.get());
+        auto *typed = child<QDoubleSpinBox>(usual, "doubleSpinBox_timewnd");
+        QCOMPARE(typed->minimum(), 1.0);
+        QCOMPARE(typed->maximum(), 5000.0);
+    }
+
     // The trace interval follows the chainage only when its length changes.
     void chainageLengthMovesTheTraces_data()
     {
