@@ -1523,6 +1523,29 @@
     </message>
 </context>
 <context>
+    <name>FolderNames</name>
+    <message>
+        <source>雷达数据</source>
+        <translation>Radar Data</translation>
+    </message>
+    <message>
+        <source>处理数据</source>
+        <translation>Processed Data</translation>
+    </message>
+    <message>
+        <source>报告报表</source>
+        <translation>Reports</translation>
+    </message>
+    <message>
+        <source>图形图像</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>批量处理</source>
+        <translation>Batch Processing</translation>
+    </message>
+</context>
+<context>
     <name>FileProcessThread</name>
     <message>
         <source>处理信息未能读取，处理结果%1不带处理信息！- 100</source>
