@@ -4,6 +4,7 @@
 #include "BackgroundTask.h"
 #include "FileToolMessages.h"
 #include "core/Constants.h"
+#include "core/FolderNames.h"
 #include "core/RadarHeader.h"
 #include "engine/FileProcessThread.h"
 #include "engine/FileTools.h"
@@ -173,7 +174,7 @@ void SplitFileDialog::loadFile(const QString &path)
     ui->lineEdit_totalscans->setText(QString::number(m_totalScans));
 
     const QString base = fi.fileName().section(QLatin1Char('.'), 0, 0);
-    ui->lineEdit_outpath->setText(fi.path() + QLatin1Char('/') + base + tr("-切分"));
+    ui->lineEdit_outpath->setText(fi.path() + QLatin1Char('/') + base + foldernames::ending(foldernames::Split));
     ui->lineEdit_basename->setText(base);
 
     ui->spinBox_filenum->blockSignals(true);

@@ -790,8 +790,6 @@ public:
     void flattenGround();
     // Number for the next export file "<baseName>-<n><suffix>" in folder.
     static bool nextFileNumber(const QString &folder, const QString &baseName, const QString &suffix, int &number);
-    // The processed-data folder's name in the interface language.
-    static QString processedFolderName();
 
     // Tracking of the current channel's picked phase (+1 or -1).
     void trackGround(int phase);

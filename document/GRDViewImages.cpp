@@ -8,6 +8,7 @@
 #include "engine/ProfileImageExport.h"
 #include "engine/ProfileSnapshot.h"
 #include "core/Exception.h"
+#include "core/FolderNames.h"
 #include "core/Explain.h"
 #include "core/Mark.h"
 #include "core/SafeSave.h"
@@ -106,9 +107,10 @@ QString GRDView::imageFolder() const
 {
     const QFileInfo first(filePath(0));
     if (m_fromProject)
-        return QFileInfo(first.absolutePath()).absolutePath() + QLatin1Char('/') + tr("图形图像") + QLatin1Char('/')
+        return foldernames::in(QFileInfo(first.absolutePath()).absolutePath(), foldernames::Images) + QLatin1Char('/')
             + m_profileName;
-    return first.absolutePath() + QLatin1Char('/') + m_profileName + QLatin1Char('-') + tr("图形图像");
+    return first.absolutePath() + QLatin1Char('/') + m_profileName + QLatin1Char('-')
+        + foldernames::onDisk(foldernames::Images);
 }
 
 class GRDView::PictureViews {

@@ -64,12 +64,6 @@ void removeCreated(QStringList &created)
 }
 } // namespace
 
-QString GRDView::processedFolderName()
-{
-    // The same translation as the folder the project job creates.
-    return QCoreApplication::translate("FileProcessThread", "处理数据");
-}
-
 // --- naming -------------------------------------------------------------------
 
 bool GRDView::processOutNumber(QProcessParam *step, bool &sameFolder, int &number)
@@ -89,7 +83,7 @@ bool GRDView::processOutNumber(QProcessParam *step, bool &sameFolder, int &numbe
     }
     f.close();
     sameFolder = (h.tag() & 2u) != 0;
-    const QString folder = naming::processOutFolder(input, h.tag(), m_fromProject, processedFolderName());
+    const QString folder = naming::processOutFolder(input, h.tag(), m_fromProject);
     if (!(m_madeFolders ? m_madeFolders->make(folder) : QDir().mkpath(folder))) {
         prompt::information(nullptr, tr("提示"), tr("创建处理文件夹") + folder + tr("失败！"));
         return false;
@@ -104,7 +98,7 @@ QString GRDView::processOutPath(GRDView *view, QProcessParam *step, int number, 
     const QFileInfo input(step->filePath());
     const bool fromProject = view && view->isFromProject();
     const QString folder =
-        naming::processOutFolder(input, sameFolder ? 2u : 0u, fromProject, processedFolderName());
+        naming::processOutFolder(input, sameFolder ? 2u : 0u, fromProject);
     const QString path = naming::processOutPath(folder, naming::processStem(naming::baseName(input.fileName())),
                                                 number, input.suffix());
     step->setOutFilePath(path);

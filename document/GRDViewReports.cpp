@@ -5,6 +5,7 @@
 
 #include "core/Constants.h"
 #include "core/Exception.h"
+#include "core/FolderNames.h"
 #include "core/Target.h"
 #include "document/ChannelFileKeys.h"
 #include "engine/ProgressDialog.h"
@@ -159,7 +160,7 @@ QString GRDView::reportFolder(const QString &dataPath) const
     const QFileInfo fi(dataPath);
     QString folder = fi.absolutePath();
     if (m_fromProject)
-        folder = QFileInfo(folder).absolutePath() + QLatin1Char('/') + tr("报告报表");
+        folder = foldernames::in(QFileInfo(folder).absolutePath(), foldernames::Reports);
     return folder;
 }
 

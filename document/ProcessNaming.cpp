@@ -1,4 +1,5 @@
 #include "ProcessNaming.h"
+#include "core/FolderNames.h"
 
 #include <QCollator>
 #include <QDir>
@@ -22,27 +23,27 @@ QString profileName(const QList<QFileInfo> &files)
 }
 
 namespace {
-QString processedFolderOf(const QFileInfo &file, bool fromProject, const QString &processedFolder)
+QString processedFolderOf(const QFileInfo &file, bool fromProject)
 {
     const QString dir = file.absolutePath();
     if (fromProject)
-        return QDir::cleanPath(dir + QStringLiteral("/..")) + QLatin1Char('/') + processedFolder;
+        return foldernames::in(QDir::cleanPath(dir + QStringLiteral("/..")), foldernames::ProcessedData);
     return dir + QStringLiteral("/proc");
 }
 } // namespace
 
-QString processedCopyPath(const QFileInfo &file, bool fromProject, const QString &processedFolder)
+QString processedCopyPath(const QFileInfo &file, bool fromProject)
 {
     return QStringLiteral("%1/%2%3.%4")
-        .arg(processedFolderOf(file, fromProject, processedFolder), baseName(file.fileName()),
+        .arg(processedFolderOf(file, fromProject), baseName(file.fileName()),
              QStringLiteral("-P"), file.suffix());
 }
 
-QString processOutFolder(const QFileInfo &input, quint16 tag, bool fromProject, const QString &processedFolder)
+QString processOutFolder(const QFileInfo &input, quint16 tag, bool fromProject)
 {
     if (tag & 2u)
         return input.absolutePath();
-    return processedFolderOf(input, fromProject, processedFolder);
+    return processedFolderOf(input, fromProject);
 }
 
 QString processStem(const QString &baseName)

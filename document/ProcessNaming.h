@@ -19,12 +19,13 @@ QString profileName(const QList<QFileInfo> &files);
 
 // Path of the processed copy of a field file: base name + "-P", same suffix,
 // in folder/proc, or for a file of a project in the project's processed-data
-// folder (processedFolder, beside the file's folder).
-QString processedCopyPath(const QFileInfo &file, bool fromProject, const QString &processedFolder);
+// folder beside the file's folder ("处理数据" whatever the interface language,
+// or the folder an earlier version named in English when only that is there).
+QString processedCopyPath(const QFileInfo &file, bool fromProject);
 
 // Folder that receives the outputs of a step on input: the input's own folder
 // when it is itself processed (tag bit 1), else as for processed copies.
-QString processOutFolder(const QFileInfo &input, quint16 tag, bool fromProject, const QString &processedFolder);
+QString processOutFolder(const QFileInfo &input, quint16 tag, bool fromProject);
 
 // Stem of a processed name: the base name without a trailing "-P" or "-Pnn"
 // ("L1-P03" -> "L1", "B1-P" -> "B1", "A-Pier" stays).

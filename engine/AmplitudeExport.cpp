@@ -5,6 +5,7 @@
 #include "JobFiles.h"
 #include "Leftovers.h"
 #include "TraceIO.h"
+#include "core/FolderNames.h"
 #include "core/Local8Bit.h"
 #include "core/SafeSave.h"
 
@@ -149,7 +150,7 @@ void FileProcessThread::exportAmplitudeCsv()
         emit processStepChanged(StepCode::StepBegins, step);
 
         const int c = step->chan();
-        const QString top = step->outFilePath() + QLatin1Char('/') + p->name + tr("-导出振幅");
+        const QString top = step->outFilePath() + QLatin1Char('/') + p->name + foldernames::ending(foldernames::AmplitudeExport);
         QString folder = top;
         if (p->chanCount > 1)
             folder += QStringLiteral("/CH%1").arg(c + 1, 2, 10, QLatin1Char('0'));

@@ -10,6 +10,7 @@
 #include "RadarFile.h"
 #include "TraceIO.h"
 #include "core/BinaryIO.h"
+#include "core/FolderNames.h"
 #include "core/HeaderCheck.h"
 #include "core/Mark.h"
 #include "core/ResultFile.h"
@@ -132,7 +133,7 @@ QString FileProcessThread::batchFolder(const QString &path)
     const QFileInfo fi(path);
     if (isDigits(afterLastB(fi.baseName())))
         return fi.path();
-    return fi.path() + QLatin1Char('/') + tr("批量处理");
+    return foldernames::in(fi.path(), foldernames::Batch);
 }
 
 QString FileProcessThread::batchOutputName(const QString &path, const QString &folder, int number)

@@ -8,6 +8,7 @@
 #include "QImageView.h"
 #include "TraceIO.h"
 #include "core/Exception.h"
+#include "core/FolderNames.h"
 #include "core/Explain.h"
 #include "core/Layer.h"
 #include "core/Local8Bit.h"
@@ -149,7 +150,7 @@ void FileProcessThread::exportProfileImages()
 
         const int c = step->chan();
         const bool multi = snap->chanCount() > 1;
-        const QString top = step->outFilePath() + QLatin1Char('/') + p->name + tr("-导出剖面");
+        const QString top = step->outFilePath() + QLatin1Char('/') + p->name + foldernames::ending(foldernames::ProfileExport);
         const QString folder = multi ? top + QLatin1Char('/') + channelFolder(c) : top;
         const QString suffix = QLatin1Char('.') + p->format;
         const bool last = i == n - 1;

@@ -3,6 +3,7 @@
 #include "JobFiles.h"
 #include "MadeFolders.h"
 #include "core/BinaryIO.h"
+#include "core/FolderNames.h"
 #include "core/HeaderCheck.h"
 #include "core/Local8Bit.h"
 #include "core/SafeSave.h"
@@ -26,19 +27,20 @@ void FileProcessThread::createProject()
         return;
     }
 
-    // Sub-folders in this order; the first failure ends the job.
+    // Sub-folders in this order; the first failure ends the job. A folder an
+    // earlier version named in English is used where it is the only one.
     struct Sub {
-        const char *name;
+        foldernames::Kind kind;
         const char *action;
     };
     static const Sub subs[] = {
-        {QT_TR_NOOP("雷达数据"), QT_TR_NOOP("创建雷达数据文件夹")},
-        {QT_TR_NOOP("处理数据"), QT_TR_NOOP("创建处理数据文件夹")},
-        {QT_TR_NOOP("报告报表"), QT_TR_NOOP("创建报告报表文件夹")},
-        {QT_TR_NOOP("图形图像"), QT_TR_NOOP("创建图形图像文件夹")},
+        {foldernames::RadarData, QT_TR_NOOP("创建雷达数据文件夹")},
+        {foldernames::ProcessedData, QT_TR_NOOP("创建处理数据文件夹")},
+        {foldernames::Reports, QT_TR_NOOP("创建报告报表文件夹")},
+        {foldernames::Images, QT_TR_NOOP("创建图形图像文件夹")},
     };
     for (const Sub &s : subs) {
-        const QString path = folder + QLatin1Char('/') + tr(s.name);
+        const QString path = foldernames::in(folder, s.kind);
         if (!made.make(path)) {
             const bool images = &s == &subs[3];
             emit showProcessAlarm(tr(s.action) + (images ? path : folder) + tr("失败！- 085"));
@@ -106,7 +108,7 @@ bool FileProcessThread::importData(const QString &targetFolder, QStringList *cop
     if (n == 0 || m_stop.load())
         return true;
 
-    const QString dataFolder = targetFolder + QLatin1Char('/') + tr("雷达数据") + QLatin1Char('/');
+    const QString dataFolder = foldernames::in(targetFolder, foldernames::RadarData) + QLatin1Char('/');
     // An existing target is kept as it is; only a copy that could not be
     // made is reported. With copies to note, the first failure ends the import.
     bool failed = false;

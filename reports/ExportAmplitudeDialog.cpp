@@ -2,6 +2,7 @@
 #include "ui_ExportAmplitudeDialog.h"
 
 #include "core/Constants.h"
+#include "core/FolderNames.h"
 #include "document/DocumentBinding.h"
 #include "document/GRDView.h"
 #include "engine/AmplitudeExport.h"
@@ -49,11 +50,11 @@ void ExportAmplitudeDialog::setGrdView(GRDView *view)
     if (other) {
         ui->lineEdit_basename->setText(view->profileName());
         if (view->isFromProject())
-            ui->lineEdit_path->setText(QFileInfo(view->fileDir()).absolutePath() + QLatin1Char('/') + tr("报告报表")
+            ui->lineEdit_path->setText(foldernames::in(QFileInfo(view->fileDir()).absolutePath(), foldernames::Reports)
                                        + QLatin1Char('/') + view->profileName());
         else
             ui->lineEdit_path->setText(view->fileDir() + QLatin1Char('/') + view->profileName() + QLatin1Char('-')
-                                       + tr("报告报表"));
+                                       + foldernames::onDisk(foldernames::Reports));
     }
     const int chan = qMax(ui->comboBox_chan->currentIndex() - 1, 0);
     ui->spinBox_inter->setRange(1, qMax(1, qMin(MaxScansPerFile, view->scanCount(chan))));

@@ -2,6 +2,7 @@
 #include "ui_ExportImageDialog.h"
 
 #include "core/Constants.h"
+#include "core/FolderNames.h"
 #include "core/QProcessParam.h"
 #include "document/DocumentBinding.h"
 #include "document/GRDView.h"
@@ -66,11 +67,12 @@ void ExportImageDialog::setGrdView(GRDView *view)
     if (other) {
         const QFileInfo data(view->filePath(0));
         if (view->isFromProject())
-            ui->lineEdit_path->setText(QFileInfo(data.absolutePath()).absolutePath() + QLatin1Char('/') + tr("图形图像")
+            ui->lineEdit_path->setText(foldernames::in(QFileInfo(data.absolutePath()).absolutePath(),
+                                                       foldernames::Images)
                                        + QLatin1Char('/') + view->profileName());
         else
             ui->lineEdit_path->setText(view->fileDir() + QLatin1Char('/') + view->profileName() + QLatin1Char('-')
-                                       + tr("图形图像"));
+                                       + foldernames::onDisk(foldernames::Images));
         ui->lineEdit_basename->setText(view->profileName());
         m_scansPerImage = 2000;
         m_metresPerImage = 20;

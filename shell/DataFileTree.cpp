@@ -1,5 +1,6 @@
 #include "DataFileTree.h"
 
+#include "core/FolderNames.h"
 #include "platform/Desktop.h"
 
 #include <QContextMenuEvent>
@@ -11,6 +12,33 @@
 namespace {
 const int kNameWidth = 220; // the name column where the view has room
 const int kLeastNameWidth = 60;
+
+// Shows the translated names of the project's fixed sub-folders; paths,
+// sorting and everything else stay those of the disk.
+class ProjectFolderModel : public QFileSystemModel {
+public:
+    using QFileSystemModel::QFileSystemModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || index.column() != 0 || !isDir(index)
+            || index.parent() != this->index(rootPath()))
+            return QFileSystemModel::data(index, role);
+        // fileName() asks data() for the display text: the names come from
+        // the file infos instead.
+        const QString name = fileInfo(index).fileName();
+        QStringList siblings;
+        const QModelIndex parent = index.parent();
+        for (int r = 0, n = rowCount(parent); r < n; ++r)
+            siblings << fileInfo(this->index(r, 0, parent)).fileName();
+        return foldernames::shownName(name, siblings);
+    }
+};
+
+void setFilters(QFileSystemModel *model)
+{
+    model->setNameFilters(datatree::nameFilters());
+    model->setNameFilterDisables(false);
+}
 } // namespace
 
 namespace datatree {
@@ -26,8 +54,14 @@ QStringList nameFilters()
 QFileSystemModel *newModel(QObject *parent)
 {
     auto *model = new QFileSystemModel(parent);
-    model->setNameFilters(nameFilters());
-    model->setNameFilterDisables(false);
+    setFilters(model);
+    return model;
+}
+
+QFileSystemModel *newProjectModel(QObject *parent)
+{
+    auto *model = new ProjectFolderModel(parent);
+    setFilters(model);
     return model;
 }
 

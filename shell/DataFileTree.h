@@ -17,6 +17,9 @@ namespace datatree {
 QStringList nameFilters();
 // A model listing only those kinds; files of other kinds are hidden.
 QFileSystemModel *newModel(QObject *parent);
+// The same for a project's tree: its fixed sub-folders (named in Chinese on
+// disk) show their names in the interface language.
+QFileSystemModel *newProjectModel(QObject *parent);
 // Alternating rows, animated, sorted by name ascending, column 0 220 pixels,
 // several rows selectable.
 void setUpView(QTreeView *view, QFileSystemModel *model);

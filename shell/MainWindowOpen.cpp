@@ -130,7 +130,7 @@ void MainWindow::openDataFiles(const QList<QFileInfo> &files, bool fromProject)
         RadarHeader h;
         if (!readSoundHeader(fi.absoluteFilePath(), &h))
             continue;
-        const QString copy = naming::processedCopyPath(fi, fromProject, GRDView::processedFolderName());
+        const QString copy = naming::processedCopyPath(fi, fromProject);
         sound << fi;
         copies << QFileInfo(copy);
         allComplete = allComplete && copyComplete(fi, copy);

@@ -4,6 +4,7 @@
 #include "MyAboutDialog.h"
 #include "ProgramSettings.h"
 
+#include "core/FolderNames.h"
 #include "core/SafeSave.h"
 #include "document/GRDView.h"
 #include "platform/Prompt.h"
@@ -46,8 +47,8 @@ void MainWindow::captureMainWindow()
         if (view->isFromProject()) {
             // The project's image folder beside its data folder, as the
             // project was created; the data folder when it is gone.
-            const QString images = QDir::cleanPath(
-                folder + QStringLiteral("/../") + QCoreApplication::translate("FileProcessThread", "图形图像"));
+            const QString images =
+                foldernames::in(QDir::cleanPath(folder + QStringLiteral("/..")), foldernames::Images);
             if (QFileInfo(images).isDir())
                 folder = images;
         }

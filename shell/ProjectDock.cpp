@@ -1,5 +1,6 @@
 #include "ProjectDock.h"
 #include "MyToolBox.h"
+#include "core/FolderNames.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -64,7 +65,7 @@ void ProjectDock::addProject(const QString &prjPath)
     const QString path = datatree::cleanPath(prjPath);
     const QString folder = QFileInfo(path).path();
 
-    QFileSystemModel *model = datatree::newModel(this);
+    QFileSystemModel *model = datatree::newProjectModel(this);
     model->setRootPath(folder);
 
     auto *tree = new ProjectTreeView(this);
@@ -75,7 +76,9 @@ void ProjectDock::addProject(const QString &prjPath)
     datatree::setUpView(tree, model);
     tree->fitColumns();
     tree->setRootIndex(model->index(folder));
-    tree->expand(model->index(folder + QLatin1Char('/') + tr("雷达数据")));
+    // The data folder by its name on disk (or the one an earlier version
+    // named in English); the tree shows it under the interface's name.
+    tree->expand(model->index(foldernames::in(folder, foldernames::RadarData)));
 
     sortOrders[model] = {Qt::AscendingOrder, Qt::AscendingOrder, Qt::AscendingOrder};
     projects.insert(tree, path);
@@ -182,7 +185,12 @@ void ProjectDock::onShowContextMenu(QContextMenuEvent *event)
     QMenu menu(this);
     const QVariant modelData = QVariant::fromValue<QObject *>(model);
     if (rows == 1) {
-        if (model->isDir(at) && QFileInfo(model->filePath(at)).fileName() == tr("雷达数据")) {
+        // The folder imports go into, and any folder of the data folder's name.
+        const QString path = model->filePath(at);
+        if (model->isDir(at)
+            && (QFileInfo(path).fileName() == foldernames::onDisk(foldernames::RadarData)
+                || datatree::cleanPath(path)
+                       == datatree::cleanPath(foldernames::in(model->rootPath(), foldernames::RadarData)))) {
             importAction->setData(modelData);
             menu.addAction(importAction);
         }

@@ -1022,10 +1022,6 @@
         <translation>File Path</translation>
     </message>
     <message>
-        <source>报告报表</source>
-        <translation>Report</translation>
-    </message>
-    <message>
         <source>-异常报告</source>
         <translation>-AnomalyReport</translation>
     </message>
@@ -1314,10 +1310,6 @@
         <translation>Automatic detection is running, please wait!</translation>
     </message>
     <message>
-        <source>图形图像</source>
-        <translation>Images</translation>
-    </message>
-    <message>
         <source>保存图像</source>
         <translation>Save image</translation>
     </message>
@@ -1523,6 +1515,29 @@
     </message>
 </context>
 <context>
+    <name>FolderNames</name>
+    <message>
+        <source>雷达数据</source>
+        <translation>Radar Data</translation>
+    </message>
+    <message>
+        <source>处理数据</source>
+        <translation>Processed Data</translation>
+    </message>
+    <message>
+        <source>报告报表</source>
+        <translation>Reports</translation>
+    </message>
+    <message>
+        <source>图形图像</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>批量处理</source>
+        <translation>Batch Processing</translation>
+    </message>
+</context>
+<context>
     <name>FileProcessThread</name>
     <message>
         <source>处理信息未能读取，处理结果%1不带处理信息！- 100</source>
@@ -1599,30 +1614,6 @@
     <message>
         <source>标记个数小于2，不满足规范要求！</source>
         <translation>Fewer than 2 marks: the normalisation cannot be made!</translation>
-    </message>
-    <message>
-        <source>雷达数据</source>
-        <translation>Radar Data</translation>
-    </message>
-    <message>
-        <source>处理数据</source>
-        <translation>Processed Data</translation>
-    </message>
-    <message>
-        <source>报告报表</source>
-        <translation>Report</translation>
-    </message>
-    <message>
-        <source>图形图像</source>
-        <translation>Image</translation>
-    </message>
-    <message>
-        <source>批量处理</source>
-        <translation>Batch Processing</translation>
-    </message>
-    <message>
-        <source>-导出振幅</source>
-        <translation>-Amplitude Export</translation>
     </message>
     <message>
         <source>失败！</source>
@@ -1755,10 +1746,6 @@
     <message>
         <source>导出未完成：本次写入的文件均已删除，原有文件未改动！</source>
         <translation>Export not completed: the files written this time were removed, and the earlier files are unchanged!</translation>
-    </message>
-    <message>
-        <source>-导出剖面</source>
-        <translation>-Profile images</translation>
     </message>
     <message>
         <source>创建文件夹</source>
@@ -3555,10 +3542,6 @@
         <translation>Data files(*%1);;Data files(*%2)</translation>
     </message>
     <message>
-        <source>-切分</source>
-        <translation>-split</translation>
-    </message>
-    <message>
         <source>输出路径</source>
         <translation>Output Folder</translation>
     </message>
@@ -4851,10 +4834,6 @@
         <translation>Channel %1</translation>
     </message>
     <message>
-        <source>图形图像</source>
-        <translation>Images</translation>
-    </message>
-    <message>
         <source>提示</source>
         <translation>Notice</translation>
     </message>
@@ -4924,10 +4903,6 @@
     <message>
         <source>通道%1</source>
         <translation>Channel %1</translation>
-    </message>
-    <message>
-        <source>报告报表</source>
-        <translation>Reports</translation>
     </message>
     <message>
         <source>保存路径</source>
@@ -5829,10 +5804,6 @@
     <message>
         <source>按文件修改时间排序</source>
         <translation>Sort by date modified</translation>
-    </message>
-    <message>
-        <source>雷达数据</source>
-        <translation>Radar Data</translation>
     </message>
     <message>
         <source>排序方式</source>

@@ -62,8 +62,8 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::newRow("raw file") << "/s/line.grd" << 0 << false << "/s/proc";
         QTest::newRow("processed copy") << "/s/proc/line-P.grd" << 3 << false << "/s/proc";
-        QTest::newRow("project raw data") << "/Prj/radar/C.grd" << 1 << true << "/Prj/processed";
-        QTest::newRow("project processed") << "/Prj/processed/C-P00.grd" << 3 << true << "/Prj/processed";
+        QTest::newRow("project raw data") << "/Prj/radar/C.grd" << 1 << true << "/Prj/处理数据";
+        QTest::newRow("project processed") << "/Prj/处理数据/C-P00.grd" << 3 << true << "/Prj/处理数据";
     }
     void outputFolder()
     {
@@ -71,7 +71,7 @@ private slots:
         QFETCH(int, tag);
         QFETCH(bool, fromProject);
         QFETCH(QString, folder);
-        QCOMPARE(naming::processOutFolder(QFileInfo(input), quint16(tag), fromProject, "processed"), folder);
+        QCOMPARE(naming::processOutFolder(QFileInfo(input), quint16(tag), fromProject), folder);
     }
 
     void profileNames()
@@ -81,9 +81,9 @@ private slots:
         QCOMPARE(naming::processProfileName("L1-CH1-P03", 2), QString("L1-P03"));
         QCOMPARE(naming::processProfileName("L1-CH1-P03", 1), QString("L1-CH1-P03"));
         QCOMPARE(naming::processProfileName("A-P03", 2), QString("A-P03"));
-        QCOMPARE(naming::processedCopyPath(QFileInfo("/s/B1.grd"), false, "processed"), QString("/s/proc/B1-P.grd"));
-        QCOMPARE(naming::processedCopyPath(QFileInfo("/Prj/radar/C.eic"), true, "processed"),
-                 QString("/Prj/processed/C-P.eic"));
+        QCOMPARE(naming::processedCopyPath(QFileInfo("/s/B1.grd"), false), QString("/s/proc/B1-P.grd"));
+        QCOMPARE(naming::processedCopyPath(QFileInfo("/Prj/radar/C.eic"), true),
+                 QString("/Prj/处理数据/C-P.eic"));
     }
 
     void exportNumber_data()
