@@ -253,27 +253,18 @@ QStringList batchSideFiles(const QString &output)
 // still be writing (a batch on another computer), stay.
 void removeStaleBatchFiles(const QString &folder, const QString &base, const QString &suffix)
 {
-    const QString in = base + QStringLiteral("-IN") + suffix, out = base + QStringLiteral("-OUT") + suffix;
-    const QString names = QRegularExpression::escape(in) + QLatin1Char('|') + QRegularExpression::escape(out);
     // Working files of every file batch-processed here whose writer is gone,
     // and what a run killed while it copied its input left: the copy's own
     // temporary file beside the working copy's name.
     const QString working = jobfiles::writerTemporaryPattern(QStringLiteral(".+-(?:IN|OUT)\\.[^.]+"));
     jobfiles::removeUnheld(folder, QRegularExpression(working + QLatin1Char('|')
                                                       + jobfiles::writerTemporaryPattern(working)));
-    // The fixed working names of earlier versions.
-    jobfiles::removeUnheld(folder,
-                           QRegularExpression(names + QLatin1Char('|') + QRegularExpression::escape(out)
-                                              + QStringLiteral("\\.part")),
-                           jobfiles::SweepQuietSeconds);
-
-    const QString legacyTail = suffix + QStringLiteral(".part");
+    // Visible names (the fixed working names of earlier versions among them)
+    // stay: they may be the user's.
     QSet<QString> outputs;
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo &e : entries) {
-        QString outName = jobfiles::writerTemporaryTarget(e.fileName());
-        if (outName.isEmpty() && e.fileName().endsWith(legacyTail, Qt::CaseInsensitive))
-            outName = e.fileName().chopped(5);
+        const QString outName = jobfiles::writerTemporaryTarget(e.fileName());
         if (!outName.endsWith(suffix, Qt::CaseInsensitive))
             continue;
         const QString outBase = QFileInfo(outName).baseName();

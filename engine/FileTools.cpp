@@ -86,10 +86,6 @@ PegRange pegOfTraces(const RadarHeader &h, qint64 traces, qint64 first, qint64 c
     return r;
 }
 
-// The tail of a piece's temporary name after the piece's own file name in
-// earlier versions.
-const char *const PieceTemporaryTail = "\\.\\d{6}\\.part";
-
 // A piece written under a temporary file of its own beside its target
 // (jobfiles::openWriterTemporary), removed unless it was put in place.
 // Created like any new file (not owner-only).
@@ -279,8 +275,6 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
         const QFileInfo fi(p.path);
         jobfiles::removeUnheld(fi.absolutePath(), QRegularExpression(jobfiles::writerTemporaryPattern(
                                                       QRegularExpression::escape(fi.fileName()))));
-        jobfiles::removeStaleTemporaries(p.path, QString(), QLatin1String(PieceTemporaryTail),
-                                         jobfiles::SweepQuietSeconds);
     }
 
     // Finished pieces wait under their temporary names until the run ends.

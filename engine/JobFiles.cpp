@@ -3,6 +3,7 @@
 #include "core/HeaderCheck.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -193,19 +194,37 @@ int removeUnheld(const QString &folder, const QRegularExpression &pattern, int q
 }
 
 namespace {
+// The host part of a writer's name: ASCII letters, digits, '-' and '_'.
+const char *const HostPattern = "[A-Za-z0-9_-]{1,40}";
+
 // "<host>.<pid>.<8 hex>.part" after the target's name.
 const QRegularExpression &writerTail()
 {
-    static const QRegularExpression re(QStringLiteral("^\\.(.+)\\.([A-Za-z0-9-]{1,32})\\.(\\d{1,10})\\.[0-9a-f]{8}\\.part$"));
+    static const QRegularExpression re(QStringLiteral("^\\.(.+)\\.(%1)\\.(\\d{1,10})\\.[0-9a-f]{8}\\.part$")
+                                           .arg(QLatin1String(HostPattern)));
     return re;
+}
+
+// The host name cut to 32 characters, each one other than an ASCII letter,
+// digit or '-' made a '-' (all that earlier versions put in the names).
+QString reducedHostName(const QString &hostName)
+{
+    QString host = hostName.left(32);
+    for (QChar &c : host)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-'))
+            c = QLatin1Char('-');
+    return host;
 }
 
 QString hostPart()
 {
-    QString host = QSysInfo::machineHostName().left(32);
-    for (QChar &c : host)
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-'))
-            c = QLatin1Char('-');
+    return hostTag(QSysInfo::machineHostName());
+}
+
+// The host part that earlier versions gave this computer.
+QString earlierHostPart()
+{
+    const QString host = reducedHostName(QSysInfo::machineHostName());
     return host.isEmpty() ? QStringLiteral("host") : host;
 }
 
@@ -214,6 +233,18 @@ bool changedWithin(const QFileInfo &file, int seconds)
     return seconds > 0 && file.lastModified().toUTC() > QDateTime::currentDateTimeUtc().addSecs(-qint64(seconds));
 }
 } // namespace
+
+QString hostTag(const QString &hostName)
+{
+    const QString reduced = reducedHostName(hostName);
+    if (!reduced.isEmpty() && reduced == hostName)
+        return reduced;
+    // The reduction lost something: a hash of the whole name tells apart two
+    // computers whose names reduce alike. The '_' never occurs in a name
+    // kept whole.
+    const QByteArray hash = QCryptographicHash::hash(hostName.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    return reduced.left(27) + QLatin1Char('_') + QString::fromLatin1(hash);
+}
 
 QString writerTag()
 {
@@ -248,7 +279,7 @@ bool openWriterTemporary(QFile &file, const QString &target)
 
 QString writerTemporaryPattern(const QString &namePattern)
 {
-    return QStringLiteral("\\.(?:%1)\\.[A-Za-z0-9-]{1,32}\\.\\d{1,10}\\.[0-9a-f]{8}\\.part").arg(namePattern);
+    return QStringLiteral("\\.(?:%1)\\.%2\\.\\d{1,10}\\.[0-9a-f]{8}\\.part").arg(namePattern, QLatin1String(HostPattern));
 }
 
 QString writerTemporaryTarget(const QString &fileName)
@@ -268,11 +299,18 @@ bool mayBeWritten(const QFileInfo &file, int quietSeconds)
         return true;
     const QRegularExpressionMatch m = writerTail().match(file.fileName());
     if (m.hasMatch()) {
-        if (m.captured(2) == hostPart()) {
-            const qint64 pid = m.captured(3).toLongLong();
+        const QString host = m.captured(2);
+        const qint64 pid = m.captured(3).toLongLong();
+        if (host == hostPart()) {
             // This process's own files are all held while it writes them.
             return pid != QCoreApplication::applicationPid() && !processGone(pid);
         }
+        // A name of an earlier version that reduced this computer's name
+        // lossily may be this computer's or another one's whose name reduces
+        // alike: kept while a process of its id runs here, and else as
+        // another computer's.
+        if (host == earlierHostPart() && !processGone(pid))
+            return true;
         quietSeconds = qMax(quietSeconds, SweepQuietSeconds);
     }
     return changedWithin(file, quietSeconds);

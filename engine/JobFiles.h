@@ -61,9 +61,14 @@ bool isHeld(const QString &path);
 // computers saving into one shared folder) ever write the same file, and a
 // sweep can tell whether the writer of one is gone.
 //
-// "<host>.<process id>" of this process (the host name reduced to letters,
-// digits and "-").
+// "<host>.<process id>" of this process (hostTag of this computer's name).
 QString writerTag();
+// The host part of writers' names for a computer named hostName: the name
+// itself when it holds only ASCII letters, digits and "-" (at most 32);
+// else the name so reduced (each other character a "-", at most 27), "_" and
+// 12 hex digits of a hash of the whole name, so that two names that reduce
+// alike give two tags. Earlier versions gave only the reduction.
+QString hostTag(const QString &hostName);
 // A name of that form for a new temporary file of target, not taken when made.
 QString writerTemporaryPath(const QString &target);
 // Creates a new temporary file of target exclusively and opens it; false
@@ -76,9 +81,11 @@ QString writerTemporaryPattern(const QString &namePattern);
 // other name.
 QString writerTemporaryTarget(const QString &fileName);
 // Whether a writer may still be writing a temporary file: this process holds
-// it; its name carries this computer and another process that is running;
-// or (a name of another computer, or one without a writer) it changed within
-// quietSeconds (at least SweepQuietSeconds for a name of another computer).
+// it; its name carries this computer and another process that is running
+// (or the lossy tag earlier versions gave this computer and a process id
+// that runs here); or (a name of another computer, or one without a writer)
+// it changed within quietSeconds (at least SweepQuietSeconds for a name of
+// another computer).
 bool mayBeWritten(const QFileInfo &file, int quietSeconds);
 // Whether no process of this id runs on this computer.
 bool processGone(qint64 pid);

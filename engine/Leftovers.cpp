@@ -45,8 +45,7 @@ QString exportPattern()
 
 QString outputPattern()
 {
-    return jobfiles::writerTemporaryPattern(QStringLiteral(".+"))
-           + QStringLiteral("|.+\\.(?:[Gg][Rr][Dd]|[Ee][Ii][Cc])\\.part");
+    return jobfiles::writerTemporaryPattern(QStringLiteral(".+"));
 }
 
 int removeIn(const QString &folder, bool *someLeft)

@@ -13,9 +13,9 @@ namespace leftovers {
 QString workbookPattern(); // ".<name>.xlsx.<8 hex>.tmp"
 QString reportPattern();   // ".<name>.docx.<8 hex>.part", and the zip library's ".<6 chars>" after it
 QString exportPattern();   // staged pictures and CSV parts: ".<name>-<n>.<ext>.<8 hex>.part"
-// Processing outputs, batch working files and split pieces of one writer
-// (".<name>.<host>.<pid>.<8 hex>.part"), and the "<name>.grd.part" or
-// "<name>.eic.part" that earlier versions wrote outputs under.
+// Processing outputs, batch working files, split pieces and copies of one
+// writer (".<name>.<host>.<pid>.<8 hex>.part"). Nothing else: a visible
+// "<name>.grd.part" may be a browser's download being resumed.
 QString outputPattern();
 
 // Removes every writer's temporary files from folder, except those a writer

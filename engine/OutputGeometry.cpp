@@ -378,7 +378,7 @@ QStringList outputTemporaries(const QString &path)
     const QFileInfo fi(path);
     const QString name = QRegularExpression::escape(fi.fileName());
     const QRegularExpression own(QRegularExpression::anchoredPattern(
-        jobfiles::writerTemporaryPattern(name) + QLatin1Char('|') + name + QStringLiteral("\\.part")));
+        jobfiles::writerTemporaryPattern(name)));
     QStringList found;
     const QFileInfoList entries = QDir(fi.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &e : entries)

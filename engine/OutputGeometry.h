@@ -112,8 +112,8 @@ OutputReadProbe setOutputReadProbe(OutputReadProbe probe);
 // the file the user gets, not the temporary one.
 QString finalOutputPath(const QString &partial);
 
-// The temporary files of path in its folder, of any writer: the hidden ones
-// of this version and the "<path>.part" that earlier versions wrote.
+// The temporary files of path in its folder, of any writer (the hidden,
+// writer-tagged names; a visible "<path>.part" is not one of them).
 QStringList outputTemporaries(const QString &path);
 
 // Side files are written beside an output before its data file completes.

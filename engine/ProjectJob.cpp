@@ -1,6 +1,7 @@
 // Project creation (job 19) and data import into a project (job 20).
 #include "FileProcessThread.h"
 #include "JobFiles.h"
+#include "Leftovers.h"
 #include "MadeFolders.h"
 #include "core/BinaryIO.h"
 #include "core/FolderNames.h"
@@ -109,6 +110,9 @@ bool FileProcessThread::importData(const QString &targetFolder, QStringList *cop
         return true;
 
     const QString dataFolder = foldernames::in(targetFolder, foldernames::RadarData) + QLatin1Char('/');
+    // The copies are made under working names there: a killed creation or
+    // import leaves them for the next start-up to remove.
+    leftovers::noteFolder(QDir::cleanPath(dataFolder));
     // An existing target is kept as it is; only a copy that could not be
     // made is reported. With copies to note, the first failure ends the import.
     bool failed = false;

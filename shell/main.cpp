@@ -1,17 +1,14 @@
 #include "engine/Leftovers.h"
+#include "platform/FileSizeLimit.h"
 #include "shell/MainWindow.h"
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
 
-#include <csignal>
-
 int main(int argc, char *argv[])
 {
-    // Under a file-size limit (ulimit -f) a write past it fails with EFBIG
-    // and takes the writer's failure path, instead of ending the program
-    // part way through an edit of several files.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // A write past a file-size limit fails instead of ending the program.
+    filesizelimit::survive();
     QApplication app(argc, argv);
     if (!acquireSingleInstance(QStringLiteral("Mirdale"))) {
         QCoreApplication::quit();

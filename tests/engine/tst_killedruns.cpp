@@ -128,30 +128,38 @@ class TestKilledRuns : public QObject {
     // The batch folder after a complete run: one output with its results and
     // the history grown by the flow; the traces are the source's (the flow
     // reverses the polarity an even number of times).
-    void checkCompleteRun(const QString &src, const QStringList &alsoThere = {})
+    void checkCompleteRun(const QString &src, const QStringList &alsoThere = {}, const QString &output = "a-B00")
     {
         const QString folder = QFileInfo(src).path() + u8("/批量处理/");
-        QStringList expected = QStringList{"a-B00.dpm", "a-B00.grd", "a-B00.rst"} + alsoThere;
+        QStringList expected = QStringList{output + ".dpm", output + ".grd", output + ".rst"} + alsoThere;
         expected.sort();
         QCOMPARE(entriesOf(folder), expected);
-        QCOMPARE(historyCount(folder + "a-B00.dpm"), 1 + FlowSteps);
-        QCOMPARE(readAll(folder + "a-B00.rst"), resultFileBytes());
-        QCOMPARE(readAll(folder + "a-B00.grd").mid(RadarHeader::Size), readAll(src).mid(RadarHeader::Size));
+        QCOMPARE(historyCount(folder + output + ".dpm"), 1 + FlowSteps);
+        QCOMPARE(readAll(folder + output + ".rst"), resultFileBytes());
+        QCOMPARE(readAll(folder + output + ".grd").mid(RadarHeader::Size), readAll(src).mid(RadarHeader::Size));
+    }
+
+    // Plants the files of left in folder: "@" + a name for the temporary
+    // file of a writer that has ended, "@@" for the temporary file of a copy
+    // into such a file, and any other name as it stands, an hour old.
+    void plant(const QString &folder, const QStringList &left, const QByteArray &bytes)
+    {
+        for (const QString &name : left) {
+            if (name.startsWith("@@"))
+                writeBytes(killedWriterTemporary(killedWriterTemporary(folder + name.mid(2))), bytes);
+            else if (name.startsWith('@'))
+                writeBytes(killedWriterTemporary(folder + name.mid(1)), bytes);
+            else
+                QVERIFY(writeAgedFile(folder + name, bytes));
+        }
     }
 
 private slots:
-    // Each state a killed batch can leave, made exactly: by an earlier
-    // version (plain names, an hour old by now), or by this one (hidden
-    // files of a process that has ended; "@" + the name they stand for, "@@"
-    // for the temporary file of a copy into such a file).
+    // Each state a killed batch can leave, made exactly: hidden files of a
+    // process that has ended (see plant).
     void batchRemovesWhatAKilledRunLeft_data()
     {
         QTest::addColumn<QStringList>("left");
-        QTest::newRow("complete working output") << QStringList{"a-IN.grd", "a-OUT.grd"};
-        QTest::newRow("working output being written") << QStringList{"a-IN.grd", "a-OUT.grd.part"};
-        QTest::newRow("output before its history") << QStringList{"a-B00.grd.part", "a-B00.rst"};
-        QTest::newRow("output with its side files") << QStringList{"a-B00.grd.part", "a-B00.rst", "a-B00.dpm"};
-        QTest::newRow("output under a later number") << QStringList{"a-B03.grd.part", "a-B03.dpm"};
         QTest::newRow("working copy") << QStringList{"@a-IN.grd"};
         QTest::newRow("working copy being copied") << QStringList{"@@a-IN.grd"};
         QTest::newRow("another file's working copy") << QStringList{"@@b-IN.grd", "@c-OUT.grd"};
@@ -173,20 +181,49 @@ private slots:
         QVERIFY(!src.isEmpty());
         const QString folder = QFileInfo(src).path() + u8("/批量处理/");
         QVERIFY(QDir().mkpath(folder));
-        for (const QString &name : left) {
-            if (name.startsWith("@@")) // the copy's temporary of a working file's temporary
-                writeBytes(killedWriterTemporary(killedWriterTemporary(folder + name.mid(2))), readAll(src));
-            else if (name.startsWith('@'))
-                writeBytes(killedWriterTemporary(folder + name.mid(1)), readAll(src));
-            else
-                QVERIFY(writeAgedFile(folder + name, readAll(src)));
-        }
+        plant(folder, left, readAll(src));
         // Another file's leftovers are not this run's to remove.
         writeBytes(folder + "b-B00.grd.part", "other");
 
         const JobRecord r = runBatch(src, polarityFlow());
         QVERIFY2(r.log.alarms.isEmpty(), qPrintable(r.log.alarms.join('\n')));
         checkCompleteRun(src, {"b-B00.grd.part"});
+    }
+
+    // Visible names stay, however old: a browser's download being resumed
+    // ("dl.grd.part"), the user's own files, and the plain working names
+    // earlier versions used, which the user may as well have given a file.
+    // A dead writer's hidden working copy beside them goes. The output
+    // takes the first number whose files are all free.
+    void batchKeepsVisibleNames_data()
+    {
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QString>("output");
+        const QStringList downloads{"dl.grd.part", "survey.grd.part", "notes.GRD.part", "line.eic.part", ".x.grd.part"};
+        QTest::newRow("downloads") << downloads + QStringList{"@z-IN.grd", "@@z-B00.rst"} << downloads << "a-B00";
+        QTest::newRow("download of an output") << QStringList{"a-B00.grd.part"} << QStringList{"a-B00.grd.part"} << "a-B00";
+        const QStringList plain{"a-IN.grd", "a-OUT.grd", "a-OUT.grd.part"};
+        QTest::newRow("plain working names") << plain << plain << "a-B00";
+        const QStringList withSide{"a-B00.grd.part", "a-B00.rst", "a-B00.dpm"};
+        QTest::newRow("part beside side files") << withSide << withSide << "a-B01";
+    }
+    void batchKeepsVisibleNames()
+    {
+        QFETCH(QStringList, left);
+        QFETCH(QStringList, kept);
+        QFETCH(QString, output);
+        const QString sub = QStringLiteral("visible%1").arg(QTest::currentDataTag()).remove(' ');
+        const QString src = source(sub, 300);
+        QVERIFY(!src.isEmpty());
+        const QString folder = QFileInfo(src).path() + u8("/批量处理/");
+        QVERIFY(QDir().mkpath(folder));
+        plant(folder, left, "the user's");
+        const JobRecord r = runBatch(src, polarityFlow());
+        QVERIFY2(r.log.alarms.isEmpty(), qPrintable(r.log.alarms.join('\n')));
+        checkCompleteRun(src, kept, output);
+        for (const QString &name : kept)
+            QCOMPARE(readAll(folder + name), QByteArray("the user's"));
     }
 
     // Working files another writer may still own stay: those of a running
@@ -293,8 +330,11 @@ private slots:
         QList<filetools::SplitPiece> pieces;
         for (int i = 0; i < 3; ++i)
             pieces.append({out + QStringLiteral("/line-%1.grd").arg(i + 1), 1000 * i, 1000});
-        // A temporary piece of another split is left alone.
+        // A temporary piece of another split is left alone, and so is a
+        // visible name like the pieces' plain working names of earlier
+        // versions, however old.
         writeBytes(out + "/other-1.grd.123456.part", "other");
+        QVERIFY(writeAgedFile(out + "/line-2.grd.654321.part", "the user's"));
 
         int fds[2];
         const pid_t pid = forkChild(fds, [&](int w) {
@@ -309,14 +349,15 @@ private slots:
         QVERIFY(pid > 0);
         QVERIFY(killAfterLine(pid, fds[0], "half\n"));
         const QStringList killed = entriesOf(out);
-        QCOMPARE(killed.size(), 3); // two finished pieces under temporary names
+        QCOMPARE(killed.size(), 4); // two finished pieces under temporary names
         for (const QString &name : killed)
             QVERIFY2(name.endsWith(".part"), qPrintable(name));
 
         std::atomic_bool stop{false};
         QCOMPARE(filetools::splitFile(src, pieces, stop).status, filetools::Status::Done);
         QCOMPARE(entriesOf(out),
-                 (QStringList{"line-1.grd", "line-2.grd", "line-3.grd", "other-1.grd.123456.part"}));
+                 (QStringList{"line-1.grd", "line-2.grd", "line-2.grd.654321.part", "line-3.grd",
+                              "other-1.grd.123456.part"}));
         const QByteArray in = readAll(src);
         const qint64 traceBytes = 2 * ScanLen;
         for (int i = 0; i < 3; ++i)

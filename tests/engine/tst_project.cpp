@@ -1,7 +1,12 @@
 #include "JobRecorder.h"
 #include "core/TraceIndexRecord.h"
+#include "support/AgedFile.h"
 #include "support/TestRegistry.h"
+#include "support/WriterNames.h"
 
+#include "engine/Leftovers.h"
+
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -178,6 +183,33 @@ private slots:
     }
 
     // A stop keeps the project file with the data copied until then.
+    // A creation (or an import) notes the project's data folder for the
+    // start-up sweep: one killed while it copied leaves a working copy there
+    // (and no project file), which the next start-up removes. The copies
+    // made and the user's files stay.
+    void killedCreationIsClearedAtStartUp()
+    {
+        QTemporaryDir journalDir;
+        const QString journal = journalDir.filePath("leftovers.ini");
+        leftovers::setJournalFile(journal);
+        const QString a = dataFile("k/src/lab_a.grd");
+        const QString folder = path("k/p"), data = folder + u8("/雷达数据");
+        QVERIFY(create(folder + "/p.prj", {QFileInfo(a)}).log.alarms.isEmpty());
+        QVERIFY(QSettings(journal, QSettings::IniFormat).value("folders").toStringList().contains(data));
+
+        // What the kill left while lab_b.grd was being copied.
+        QVERIFY(QFile::remove(folder + "/p.prj"));
+        const QString working = killedWriterTemporary(data + "/lab_b.grd");
+        QVERIFY(writeAgedFile(working, "half a copy"));
+        QVERIFY(writeAgedFile(data + "/survey.grd.part", "the user's"));
+
+        QCOMPARE(leftovers::removeAtStartup(journal), 1);
+        QVERIFY(!QFileInfo::exists(working));
+        QCOMPARE(entriesOf(data), (QStringList{"lab_a.grd", "survey.grd.part"}));
+        QCOMPARE(readAll(data + "/lab_a.grd"), readAll(a));
+        leftovers::setJournalFile(QString());
+    }
+
     void stoppedCreationKeepsTheProject()
     {
         const QString a = dataFile("st/src/a.grd");

@@ -7,10 +7,12 @@
 #include "engine/JobFiles.h"
 #include "engine/Leftovers.h"
 
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <sched.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,8 +176,10 @@ private slots:
         QTest::newRow("running writer of this computer") << "running" << false << true;
         QTest::newRow("another computer, writing") << "other" << false << true;
         QTest::newRow("another computer, long gone") << "other" << true << false;
-        QTest::newRow("earlier version, writing") << "earlier" << false << true;
-        QTest::newRow("earlier version, long gone") << "earlier" << true << false;
+        // A visible "<name>.part" is not a writer's: a browser names a
+        // download being resumed so (earlier versions' plain working name).
+        QTest::newRow("download of the name, fresh") << "download" << false << true;
+        QTest::newRow("download of the name, an hour old") << "download" << true << true;
     }
     void sweepsLeaveOtherWriters()
     {
@@ -205,10 +209,100 @@ private slots:
             } else {
                 bool someLeft = false;
                 QCOMPARE(leftovers::removeIn(folder, &someLeft), live ? 0 : 1);
-                QCOMPARE(someLeft, live); // the folder stays noted for the next start
+                // The folder stays noted for the next start while a writer's is left.
+                QCOMPARE(someLeft, live && writer != "download");
             }
             QCOMPARE(QFileInfo::exists(temp), live);
         }
+    }
+
+    // The host part of writers' names is a safe file-name part and tells
+    // every two computers apart, also those whose names reduce alike.
+    void hostTagsTellComputersApart_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::newRow("two ASCII names") << "survey-pc2" << "survey-pc3";
+        QTest::newRow("Chinese names") << u8("测绘室") << u8("勘探部");
+        QTest::newRow("Chinese and dashes") << u8("测绘室") << "---";
+        QTest::newRow("Chinese and an ASCII name") << u8("测绘室-1") << "ab---1";
+        QTest::newRow("accents") << u8("büro-1") << u8("bäro-1");
+        QTest::newRow("underscore") << "lab_1" << "lab-1";
+        QTest::newRow("dot") << "lab.local" << "lab-local";
+        QTest::newRow("long names") << QString(40, 'a') + "1" << QString(40, 'a') + "2";
+        QTest::newRow("none and the earlier default") << "" << "host";
+    }
+    void hostTagsTellComputersApart()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        const QString ta = jobfiles::hostTag(a), tb = jobfiles::hostTag(b);
+        QVERIFY2(ta != tb, qPrintable(ta));
+        const QRegularExpression safe("^[A-Za-z0-9_-]{1,40}$");
+        for (const QString &tag : {ta, tb})
+            QVERIFY2(safe.match(tag).hasMatch(), qPrintable(tag));
+        // Always the same tag for one name; a name of letters, digits and
+        // dashes is its own tag, as in earlier versions.
+        QCOMPARE(jobfiles::hostTag(a), ta);
+        QCOMPARE(jobfiles::hostTag("survey-pc2"), QString("survey-pc2"));
+        // A writer's name with the tag is one of a writer's.
+        const QString temp = writerTemporaryOf(path("tags/line.grd"), ta, 4242);
+        QCOMPARE(finalOutputPath(temp), path("tags/line.grd"));
+    }
+
+    // On a computer whose name is not ASCII (set in a namespace of a child
+    // of its own), the writer files of another computer whose name reduces
+    // alike stay while fresh, although no process of their id runs here.
+    // Files of earlier versions with this computer's lossy tag are taken as
+    // this computer's only while a process of their id runs here, and else
+    // as another computer's.
+    void likeNamedComputersAreTwo()
+    {
+        const QString folder = path("alike");
+        QVERIFY(QDir().mkpath(folder));
+        // Names as the system's host name is read (in the locale's encoding).
+        const QByteArray here = u8("测绘室").toUtf8();
+        const QString hereName = QString::fromLocal8Bit(here), other = QString::fromLocal8Bit(u8("勘探部").toUtf8());
+        const qint64 ended = endedProcessId(), running = getpid(); // the child's parent
+        // What earlier versions made of both names: a '-' for each character.
+        const QString earlier(hereName.size(), '-');
+        QCOMPARE(other.size(), hereName.size());
+        struct Planted {
+            QString path;
+            int age;
+            bool kept;
+        };
+        const QList<Planted> planted{
+            {writerTemporaryOf(folder + "/a.grd", jobfiles::hostTag(other), ended), 0, true},
+            {writerTemporaryOf(folder + "/b.grd", jobfiles::hostTag(other), ended), 3600, false},
+            {writerTemporaryOf(folder + "/c.grd", jobfiles::hostTag(hereName), ended), 0, false},
+            {writerTemporaryOf(folder + "/d.grd", jobfiles::hostTag(hereName), running), 3600, true},
+            {writerTemporaryOf(folder + "/e.grd", earlier, ended), 0, true},
+            {writerTemporaryOf(folder + "/f.grd", earlier, ended), 3600, false},
+            {writerTemporaryOf(folder + "/g.grd", earlier, running), 3600, true},
+        };
+        for (const Planted &p : planted)
+            QVERIFY(writeAgedFile(p.path, "traces", p.age));
+
+        const pid_t child = fork();
+        if (child == 0) {
+            // 2: no namespace to be had here.
+            if (unshare(CLONE_NEWUSER | CLONE_NEWUTS) != 0 || sethostname(here.constData(), size_t(here.size())) != 0)
+                _exit(2);
+            if (QSysInfo::machineHostName() != hereName || !jobfiles::writerTag().startsWith(earlier + "_"))
+                _exit(3);
+            leftovers::removeIn(folder);
+            _exit(0);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 2)
+            QSKIP("no user namespace to name this computer in");
+        QCOMPARE(WEXITSTATUS(status), 0);
+        for (const Planted &p : planted)
+            QVERIFY2(QFileInfo::exists(p.path) == p.kept, qPrintable(QFileInfo(p.path).fileName()));
     }
 
     // Each writer's file is its own, and completing never replaces a file.

@@ -1,4 +1,5 @@
 #include "support/AgedFile.h"
+#include "support/WriterNames.h"
 #include "support/TestRegistry.h"
 
 #include "engine/JobFiles.h"
@@ -158,6 +159,41 @@ private slots:
         qputenv("TMPDIR", tmpdir);
         if (tmpdir.isEmpty())
             qunsetenv("TMPDIR");
+        leftovers::setJournalFile(QString());
+    }
+
+    // The start-up takes only the names writers of this program make: a
+    // visible "<name>.grd.part" (a browser's download being resumed) or a
+    // hidden one without a writer stays, however old; a dead writer's
+    // working copy goes.
+    void startUpKeepsTheUsersFiles()
+    {
+        QTemporaryDir dir, journalDir;
+        const QString journal = journalDir.filePath("leftovers.ini");
+        leftovers::setJournalFile(journal);
+        const QString data = dir.filePath(QString::fromUtf8("数据"));
+        QVERIFY(QDir().mkpath(data));
+        leftovers::noteFolder(data);
+        const QStringList kept{"survey.grd.part", "notes.GRD.part", "line7.eic.part", ".x.grd.part", "survey.grd"};
+        for (const QString &name : kept)
+            QVERIFY(writeAgedFile(data + "/" + name, "the user's"));
+        const QStringList stale{killedWriterTemporary(data + "/line-P00.grd"),
+                                killedWriterTemporary(data + "/survey.grd"),
+                                killedWriterTemporary(data + "/lab.eic")};
+        for (const QString &path : stale)
+            QVERIFY(writeAgedFile(path, "traces"));
+
+        QCOMPARE(leftovers::removeAtStartup(journal), stale.size());
+        QStringList expected = kept;
+        expected.sort();
+        QCOMPARE(entries(data), expected);
+        for (const QString &name : kept)
+        {
+            QFile f(data + "/" + name);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("the user's"));
+        }
+        QVERIFY(QSettings(journal, QSettings::IniFormat).value("folders").toStringList().isEmpty());
         leftovers::setJournalFile(QString());
     }
 };

@@ -337,15 +337,17 @@ private slots:
 // The program itself, started as a user's shell starts it.
 class TestProgramStart : public QObject {
     Q_OBJECT
-    // Whether signal sig is ignored by process pid, from its status in /proc.
-    static bool ignores(qint64 pid, int sig)
+    // Whether process pid outlives signal sig (ignores or catches it), from
+    // its status in /proc.
+    static bool outlives(qint64 pid, int sig)
     {
         QFile f(QStringLiteral("/proc/%1/status").arg(pid));
         if (!f.open(QIODevice::ReadOnly))
             return false;
         for (const QByteArray &line : f.readAll().split('\n'))
-            if (line.startsWith("SigIgn:"))
-                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (sig - 1)) & 1;
+            if (line.startsWith("SigIgn:") || line.startsWith("SigCgt:"))
+                if ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (sig - 1)) & 1)
+                    return true;
         return false;
     }
 
@@ -356,7 +358,8 @@ private slots:
         QSKIP("the program's path is not known to this build");
 #else
         // Under a file-size limit the kernel sends SIGXFSZ on a write past
-        // it; unless the program ignores it, that write ends the program.
+        // it; unless the program ignores or catches it, that write ends the
+        // program.
         // The test's own disposition is not handed down: the child starts
         // with the default, as from a shell.
         const auto previous = std::signal(SIGXFSZ, SIG_DFL);
@@ -375,7 +378,7 @@ private slots:
         const bool started = program.waitForStarted();
         std::signal(SIGXFSZ, previous);
         QVERIFY(started);
-        QTRY_VERIFY_WITH_TIMEOUT(ignores(program.processId(), SIGXFSZ) || program.state() == QProcess::NotRunning, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(outlives(program.processId(), SIGXFSZ) || program.state() == QProcess::NotRunning, 30000);
         QVERIFY2(program.state() == QProcess::Running, program.readAllStandardError().constData());
         program.kill();
         program.waitForFinished();

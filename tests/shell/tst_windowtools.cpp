@@ -2,7 +2,9 @@
 #include "ShellTestSupport.h"
 #include "support/TestRegistry.h"
 
+#include "platform/FileSizeLimit.h"
 #include "shell/MyAboutDialog.h"
+#include "shell/ProgramSettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <csignal>
 
 // System programs, captures saved as pictures, and the about box.
 class TestWindowTools : public QObject {
@@ -80,6 +84,45 @@ private slots:
         w.startProgram(1);
         QCOMPARE(log.texts(), QStringList{"未找到记事本程序，请在设置中指定！"});
         s->remove("notepadProgram");
+    }
+
+    // The program outlives a write past a file-size limit; the programs it
+    // starts do not inherit that: they start with the default disposition,
+    // as from a shell. The program started by a ribbon command writes the
+    // ignored signals of its own status beside itself.
+    void startedProgramsGetTheDefaultFileSizeSignal()
+    {
+        struct sigaction before = {};
+        sigaction(SIGXFSZ, nullptr, &before);
+        filesizelimit::survive(); // as at start-up
+        const auto restore = qScopeGuard([&] { sigaction(SIGXFSZ, &before, nullptr); });
+
+        QTemporaryDir bin;
+        const QString program = bin.path() + "/my-paint";
+        {
+            QFile f(program);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\n"
+                    "while read -r key value; do\n"
+                    "  [ \"$key\" = SigIgn: ] && echo \"$value\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.sigign\"\n"
+                    "done < /proc/self/status\n");
+            f.close();
+            f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeUser);
+        }
+        QScopedPointer<QSettings> s(TempSettings::open());
+        s->setValue("paintProgram", program);
+        s->sync();
+        PromptLog log;
+        MainWindow w;
+        w.startProgram(programs::Paint);
+        s->remove("paintProgram");
+        const QString written = program + ".sigign";
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(written), 10000);
+        bool ok = false;
+        const qulonglong ignored = readAll(written).trimmed().toULongLong(&ok, 16);
+        QVERIFY2(ok, readAll(written).constData());
+        QCOMPARE((ignored >> (SIGXFSZ - 1)) & 1, 0ull);
+        QVERIFY(log.requests.isEmpty());
     }
 
     void windowCaptureIsSavedWhole()

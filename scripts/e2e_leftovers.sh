@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# End-to-end check under a private X display of what the sweeps of leftovers
+# take and what programs started from the ribbon inherit.
+# - A noted data folder holds the user's survey.grd.part and notes.grd.part
+#   (an hour old) and a dead writer's hidden working copy: after the start
+#   the user's files are there and the working copy is gone.
+# - A one-click run of the demo profile with the user's dl.grd.part in its
+#   batch folder: the output is made and dl.grd.part stays.
+# - The paint command of the ribbon, set to a script that writes the ignored
+#   signals of its own status: SIGXFSZ (25) is not among them.
+# Screenshots go to build/screenshots/ (or $SHOTS) as leftovers-SIZE-*.png;
+# E2E_SIZE picks one screen size, by default the run is made at 1920x1080
+# and 1366x768.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+shots=${SHOTS:-$root/build/screenshots}
+
+source "$root/scripts/e2e_common.sh"
+
+if [ "${1:-}" = "--drive" ]; then
+    work=$2
+    tag=${E2E_SIZE%x24}
+    start_mirdale
+    import -window root "$shots/leftovers-$tag-1-start.png"
+    ls -A "$work/data" >"$work/data-after-start"
+    xdotool mousemove 1063 70 click 1                  # home page: paint
+    for _ in $(seq 20); do [ -e "$work/paint.sigign" ] && break; sleep 0.5; done
+    import -window root "$shots/leftovers-$tag-2-paint.png"
+    open_demo_profile
+    xdotool mousemove 248 15 click 1; sleep 1          # the data processing page
+    xdotool mousemove 40 67 click 1; sleep 4           # one-click processing
+    import -window root "$shots/leftovers-$tag-3-dialog.png"
+    click_in "一键处理" 378 518                         # confirm: the flow on this profile
+    for _ in $(seq 120); do
+        [ -e "$work/批量处理/demo-L1-B00.grd" ] && [ -e "$work/批量处理/demo-L2-B00.dpm" ] && break
+        sleep 0.5
+    done
+    sleep 3
+    import -window root "$shots/leftovers-$tag-4-one-click.png"
+    ls -A "$work/批量处理" >"$work/batch-after-run"
+    echo "driven" >"$work/driven"
+    sleep 60
+    exit 0
+fi
+
+make_fixture() {
+    local w=$1 pid host
+    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$w"
+    mkdir -p "$w/data" "$w/批量处理" "$w/home/Vesk/Mirdale"
+    # This computer's part of writers' names (a host name of ASCII letters,
+    # digits and '-' is its own), and a process that has ended.
+    host=$(hostname)
+    [[ "$host" =~ ^[A-Za-z0-9-]{1,32}$ ]] || { echo "host name $host is not plain ASCII" >&2; exit 1; }
+    sh -c 'exit 0' & pid=$!
+    wait "$pid"
+    printf 'half' >"$w/data/.line-P00.grd.$host.$pid.0123abcd.part"
+    printf 'survey download' >"$w/data/survey.grd.part"
+    printf 'notes download' >"$w/data/notes.grd.part"
+    printf 'download' >"$w/批量处理/dl.grd.part"
+    touch -d '1 hour ago' "$w/data/"* "$w/data/".*.part "$w/批量处理/dl.grd.part"
+    printf '[General]\nfolders=%s\n' "$w/data" >"$w/home/Vesk/Mirdale/leftovers.ini"
+    cat >"$w/sigign.sh" <<SCRIPT
+#!/bin/sh
+while read -r key value; do
+  [ "\$key" = SigIgn: ] && echo "\$value" >"$w/paint.tmp" && mv "$w/paint.tmp" "$w/paint.sigign"
+done </proc/self/status
+SCRIPT
+    chmod +x "$w/sigign.sh"
+    printf '[General]\npaintProgram=%s\n' "$w/sigign.sh" >"$w/home/Vesk/Mirdale.conf"
+}
+
+for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
+    tag=${size%x24}
+    mkdir -p "$shots"
+    export E2E_SIZE=$size
+    drive_under_xvfb "leftovers-$tag-end.png" 90 "$0" make_fixture
+    [ -e "$work/driven" ] || { echo "the run did not finish" >&2; exit 1; }
+    # The start: the user's files stay, the dead writer's working copy goes.
+    [ "$(cat "$work/data-after-start")" = "$(printf 'notes.grd.part\nsurvey.grd.part')" ] ||
+        { echo "data folder after the start:" >&2; cat "$work/data-after-start" >&2; exit 1; }
+    # The one-click run: its outputs are made and the download stays.
+    grep -qx 'demo-L1-B00.grd' "$work/batch-after-run" || { echo "no one-click output" >&2; exit 1; }
+    grep -qx 'dl.grd.part' "$work/batch-after-run" || { echo "dl.grd.part was removed" >&2; exit 1; }
+    [ "$(cat "$work/批量处理/dl.grd.part")" = download ] || { echo "dl.grd.part changed" >&2; exit 1; }
+    # The paint program: SIGXFSZ (25) not ignored.
+    [ -s "$work/paint.sigign" ] || { echo "the paint program did not start" >&2; exit 1; }
+    ignored=$((16#$(cat "$work/paint.sigign")))
+    (( (ignored >> 24) & 1 )) && { echo "the paint program ignores SIGXFSZ" >&2; exit 1; }
+    echo "$tag: start kept $(tr '\n' ' ' <"$work/data-after-start")and took the working copy;" \
+        "one-click left: $(tr '\n' ' ' <"$work/batch-after-run");" \
+        "paint's SigIgn $(cat "$work/paint.sigign") (SIGXFSZ clear) (see $shots/leftovers-$tag-*.png)"
+    rm -rf "$work"
+done
