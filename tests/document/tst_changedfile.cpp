@@ -1,5 +1,6 @@
 #include "DocHost.h"
 #include "DocTestSupport.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/TestRegistry.h"
 
 #include "core/Exception.h"
@@ -361,33 +362,45 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.path() + "/A.rst"));
     }
 
-    // Results that could not be saved as the document closes because their
-    // data file is gone are told in one message naming the files; a file put
-    // back while it is shown gets them; a file cut short still gets them.
+    // Results that could not be saved as the document closes are told in one
+    // message naming the files: 112 when every such data file is gone, else
+    // 113 with each results file and its reason. A file put back, or a folder
+    // made writable, while it is shown gets them; a file cut short still gets
+    // them.
     void unsavedResultsToldAtClose_data()
     {
         QTest::addColumn<QStringList>("gone");  // channel files deleted
-        QTest::addColumn<bool>("putBack");      // A is back before the message is answered
+        QTest::addColumn<bool>("readOnly");     // the folder cannot be written
+        QTest::addColumn<bool>("putBack");      // A is back (the folder writable) before the message is answered
         QTest::addColumn<QStringList>("after"); // the folder after closing
-        QTest::newRow("one file gone") << QStringList{"A"} << false << QStringList{"B.grd", "B.rst"};
-        QTest::newRow("both gone") << QStringList{"A", "B"} << false << QStringList();
-        QTest::newRow("put back") << QStringList{"A"} << true << QStringList{"A.grd", "A.rst", "B.grd", "B.rst"};
+        QTest::newRow("one file gone") << QStringList{"A"} << false << false << QStringList{"B.grd", "B.rst"};
+        QTest::newRow("both gone") << QStringList{"A", "B"} << false << false << QStringList();
+        QTest::newRow("put back") << QStringList{"A"} << false << true
+                                  << QStringList{"A.grd", "A.rst", "B.grd", "B.rst"};
         QTest::newRow("none gone, A cut short")
-            << QStringList() << false << QStringList{"A.grd", "A.rst", "B.grd", "B.rst"};
+            << QStringList() << false << false << QStringList{"A.grd", "A.rst", "B.grd", "B.rst"};
+        QTest::newRow("read-only folder") << QStringList() << true << false << QStringList{"A.grd", "B.grd"};
+        QTest::newRow("read-only folder made writable")
+            << QStringList() << true << true << QStringList{"A.grd", "A.rst", "B.grd", "B.rst"};
+        QTest::newRow("one file gone, read-only folder") << QStringList{"A"} << true << false << QStringList{"B.grd"};
     }
     void unsavedResultsToldAtClose()
     {
         QFETCH(QStringList, gone);
+        QFETCH(bool, readOnly);
         QFETCH(bool, putBack);
         QFETCH(QStringList, after);
         QTemporaryDir dir;
         const QList<QFileInfo> files = writeProfile(dir.path(), {"A", "B"}, ProfileWriter(ScanLen, 50));
         const QString a = files[0].absoluteFilePath(), b = files[1].absoluteFilePath();
         const QByteArray whole = readAll(a);
+        std::unique_ptr<ReadOnlyFolder> locked;
         QStringList texts;
         prompt::ScopedHandler handler([&](const prompt::Request &r) {
             texts << r.text;
-            if (putBack && r.text.endsWith("- 112"))
+            if (putBack && readOnly)
+                locked.reset();
+            else if (putBack && r.text.endsWith("- 112"))
                 writeFile(a, whole);
             return prompt::Reply{true, int(QMessageBox::Ok)};
         });
@@ -399,17 +412,42 @@ private slots:
         doc->addTarget(t, 1);
         for (const QString &name : gone)
             QVERIFY(QFile::remove(dir.path() + "/" + name + ".grd"));
-        if (gone.isEmpty())
+        if (gone.isEmpty() && !readOnly)
             cutFile(a, 1024 + 2 * ScanLen * 10);
+        if (readOnly) {
+            locked = std::make_unique<ReadOnlyFolder>(dir.path());
+            if (!locked->isValid())
+                QSKIP("the folder cannot be made read-only here");
+        }
         doc->close();
+        doc->close(); // told once
+        locked.reset();
 
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), after);
-        if (gone.isEmpty()) {
+        if (gone.isEmpty() && !readOnly) {
             QCOMPARE(texts, QStringList());
             return;
         }
         QCOMPARE(texts.size(), 1);
         const QString told = texts.first();
+        if (readOnly) {
+            const QString ra = dir.path() + "/A.rst", rb = dir.path() + "/B.rst";
+            const QStringList lines = told.split('\n');
+            QCOMPARE(lines.size(), 3);
+            QVERIFY(lines[0].startsWith("文件" + ra + "、" + rb + "未能保存："));
+            QVERIFY(lines[0].endsWith("- 113"));
+            if (gone.contains("A"))
+                QCOMPARE(lines[1], ra + "：数据文件" + a + "已不存在（已被删除、移走或无法访问）");
+            else
+                QVERIFY(lines[1].startsWith(ra + "：无法以写入方式打开（"));
+            QVERIFY(lines[2].startsWith(rb + "：无法以写入方式打开（"));
+            if (putBack) {
+                auto again = openDoc(files);
+                QCOMPARE(again->excCount(0), 1);
+                QCOMPARE(again->targetCount(1), 1);
+            }
+            return;
+        }
         QVERIFY(told.endsWith("- 112"));
         QCOMPARE(told.startsWith("数据文件" + a), gone.contains("A"));
         QCOMPARE(told.contains(b), gone.contains("B"));
