@@ -391,7 +391,8 @@ public:
     void addExc(Exception *exc, int chan);
     // One unconfirmed anomaly per detector result.
     void addDetections(const QList<Detection> &detections, int chan);
-    void setLayerPegRanges(int beginPeg, float beginPegAdd, int endPeg, float endPegAdd, int showInter, int chan);
+    // Whether a layer's range changed (the channel is then marked changed).
+    bool setLayerPegRanges(int beginPeg, float beginPegAdd, int endPeg, float endPegAdd, int showInter, int chan);
     // Line or point display of the current channel's selected layer.
     void toggleLayerFill();
     // Thickness of the selected layer: wave velocity, then a job.
@@ -875,6 +876,8 @@ public:
     // adds, changes or deletes them on a channel whose file is gone is
     // refused with one message. chan -1: every channel of the document.
     bool resultsEditable(int chan);
+    // The same for a command that changes the results of these channels.
+    bool resultsEditableIn(const QList<int> &chans);
     // Saves results and histories as the document closes and tells, in one
     // message, every channel whose results (or history) could not be saved,
     // with the reason; OK tries once more (a file put back or a disk with

@@ -84,10 +84,19 @@ void GRDView::fileChangesTold()
 
 bool GRDView::resultsEditable(int chan)
 {
+    QList<int> chans;
+    for (int c = 0; c < m_files.size() && c < MaxChannels; ++c)
+        if (chan < 0 || c == chan)
+            chans << c;
+    return resultsEditableIn(chans);
+}
+
+bool GRDView::resultsEditableIn(const QList<int> &chans)
+{
     QStringList gone;
     int told = -1;
-    for (int c = 0; c < m_files.size() && c < MaxChannels; ++c) {
-        if ((chan >= 0 && c != chan) || dataFileState(c) != DataFileState::Gone)
+    for (int c : chans) {
+        if (c < 0 || c >= m_files.size() || c >= MaxChannels || dataFileState(c) != DataFileState::Gone)
             continue;
         gone << dataFileChange(c, DataFileState::Gone);
         told = c;
