@@ -232,6 +232,8 @@ public:
     // when it was refused) so that new results never replace it; true when
     // nothing is left at the ".rst" name to protect.
     bool keepDamagedResult(int chan);
+    // Tells a failed write of the ".rst" once (m_resultWriteProblem holds why).
+    void resultWriteFailed(int chan, const QString &path);
     static QString sideFilePath(const QFileInfo &dataFile, const QString &suffix);
 
     // --- trace index ---------------------------------------------------------
@@ -389,7 +391,8 @@ public:
     void addExc(Exception *exc, int chan);
     // One unconfirmed anomaly per detector result.
     void addDetections(const QList<Detection> &detections, int chan);
-    void setLayerPegRanges(int beginPeg, float beginPegAdd, int endPeg, float endPegAdd, int showInter, int chan);
+    // Whether a layer's range changed (the channel is then marked changed).
+    bool setLayerPegRanges(int beginPeg, float beginPegAdd, int endPeg, float endPegAdd, int showInter, int chan);
     // Line or point display of the current channel's selected layer.
     void toggleLayerFill();
     // Thickness of the selected layer: wave velocity, then a job.
@@ -740,6 +743,8 @@ private:
     QString m_resultKeptPath[MaxChannels];
     // A failed write of the ".rst" has been reported (until one succeeds).
     bool m_resultWriteReported[MaxChannels] = {};
+    // Why the last write of the ".rst" failed (empty: it did not).
+    QString m_resultWriteProblem[MaxChannels];
     // The ".dpm" could not be read whole: the history is unknown, and neither
     // that file nor (for outputs of this channel) a history claiming to be
     // whole is ever written.
@@ -748,6 +753,7 @@ private:
     // that failure has been reported.
     bool m_historyUnsaved[MaxChannels] = {};
     bool m_historyWriteReported[MaxChannels] = {};
+    QString m_historyWriteProblem[MaxChannels];
     // Index files whose failure to open has been reported; the status bar
     // reads records as the mouse moves, so the user hears of it once.
     mutable QSet<QString> m_idxOpenReported;
@@ -868,9 +874,12 @@ public:
     // adds, changes or deletes them on a channel whose file is gone is
     // refused with one message. chan -1: every channel of the document.
     bool resultsEditable(int chan);
+    // The same for a command that changes the results of these channels.
+    bool resultsEditableIn(const QList<int> &chans);
     // Saves results and histories as the document closes and tells, in one
-    // message, the channels whose results could not be saved because their
-    // data file is gone (a file put back meanwhile gets them then).
+    // message, every channel whose results (or history) could not be saved,
+    // with the reason; OK tries once more (a file put back or a disk with
+    // room by then gets them).
     void saveOnClose();
 
 private:
@@ -889,6 +898,9 @@ private:
     DataFileState m_fileChangeReported[MaxChannels] = {};
     // The unsaved results were told as the document closed.
     bool m_unsavedResultsTold = false;
+    // Saving as the document closes: a failed save is told in the one
+    // message of the close, not on its own.
+    bool m_savingOnClose = false;
     // Readers of the clicked scan for the views: told once.
     bool readPressScanFor(char *buffer, int chan, ReadReport report);
 

@@ -121,13 +121,20 @@ void GRDView::addDetections(const QList<Detection> &detections, int chan)
     outputView(chan)->update();
 }
 
-void GRDView::setLayerPegRanges(int beginPeg, float beginPegAdd, int endPeg, float endPegAdd, int showInter, int chan)
+bool GRDView::setLayerPegRanges(int beginPeg, float beginPegAdd, int endPeg, float endPegAdd, int showInter, int chan)
 {
     if (!validChan(chan))
-        return;
-    for (Layer *l : qAsConst(m_layers[chan]))
+        return false;
+    bool changed = false;
+    for (Layer *l : qAsConst(m_layers[chan])) {
+        const PegRange old = l->pegRange();
         l->setPegRange(beginPeg, beginPegAdd, endPeg, endPegAdd, showInter);
-    setModified(chan);
+        changed = changed || !(l->pegRange() == old);
+    }
+    // The same range again has nothing to save.
+    if (changed)
+        setModified(chan);
+    return changed;
 }
 
 void GRDView::toggleLayerFill()

@@ -3,9 +3,11 @@
 // hears of it once; commands that need the traces say so every time.
 #include "GRDView.h"
 
+#include "core/HeaderCheck.h"
 #include "platform/Prompt.h"
 
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 GRDView::DataFileState GRDView::dataFileState(int c) const
 {
@@ -82,10 +84,19 @@ void GRDView::fileChangesTold()
 
 bool GRDView::resultsEditable(int chan)
 {
+    QList<int> chans;
+    for (int c = 0; c < m_files.size() && c < MaxChannels; ++c)
+        if (chan < 0 || c == chan)
+            chans << c;
+    return resultsEditableIn(chans);
+}
+
+bool GRDView::resultsEditableIn(const QList<int> &chans)
+{
     QStringList gone;
     int told = -1;
-    for (int c = 0; c < m_files.size() && c < MaxChannels; ++c) {
-        if ((chan >= 0 && c != chan) || dataFileState(c) != DataFileState::Gone)
+    for (int c : chans) {
+        if (c < 0 || c >= m_files.size() || c >= MaxChannels || dataFileState(c) != DataFileState::Gone)
             continue;
         gone << dataFileChange(c, DataFileState::Gone);
         told = c;
@@ -112,24 +123,57 @@ void GRDView::saveOnClose()
     for (int c = 0; tell && c < m_chanCount && c < m_files.size(); ++c)
         if (m_modified[c] && !dataFileExists(c))
             m_fileChangeReported[c] = dataFileState(c);
+    const QScopedValueRollback<bool> closing(m_savingOnClose, true);
     saveResults();
     saveProcessParams();
     if (!tell)
         return;
-    QStringList files;
+    // Every channel left unsaved, whatever the reason, in one message.
+    QStringList goneFiles, files, reasons;
     QList<int> chans;
     for (int c = 0; c < m_chanCount && c < m_files.size(); ++c) {
-        if (m_modified[c] && !dataFileExists(c)) {
-            files << filePath(c);
-            chans << c;
+        const bool gone = !dataFileExists(c);
+        // Results not written for no failure (a damaged file kept for an
+        // empty set) have nothing to lose.
+        const bool results = m_modified[c] && (gone || !m_resultWriteProblem[c].isEmpty());
+        const bool history = m_historyUnsaved[c] && !gone;
+        if (!results && !history)
+            continue;
+        chans << c;
+        if (gone) {
+            goneFiles << filePath(c);
+            files << sideFilePath(m_files.at(c), QStringLiteral(".rst"));
+            reasons << tr("数据文件%1已不存在（已被删除、移走或无法访问）").arg(filePath(c));
+            continue;
+        }
+        if (results) {
+            files << sideFilePath(m_files.at(c), QStringLiteral(".rst"));
+            reasons << m_resultWriteProblem[c];
+        }
+        if (history) {
+            files << sideFilePath(m_files.at(c), QStringLiteral(".dpm"));
+            reasons << m_historyWriteProblem[c];
         }
     }
-    if (files.isEmpty())
+    if (chans.isEmpty())
         return;
     m_unsavedResultsTold = true;
-    prompt::information(nullptr, tr("提示"),
-                        tr("数据文件%1已不存在，该通道的解释结果未能保存：将文件放回原处后点“确定”即可保存，否则这些结果将被丢弃！- 112")
-                            .arg(files.join(tr("、"))));
+    QString text;
+    if (goneFiles.size() == chans.size()) {
+        text = tr("数据文件%1已不存在，该通道的解释结果未能保存：将文件放回原处后点“确定”即可保存，否则这些结果将被丢弃！- 112")
+                   .arg(goneFiles.join(tr("、")));
+    } else {
+        text = tr("文件%1未能保存：排除下列原因后点“确定”即可再次保存，否则未保存的解释结果和处理信息将被丢弃！- 113")
+                   .arg(files.join(tr("、")));
+        if (files.size() == 1) {
+            text = headercheck::withReason(text, reasons.first());
+        } else {
+            for (int i = 0; i < files.size(); ++i)
+                text = headercheck::withReason(text, headercheck::named(files.at(i), reasons.at(i)));
+        }
+    }
+    prompt::information(nullptr, tr("提示"), text);
+    // Tried once more; what still fails is dropped as the message said.
     for (int c : chans) {
         saveResult(c);
         saveProcessParam(c);

@@ -6,6 +6,7 @@
 #include "core/BinaryIO.h"
 #include "core/Exception.h"
 #include "core/Explain.h"
+#include "core/HeaderCheck.h"
 #include "core/QProcessParam.h"
 #include "core/RecordList.h"
 #include "core/ResultFile.h"
@@ -13,7 +14,67 @@
 #include "core/Target.h"
 #include "platform/Prompt.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QSaveFile>
+
+#include <cerrno>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+// The system's text of a failed write that means there is no room left.
+bool noRoom(const QString &systemText)
+{
+    for (int error : {ENOSPC, EFBIG
+#ifdef EDQUOT
+                      , EDQUOT
+#endif
+         })
+        if (systemText == qt_error_string(error))
+            return true;
+    return false;
+}
+
+// Saves a side file whole or not at all (see safesave::commit) and says why
+// it failed: empty when the new file is in place. The contents are made first
+// and written unbuffered until a write takes nothing: a write cut short keeps
+// no reason, the next one gets the system's.
+QString saveSideFile(const QString &path, const std::function<bool(QIODevice *)> &write)
+{
+    QByteArray bytes;
+    QBuffer made(&bytes);
+    made.open(QIODevice::WriteOnly);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return noRoom(f.errorString()) ? headercheck::systemWriteProblem(f.errorString())
+                                       : GRDView::tr("无法以写入方式打开（%1）").arg(f.errorString());
+    QString why;
+    if (!write(&made)) {
+        why = headercheck::systemWriteProblem(made.errorString());
+    } else {
+        for (qint64 done = 0; done < bytes.size();) {
+            const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
+            if (n <= 0) {
+                why = headercheck::systemWriteProblem(f.errorString());
+                break;
+            }
+            done += n;
+        }
+    }
+#ifdef Q_OS_UNIX
+    // Taken before the commit drops the file and its error.
+    if (why.isEmpty() && ::fsync(f.handle()) != 0)
+        why = headercheck::writeProblem(errno);
+#endif
+    if (!why.isEmpty())
+        f.cancelWriting();
+    if (safesave::commit(f))
+        return QString();
+    return why.isEmpty() ? headercheck::systemWriteProblem(f.errorString()) : why;
+}
+} // namespace
 
 // --- processing history ----------------------------------------------------------
 
@@ -27,17 +88,22 @@ void GRDView::saveProcessParam(int c)
         return;
     }
     const QString path = sideFilePath(m_files.at(c), QStringLiteral(".dpm"));
-    const bool written = safesave::writeFile(path, [this, c](QIODevice *dev) {
+    m_historyWriteProblem[c] = saveSideFile(path, [this, c](QIODevice *dev) {
         return QProcessParam::writeList(dev, m_processHistory[c]);
     });
     // A history that could not be written keeps the old file and is tried
-    // again at the next writing point; the user hears of it once.
+    // again at the next writing point; the user hears of it once (as the
+    // document closes, in the one message of that close).
+    const bool written = m_historyWriteProblem[c].isEmpty();
     m_historyUnsaved[c] = !written;
     if (written) {
         m_historyWriteReported[c] = false;
     } else if (!m_historyWriteReported[c]) {
         m_historyWriteReported[c] = true;
-        prompt::information(nullptr, tr("提示"), tr("保存处理信息文件%1失败！- 074").arg(path));
+        if (!m_savingOnClose)
+            prompt::information(nullptr, tr("提示"),
+                                headercheck::withReason(tr("保存处理信息文件%1失败！- 074").arg(path),
+                                                        m_historyWriteProblem[c]));
     }
 }
 
@@ -134,32 +200,53 @@ void GRDView::saveResult(int c)
         // A file that could not be read is the user's only copy of those
         // results: it is not removed for an empty set.
         // Done once: the save timer calls this every second.
-        if (!m_resultDamaged[c] && (QFile::remove(path) || !QFile::exists(path)))
+        if (m_resultDamaged[c])
+            return;
+        QFile old(path);
+        if (old.remove() || !old.exists()) {
             m_modified[c] = false;
+            m_resultWriteReported[c] = false;
+            m_resultWriteProblem[c].clear();
+            return;
+        }
+        // Left in place, the old results would come back at the next opening.
+        m_resultWriteProblem[c] = tr("无法删除原有的结果文件（%1）").arg(old.errorString());
+        resultWriteFailed(c, path);
         return;
     }
     // A damaged file moves aside first; where it cannot, it stays and nothing
     // is written over it.
-    const bool written = keepDamagedResult(c) && safesave::writeFile(path, [this, c](QIODevice *dev) {
-        m_groundLayers[c].write(dev);
-        writeLayers(dev, c);
-        writeExcs(dev, c);
-        writeTargets(dev, c);
-        writeExplains(dev, c);
-        return true; // a failed write shows in the file's error state
-    });
-    if (!written) {
-        // The results stay modified and are tried again at the next writing
-        // point; the user hears of it once, not every second.
-        if (!m_resultWriteReported[c]) {
-            m_resultWriteReported[c] = true;
-            prompt::information(nullptr, tr("提示"), tr("保存结果文件%1失败！- 059").arg(path));
-        }
+    if (!keepDamagedResult(c))
+        m_resultWriteProblem[c] = tr("已损坏的原文件无法移为%1").arg(m_resultKeptPath[c]);
+    else
+        m_resultWriteProblem[c] = saveSideFile(path, [this, c](QIODevice *dev) {
+            m_groundLayers[c].write(dev);
+            writeLayers(dev, c);
+            writeExcs(dev, c);
+            writeTargets(dev, c);
+            writeExplains(dev, c);
+            return true; // a failed write shows in the file's error state
+        });
+    if (!m_resultWriteProblem[c].isEmpty()) {
+        resultWriteFailed(c, path);
         return;
     }
     m_resultWriteReported[c] = false;
     m_modified[c] = false;
     m_resultDamaged[c] = false;
+}
+
+void GRDView::resultWriteFailed(int c, const QString &path)
+{
+    // The results stay modified and are tried again at the next writing
+    // point; the user hears of it once, not every second (as the document
+    // closes, in the one message of that close).
+    if (m_resultWriteReported[c])
+        return;
+    m_resultWriteReported[c] = true;
+    if (!m_savingOnClose)
+        prompt::information(nullptr, tr("提示"),
+                            headercheck::withReason(tr("保存结果文件%1失败！- 059").arg(path), m_resultWriteProblem[c]));
 }
 
 void GRDView::saveResults()

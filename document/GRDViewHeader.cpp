@@ -108,6 +108,9 @@ void GRDView::setPegRange(int beginPeg, float beginPegAdd, int endPeg, float end
             if (!writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 029")))
                 continue;
             refreshViewHeader(c);
+            // The results' chainages follow the new range (the report
+            // dialogs give their own layer the range first).
+            setModified(c);
         }
         setLayerPegRanges(beginPeg, beginPegAdd, endPeg, endPegAdd, showInter, c);
         for (Exception *e : qAsConst(m_excs[c]))

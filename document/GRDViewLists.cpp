@@ -176,10 +176,15 @@ bool GRDView::excLessThan(const Exception *a, const Exception *b) { return a->ce
 
 void GRDView::sortTargets()
 {
-    // Only a channel whose order changed has results to save.
-    for (int c = 0; c < m_chanCount; ++c) {
-        if (std::is_sorted(m_targets[c].begin(), m_targets[c].end(), targetLessThan))
-            continue;
+    // Only a channel whose order changes has results to save; the command is
+    // refused when one of them could not be saved.
+    QList<int> unsorted;
+    for (int c = 0; c < m_chanCount; ++c)
+        if (!std::is_sorted(m_targets[c].begin(), m_targets[c].end(), targetLessThan))
+            unsorted << c;
+    if (!resultsEditableIn(unsorted))
+        return;
+    for (int c : qAsConst(unsorted)) {
         std::sort(m_targets[c].begin(), m_targets[c].end(), targetLessThan);
         setModified(c);
     }
@@ -188,9 +193,13 @@ void GRDView::sortTargets()
 
 void GRDView::sortExcs()
 {
-    for (int c = 0; c < m_chanCount; ++c) {
-        if (std::is_sorted(m_excs[c].begin(), m_excs[c].end(), excLessThan))
-            continue;
+    QList<int> unsorted;
+    for (int c = 0; c < m_chanCount; ++c)
+        if (!std::is_sorted(m_excs[c].begin(), m_excs[c].end(), excLessThan))
+            unsorted << c;
+    if (!resultsEditableIn(unsorted))
+        return;
+    for (int c : qAsConst(unsorted)) {
         std::sort(m_excs[c].begin(), m_excs[c].end(), excLessThan);
         setModified(c);
     }

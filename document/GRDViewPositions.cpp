@@ -49,27 +49,22 @@ void GRDView::calcExcPos(Exception *exc, int c)
     exc->setDepthRange(top, bottom);
     const bool depthMoved = top != oldTop || bottom != oldBottom;
 
-    int km = 0;
-    float m = 0;
-    exc->beginPeg(&km, &m);
-    const double oldBegin = double(km) * 1000 + m;
-    exc->endPeg(&km, &m);
-    const double oldEnd = double(km) * 1000 + m;
-    const double newBegin = pegAtScan(b, c), newEnd = pegAtScan(e, c);
-    for (int i = 0; i < 2; ++i) {
-        int k = 0;
-        float metres = 0;
-        splitPegCm(i == 0 ? newBegin : newEnd, k, metres);
-        if (i == 0)
-            exc->setBeginPeg(k, metres);
-        else
-            exc->setEndPeg(k, metres);
-    }
+    // Compared as stored (kilometre and float metres): the same chainage
+    // again is no change.
+    int oldKm[2] = {}, km[2] = {};
+    float oldM[2] = {}, m[2] = {};
+    exc->beginPeg(&oldKm[0], &oldM[0]);
+    exc->endPeg(&oldKm[1], &oldM[1]);
+    splitPegCm(pegAtScan(b, c), km[0], m[0]);
+    splitPegCm(pegAtScan(e, c), km[1], m[1]);
+    exc->setBeginPeg(km[0], m[0]);
+    exc->setEndPeg(km[1], m[1]);
+    const bool pegMoved = km[0] != oldKm[0] || m[0] != oldM[0] || km[1] != oldKm[1] || m[1] != oldM[1];
     const TraceIndexRecord rec = idxRecord(exc->centerScan(), c);
     // A record without a fix has no position: 0 stands for none.
     exc->setLon(rec.hasPosition() ? rec.longitude() : 0);
     exc->setLat(rec.hasPosition() ? rec.latitude() : 0);
-    if (depthMoved || std::abs(newBegin - oldBegin) >= 1e-9 || std::abs(newEnd - oldEnd) >= 1e-9)
+    if (depthMoved || pegMoved)
         m_modified[c] = true;
 }
 

@@ -537,7 +537,7 @@ void GRDView::runReportJob(const LayerReportOpt &opt, int mode, int kind, QWidge
 
 void GRDView::showLayerReport()
 {
+    // The dialog marks the channel when it writes into the layer.
     if (ViewHost *host = ViewHost::instance())
         host->showLayerReportDialog(this);
-    setModified(m_curChan);
 }

@@ -10,6 +10,7 @@
 #include "views/FileUtils.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDesktopWidget>
@@ -30,6 +31,16 @@ enum SegColumn { ColBegin, ColEnd, ColErrorN, ColDesign, ColSelect };
 void notice(const QString &text)
 {
     prompt::information(nullptr, LayerReportDialog::tr("提示"), text);
+}
+
+// The layer as its results file holds it.
+QByteArray layerBytes(const Layer *layer)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    layer->write(&buf);
+    return bytes;
 }
 } // namespace
 
@@ -205,8 +216,29 @@ void LayerReportDialog::setGrdView(GRDView *view)
         if (!fit)
             m_designSegs.clear();
     }
+    m_binding = true;
     fillSegTable();
+    m_binding = false;
+    m_keptLayer = m_layer;
+    m_keptBytes = m_layer ? layerBytes(m_layer) : QByteArray();
     m_segPanelVisible = !m_designSegs.isEmpty();
+}
+
+void LayerReportDialog::markLayerChange()
+{
+    if (!m_grdView || !m_layer)
+        return;
+    const QByteArray now = layerBytes(m_layer);
+    const bool same = m_keptLayer == m_layer && now == m_keptBytes;
+    const bool other = m_keptLayer != m_layer; // another layer since: nothing to compare
+    m_keptLayer = m_layer;
+    m_keptBytes = now;
+    if (same || other)
+        return;
+    for (int c = 0; c < m_grdView->chanCount(); ++c)
+        for (int i = 0; i < m_grdView->layerCount(c); ++i)
+            if (m_grdView->layer(i, c) == m_layer)
+                m_grdView->setModified(c);
 }
 
 void LayerReportDialog::onViewClosed()
@@ -396,6 +428,10 @@ void LayerReportDialog::startReport(bool segments)
         notice(tr("当前层位厚度值不存在，请先计算！"));
         return;
     }
+    // The report writes its settings into the layer: refused where they
+    // could not be saved.
+    if (!view->resultsEditable(chan))
+        return;
     const QString filter = tr("Excel文件(*%1)").arg(QStringLiteral(".xlsx"));
     const QString data = view->filePath(chan);
     const QString prefix = view->pegType();
@@ -474,6 +510,11 @@ void LayerReportDialog::startReport(bool segments)
     layer->setDesignSegments(m_designSegs);
     layer->setReportSegments(m_reportSegs);
     layer->setSelectedSegments(flags);
+    // The same settings again have nothing to save.
+    if (layer == m_layer)
+        markLayerChange();
+    else
+        view->setModified(chan);
     accept();
     view->runReportJob(opt, 0, 4, view->parentWidget());
 }
@@ -540,6 +581,13 @@ void LayerReportDialog::clearSegments()
 }
 
 void LayerReportDialog::fillSegTable()
+{
+    fillSegRows();
+    if (!m_binding)
+        markLayerChange();
+}
+
+void LayerReportDialog::fillSegRows()
 {
     QTableWidget *t = ui->tableWidget_segdesignthick;
     ui->pushButton_segreport->setEnabled(false);
@@ -686,6 +734,7 @@ void LayerReportDialog::segCellChanged(QTableWidgetItem *item, int column, int l
     if (m_layer) {
         m_layer->setDesignSegments(m_designSegs);
         m_layer->setReportSegments(m_reportSegs);
+        markLayerChange();
     }
 }
 

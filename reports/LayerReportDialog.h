@@ -40,6 +40,7 @@ public:
     // Stores the design segments in the layer, derives and stores the report
     // segments and refills the table.
     void fillSegTable();
+    void fillSegRows();
     bool findDesignSeg(int key, LayerSegment *out) const;
     static bool sameSegments(const QList<LayerSegment> &a, const QList<LayerSegment> &b);
     void clearSegments();
@@ -101,6 +102,8 @@ private:
     // segment lists, anything else brings the cell's old value back.
     void segCellChanged(QTableWidgetItem *item, int column, int low, int high);
     Layer *currentLayer() const;
+    // Marks the document changed when the dialog changed the layer.
+    void markLayerChange();
 
     Ui::LayerReportDialog *ui;
     QPointer<GRDView> m_grdView;
@@ -117,6 +120,11 @@ private:
     QList<LayerSegment> m_reportSegs;
     // The layer the table was last filled for.
     QPointer<Layer> m_layer;
+    // That layer as the results file would hold it when the dialog was bound
+    // or last marked it changed: only a real change marks its channel.
+    QPointer<Layer> m_keptLayer;
+    QByteArray m_keptBytes;
+    bool m_binding = false;
     QButtonGroup *m_typeGroup = nullptr;
     QButtonGroup *m_roadGroup = nullptr;
 };

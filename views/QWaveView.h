@@ -462,6 +462,7 @@ private:
     int m_refLineCount = 0;
     int m_dragRefLine = 0;
     int m_anomalyHandle = 0;
+    QRectF m_handleRect; // the pressed anomaly's rectangle as the press found it
     int m_moveRefused = -1; // moving the selection in this press: -1 not tried, 0 allowed, 1 refused
     int m_layerRangeA = 0;
     int m_layerRangeB = 0;

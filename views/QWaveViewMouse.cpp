@@ -122,6 +122,15 @@ void QWaveView::mousePressEvent(QMouseEvent *event)
                         break;
                     }
                 }
+                m_handleRect = exc->rect();
+                // A handle grabbed starts a resize: refused at once where it
+                // could not be saved.
+                if (m_anomalyHandle > 0 && !m_grdView->resultsEditable(m_chanNum)) {
+                    m_anomalyHandle = 0;
+                    m_moveRefused = 1;
+                    m_grdView->unselect(m_chanNum);
+                    m_grdView->repaintViews();
+                }
             }
             update();
             break;
@@ -264,7 +273,8 @@ void QWaveView::arrowDrag(const QPointF &pos, const QPointF &p)
     if (m_moveRefused == 1)
         return;
     QObject *obj = m_grdView->selectedObj(m_chanNum);
-    if (obj && m_moveRefused < 0 && (qobject_cast<Explain *>(obj) || qobject_cast<Target *>(obj))) {
+    if (obj && m_moveRefused < 0
+        && (qobject_cast<Explain *>(obj) || qobject_cast<Target *>(obj) || qobject_cast<Exception *>(obj))) {
         // One answer for the whole drag: a move that could not be saved is refused once.
         m_moveRefused = m_grdView->resultsEditable(m_chanNum) ? 0 : 1;
         if (m_moveRefused == 1) {
@@ -332,9 +342,11 @@ void QWaveView::mouseReleaseEvent(QMouseEvent *event)
             m_grdView->showScanOnMap(s_cursorScan);
         setCursor(Qt::ArrowCursor);
         if (m_anomalyHandle > 0) {
+            // A click on a handle without a drag changes nothing.
             if (auto *exc = qobject_cast<Exception *>(m_grdView->selectedObj(m_chanNum))) {
                 exc->normalize();
-                m_grdView->setModified(m_chanNum);
+                if (exc->rect() != m_handleRect)
+                    m_grdView->setModified(m_chanNum);
             }
             m_anomalyHandle = 0;
         }

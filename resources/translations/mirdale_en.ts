@@ -810,6 +810,22 @@
         <translation>The data file %1 no longer exists; the interpretation results of its channel could not be saved: put the file back where it was and click OK to save them, otherwise they are discarded! - 112</translation>
     </message>
     <message>
+        <source>文件%1未能保存：排除下列原因后点“确定”即可再次保存，否则未保存的解释结果和处理信息将被丢弃！- 113</source>
+        <translation>The file %1 could not be saved: remove the cause below and click OK to save again, otherwise the unsaved interpretation results and processing history are discarded! - 113</translation>
+    </message>
+    <message>
+        <source>数据文件%1已不存在（已被删除、移走或无法访问）</source>
+        <translation>the data file %1 no longer exists (deleted, moved or out of reach)</translation>
+    </message>
+    <message>
+        <source>已损坏的原文件无法移为%1</source>
+        <translation>the damaged file could not be moved to %1</translation>
+    </message>
+    <message>
+        <source>无法删除原有的结果文件（%1）</source>
+        <translation>the old result file cannot be removed (%1)</translation>
+    </message>
+    <message>
         <source>、</source>
         <translation>, </translation>
     </message>

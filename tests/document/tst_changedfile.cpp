@@ -1,15 +1,21 @@
 #include "DocHost.h"
 #include "DocTestSupport.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/TestRegistry.h"
 
 #include "core/Exception.h"
 #include "core/Explain.h"
 #include "core/QProcessParam.h"
 #include "core/Target.h"
+#include "reports/LayerReportDialog.h"
+#include "reports/ReportTestSupport.h"
 #include "views/QWaveView.h"
 #include "views/WaveViewInput.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QApplication>
 #include <QMenu>
 #include <QTimer>
@@ -144,6 +150,17 @@ Counts countsOf(GRDView *doc, int c, const Objects &o)
             samples += 1000 + doc->layer(0, c)->curve().at(i)->sample();
     return {doc->excCount(c), doc->targetCount(c), doc->explainCount(c), doc->layerCount(c), samples,
             doc->groundLayer(c)->curve().count(), doc->excCount(c) ? o.exc->rect() : QRectF()};
+}
+
+// The layers hold the profile's chainage range, as tracked layers do, and
+// Its anomalies hold their chainages and depths, as those made in the views do.
+void givePegRange(GRDView *doc, int c)
+{
+    const PegRange r = doc->pegRange();
+    for (int i = 0; i < doc->layerCount(c); ++i)
+        doc->layer(i, c)->setPegRange(r.beginPeg, r.beginPegAdd, r.endPeg, r.endPegAdd, r.showInter);
+    for (int i = 0; i < doc->excCount(c); ++i)
+        doc->updateExcPos(doc->exc(i, c), c);
 }
 
 void run(GRDView *doc, int c, Command command, const Objects &o)
@@ -361,33 +378,183 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.path() + "/A.rst"));
     }
 
-    // Results that could not be saved as the document closes because their
-    // data file is gone are told in one message naming the files; a file put
-    // back while it is shown gets them; a file cut short still gets them.
+    // Commands that would change the results of a channel whose data file is
+    // gone are refused with one message; one that changes nothing marks
+    // nothing. Either way the close has no unsaved results to tell.
+    void unmadeChangesOnAGoneFile_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("refused"); // one 108; else nothing is said
+        QTest::newRow("targets sorted in the dock") << "sort targets" << true;
+        QTest::newRow("anomalies sorted in the dock") << "sort anomalies" << true;
+        QTest::newRow("anomaly handle clicked") << "handle click" << true;
+        QTest::newRow("anomaly handle dragged") << "handle drag" << true;
+        QTest::newRow("thickness report") << "report" << true;
+        QTest::newRow("unchanged chainage range applied") << "range" << false;
+    }
+    void unmadeChangesOnAGoneFile()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        ProfileWriter w(ScanLen, Traces);
+        w.noise(3000);
+        w.header().setPegRange(0, 0.f, 0, 100.f, 10);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A", "B"}, w);
+        const QString a = files[0].absoluteFilePath();
+        DocHost host;
+        Messages messages;
+        auto doc = openDoc(files);
+        doc->showOutputView(false);
+        doc->resize(1200, 1000);
+        doc->fillAllView();
+        QCoreApplication::processEvents();
+        const Objects o = addObjects(doc.get(), 0);
+        // Out of order in the lists, a layer with thicknesses selected.
+        auto *early = new Target;
+        early->setPos(QPointF(5, 20));
+        doc->appendTarget(early, 0);
+        auto *first = new Exception(QRectF(2, 10, 6, 10));
+        first->setCenterScan(5);
+        o.exc->setCenterScan(int(o.exc->rect().center().x()));
+        doc->appendExc(first, 0);
+        Layer *thick = reporttest::addThickLayer(doc.get(), "第1层", Traces, [](int i) { return 60 + i % 5; });
+        givePegRange(doc.get(), 0);
+        doc->saveResults();
+        QVERIFY(!doc->isModified(0));
+        const QByteArray rst = readAll(dir.path() + "/A.rst");
+        QVERIFY(QFile::remove(a));
+        workOn(doc.get()); // told gone once
+        QCOMPARE(messages.texts.size(), 1);
+        messages.texts.clear();
+
+        QWaveView *v = doc->waveView(0);
+        if (command == "sort targets") {
+            doc->sortTargets();
+            QCOMPARE(doc->target(0, 0), o.target);
+        } else if (command == "sort anomalies") {
+            doc->sortExcs();
+            QCOMPARE(doc->exc(0, 0), o.exc);
+        } else if (command.startsWith("handle")) {
+            doc->setSelectedObj(o.exc, 0);
+            const QRectF before = o.exc->rect();
+            const QPointF corner = pixelOf(v, o.exc->handlePoint(5));
+            v->setToolMode(ToolArrow);
+            input::press(v, corner);
+            if (command == "handle drag")
+                input::drag(v, corner + QPointF(30, 20));
+            input::release(v, corner + (command == "handle drag" ? QPointF(30, 20) : QPointF()));
+            QCOMPARE(o.exc->rect(), before);
+        } else if (command == "report") {
+            doc->setSelectedObj(thick, 0);
+            LayerReportDialog d;
+            d.setGrdView(doc.get());
+            d.findChild<QSpinBox *>("spinBox_designthick")->setValue(321);
+            d.findChild<QPushButton *>("pushButton_report")->click();
+            qint16 design, n, p;
+            thick->designThick(&design, &n, &p);
+            QVERIFY(design != 321);
+        } else if (command == "range") {
+            LayerReportDialog d;
+            d.setGrdView(doc.get());
+            auto *end = d.findChild<QDoubleSpinBox *>("doubleSpinBox_endpegadd");
+            const double was = end->value();
+            end->setValue(was + 1);
+            end->setValue(was);
+            d.findChild<QPushButton *>("pushButton_setpeg")->click();
+        }
+        QCOMPARE(messages.texts,
+                 refused ? QStringList{"数据文件" + a + "已不存在（已被删除、移走或无法访问）！- 108"} : QStringList());
+        QVERIFY(!doc->isModified(0));
+        workOn(doc.get());
+        doc->close();
+        QCOMPARE(messages.texts.size(), refused ? 1 : 0); // no 112
+        QCOMPARE(readAll(dir.path() + "/A.rst"), rst);
+    }
+
+    // A click on an anomaly's handle and a chainage range applied unchanged
+    // change nothing and mark nothing; a real drag of the handle does.
+    void nothingChangedMarksNothing()
+    {
+        QTemporaryDir dir;
+        ProfileWriter w(ScanLen, Traces);
+        w.noise(3000);
+        w.header().setPegRange(0, 0.f, 0, 100.f, 10);
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A"}, w);
+        DocHost host;
+        Messages messages;
+        auto doc = openDoc(files);
+        doc->showOutputView(false);
+        doc->resize(1200, 1000);
+        doc->fillAllView();
+        QCoreApplication::processEvents();
+        const Objects o = addObjects(doc.get(), 0);
+        givePegRange(doc.get(), 0);
+        doc->saveResults();
+        QVERIFY(!doc->isModified(0));
+        QWaveView *v = doc->waveView(0);
+        doc->setSelectedObj(o.exc, 0);
+        const QPointF corner = pixelOf(v, o.exc->handlePoint(5));
+        input::press(v, corner);
+        input::release(v, corner);
+        QVERIFY(!doc->isModified(0));
+        {
+            LayerReportDialog d;
+            d.setGrdView(doc.get());
+            auto *end = d.findChild<QDoubleSpinBox *>("doubleSpinBox_endpegadd");
+            const double was = end->value();
+            end->setValue(was + 1);
+            end->setValue(was);
+            d.findChild<QPushButton *>("pushButton_setpeg")->click();
+        }
+        QVERIFY(!doc->isModified(0));
+        doc->setSelectedObj(o.exc, 0);
+        input::press(v, corner);
+        input::drag(v, corner + QPointF(30, 20));
+        input::release(v, corner + QPointF(30, 20));
+        QVERIFY(doc->isModified(0));
+        QCOMPARE(messages.texts, QStringList());
+    }
+
+    // Results that could not be saved as the document closes are told in one
+    // message naming the files: 112 when every such data file is gone, else
+    // 113 with each results file and its reason. A file put back, or a folder
+    // made writable, while it is shown gets them; a file cut short still gets
+    // them.
     void unsavedResultsToldAtClose_data()
     {
         QTest::addColumn<QStringList>("gone");  // channel files deleted
-        QTest::addColumn<bool>("putBack");      // A is back before the message is answered
+        QTest::addColumn<bool>("readOnly");     // the folder cannot be written
+        QTest::addColumn<bool>("putBack");      // A is back (the folder writable) before the message is answered
         QTest::addColumn<QStringList>("after"); // the folder after closing
-        QTest::newRow("one file gone") << QStringList{"A"} << false << QStringList{"B.grd", "B.rst"};
-        QTest::newRow("both gone") << QStringList{"A", "B"} << false << QStringList();
-        QTest::newRow("put back") << QStringList{"A"} << true << QStringList{"A.grd", "A.rst", "B.grd", "B.rst"};
+        QTest::newRow("one file gone") << QStringList{"A"} << false << false << QStringList{"B.grd", "B.rst"};
+        QTest::newRow("both gone") << QStringList{"A", "B"} << false << false << QStringList();
+        QTest::newRow("put back") << QStringList{"A"} << false << true
+                                  << QStringList{"A.grd", "A.rst", "B.grd", "B.rst"};
         QTest::newRow("none gone, A cut short")
-            << QStringList() << false << QStringList{"A.grd", "A.rst", "B.grd", "B.rst"};
+            << QStringList() << false << false << QStringList{"A.grd", "A.rst", "B.grd", "B.rst"};
+        QTest::newRow("read-only folder") << QStringList() << true << false << QStringList{"A.grd", "B.grd"};
+        QTest::newRow("read-only folder made writable")
+            << QStringList() << true << true << QStringList{"A.grd", "A.rst", "B.grd", "B.rst"};
+        QTest::newRow("one file gone, read-only folder") << QStringList{"A"} << true << false << QStringList{"B.grd"};
     }
     void unsavedResultsToldAtClose()
     {
         QFETCH(QStringList, gone);
+        QFETCH(bool, readOnly);
         QFETCH(bool, putBack);
         QFETCH(QStringList, after);
         QTemporaryDir dir;
         const QList<QFileInfo> files = writeProfile(dir.path(), {"A", "B"}, ProfileWriter(ScanLen, 50));
         const QString a = files[0].absoluteFilePath(), b = files[1].absoluteFilePath();
         const QByteArray whole = readAll(a);
+        std::unique_ptr<ReadOnlyFolder> locked;
         QStringList texts;
         prompt::ScopedHandler handler([&](const prompt::Request &r) {
             texts << r.text;
-            if (putBack && r.text.endsWith("- 112"))
+            if (putBack && readOnly)
+                locked.reset();
+            else if (putBack && r.text.endsWith("- 112"))
                 writeFile(a, whole);
             return prompt::Reply{true, int(QMessageBox::Ok)};
         });
@@ -399,17 +566,42 @@ private slots:
         doc->addTarget(t, 1);
         for (const QString &name : gone)
             QVERIFY(QFile::remove(dir.path() + "/" + name + ".grd"));
-        if (gone.isEmpty())
+        if (gone.isEmpty() && !readOnly)
             cutFile(a, 1024 + 2 * ScanLen * 10);
+        if (readOnly) {
+            locked = std::make_unique<ReadOnlyFolder>(dir.path());
+            if (!locked->isValid())
+                QSKIP("the folder cannot be made read-only here");
+        }
         doc->close();
+        doc->close(); // told once
+        locked.reset();
 
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), after);
-        if (gone.isEmpty()) {
+        if (gone.isEmpty() && !readOnly) {
             QCOMPARE(texts, QStringList());
             return;
         }
         QCOMPARE(texts.size(), 1);
         const QString told = texts.first();
+        if (readOnly) {
+            const QString ra = dir.path() + "/A.rst", rb = dir.path() + "/B.rst";
+            const QStringList lines = told.split('\n');
+            QCOMPARE(lines.size(), 3);
+            QVERIFY(lines[0].startsWith("文件" + ra + "、" + rb + "未能保存："));
+            QVERIFY(lines[0].endsWith("- 113"));
+            if (gone.contains("A"))
+                QCOMPARE(lines[1], ra + "：数据文件" + a + "已不存在（已被删除、移走或无法访问）");
+            else
+                QVERIFY(lines[1].startsWith(ra + "：无法以写入方式打开（"));
+            QVERIFY(lines[2].startsWith(rb + "：无法以写入方式打开（"));
+            if (putBack) {
+                auto again = openDoc(files);
+                QCOMPARE(again->excCount(0), 1);
+                QCOMPARE(again->targetCount(1), 1);
+            }
+            return;
+        }
         QVERIFY(told.endsWith("- 112"));
         QCOMPARE(told.startsWith("数据文件" + a), gone.contains("A"));
         QCOMPARE(told.contains(b), gone.contains("B"));

@@ -3,6 +3,7 @@
 #include "support/TestRegistry.h"
 
 #include "core/BinaryIO.h"
+#include "core/Exception.h"
 #include "core/QProcessParam.h"
 #include "core/Target.h"
 
@@ -122,7 +123,9 @@ private slots:
         QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
         QVERIFY(r["kept"].toBool());
         QCOMPARE(r["entries"].toStringList(), entries);
-        QCOMPARE(r["messages"].toStringList(), QStringList{QString("保存结果文件%1失败！- 059").arg(rst)});
+        // The reason on a line of its own.
+        QCOMPARE(r["messages"].toStringList(),
+                 QStringList{QString("保存结果文件%1失败！- 059\n%2").arg(rst, disk.shortageReason())});
         QVERIFY(r["modified"].toBool());
         QVERIFY(r["saved"].toBool());
         QVERIFY(!r["modifiedAfter"].toBool());
@@ -169,10 +172,70 @@ private slots:
         QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
         QVERIFY(r["kept"].toBool());
         QCOMPARE(r["entries"].toStringList(), entries);
-        QCOMPARE(r["messages"].toStringList(), QStringList{QString("保存处理信息文件%1失败！- 074").arg(dpm)});
+        QCOMPARE(r["messages"].toStringList(),
+                 QStringList{QString("保存处理信息文件%1失败！- 074\n%2").arg(dpm, disk.shortageReason())});
         QVERIFY(r["saved"].toBool());
         QCOMPARE(r["messagesAfter"].toInt(), 1);
         QVERIFY(!r["rewritten"].toBool());
+    }
+
+    // Results still unsaved as the document closes are told in one message
+    // naming the file with its reason (never a 059 of the close beside it);
+    // OK tries once more, so room made meanwhile gets them, and otherwise
+    // they go as the message said, with nothing more shown.
+    void toldAtClose_data()
+    {
+        QTest::addColumn<bool>("toldBefore"); // a save failed with 059 before the close
+        QTest::addColumn<bool>("room");       // room is made while the message is shown
+        QTest::newRow("told before, room made") << true << true;
+        QTest::newRow("told before, still full") << true << false;
+        QTest::newRow("first failure at the close, room made") << false << true;
+    }
+    void toldAtClose()
+    {
+        QFETCH(bool, toldBefore);
+        QFETCH(bool, room);
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        const QList<QFileInfo> files = writeProfile(disk.path(), {"A"}, ProfileWriter(64, 10));
+        const QString rst = disk.filePath("A.rst");
+        auto doc = openDoc(files);
+        const QVariantMap r = disk.run(0, [&] {
+            QStringList texts;
+            prompt::ScopedHandler handler([&](const prompt::Request &q) {
+                texts << q.text;
+                if (room && q.text.contains("- 113"))
+                    disk.makeRoom();
+                return prompt::Reply{true, int(QMessageBox::Ok)};
+            });
+            doc->addExc(new Exception(QRectF(1, 1, 5, 5)), 0);
+            if (toldBefore)
+                doc->saveResults();
+            doc->addExc(new Exception(QRectF(20, 1, 5, 5)), 0);
+            if (toldBefore)
+                doc->saveResults(); // the next tick fails again, silently
+            doc->close();
+            doc->close(); // a second close says nothing more
+            QVariantMap m;
+            m["messages"] = texts;
+            m["entries"] = disk.entries();
+            return m;
+        });
+        QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
+        const QString reason = disk.shortageReason();
+        QStringList expected{
+            QString("文件%1未能保存：排除下列原因后点“确定”即可再次保存，否则未保存的解释结果和处理信息将被丢弃！- 113\n%2")
+                .arg(rst, reason)};
+        if (toldBefore)
+            expected.prepend(QString("保存结果文件%1失败！- 059\n%2").arg(rst, reason));
+        QCOMPARE(r["messages"].toStringList(), expected);
+        QCOMPARE(r["entries"].toStringList().contains("A.rst"), room);
+        if (room) {
+            Messages msgs;
+            auto again = openDoc(files);
+            QCOMPARE(again->excCount(0), 2);
+        }
     }
 
     // A folder that went away with the data file: nothing is written there
