@@ -33,7 +33,7 @@ bool QWaveView::takePointerTrace()
 {
     // Where the pointer is now, not where enter and leave events last left it.
     const QPoint at = QCursor::pos();
-    if (!isVisible() || QApplication::widgetAt(at) != this)
+    if (!isVisible() || !rect().contains(mapFromGlobal(at)) || QApplication::widgetAt(at) != this)
         return false;
     updateImageAreaVertical(); // pixelToProfile clamps to the visible image
     const QPointF pos = mapFromGlobal(at);
