@@ -330,7 +330,7 @@ private slots:
     // then its first traces once the step completes and the job places the
     // file. At each of these looks the distance is the ruler's at the trace
     // under the pointer, whether the pointer rests or moves a pixel over each
-    // window the job shows (its last report then belongs to another window).
+    // window the job shows (its last move was then over another window).
     void statusDistanceUnderThePointer_data()
     {
         QTest::addColumn<double>("at"); // of the image's width
@@ -377,8 +377,9 @@ private slots:
         QTest::mouseMove(v, pointer);
         QTRY_COMPARE(statusDistance(*doc), rulerDistance(v, pointer));
 
-        // Each report of the job as the document has taken it, the pointer
-        // moved a pixel after it where it moves.
+        // Each report of the job as the document has taken it (this look is
+        // connected after the document's), the pointer moved a pixel after it
+        // where it moves.
         QStringList seen, expected;
         FileProcessThread job;
         job.setJobKind(JobKind::StepList);
