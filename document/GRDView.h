@@ -619,6 +619,8 @@ protected:
     void loadChanWindow(int chan, bool scroll);
 
 private:
+    // The status strip for the cursor trace and sample as they stand.
+    void showStatusBar();
     // Opens the channel file in f at the first displayed scan: the bytes of
     // the displayed window (readViewData), 0 when there is nothing to read.
     qint64 openViewData(QFile &f, int chan, bool quiet);

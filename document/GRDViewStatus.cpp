@@ -76,7 +76,7 @@ void GRDView::onMouseMoveScanViewDib(long scanIndex, int pos)
     }
     m_cursorScan = int(scanIndex);
     m_cursorPos = pos;
-    updateStatusBar();
+    showStatusBar();
 }
 
 void GRDView::onPressScanViewDib(float chanWidth, long scanIndex, int zPos)
@@ -93,6 +93,23 @@ void GRDView::onPressScanViewDib(float chanWidth, long scanIndex, int zPos)
 }
 
 void GRDView::updateStatusBar()
+{
+    // The window may have moved under a still pointer (the output of a job
+    // follows the traces written, and shows its first ones once the job
+    // places the file): the pointer is then over another trace than the one
+    // its last move reported.
+    for (int c = 0; c < m_chanCount && c < MaxChannels; ++c) {
+        if (m_chanOpen[c] && waveView(c)->takePointerTrace()) {
+            m_curChan = c;
+            m_cursorScan = QWaveView::cursorScan();
+            m_cursorPos = QWaveView::zPos();
+            break;
+        }
+    }
+    showStatusBar();
+}
+
+void GRDView::showStatusBar()
 {
     const int c = qBound(0, m_curChan, MaxChannels - 1);
     const int s = m_cursorScan, p = m_cursorPos;

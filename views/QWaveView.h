@@ -107,6 +107,10 @@ public:
     int paletteIndex() const;
     QColorPalette *colorPalette() const { return m_palette; }
     void setCursorScan(int scan);
+    // While the pointer is over the view, makes the trace and sample under it
+    // in the window shown now the shared cursor, as a move there would; false
+    // when the pointer is elsewhere.
+    bool takePointerTrace();
     static int cursorScan() { return s_cursorScan; }
     static int zPos() { return s_zPos; }
     static bool crosshairActive() { return s_crosshairActive; }

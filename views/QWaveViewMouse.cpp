@@ -8,7 +8,9 @@
 #include "core/Target.h"
 #include "document/GRDView.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QMouseEvent>
 #include <cmath>
 
@@ -25,6 +27,18 @@ void QWaveView::setCursorFromProfile(const QPointF &p)
 {
     s_cursorScan = int(std::floor(p.x()));
     s_zPos = int(std::floor(p.y()));
+}
+
+bool QWaveView::takePointerTrace()
+{
+    // Where the pointer is now, not where enter and leave events last left it.
+    const QPoint at = QCursor::pos();
+    if (!isVisible() || !rect().contains(mapFromGlobal(at)) || QApplication::widgetAt(at) != this)
+        return false;
+    updateImageAreaVertical(); // pixelToProfile clamps to the visible image
+    const QPointF pos = mapFromGlobal(at);
+    setCursorFromProfile(pixelToProfile(pos.x(), pos.y()));
+    return true;
 }
 
 void QWaveView::clearRegion()

@@ -9,8 +9,13 @@
 #include "engine/OutputGeometry.h"
 #include "views/QWaveView.h"
 
+#include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
+#include <QScopeGuard>
+#include <QScreen>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 using namespace doctest;
@@ -166,6 +171,37 @@ QProcessParam *dewowStep(const QString &in, const QString &out)
     s->setParam(p);
     return s;
 }
+
+QProcessParam *migrationStep(const QString &in, const QString &out, int width)
+{
+    auto *s = new QProcessParam;
+    s->setType(StepType::Migration);
+    s->setFilePath(in);
+    s->setOutFilePath(out);
+    s->setSampleRange(4, 0);
+    auto *p = new MigrationParam;
+    p->timeWnd = 20.f;
+    p->zeroSample = 4;
+    p->width = width;
+    p->velocity = 0.1;
+    p->scanInter = 1.3;
+    s->setParam(p);
+    return s;
+}
+
+// The status bar's distance, and the distance the ruler gives to the trace
+// under the pointer at pos of the view as it shows now.
+QString statusDistance(const GRDView &doc)
+{
+    const QLabel *l = doc.findChild<QLabel *>("label_statusscanindex");
+    return l ? l->text() : QString("<no label>");
+}
+QString rulerDistance(QWaveView *v, QPoint pos)
+{
+    const double scan = v->begScan() + (pos.x() - v->imageRect().x()) / double(v->scanWidth());
+    const float spacing = v->scanInter() * 0.01f;
+    return "距离:" + QString::asprintf("%.2fm", double(spacing * float(int(std::floor(scan)))));
+}
 } // namespace
 
 class TestPlacedOutput : public QObject {
@@ -287,6 +323,96 @@ private slots:
             QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('\n')));
         }
         QVERIFY(reads >= 150);
+    }
+
+    // The status bar's distance while a step's output is written and placed
+    // under the pointer: the document shows the traces the job has written,
+    // then its first traces once the step completes and the job places the
+    // file. At each of these looks the distance is the ruler's at the trace
+    // under the pointer, whether the pointer rests or moves a pixel over each
+    // window the job shows (its last move was then over another window).
+    void statusDistanceUnderThePointer_data()
+    {
+        QTest::addColumn<double>("at"); // of the image's width
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("left, resting") << 0.05 << false;
+        QTest::newRow("middle, resting") << 0.5 << false;
+        QTest::newRow("right, resting") << 0.95 << false;
+        QTest::newRow("left, moving") << 0.05 << true;
+        QTest::newRow("middle, moving") << 0.5 << true;
+        QTest::newRow("right, moving") << 0.95 << true;
+    }
+    void statusDistanceUnderThePointer()
+    {
+        QFETCH(double, at);
+        QFETCH(bool, moves);
+        constexpr int Long = 6000;
+        Messages messages;
+        QTemporaryDir dir;
+        ProfileWriter profile(ScanLen, Long);
+        profile.noise(300).reflector({20, 0.02, 6000});
+        profile.header().setTimeWnd(20.f);
+        profile.header().setScanInter(1.3f);
+        profile.header().setHorRulerUnit(8);
+        const QString source = dir.path() + "/L.grd", out = dir.path() + "/L-P00.grd";
+        profile.write(source);
+        OutputShape shape;
+        shape.header = profile.header();
+        shape.traces = Long;
+        QVERIFY(createOutputFile(out, shape));
+        std::unique_ptr<GRDView> doc = openDoc({QFileInfo(out)}, "L-P00");
+        // The pointer stays on the screen.
+        doc->resize(QGuiApplication::primaryScreen()->size() - QSize(40, 40));
+        doc->move(0, 0);
+        doc->fillAllView();
+        QCOMPARE(doc->scanCount(0), Long);
+        QWaveView *v = doc->waveView(0);
+        QVERIFY(v->visibleScanCount() < Long / 3);
+        const QRectF image = v->imageRect();
+        // The pointer goes back where it was: other documents open there later.
+        const QPoint before = QCursor::pos();
+        const auto putBack = qScopeGuard([before] { QCursor::setPos(before); });
+        QPoint pointer(int(image.x() + at * image.width()), int(v->plotRect().center().y()));
+        QVERIFY(QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->size()).contains(v->mapToGlobal(pointer)));
+        QTest::mouseMove(v, pointer);
+        QTRY_COMPARE(statusDistance(*doc), rulerDistance(v, pointer));
+
+        // Each report of the job as the document has taken it (this look is
+        // connected after the document's), the pointer moved a pixel after it
+        // where it moves.
+        QStringList seen, expected;
+        FileProcessThread job;
+        job.setJobKind(JobKind::StepList);
+        job.setProcessParams({migrationStep(source, out, 200)});
+        connect(&job, qOverload<int, QProcessParam *>(&FileProcessThread::processStepChanged), doc.get(),
+                &GRDView::onProcessProgressChanged);
+        int reports = 0;
+        bool done = false;
+        connect(&job, qOverload<int, QProcessParam *>(&FileProcessThread::processStepChanged), doc.get(),
+                [&](int code, QProcessParam *) {
+                    if (code != StepCode::StepProgress && code != StepCode::StepDone && code != StepCode::JobDone)
+                        return;
+                    const QString look = QString("%1 at trace %2: ").arg(code).arg(v->begScan());
+                    seen << look + statusDistance(*doc);
+                    expected << look + rulerDistance(v, pointer);
+                    ++reports;
+                    done = code == StepCode::JobDone;
+                    if (moves && !done) {
+                        // Delivered at once: the next report waits.
+                        pointer.rx() += reports % 2 ? 1 : -1;
+                        QCursor::setPos(v->mapToGlobal(pointer));
+                        QMouseEvent move(QEvent::MouseMove, pointer, v->mapToGlobal(pointer), Qt::NoButton,
+                                         Qt::NoButton, Qt::NoModifier);
+                        QApplication::sendEvent(v, &move);
+                    }
+                });
+        job.start();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+        QVERIFY(job.wait());
+        QVERIFY(QFileInfo::exists(out) && !outputInProgress(out));
+        QVERIFY(reports >= 5); // the job's windows, its placement and its end
+        QCOMPARE(seen, expected);
+        QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('\n')));
     }
 };
 
