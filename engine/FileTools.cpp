@@ -7,6 +7,8 @@
 #include "core/RadarHeader.h"
 #include "core/SafeSave.h"
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,8 +58,14 @@ CopyEnd copyBytes(QIODevice &in, QIODevice &out, qint64 bytes, QByteArray &buf, 
                 return CopyEnd::ReadFailed;
             got += r;
         }
-        if (out.write(buf.constData(), got) != got)
-            return CopyEnd::WriteFailed;
+        // A write cut short (the disk filled part way) sets no error: the
+        // rest is written again, which fails with the reason.
+        for (qint64 put = 0; put < got;) {
+            const qint64 w = out.write(buf.constData() + put, got - put);
+            if (w <= 0)
+                return CopyEnd::WriteFailed;
+            put += w;
+        }
         bytes -= got;
         advanced(got);
     }
@@ -193,10 +201,15 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
     QSaveFile out(outPath);
     if (!out.open(QIODevice::WriteOnly))
         return fail(MergeError::CreateOutput, outPath);
-    if (out.write(firstHeaderBytes) != firstHeaderBytes.size()) {
+    // A refused write says why (a full disk, a file-size limit).
+    const auto writeFailed = [&] {
+        res.reason = headercheck::writeProblem(out);
         out.cancelWriting();
-        return fail(MergeError::WriteOutput, outPath);
-    }
+        fail(MergeError::WriteOutput, outPath);
+        return res;
+    };
+    if (out.write(firstHeaderBytes) != firstHeaderBytes.size())
+        return writeFailed();
 
     QByteArray buf(int(CopyChunk), Qt::Uninitialized);
     qint64 done = 0;
@@ -215,6 +228,8 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
         });
         if (end == CopyEnd::Done)
             continue;
+        if (end == CopyEnd::WriteFailed)
+            return writeFailed();
         out.cancelWriting();
         if (end == CopyEnd::Stopped) {
             res.status = Status::Stopped;
@@ -237,8 +252,15 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
         }
         return fail(MergeError::WriteOutput, outPath);
     }
-    if (!safesave::commit(out))
+    if (!out.flush())
+        return writeFailed();
+    if (!safesave::commit(out)) {
+        const int error = errno;
+        res.reason = headercheck::writeProblem(out);
+        if (res.reason.isEmpty())
+            res.reason = headercheck::writeProblem(error);
         return fail(MergeError::WriteOutput, outPath);
+    }
     res.status = Status::Done;
     return res;
 }

@@ -40,9 +40,7 @@ CopyResult placeNew(QFile &temp, const QString &to, bool written, QString *reaso
         why = headercheck::writeProblem(temp);
         ok = false;
     }
-    const MoveResult moved = ok ? moveNew(temp.fileName(), to) : MoveResult::Failed;
-    if (ok && moved == MoveResult::Failed)
-        why = headercheck::writeProblem(errno);
+    const MoveResult moved = ok ? moveNew(temp.fileName(), to, &why) : MoveResult::Failed;
     if (moved != MoveResult::Moved)
         QFile::remove(temp.fileName());
     switch (moved) {
@@ -80,8 +78,15 @@ CopyResult copyNew(const QString &from, const QString &to, QString *reason)
     QByteArray buf(1 << 20, Qt::Uninitialized);
     qint64 n = 0;
     bool ok = true;
-    while (ok && (n = in.read(buf.data(), buf.size())) > 0)
-        ok = out.write(buf.constData(), n) == n;
+    while (ok && (n = in.read(buf.data(), buf.size())) > 0) {
+        // A write cut short (the disk filled part way) sets no error: the
+        // rest is written again, which fails with the reason.
+        for (qint64 done = 0; ok && done < n;) {
+            const qint64 w = out.write(buf.constData() + done, n - done);
+            ok = w > 0;
+            done += qMax<qint64>(w, 0);
+        }
+    }
     if (n < 0) {
         const QString why = headercheck::readProblem(in);
         placeNew(out, to, false, nullptr);
@@ -278,7 +283,8 @@ bool mayBeWritten(const QFileInfo &file, int quietSeconds)
     return changedWithin(file, quietSeconds);
 }
 
-MoveResult moveNew(const QString &from, const QString &to)
+namespace {
+MoveResult moveNewOnce(const QString &from, const QString &to)
 {
     const QByteArray src = QFile::encodeName(from), dst = QFile::encodeName(to);
 #ifdef RENAME_NOREPLACE
@@ -309,6 +315,48 @@ MoveResult moveNew(const QString &from, const QString &to)
     if (target.exists() || target.isSymLink())
         return MoveResult::Exists;
     return std::rename(src.constData(), dst.constData()) == 0 ? MoveResult::Moved : MoveResult::Failed;
+}
+} // namespace
+
+MoveResult moveNew(const QString &from, const QString &to, QString *reason)
+{
+    const MoveResult r = moveNewOnce(from, to);
+    if (r == MoveResult::Failed && reason)
+        *reason = headercheck::writeProblem(errno);
+    return r;
+}
+
+namespace {
+QMutex g_putOffLock;
+QStringList &putOffRemovals()
+{
+    static QStringList list;
+    return list;
+}
+// At the program's end, what could not be removed before is tried again.
+struct PutOffAtExit {
+    ~PutOffAtExit() { removePutOff(); }
+} g_putOffAtExit;
+} // namespace
+
+bool removeWorkingFile(const QString &path)
+{
+    if (path.isEmpty() || QFile::remove(path) || !QFileInfo::exists(path))
+        return true;
+    // The folder refuses the removal; the file itself may still be emptied.
+    ::truncate(QFile::encodeName(path).constData(), 0);
+    QMutexLocker lock(&g_putOffLock);
+    if (!putOffRemovals().contains(path))
+        putOffRemovals().append(path);
+    return false;
+}
+
+void removePutOff()
+{
+    QMutexLocker lock(&g_putOffLock);
+    QStringList &list = putOffRemovals();
+    for (auto it = list.begin(); it != list.end();)
+        it = QFile::remove(*it) || !QFileInfo::exists(*it) ? list.erase(it) : std::next(it);
 }
 
 CopyResult writeNew(const QString &path, const QByteArray &bytes)
