@@ -327,16 +327,16 @@ MoveResult moveNew(const QString &from, const QString &to, QString *reason)
 }
 
 namespace {
-QMutex g_putOffLock;
-QStringList &putOffRemovals()
-{
-    static QStringList list;
-    return list;
-}
-// At the program's end, what could not be removed before is tried again.
-struct PutOffAtExit {
-    ~PutOffAtExit() { removePutOff(); }
-} g_putOffAtExit;
+// What removeWorkingFile put off; at the program's end it is tried again.
+struct PutOff {
+    QMutex lock;
+    QStringList paths;
+    ~PutOff()
+    {
+        for (const QString &path : qAsConst(paths))
+            QFile::remove(path);
+    }
+} g_putOff;
 } // namespace
 
 bool removeWorkingFile(const QString &path)
@@ -345,16 +345,16 @@ bool removeWorkingFile(const QString &path)
         return true;
     // The folder refuses the removal; the file itself may still be emptied.
     ::truncate(QFile::encodeName(path).constData(), 0);
-    QMutexLocker lock(&g_putOffLock);
-    if (!putOffRemovals().contains(path))
-        putOffRemovals().append(path);
+    QMutexLocker lock(&g_putOff.lock);
+    if (!g_putOff.paths.contains(path))
+        g_putOff.paths.append(path);
     return false;
 }
 
 void removePutOff()
 {
-    QMutexLocker lock(&g_putOffLock);
-    QStringList &list = putOffRemovals();
+    QMutexLocker lock(&g_putOff.lock);
+    QStringList &list = g_putOff.paths;
     for (auto it = list.begin(); it != list.end();)
         it = QFile::remove(*it) || !QFileInfo::exists(*it) ? list.erase(it) : std::next(it);
 }

@@ -8,6 +8,7 @@
 #include "engine/FileProcessThread.h"
 #include "platform/Prompt.h"
 
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QComboBox>
@@ -221,15 +222,27 @@ QString ProcessDialog::writeFlowFile(const QString &dir, int chan, const short *
     bool written = false;
     if (m_view && !dir.isEmpty()) {
         RadarHeader header = *m_view->header(chan); // write stamps the copy, not the document's header
-        written = file.open(QIODevice::WriteOnly) && header.write(&file)
-                  && (bytes <= 0 || file.write(reinterpret_cast<const char *>(data), bytes) == bytes)
-                  && file.flush();
+        written = file.open(QIODevice::WriteOnly) && header.write(&file);
+        // A write cut short (the disk filled part way) sets no error: the
+        // rest is written again, which fails with the reason.
+        const char *bytesOut = reinterpret_cast<const char *>(data);
+        for (qint64 put = 0; written && put < bytes;) {
+            const qint64 w = file.write(bytesOut + put, bytes - put);
+            written = w > 0;
+            put += qMax<qint64>(w, 0);
+        }
+        written = written && file.flush();
         file.close();
         written = written && file.error() == QFileDevice::NoError;
     }
     if (!written) {
+        // The file is private to this estimate: the message names the
+        // channel's data file.
+        const auto engineText = [](const char *text) { return QCoreApplication::translate("FileProcessThread", text); };
         prompt::information(nullptr, tr("提示"),
-                            headercheck::withReason(tr("创建数据文件%1失败！- 001").arg(path),
+                            headercheck::withReason(engineText("批量处理数据文件")
+                                                        + (m_view ? m_view->filePath(chan) : QString())
+                                                        + engineText("失败！- 084"),
                                                     headercheck::writeProblem(file)));
         return QString();
     }
