@@ -220,6 +220,7 @@ QString ProcessDialog::writeFlowFile(const QString &dir, int chan, const short *
     const QString path = dir + QStringLiteral("/batch.grd");
     QFile file(path);
     bool written = false;
+    QString why;
     if (m_view && !dir.isEmpty()) {
         RadarHeader header = *m_view->header(chan); // write stamps the copy, not the document's header
         written = file.open(QIODevice::WriteOnly) && header.write(&file);
@@ -232,6 +233,7 @@ QString ProcessDialog::writeFlowFile(const QString &dir, int chan, const short *
             put += qMax<qint64>(w, 0);
         }
         written = written && file.flush();
+        why = headercheck::writeProblem(file); // close clears the error
         file.close();
         written = written && file.error() == QFileDevice::NoError;
     }
@@ -243,7 +245,7 @@ QString ProcessDialog::writeFlowFile(const QString &dir, int chan, const short *
                             headercheck::withReason(engineText("批量处理数据文件")
                                                         + (m_view ? m_view->filePath(chan) : QString())
                                                         + engineText("失败！- 084"),
-                                                    headercheck::writeProblem(file)));
+                                                    why));
         return QString();
     }
     return path;

@@ -31,7 +31,9 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     grep -q "^project folder: $" "$log"
     grep -q "^project data: $" "$log"
     grep -q "^projects open: 0" "$log"
-    grep -q "^message: 打开数据文件.*/merged/AB.grd失败！- 023" "$log"
+    # A refused write of the merge is told as one, with its reason.
+    grep -q "^message: 创建数据文件.*/merged/AB.grd失败！- 003$" "$log"
+    grep -q "^文件超过文件系统允许的大小$" "$log"
     grep -q "^merge output folder: $" "$log"
     grep -q "^message: 分段规范参数无效，数据文件.*/field/A.grd未处理！- 095" "$log"
     grep -q "^field folder: A.grd B.grd$" "$log"
@@ -40,9 +42,9 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     # The reason of a failed copy on a line of its own.
     grep -q "^文件不存在$" "$log"
     # The removed input is told of once: its document does not say 108 after 010.
-    messages=9
+    messages=15
     if ! grep -q "^full disk: no file system of its own" "$log"; then
-        messages=10
+        messages=16
         grep -q "^message: 创建数据文件.*/F-P00.grd失败！- 001$" "$log"
         grep -q "^磁盘已满$" "$log"
         # The folder made for the output went with it.
@@ -58,5 +60,17 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     [ "$(grep -c '^message: 打开数据文件.*/fieldfiles/[PQ].grd失败！- 052$' "$log")" = 2 ]
     [ "$(grep -c '^文件头中每道采样点数为0$' "$log")" = 2 ]
     grep -q "^message: 没有数据文件能够生成现场文件！$" "$log"
+    # A step under a file-size limit: 082 with its reason, nothing made.
+    grep -q "^message: 创建处理文件.*/limit/S-P00.grd失败！- 082$" "$log"
+    grep -q "^size limit folder: S.grd$" "$log"
+    # An output whose folder went read-only while its job ran.
+    grep -q "^message: 创建数据文件.*/placed/R-P00.grd失败！- 001$" "$log"
+    grep -q "^无法写入（.*）$" "$log"
+    # One-click with the second channel past the limit: the user's file and
+    # why, no private file named, nothing opened or left.
+    grep -q "^message: 拷贝文件.*/oneclick/O-2.grd失败！- 054$" "$log"
+    ! grep -q "batch.grd" "$log"
+    grep -q "^oneclick folder: O-1.grd O-2.grd$" "$log"
+    grep -q "^documents opened: 0$" "$log"
     [ "$(grep -c '^message: ' "$log")" = "$messages" ]
 done
