@@ -42,9 +42,9 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     # The reason of a failed copy on a line of its own.
     grep -q "^文件不存在$" "$log"
     # The removed input is told of once: its document does not say 108 after 010.
-    messages=15
+    messages=14
     if ! grep -q "^full disk: no file system of its own" "$log"; then
-        messages=16
+        messages=15
         grep -q "^message: 创建数据文件.*/F-P00.grd失败！- 001$" "$log"
         grep -q "^磁盘已满$" "$log"
         # The folder made for the output went with it.
