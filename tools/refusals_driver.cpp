@@ -10,7 +10,9 @@
 // whose files are all refused, a step under a file-size limit (082), an
 // output whose folder is made read-only while its job runs (001), and
 // one-click processing of a two-channel profile whose second channel meets
-// the file-size limit (054, nothing opened or left). Every message is shown
+// the file-size limit (the mean trace of background removal cannot be
+// written: 084 once, nothing run) or a full disk (054, nothing opened or
+// left). Every message is shown
 // as the user sees it, shot and printed; what was left on disk is printed.
 // The program then closes as a user closes it.
 //
@@ -322,11 +324,18 @@ int main(int argc, char **argv)
         return 1;
     pause(1500);
     const int documents = mw.findChildren<QMdiSubWindow *>().size();
+    // The mean trace of background removal cannot be written: the confirm
+    // is refused and the dialog stays; the user then cancels it.
     onNextModal([&](QDialog *) {
         shot(QStringLiteral("refusals-oneclick-dialog.png"));
         limitFileSize(4 * QFileInfo(o1).size());
         EasyProcessDialog *d = mw.easyProcessDialog();
         d->on_toolButton_confirm_triggered(d->currentOnlyAction());
+        limitFileSize(-1);
+        if (d->isVisible()) {
+            print(QStringLiteral("oneclick dialog: still open"));
+            click(d, "pushButton_cancel");
+        }
     });
     mw.runOneClickProcessing(odoc);
     limitFileSize(-1);
@@ -334,6 +343,44 @@ int main(int argc, char **argv)
     print(QStringLiteral("oneclick folder: ") + entries(QFileInfo(o1).path()).join(QLatin1Char(' ')));
     print(QStringLiteral("documents opened: %1").arg(mw.findChildren<QMdiSubWindow *>().size() - documents));
     shot(QStringLiteral("refusals-oneclick-after.png"));
+
+    // One-click processing of a two-channel profile on a small file system
+    // that fills part way through copying the second channel.
+    g_step = QStringLiteral("oneclickfull");
+    {
+        FullDisk disk;
+        if (!disk.onTmpfs()) {
+            print(QStringLiteral("oneclick full disk: no file system of its own"));
+        } else {
+            const QString p1 = disk.filePath(QStringLiteral("P-1.grd")), p2 = disk.filePath(QStringLiteral("P-2.grd"));
+            ProfileWriter(256, 200).noise(300).write(p1);
+            ProfileWriter(256, 4000).noise(300).write(p2);
+            GRDView *pdoc = mw.openGrdView({QFileInfo(p1), QFileInfo(p2)}, QStringLiteral("P"), false);
+            if (!pdoc)
+                return 1;
+            pause(1500);
+            const int before = mw.findChildren<QMdiSubWindow *>().size();
+            disk.run(6 * QFileInfo(p1).size(), [&] {
+                onNextModal([&](QDialog *) {
+                    EasyProcessDialog *d = mw.easyProcessDialog();
+                    d->on_toolButton_confirm_triggered(d->currentOnlyAction());
+                    if (d->isVisible()) {
+                        print(QStringLiteral("oneclick full disk dialog: still open"));
+                        click(d, "pushButton_cancel");
+                    }
+                });
+                mw.runOneClickProcessing(pdoc);
+                pause(1500);
+                return QVariantMap();
+            });
+            print(QStringLiteral("oneclick full disk folder: ") + disk.entries().join(QLatin1Char(' ')));
+            print(QStringLiteral("documents opened on the full disk: %1")
+                      .arg(mw.findChildren<QMdiSubWindow *>().size() - before));
+            shot(QStringLiteral("refusals-oneclickfull-after.png"));
+            if (QMdiSubWindow *sub = mw.findSubWindow(QStringLiteral("P")))
+                sub->close();
+        }
+    }
 
     print(QStringLiteral("done"));
     // Closed as a user closes it, so that what the program does at its end runs.
