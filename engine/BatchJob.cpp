@@ -11,6 +11,7 @@
 #include "TraceIO.h"
 #include "core/BinaryIO.h"
 #include "core/HeaderCheck.h"
+#include "core/SafeSave.h"
 #include "core/Mark.h"
 #include "core/ResultFile.h"
 
@@ -109,14 +110,8 @@ bool copyLeadingTraces(const QString &from, const QString &to, qint64 traces, QS
             *reason = headercheck::readProblem(in);
             return false;
         }
-        // A write cut short (the disk filled part way) sets no error: the
-        // rest is written again, which fails with the reason.
-        for (qint64 put = 0; put < buf.size();) {
-            const qint64 w = out.write(buf.constData() + put, buf.size() - put);
-            if (w <= 0)
-                return writeFailed();
-            put += w;
-        }
+        if (!safesave::writeWhole(out, buf.constData(), buf.size()))
+            return writeFailed();
         left -= buf.size();
     }
     return out.flush() || writeFailed();

@@ -58,14 +58,8 @@ CopyEnd copyBytes(QIODevice &in, QIODevice &out, qint64 bytes, QByteArray &buf, 
                 return CopyEnd::ReadFailed;
             got += r;
         }
-        // A write cut short (the disk filled part way) sets no error: the
-        // rest is written again, which fails with the reason.
-        for (qint64 put = 0; put < got;) {
-            const qint64 w = out.write(buf.constData() + put, got - put);
-            if (w <= 0)
-                return CopyEnd::WriteFailed;
-            put += w;
-        }
+        if (!safesave::writeWhole(out, buf.constData(), got))
+            return CopyEnd::WriteFailed;
         bytes -= got;
         advanced(got);
     }

@@ -1,6 +1,7 @@
 #include "JobFiles.h"
 #include "Leftovers.h"
 #include "core/HeaderCheck.h"
+#include "core/SafeSave.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -78,15 +79,8 @@ CopyResult copyNew(const QString &from, const QString &to, QString *reason)
     QByteArray buf(1 << 20, Qt::Uninitialized);
     qint64 n = 0;
     bool ok = true;
-    while (ok && (n = in.read(buf.data(), buf.size())) > 0) {
-        // A write cut short (the disk filled part way) sets no error: the
-        // rest is written again, which fails with the reason.
-        for (qint64 done = 0; ok && done < n;) {
-            const qint64 w = out.write(buf.constData() + done, n - done);
-            ok = w > 0;
-            done += qMax<qint64>(w, 0);
-        }
-    }
+    while (ok && (n = in.read(buf.data(), buf.size())) > 0)
+        ok = safesave::writeWhole(out, buf.constData(), n);
     if (n < 0) {
         const QString why = headercheck::readProblem(in);
         placeNew(out, to, false, nullptr);

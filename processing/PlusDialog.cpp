@@ -191,12 +191,7 @@ QString PlusDialog::runFlowBeforeGain(const QString &dir, int chan, const QList<
     const bool ok = view && !dir.isEmpty() && runner.runStepsOnCopy(view->filePath(chan), work, steps);
     if (ok)
         return work;
-    // The working copy is private: the message names the channel's file.
-    const auto engineText = [](const char *text) { return QCoreApplication::translate("FileProcessThread", text); };
-    prompt::information(nullptr, tr("提示"),
-                        failure.isEmpty() ? engineText("批量处理数据文件") + (view ? view->filePath(chan) : QString())
-                                                + engineText("失败！- 084")
-                                          : failure);
+    prompt::information(nullptr, tr("提示"), failure.isEmpty() ? flowFailedMessage(chan) : failure);
     return QString();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Constants.h"
 #include "core/HeaderCheck.h"
+#include "core/SafeSave.h"
 #include "core/QProcessParam.h"
 #include "document/DocumentBinding.h"
 #include "document/GRDView.h"
@@ -223,30 +224,24 @@ QString ProcessDialog::writeFlowFile(const QString &dir, int chan, const short *
     QString why;
     if (m_view && !dir.isEmpty()) {
         RadarHeader header = *m_view->header(chan); // write stamps the copy, not the document's header
-        written = file.open(QIODevice::WriteOnly) && header.write(&file);
-        // A write cut short (the disk filled part way) sets no error: the
-        // rest is written again, which fails with the reason.
-        const char *bytesOut = reinterpret_cast<const char *>(data);
-        for (qint64 put = 0; written && put < bytes;) {
-            const qint64 w = file.write(bytesOut + put, bytes - put);
-            written = w > 0;
-            put += qMax<qint64>(w, 0);
-        }
-        written = written && file.flush();
+        written = file.open(QIODevice::WriteOnly) && header.write(&file)
+                  && (bytes <= 0 || safesave::writeWhole(file, reinterpret_cast<const char *>(data), bytes))
+                  && file.flush();
         why = headercheck::writeProblem(file); // close clears the error
         file.close();
         written = written && file.error() == QFileDevice::NoError;
     }
     if (!written) {
-        // The file is private to this estimate: the message names the
-        // channel's data file.
-        const auto engineText = [](const char *text) { return QCoreApplication::translate("FileProcessThread", text); };
-        prompt::information(nullptr, tr("提示"),
-                            headercheck::withReason(engineText("批量处理数据文件")
-                                                        + (m_view ? m_view->filePath(chan) : QString())
-                                                        + engineText("失败！- 084"),
-                                                    why));
+        prompt::information(nullptr, tr("提示"), headercheck::withReason(flowFailedMessage(chan), why));
         return QString();
     }
     return path;
+}
+
+QString ProcessDialog::flowFailedMessage(int chan) const
+{
+    // The flow's files are private to the estimate: the message names the
+    // channel's data file, as the batch job's own does.
+    const auto engineText = [](const char *text) { return QCoreApplication::translate("FileProcessThread", text); };
+    return engineText("批量处理数据文件") + (m_view ? m_view->filePath(chan) : QString()) + engineText("失败！- 084");
 }
