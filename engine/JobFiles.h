@@ -21,10 +21,11 @@ enum class CopyResult { Copied, Exists, Failed };
 CopyResult copyNew(const QString &from, const QString &to, QString *reason = nullptr);
 
 // Removes a working file this process wrote. Where its folder refuses the
-// removal now (made read-only meanwhile), the file is emptied, so that it
-// holds no room, and removed when the program ends (or, when the folder is
-// still read-only then, by a later start's sweep of dead writers' files).
-// False when it is still there.
+// removal now (made read-only meanwhile), the file is emptied where it can
+// still be written (not on a read-only mount), so that it holds no room, and
+// removed when the program ends (or, when the folder is still read-only
+// then, by a later start's sweep of dead writers' files in the folders
+// outputs were made in). False when it is still there.
 bool removeWorkingFile(const QString &path);
 // Tries again the removals removeWorkingFile put off; the program's end runs it.
 void removePutOff();
