@@ -383,6 +383,13 @@ bool EasyProcessDialog::buildSteps(QList<QProcessParam *> &steps, int chan, int 
         if (kind == stopKind)
             break;
         QProcessParam *step = pageProcessParam(kind, chan);
+        if (!step && m_pages.contains(kind)) {
+            // The page could not make its step (background removal's mean
+            // trace) and said why: the flow never runs without it, and the
+            // other channels are not tried, so that it is said once.
+            ok = false;
+            break;
+        }
         if (!step)
             continue;
         if (step->type() == StepType::ScansStd && !checkScansStd(step, chan))

@@ -54,7 +54,8 @@ public:
     QList<qint32> chanMethods(int chan) const;
 
     // The channel's enabled steps from their pages in list order; false (and
-    // nothing built) when a distance normalisation cannot run.
+    // nothing built) when a distance normalisation cannot run or a page could
+    // not make its step (after its message).
     bool chanProcessParams(QList<QProcessParam *> &steps, int chan);
     // The same up to the first enabled item of stopKind.
     bool chanProcessParamsBefore(QList<QProcessParam *> &steps, int chan, int stopKind);

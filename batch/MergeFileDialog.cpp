@@ -271,7 +271,14 @@ void MergeFileDialog::on_pushButton_merge_clicked()
             notice(filetoolmsg::createFailed(result.path, QT_TRANSLATE_NOOP("FileTools", "失败！- 003")));
             break;
         case MergeError::WriteOutput:
-            notice(filetoolmsg::openFailed(result.path, QT_TRANSLATE_NOOP("FileTools", "失败！- 023")));
+            // A write refused says why, as the failure to make the output it
+            // is; a folder in the output's place is the old "cannot open".
+            if (result.reason.isEmpty())
+                notice(filetoolmsg::openFailed(result.path, QT_TRANSLATE_NOOP("FileTools", "失败！- 023")));
+            else
+                notice(headercheck::withReason(
+                    filetoolmsg::createFailed(result.path, QT_TRANSLATE_NOOP("FileTools", "失败！- 003")),
+                    result.reason));
             break;
         case MergeError::InputShort:
             notice(FileProcessThread::inputShortMessage(result.path, result.have, result.given));

@@ -12,6 +12,17 @@
 
 namespace safesave {
 
+bool writeWhole(QIODevice &out, const char *data, qint64 n)
+{
+    for (qint64 put = 0; put < n;) {
+        const qint64 w = out.write(data + put, n - put);
+        if (w <= 0)
+            return false;
+        put += w;
+    }
+    return true;
+}
+
 bool commit(QSaveFile &f)
 {
     if (!f.isOpen())

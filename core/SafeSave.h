@@ -16,6 +16,11 @@ namespace safesave {
 // is dropped and the old file (or no file) stays. Returns whether the new file is in place.
 bool commit(QSaveFile &f);
 
+// Writes all n bytes of data to out. A write cut short (the disk filled part way)
+// sets no error on the device, so the rest is written again, which fails with the
+// reason. Returns whether every byte was written.
+bool writeWhole(QIODevice &out, const char *data, qint64 n);
+
 // Opens `path` through a QSaveFile, lets `write` fill it (returning false on its own
 // failure) and commits as above. `error`, when given, receives the system's reason.
 bool writeFile(const QString &path, const std::function<bool(QIODevice *)> &write, QString *error = nullptr);

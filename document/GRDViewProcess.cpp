@@ -157,8 +157,9 @@ bool GRDView::createProcessFile(QProcessParam *step)
     if (usable)
         removeStaleOutput(out, sideFiles(out));
     // The data file stays under its temporary name until the job completes it.
-    if (!usable || !createOutputFile(out, shape)) {
-        prompt::information(nullptr, tr("提示"), tr("创建处理文件") + out + tr("失败！- 082"));
+    QString why;
+    if (!usable || !createOutputFile(out, shape, &why)) {
+        prompt::information(nullptr, tr("提示"), headercheck::withReason(tr("创建处理文件") + out + tr("失败！- 082"), why));
         return false;
     }
     m_createdOutputs << partialOutputPath(out);

@@ -12,6 +12,7 @@
 #include "core/BinaryIO.h"
 #include "core/FolderNames.h"
 #include "core/HeaderCheck.h"
+#include "core/SafeSave.h"
 #include "core/Mark.h"
 #include "core/ResultFile.h"
 
@@ -86,25 +87,35 @@ bool keepsTracesApart(qint32 type)
 
 // Copies the header and the first traces (all when traces < 0) of a data
 // file into a new file.
-bool copyLeadingTraces(const QString &from, const QString &to, qint64 traces)
+bool copyLeadingTraces(const QString &from, const QString &to, qint64 traces, QString *reason)
 {
     QFile in(from), out(to);
     RadarHeader h;
-    if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.hasUsableHeader(in.size()) || !in.seek(0))
+    if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.hasUsableHeader(in.size()) || !in.seek(0)) {
+        *reason = headercheck::fileProblem(from);
         return false;
+    }
     const qint64 all = h.scanCount(in.size());
     const qint64 n = traces < 0 ? all : qMin(all, traces);
     qint64 left = RadarHeader::Size + n * 2 * qint64(h.scanLen());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const auto writeFailed = [&] {
+        *reason = headercheck::writeProblem(out);
         return false;
+    };
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return writeFailed();
     QByteArray buf;
     while (left > 0) {
         buf = in.read(qMin<qint64>(left, 1 << 20));
-        if (buf.isEmpty() || out.write(buf) != buf.size())
+        if (buf.isEmpty()) {
+            *reason = headercheck::readProblem(in);
             return false;
+        }
+        if (!safesave::writeWhole(out, buf.constData(), buf.size()))
+            return writeFailed();
         left -= buf.size();
     }
-    return out.flush();
+    return out.flush() || writeFailed();
 }
 
 // Largest and smallest gap between consecutive marks of a data file; both
@@ -216,6 +227,10 @@ bool FileProcessThread::checkDistanceNorm(const QString &path, const QList<QProc
     return true;
 }
 
+namespace {
+QStringList batchSideFiles(const QString &output);
+} // namespace
+
 void FileProcessThread::runBatch()
 {
     int total = 0;
@@ -224,14 +239,36 @@ void FileProcessThread::runBatch()
     if (m_stop.load())
         return;
     int index = 0;
-    for (int g = 0; g < m_batchFiles.size(); ++g) {
+    int chanRuns = 0;
+    m_batchMadeFolders.clear();
+    for (int g = 0; g < m_batchFiles.size() && !m_stop.load(); ++g) {
         const QList<QProcessParam *> steps = g < m_batchParams.size() ? m_batchParams.at(g) : QList<QProcessParam *>();
         for (const QFileInfo &fi : m_batchFiles.at(g)) {
             if (m_stop.load())
-                return;
+                break;
             emit fileNameChanged(fi.fileName(), total, index++);
+            for (const QString &chan : qAsConst(m_chanFiles))
+                if (QFileInfo(chan).absoluteFilePath() == fi.absoluteFilePath()) {
+                    ++chanRuns;
+                    break;
+                }
             runBatchFile(fi.filePath(), steps);
         }
+    }
+    // The channels of one profile (one-click processing) make one result:
+    // when any of them failed or the run stopped, the outputs of the others
+    // go too, with the side files made beside them and the folders the run
+    // made, so that no profile of fewer channels is left or opened. The
+    // failed channel's own message told why.
+    if (!m_chanFiles.isEmpty() && (m_stop.load() || m_outFiles.size() < chanRuns)) {
+        for (const QString &output : qAsConst(m_outFiles)) {
+            for (const QString &side : batchSideFiles(output))
+                QFile::remove(side);
+            QFile::remove(output);
+        }
+        m_outFiles.clear();
+        for (const QString &folder : qAsConst(m_batchMadeFolders))
+            QDir().rmdir(folder); // only while empty
     }
 }
 
@@ -320,11 +357,13 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
     const QString folder = batchFolder(path);
     // A folder this run makes goes again when the run leaves nothing in it
     // (after everything in it is released).
-    const bool folderMade = !QFileInfo::exists(folder);
+    const bool folderMade = !QFileInfo::exists(folder) || m_batchMadeFolders.contains(folder);
     const auto removeEmptyFolder = qScopeGuard([&] {
         if (folderMade)
             QDir().rmdir(folder); // only while empty
     });
+    if (folderMade && !m_batchMadeFolders.contains(folder))
+        m_batchMadeFolders << folder;
     if (!QDir().mkpath(folder)) {
         emit showProcessAlarm(tr("创建批量处理文件夹") + folder + tr("失败！- 080"));
         return;
@@ -367,8 +406,9 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         m_batchShownOut.clear();
     });
 
-    if (jobfiles::copyNew(path, inPath) != jobfiles::CopyResult::Copied) {
-        emit showProcessAlarm(tr("拷贝文件") + path + tr("失败！- 054"));
+    QString why;
+    if (jobfiles::copyNew(path, inPath, &why) != jobfiles::CopyResult::Copied) {
+        emit showProcessAlarm(headercheck::withReason(tr("拷贝文件") + path + tr("失败！- 054"), why));
         return;
     }
     {
@@ -385,6 +425,11 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
 
     bool carryResults = true;
     bool failed = false;
+    // A failed step's own messages (the output it could not write and why)
+    // go with the file's 084, one message.
+    QStringList stepMessages;
+    m_batchStepMessages = &stepMessages;
+    const auto tellSteps = qScopeGuard([this] { m_batchStepMessages = nullptr; });
     for (int i = 0; i < stepCount && !m_stop.load(); ++i) {
         QProcessParam *step = steps.at(i);
         if (!step)
@@ -394,7 +439,8 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         emit processProgressChanged(20, stepCount, i, QVariant(step->type()));
         if (!runBatchStep(step)) {
             if (!m_stop.load()) {
-                emit showProcessAlarm(tr("批量处理数据文件") + path + tr("失败！- 084"));
+                emit showProcessAlarm(headercheck::withReason(tr("批量处理数据文件") + path + tr("失败！- 084"),
+                                                              stepMessages.join(QLatin1Char('\n'))));
                 failed = true;
             }
             break;
@@ -469,7 +515,8 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         QStringList made;
         bool lost = false;
         if (srcRstWhole) {
-            switch (jobfiles::copyNew(srcRst, nameBase + QStringLiteral(".rst"))) {
+            QString whyNot;
+            switch (jobfiles::copyNew(srcRst, nameBase + QStringLiteral(".rst"), &whyNot)) {
             case jobfiles::CopyResult::Copied:
                 made << nameBase + QStringLiteral(".rst");
                 break;
@@ -477,7 +524,7 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
                 lost = true;
                 break;
             case jobfiles::CopyResult::Failed:
-                emit showProcessAlarm(tr("拷贝文件") + srcRst + tr("失败！- 054"));
+                emit showProcessAlarm(headercheck::withReason(tr("拷贝文件") + srcRst + tr("失败！- 054"), whyNot));
                 break;
             }
         }
@@ -496,7 +543,8 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
             }
         }
         if (!lost) {
-            switch (placeOutputFile(name)) {
+            QString whyNot;
+            switch (placeOutputFile(name, &whyNot)) {
             case OutputPlacement::Placed:
                 placed = true;
                 break;
@@ -504,7 +552,7 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
                 lost = true;
                 break;
             case OutputPlacement::Failed:
-                emit showProcessAlarm(tr("创建数据文件") + name + tr("失败！- 002"));
+                emit showProcessAlarm(headercheck::withReason(tr("创建数据文件") + name + tr("失败！- 002"), whyNot));
                 for (const QString &side : qAsConst(made))
                     QFile::remove(side);
                 discardOutputFile(name);
@@ -542,21 +590,58 @@ bool FileProcessThread::runStepsOnCopy(const QString &source, const QString &wor
     bool apart = true;
     for (const QProcessParam *step : steps)
         apart = apart && step && keepsTracesApart(step->type());
-    if (!copyLeadingTraces(source, work, apart ? EstimatedTraces : -1)) {
-        emit showProcessAlarm(tr("拷贝文件") + source + tr("失败！- 054"));
+    QString why;
+    if (!copyLeadingTraces(source, work, apart ? EstimatedTraces : -1, &why)) {
+        QFile::remove(work);
+        emit showProcessAlarm(headercheck::withReason(tr("拷贝文件") + source + tr("失败！- 054"), why));
         return false;
     }
     const QFileInfo fi(work);
     const QString out = fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral("-OUT") + dotSuffix(fi);
+    // The working files are this job's own: a failure names the user's file
+    // and gives the steps' reasons (their own lines, which name no file).
+    QStringList said;
+    m_batchStepMessages = &said;
+    m_batchWorkIn = work;
+    m_batchWorkOut = out;
+    m_batchShownOut = source;
+    const auto forget = qScopeGuard([this] {
+        m_batchStepMessages = nullptr;
+        m_batchWorkIn.clear();
+        m_batchWorkOut.clear();
+        m_batchShownOut.clear();
+    });
     for (QProcessParam *step : steps) {
         if (!step)
             continue;
         step->setFilePath(work);
         step->setOutFilePath(out);
-        if (!runBatchStep(step))
+        if (!runBatchStep(step)) {
+            if (m_stop.load())
+                return false;
+            QStringList reasons;
+            for (const QString &message : qAsConst(said)) {
+                const int cut = message.indexOf(QLatin1Char('\n'));
+                reasons << (cut < 0 ? message : message.mid(cut + 1));
+            }
+            emit showProcessAlarm(headercheck::withReason(tr("批量处理数据文件") + source + tr("失败！- 084"),
+                                                          reasons.join(QLatin1Char('\n'))));
             return false;
+        }
     }
     return true;
+}
+
+void FileProcessThread::batchStepAlarm(const QString &message)
+{
+    QString shown = message;
+    for (const QString *work : {&m_batchWorkIn, &m_batchWorkOut})
+        if (!work->isEmpty())
+            shown.replace(*work, m_batchShownOut);
+    if (m_batchStepMessages)
+        m_batchStepMessages->append(shown);
+    else
+        emit showProcessAlarm(shown);
 }
 
 bool FileProcessThread::prepareBatchOutput(QProcessParam *step)
@@ -564,7 +649,8 @@ bool FileProcessThread::prepareBatchOutput(QProcessParam *step)
     QFile in(step->filePath());
     RadarHeader h;
     if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.hasUsableHeader(in.size())) {
-        emit showProcessAlarm(tr("打开数据文件") + step->filePath() + tr("失败！- 040"));
+        batchStepAlarm(headercheck::withReason(tr("打开数据文件") + step->filePath() + tr("失败！- 040"),
+                                               headercheck::fileProblem(step->filePath())));
         return false;
     }
     const qint64 traces = h.scanCount(in.size());
@@ -574,10 +660,9 @@ bool FileProcessThread::prepareBatchOutput(QProcessParam *step)
     OutputShape shape;
     if (!outputShape(*step, h, traces, marks, OutputOrigin::Batch, shape))
         return false;
-    if (!createOutputFile(step->outFilePath(), shape)) {
-        const bool working = !m_batchWorkOut.isEmpty() && step->outFilePath() == m_batchWorkOut;
-        emit showProcessAlarm(tr("创建数据文件") + (working ? m_batchShownOut : step->outFilePath())
-                              + tr("失败！- 002"));
+    QString why;
+    if (!createOutputFile(step->outFilePath(), shape, &why)) {
+        batchStepAlarm(headercheck::withReason(tr("创建数据文件") + step->outFilePath() + tr("失败！- 002"), why));
         return false;
     }
     return true;
@@ -608,14 +693,7 @@ bool FileProcessThread::runBatchStep(QProcessParam *step)
     exec.m_placeOutputs = false;
     exec.m_checkGivenTraces = false;
     connect(&exec, &FileProcessThread::showProcessAlarm, this,
-            [this](const QString &message) {
-                QString shown = message;
-                for (const QString *work : {&m_batchWorkIn, &m_batchWorkOut})
-                    if (!work->isEmpty())
-                        shown.replace(*work, m_batchShownOut);
-                emit showProcessAlarm(shown);
-            },
-            Qt::DirectConnection);
+            [this](const QString &message) { batchStepAlarm(message); }, Qt::DirectConnection);
     connect(&exec, qOverload<int, QProcessParam *>(&FileProcessThread::processStepChanged), &exec,
             [this, &exec](int, QProcessParam *) {
                 if (m_stop.load())

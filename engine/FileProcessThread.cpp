@@ -80,7 +80,8 @@ bool FileProcessThread::readFailed(QFile &in, const RadarHeader &header, qint64 
     if (have < given)
         inputShort(in.fileName(), have, given);
     else
-        readFailed(in.fileName(), ending);
+        emit showProcessAlarm(headercheck::withReason(tr("打开数据文件") + in.fileName() + tr(ending),
+                                                      headercheck::readProblem(in)));
     return false;
 }
 
@@ -142,18 +143,20 @@ void FileProcessThread::endExport(bool failed)
 
 bool FileProcessThread::openFiles(QFile &in, QFile &out, RadarHeader &header)
 {
-    if (!in.open(QIODevice::ReadOnly)) {
-        emit showProcessAlarm(tr("打开数据文件") + in.fileName() + tr("失败！- 033"));
+    // Why on a line of its own: the input gone (removed while the job
+    // waited), unreadable, or a header that cannot describe traces.
+    const auto refuse = [this, &in](const QString &why) {
+        in.close();
+        emit showProcessAlarm(headercheck::withReason(tr("打开数据文件") + in.fileName() + tr("失败！- 033"), why));
         return false;
-    }
+    };
+    if (!in.open(QIODevice::ReadOnly))
+        return refuse(headercheck::readProblem(in));
     // A header that cannot describe traces is treated like a file that cannot
     // be opened: no division by a zero trace length, no oversized buffers.
     // An input whose traces ran out is the executors' to report.
-    if (!header.read(&in) || !header.hasUsableHeader(in.size())) {
-        in.close();
-        emit showProcessAlarm(tr("打开数据文件") + in.fileName() + tr("失败！- 033"));
-        return false;
-    }
+    if (!header.read(&in) || !header.hasUsableHeader(in.size()))
+        return refuse(headercheck::fileProblem(in.fileName()));
     // The output must be a file of its own: processing never writes its input.
     const QString inPath = QFileInfo(in.fileName()).canonicalFilePath();
     if (!out.exists() || QFileInfo(out.fileName()).canonicalFilePath() == inPath
@@ -324,14 +327,16 @@ FileProcessThread::StepResult FileProcessThread::endStep(QProcessParam *step, St
     if (result == StepResult::Done && m_stop.load())
         result = StepResult::Stopped;
     OutputPlacement placed = OutputPlacement::Placed;
-    if (result == StepResult::Done && m_placeOutputs && !completeOutputFile(step->outFilePath(), &placed)) {
+    QString why;
+    if (result == StepResult::Done && m_placeOutputs && !completeOutputFile(step->outFilePath(), &placed, &why)) {
         // Never over a file another run completed: that one stays whole.
         if (placed == OutputPlacement::Taken) {
             emit showProcessAlarm(tr("创建数据文件") + step->outFilePath()
                                   + tr("失败：同名文件已由其他处理先行写入，本次结果未保留！- 105"));
             emit outputRefused(step->outFilePath());
         } else {
-            emit showProcessAlarm(tr("创建数据文件") + step->outFilePath() + tr("失败！- 001"));
+            emit showProcessAlarm(
+                headercheck::withReason(tr("创建数据文件") + step->outFilePath() + tr("失败！- 001"), why));
         }
         result = StepResult::Failed;
     }

@@ -161,7 +161,8 @@ public:
     // as the batch job runs it, for the estimators above: the copy holds the
     // first traces the estimators read when every step treats each trace on
     // its own, the whole result otherwise. The steps get work as their
-    // paths. False, with the alarm emitted, when a step failed.
+    // paths. False, with the alarm emitted, when a step failed: it names
+    // source (never work) and gives the reason on lines of their own.
     bool runStepsOnCopy(const QString &source, const QString &work, const QList<QProcessParam *> &steps);
     bool calcTimeGain(const QString &path, double *out, qint64 given = 0);
     bool calcMeanScan(const QString &path, double *out, qint64 given = 0);
@@ -370,6 +371,12 @@ private:
     QString m_batchWorkIn;
     QString m_batchWorkOut;
     QString m_batchShownOut;
+    // While set, what a batch step says is kept here, to go with the
+    // message of the file it failed (one message per failure).
+    QStringList *m_batchStepMessages = nullptr;
+    void batchStepAlarm(const QString &message);
+    // Marks the batch folders this run made, removed at its end while empty.
+    QStringList m_batchMadeFolders;
     // Steps put their completed outputs in place (endStep); the batch's own
     // executor leaves them for the batch to move over its working copy.
     bool m_placeOutputs = true;

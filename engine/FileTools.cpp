@@ -7,6 +7,8 @@
 #include "core/RadarHeader.h"
 #include "core/SafeSave.h"
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,7 +58,7 @@ CopyEnd copyBytes(QIODevice &in, QIODevice &out, qint64 bytes, QByteArray &buf, 
                 return CopyEnd::ReadFailed;
             got += r;
         }
-        if (out.write(buf.constData(), got) != got)
+        if (!safesave::writeWhole(out, buf.constData(), got))
             return CopyEnd::WriteFailed;
         bytes -= got;
         advanced(got);
@@ -189,10 +191,15 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
     QSaveFile out(outPath);
     if (!out.open(QIODevice::WriteOnly))
         return fail(MergeError::CreateOutput, outPath);
-    if (out.write(firstHeaderBytes) != firstHeaderBytes.size()) {
+    // A refused write says why (a full disk, a file-size limit).
+    const auto writeFailed = [&] {
+        res.reason = headercheck::writeProblem(out);
         out.cancelWriting();
-        return fail(MergeError::WriteOutput, outPath);
-    }
+        fail(MergeError::WriteOutput, outPath);
+        return res;
+    };
+    if (out.write(firstHeaderBytes) != firstHeaderBytes.size())
+        return writeFailed();
 
     QByteArray buf(int(CopyChunk), Qt::Uninitialized);
     qint64 done = 0;
@@ -211,6 +218,8 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
         });
         if (end == CopyEnd::Done)
             continue;
+        if (end == CopyEnd::WriteFailed)
+            return writeFailed();
         out.cancelWriting();
         if (end == CopyEnd::Stopped) {
             res.status = Status::Stopped;
@@ -233,8 +242,15 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
         }
         return fail(MergeError::WriteOutput, outPath);
     }
-    if (!safesave::commit(out))
+    if (!out.flush())
+        return writeFailed();
+    if (!safesave::commit(out)) {
+        const int error = errno;
+        res.reason = headercheck::writeProblem(out);
+        if (res.reason.isEmpty())
+            res.reason = headercheck::writeProblem(error);
         return fail(MergeError::WriteOutput, outPath);
+    }
     res.status = Status::Done;
     return res;
 }

@@ -35,7 +35,8 @@ struct MergeResult {
     Status status = Status::Failed;
     MergeError error = MergeError::None;
     QString path; // the file the error is about
-    QString reason; // Mismatch: the fields that differ; OpenInput: what is wrong with the file
+    QString reason; // Mismatch: the fields that differ; OpenInput: what is wrong with the file;
+                    // WriteOutput: why a write was refused (empty for a folder in its place)
     qint64 have = 0, given = 0; // InputShort: whole traces the input holds now, and held when checked
 };
 

@@ -1,6 +1,7 @@
 #include "JobFiles.h"
 #include "Leftovers.h"
 #include "core/HeaderCheck.h"
+#include "core/SafeSave.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -41,9 +42,7 @@ CopyResult placeNew(QFile &temp, const QString &to, bool written, QString *reaso
         why = headercheck::writeProblem(temp);
         ok = false;
     }
-    const MoveResult moved = ok ? moveNew(temp.fileName(), to) : MoveResult::Failed;
-    if (ok && moved == MoveResult::Failed)
-        why = headercheck::writeProblem(errno);
+    const MoveResult moved = ok ? moveNew(temp.fileName(), to, &why) : MoveResult::Failed;
     if (moved != MoveResult::Moved)
         QFile::remove(temp.fileName());
     switch (moved) {
@@ -82,7 +81,7 @@ CopyResult copyNew(const QString &from, const QString &to, QString *reason)
     qint64 n = 0;
     bool ok = true;
     while (ok && (n = in.read(buf.data(), buf.size())) > 0)
-        ok = out.write(buf.constData(), n) == n;
+        ok = safesave::writeWhole(out, buf.constData(), n);
     if (n < 0) {
         const QString why = headercheck::readProblem(in);
         placeNew(out, to, false, nullptr);
@@ -316,7 +315,8 @@ bool mayBeWritten(const QFileInfo &file, int quietSeconds)
     return changedWithin(file, quietSeconds);
 }
 
-MoveResult moveNew(const QString &from, const QString &to)
+namespace {
+MoveResult moveNewOnce(const QString &from, const QString &to)
 {
     const QByteArray src = QFile::encodeName(from), dst = QFile::encodeName(to);
 #ifdef RENAME_NOREPLACE
@@ -347,6 +347,48 @@ MoveResult moveNew(const QString &from, const QString &to)
     if (target.exists() || target.isSymLink())
         return MoveResult::Exists;
     return std::rename(src.constData(), dst.constData()) == 0 ? MoveResult::Moved : MoveResult::Failed;
+}
+} // namespace
+
+MoveResult moveNew(const QString &from, const QString &to, QString *reason)
+{
+    const MoveResult r = moveNewOnce(from, to);
+    if (r == MoveResult::Failed && reason)
+        *reason = headercheck::writeProblem(errno);
+    return r;
+}
+
+namespace {
+// What removeWorkingFile put off; at the program's end it is tried again.
+struct PutOff {
+    QMutex lock;
+    QStringList paths;
+    ~PutOff()
+    {
+        for (const QString &path : qAsConst(paths))
+            QFile::remove(path);
+    }
+} g_putOff;
+} // namespace
+
+bool removeWorkingFile(const QString &path)
+{
+    if (path.isEmpty() || QFile::remove(path) || !QFileInfo::exists(path))
+        return true;
+    // The folder refuses the removal; the file itself may still be emptied.
+    ::truncate(QFile::encodeName(path).constData(), 0);
+    QMutexLocker lock(&g_putOff.lock);
+    if (!g_putOff.paths.contains(path))
+        g_putOff.paths.append(path);
+    return false;
+}
+
+void removePutOff()
+{
+    QMutexLocker lock(&g_putOff.lock);
+    QStringList &list = g_putOff.paths;
+    for (auto it = list.begin(); it != list.end();)
+        it = QFile::remove(*it) || !QFileInfo::exists(*it) ? list.erase(it) : std::next(it);
 }
 
 CopyResult writeNew(const QString &path, const QByteArray &bytes)

@@ -20,6 +20,16 @@ enum class CopyResult { Copied, Exists, Failed };
 // (headercheck::readProblem or writeProblem).
 CopyResult copyNew(const QString &from, const QString &to, QString *reason = nullptr);
 
+// Removes a working file this process wrote. Where its folder refuses the
+// removal now (made read-only meanwhile), the file is emptied where it can
+// still be written (not on a read-only mount), so that it holds no room, and
+// removed when the program ends (or, when the folder is still read-only
+// then, by a later start's sweep of dead writers' files in the folders
+// outputs were made in). False when it is still there.
+bool removeWorkingFile(const QString &path);
+// Tries again the removals removeWorkingFile put off; the program's end runs it.
+void removePutOff();
+
 // Moves from onto to in one step, replacing to when it exists.
 bool replaceFile(const QString &from, const QString &to);
 
@@ -95,7 +105,8 @@ enum class MoveResult { Moved, Exists, Failed };
 // Renames from to to in one step, never replacing a file: Exists when to
 // exists (from stays). Where the file system cannot refuse in the same step,
 // to is checked just before: a file put there meanwhile is replaced whole.
-MoveResult moveNew(const QString &from, const QString &to);
+// reason (when given): why it failed (headercheck::writeProblem).
+MoveResult moveNew(const QString &from, const QString &to, QString *reason = nullptr);
 
 // Writes bytes as a new file path, never replacing a file (Exists when path
 // exists): written under a temporary name, on disk, then renamed.

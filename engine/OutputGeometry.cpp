@@ -1,6 +1,7 @@
 #include "OutputGeometry.h"
 #include "JobFiles.h"
 #include "Leftovers.h"
+#include "core/HeaderCheck.h"
 #include "core/QProcessParam.h"
 
 #include <QCoreApplication>
@@ -213,7 +214,7 @@ QString partialOutputPath(const QString &path)
     return it == pendingOutputs().end() ? QString() : it->second->temp;
 }
 
-bool createOutputFile(const QString &path, const OutputShape &shape)
+bool createOutputFile(const QString &path, const OutputShape &shape, QString *reason)
 {
     // An earlier file of this process for path is dropped, and what killed
     // writers left of it goes.
@@ -222,12 +223,18 @@ bool createOutputFile(const QString &path, const OutputShape &shape)
     sweepTemporaries(path, &liveLeft);
 
     QFile f;
-    if (!jobfiles::openWriterTemporary(f, path))
+    const auto fail = [&] {
+        if (reason)
+            *reason = headercheck::writeProblem(f);
+        f.close();
         return false;
+    };
+    if (!jobfiles::openWriterTemporary(f, path))
+        return fail();
     remember(path, f.fileName());
     RadarHeader h = shape.header;
-    if (!h.write(&f) || !f.resize(shape.fileSize())) {
-        f.close();
+    if (!h.write(&f) || !f.flush() || !f.resize(shape.fileSize())) {
+        fail();
         discardOutputFile(path);
         return false;
     }
@@ -255,12 +262,12 @@ bool adoptOutputFile(const QString &path, const QString &file)
     return true;
 }
 
-OutputPlacement placeOutputFile(const QString &path)
+OutputPlacement placeOutputFile(const QString &path, QString *reason)
 {
     const QString temp = partialOutputPath(path);
     if (temp.isEmpty())
         return OutputPlacement::Failed;
-    switch (jobfiles::moveNew(temp, path)) {
+    switch (jobfiles::moveNew(temp, path, reason)) {
     case jobfiles::MoveResult::Moved:
         forget(path);
         return OutputPlacement::Placed;
@@ -272,9 +279,9 @@ OutputPlacement placeOutputFile(const QString &path)
     return OutputPlacement::Failed;
 }
 
-bool completeOutputFile(const QString &path, OutputPlacement *placement)
+bool completeOutputFile(const QString &path, OutputPlacement *placement, QString *reason)
 {
-    const OutputPlacement r = placeOutputFile(path);
+    const OutputPlacement r = placeOutputFile(path, reason);
     if (placement)
         *placement = r;
     if (r != OutputPlacement::Placed)
@@ -293,9 +300,7 @@ bool replaceWithOutput(const QString &path, const QString &target)
 
 void discardOutputFile(const QString &path)
 {
-    const QString temp = partialOutputPath(path);
-    if (!temp.isEmpty())
-        QFile::remove(temp);
+    jobfiles::removeWorkingFile(partialOutputPath(path));
     forget(path);
 }
 

@@ -57,8 +57,9 @@ QString partialOutputPath(const QString &path);
 // current time, and zero-filled to its full size. An earlier one of this
 // process for path is removed first, and so are those killed writers left
 // (never one another writer may still be writing). False when it cannot be
-// created or sized; a file that could not be sized is removed.
-bool createOutputFile(const QString &path, const OutputShape &shape);
+// created or sized; a file that could not be sized is removed. reason (when
+// given): why it failed (headercheck::writeProblem).
+bool createOutputFile(const QString &path, const OutputShape &shape, QString *reason = nullptr);
 
 // Makes file, a complete output this process wrote under a name of its own,
 // the temporary file of path (renamed to a new temporary name of path), as if
@@ -73,17 +74,20 @@ enum class OutputPlacement {
 
 // Renames the temporary file to path, never replacing a file. Unless it was
 // placed, the temporary file stays for the caller to discard or adopt.
-OutputPlacement placeOutputFile(const QString &path);
+// reason (when given): why it Failed.
+OutputPlacement placeOutputFile(const QString &path, QString *reason = nullptr);
 
 // Places the completed temporary file at path; false (the temporary file
-// removed) when it could not be placed. placement tells why.
-bool completeOutputFile(const QString &path, OutputPlacement *placement = nullptr);
+// removed) when it could not be placed. placement tells why, and reason
+// (when given) why it Failed.
+bool completeOutputFile(const QString &path, OutputPlacement *placement = nullptr, QString *reason = nullptr);
 
 // Moves the completed temporary file of path over target, a working file of
 // this process, replacing it.
 bool replaceWithOutput(const QString &path, const QString &target);
 
-// Removes this process's temporary file of path (never path itself).
+// Removes this process's temporary file of path (never path itself); where
+// its folder refuses that now, as jobfiles::removeWorkingFile.
 void discardOutputFile(const QString &path);
 
 // True while this process has a temporary file of path (a job is writing it).

@@ -77,6 +77,7 @@ void PlusDialog::setGrdView(GRDView *view)
 void PlusDialog::loadDefaultParams()
 {
     dropCaches();
+    m_failedFlows.clear();
     GRDView *view = grdView();
     for (int c = 0; c < MaxChannels; ++c) {
         m_type[c] = Manual;
@@ -190,7 +191,7 @@ QString PlusDialog::runFlowBeforeGain(const QString &dir, int chan, const QList<
     const bool ok = view && !dir.isEmpty() && runner.runStepsOnCopy(view->filePath(chan), work, steps);
     if (ok)
         return work;
-    prompt::information(nullptr, tr("提示"), failure.isEmpty() ? tr("创建数据文件%1失败！- 001").arg(work) : failure);
+    prompt::information(nullptr, tr("提示"), failure.isEmpty() ? flowFailedMessage(chan) : failure);
     return QString();
 }
 
@@ -213,6 +214,11 @@ QString PlusDialog::flowOutput(int chan)
         qDeleteAll(steps);
         return m_flowRun.path;
     }
+    // A failure is told once, not at every look at the curve.
+    if (m_failedFlows.contains(key)) {
+        qDeleteAll(steps);
+        return QString();
+    }
     // A new output: no estimate of an earlier one stands, and the earlier
     // one's folder goes.
     dropCaches();
@@ -221,8 +227,10 @@ QString PlusDialog::flowOutput(int chan)
     const QString path = runFlowBeforeGain(dir->isValid() ? dir->path() : QString(), chan, steps);
     qDeleteAll(steps);
     ++m_flowRuns;
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        m_failedFlows.insert(key);
         return QString();
+    }
     m_flowRun.key = key;
     m_flowRun.dir = std::move(dir);
     m_flowRun.path = path;

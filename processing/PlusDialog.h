@@ -7,6 +7,7 @@
 
 #include <QVector>
 
+#include <QSet>
 #include <memory>
 
 class EasyProcessSource;
@@ -91,6 +92,8 @@ private:
         QString path;
     };
     FlowRun m_flowRun;
+    // Flows (by key) whose run failed and was told: not run and told again.
+    QSet<QByteArray> m_failedFlows;
     int m_flowRuns = 0;
     Ui::PlusDialog *ui;
 };

@@ -2,12 +2,14 @@
 
 #include "core/Constants.h"
 #include "core/HeaderCheck.h"
+#include "core/SafeSave.h"
 #include "core/QProcessParam.h"
 #include "document/DocumentBinding.h"
 #include "document/GRDView.h"
 #include "engine/FileProcessThread.h"
 #include "platform/Prompt.h"
 
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QComboBox>
@@ -219,19 +221,27 @@ QString ProcessDialog::writeFlowFile(const QString &dir, int chan, const short *
     const QString path = dir + QStringLiteral("/batch.grd");
     QFile file(path);
     bool written = false;
+    QString why;
     if (m_view && !dir.isEmpty()) {
         RadarHeader header = *m_view->header(chan); // write stamps the copy, not the document's header
         written = file.open(QIODevice::WriteOnly) && header.write(&file)
-                  && (bytes <= 0 || file.write(reinterpret_cast<const char *>(data), bytes) == bytes)
+                  && (bytes <= 0 || safesave::writeWhole(file, reinterpret_cast<const char *>(data), bytes))
                   && file.flush();
+        why = headercheck::writeProblem(file); // close clears the error
         file.close();
         written = written && file.error() == QFileDevice::NoError;
     }
     if (!written) {
-        prompt::information(nullptr, tr("提示"),
-                            headercheck::withReason(tr("创建数据文件%1失败！- 001").arg(path),
-                                                    headercheck::writeProblem(file)));
+        prompt::information(nullptr, tr("提示"), headercheck::withReason(flowFailedMessage(chan), why));
         return QString();
     }
     return path;
+}
+
+QString ProcessDialog::flowFailedMessage(int chan) const
+{
+    // The flow's files are private to the estimate: the message names the
+    // channel's data file, as the batch job's own does.
+    const auto engineText = [](const char *text) { return QCoreApplication::translate("FileProcessThread", text); };
+    return engineText("批量处理数据文件") + (m_view ? m_view->filePath(chan) : QString()) + engineText("失败！- 084");
 }

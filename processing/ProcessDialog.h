@@ -93,6 +93,9 @@ protected:
     // "batch.grd" in folder dir (a private temporary folder of the caller);
     // its path, or empty after the numbered message when it cannot be made.
     QString writeFlowFile(const QString &dir, int chan, const short *data, int bytes);
+    // The message of a one-click estimate that failed on channel chan's flow
+    // (084, naming the channel's data file, never a private one).
+    QString flowFailedMessage(int chan) const;
 
     bool previewing = false;
     bool updating = false;

@@ -7,15 +7,24 @@
 // whose output meets a full disk (a small file system of its own, 001), a
 // step on an input removed since it was opened (010), marks removed from a
 // file in a read-only folder (026) and a field-file conversion of a folder
-// whose files are all refused. Every message is shown as the user sees it,
-// shot and printed; what was left on disk is printed.
+// whose files are all refused, a step under a file-size limit (082), an
+// output whose folder is made read-only while its job runs (001), and
+// one-click processing of a two-channel profile whose second channel meets
+// the file-size limit (the mean trace of background removal cannot be
+// written: 084 once, nothing run) or a full disk (054, nothing opened or
+// left). Every message is shown
+// as the user sees it, shot and printed; what was left on disk is printed.
+// The program then closes as a user closes it.
 //
 // usage: mirdale_e2e_refusals WORKDIR SHOTDIR
 #include "DriverSupport.h"
+#include "batch/EasyProcessDialog.h"
 #include "batch/ProcessedFileDialog.h"
 #include "core/Exception.h"
 #include "core/QProcessParam.h"
 #include "document/GRDView.h"
+#include "engine/JobFiles.h"
+#include "engine/OutputGeometry.h"
 #include "platform/Prompt.h"
 #include "processing/SegStdDialog.h"
 #include "shell/MainWindow.h"
@@ -81,9 +90,14 @@ int main(int argc, char **argv)
             return prompt::Reply{v.isValid(), v};
         }
         default: {
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
             limitFileSize(-1); // the shot is a file too
             print(QStringLiteral("message: ") + r.text);
-            return showShotAndClose(r, QStringLiteral("refusals-%1-%2.png").arg(g_step).arg(++g_shown));
+            const prompt::Reply reply =
+                showShotAndClose(r, QStringLiteral("refusals-%1-%2.png").arg(g_step).arg(++g_shown));
+            setrlimit(RLIMIT_FSIZE, &limit); // the job goes on under its limit
+            return reply;
         }
         }
     });
@@ -250,6 +264,131 @@ int main(int argc, char **argv)
         shot(QStringLiteral("refusals-fieldfiles-dialog.png"));
         click(&convert, "pushButton_confirm");
     }
+
+    // A step whose output cannot be sized under a file-size limit.
+    g_step = QStringLiteral("sizelimit");
+    const QString s = work + QStringLiteral("/limit/S.grd");
+    QDir().mkpath(QFileInfo(s).path());
+    line.write(s);
+    GRDView *sdoc = mw.openGrdView({QFileInfo(s)}, QStringLiteral("S"), false);
+    if (!sdoc)
+        return 1;
+    pause(1000);
+    limitFileSize(QFileInfo(s).size() / 2);
+    sdoc->applyProcess({firStep(sdoc)});
+    limitFileSize(-1);
+    pause(1500);
+    print(QStringLiteral("size limit folder: ") + entries(QFileInfo(s).path()).join(QLatin1Char(' ')));
+
+    // An output whose folder is made read-only once its job writes it.
+    g_step = QStringLiteral("placement");
+    const QString r = work + QStringLiteral("/placed/R.grd");
+    QDir().mkpath(QFileInfo(r).path());
+    ProfileWriter(1024, 30000).noise(300).write(r);
+    GRDView *rdoc = mw.openGrdView({QFileInfo(r)}, QStringLiteral("R"), false);
+    if (!rdoc)
+        return 1;
+    pause(1000);
+    const QString rout = QFileInfo(r).path() + QStringLiteral("/R-P00.grd");
+    rdoc->applyProcess({firStep(rdoc)});
+    // Read-only once the job holds its working file open.
+    const auto writing = [&] {
+        const QString partial = partialOutputPath(rout);
+        for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+            if (!partial.isEmpty() && fd.symLinkTarget() == partial)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 600 && !writing(); ++i)
+        pause(10);
+    {
+        ReadOnlyFolder readOnly(QFileInfo(r).path());
+        if (!readOnly.isValid())
+            print(QStringLiteral("placement: the folder cannot be made read-only"));
+        for (int i = 0; i < 600 && outputInProgress(rout); ++i)
+            pause(50);
+        pause(1000);
+        print(QStringLiteral("placement folder while read-only: ")
+              + QDir(QFileInfo(r).path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')));
+    }
+
+    // One-click processing of a two-channel profile whose second channel
+    // meets a file-size limit.
+    g_step = QStringLiteral("oneclick");
+    const QString o1 = work + QStringLiteral("/oneclick/O-1.grd"), o2 = work + QStringLiteral("/oneclick/O-2.grd");
+    QDir().mkpath(QFileInfo(o1).path());
+    ProfileWriter(256, 200).noise(300).write(o1);
+    ProfileWriter(256, 4000).noise(300).write(o2);
+    GRDView *odoc = mw.openGrdView({QFileInfo(o1), QFileInfo(o2)}, QStringLiteral("O"), false);
+    if (!odoc)
+        return 1;
+    pause(1500);
+    const int documents = mw.findChildren<QMdiSubWindow *>().size();
+    // The mean trace of background removal cannot be written: the confirm
+    // is refused and the dialog stays; the user then cancels it.
+    onNextModal([&](QDialog *) {
+        shot(QStringLiteral("refusals-oneclick-dialog.png"));
+        limitFileSize(4 * QFileInfo(o1).size());
+        EasyProcessDialog *d = mw.easyProcessDialog();
+        d->on_toolButton_confirm_triggered(d->currentOnlyAction());
+        limitFileSize(-1);
+        if (d->isVisible()) {
+            print(QStringLiteral("oneclick dialog: still open"));
+            click(d, "pushButton_cancel");
+        }
+    });
+    mw.runOneClickProcessing(odoc);
+    limitFileSize(-1);
+    pause(1500);
+    print(QStringLiteral("oneclick folder: ") + entries(QFileInfo(o1).path()).join(QLatin1Char(' ')));
+    print(QStringLiteral("documents opened: %1").arg(mw.findChildren<QMdiSubWindow *>().size() - documents));
+    shot(QStringLiteral("refusals-oneclick-after.png"));
+
+    // One-click processing of a two-channel profile on a small file system
+    // that fills part way through copying the second channel.
+    g_step = QStringLiteral("oneclickfull");
+    {
+        FullDisk disk;
+        if (!disk.onTmpfs()) {
+            print(QStringLiteral("oneclick full disk: no file system of its own"));
+        } else {
+            const QString p1 = disk.filePath(QStringLiteral("P-1.grd")), p2 = disk.filePath(QStringLiteral("P-2.grd"));
+            ProfileWriter(256, 200).noise(300).write(p1);
+            ProfileWriter(256, 4000).noise(300).write(p2);
+            GRDView *pdoc = mw.openGrdView({QFileInfo(p1), QFileInfo(p2)}, QStringLiteral("P"), false);
+            if (!pdoc)
+                return 1;
+            pause(1500);
+            const int before = mw.findChildren<QMdiSubWindow *>().size();
+            disk.run(6 * QFileInfo(p1).size(), [&] {
+                onNextModal([&](QDialog *) {
+                    EasyProcessDialog *d = mw.easyProcessDialog();
+                    d->on_toolButton_confirm_triggered(d->currentOnlyAction());
+                    if (d->isVisible()) {
+                        print(QStringLiteral("oneclick full disk dialog: still open"));
+                        click(d, "pushButton_cancel");
+                    }
+                });
+                mw.runOneClickProcessing(pdoc);
+                pause(1500);
+                return QVariantMap();
+            });
+            print(QStringLiteral("oneclick full disk folder: ") + disk.entries().join(QLatin1Char(' ')));
+            print(QStringLiteral("documents opened on the full disk: %1")
+                      .arg(mw.findChildren<QMdiSubWindow *>().size() - before));
+            shot(QStringLiteral("refusals-oneclickfull-after.png"));
+            if (QMdiSubWindow *sub = mw.findSubWindow(QStringLiteral("P")))
+                sub->close();
+        }
+    }
+
     print(QStringLiteral("done"));
+    // Closed as a user closes it, so that what the program does at its end runs.
+    QTimer::singleShot(3000, &mw, [&] {
+        for (QMdiSubWindow *sub : mw.findChildren<QMdiSubWindow *>())
+            sub->close();
+        QApplication::closeAllWindows();
+        QApplication::quit();
+    });
     return app.exec();
 }

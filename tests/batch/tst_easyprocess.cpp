@@ -1,6 +1,7 @@
 #include "BatchTestSupport.h"
 #include "document/DocTestSupport.h"
 #include "shell/ShellTestSupport.h"
+#include "support/FullDisk.h"
 #include "support/TestRegistry.h"
 
 #include "batch/BatchFileDialog.h"
@@ -635,6 +636,37 @@ private slots:
         f.dialog.on_toolButton_confirm_triggered(f.dialog.currentOnlyAction());
         QCOMPARE(msgs.count("请至少选择一种处理方法！"), 1);
         QCOMPARE(f.dialog.result(), 0);
+    }
+
+    // Background removal's mean trace cannot be written to its private
+    // folder (a full disk): told once, naming the channel's file and why,
+    // and nothing is confirmed without the step; no private file is left.
+    void pageThatCannotMakeItsStepIsToldOnce()
+    {
+        Flow f(2);
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        const QByteArray tmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(disk.path()));
+        const QVariantMap r = disk.run(0, [&] {
+            Messages msgs;
+            f.dialog.on_toolButton_confirm_triggered(f.dialog.currentOnlyAction());
+            return QVariantMap{{"messages", msgs.texts},
+                               {"result", f.dialog.result()},
+                               {"lists", f.dialog.processParamLists().size()},
+                               {"left", disk.entries()}};
+        });
+        if (tmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp);
+        QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
+        QCOMPARE(r["messages"].toStringList(),
+                 QStringList{"批量处理数据文件" + f.doc->filePath(0) + "失败！- 084\n" + disk.shortageReason()});
+        QCOMPARE(r["result"].toInt(), 0);
+        QCOMPARE(r["lists"].toInt(), 0);
+        QCOMPARE(r["left"].toStringList(), QStringList());
     }
 
     void stepsBeforeAPage()

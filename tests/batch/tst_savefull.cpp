@@ -84,7 +84,8 @@ private slots:
                                                                            QDir::Files | QDir::Hidden)}};
         });
         QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
-        QCOMPARE(r["messages"].toStringList(), QStringList{"打开数据文件" + out + "失败！- 023"});
+        // A refused write, not an open: the output and why.
+        QCOMPARE(r["messages"].toStringList(), QStringList{"创建数据文件" + out + "失败！- 003\n" + disk.shortageReason()});
         QCOMPARE(r["entries"].toStringList(), QStringList());
         QCOMPARE(readAll(a) + readAll(b), before);
     }

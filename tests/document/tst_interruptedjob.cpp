@@ -1,9 +1,11 @@
 #include "support/ProfileWriter.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/TestRegistry.h"
 
 #include "core/QProcessParam.h"
 #include "document/ProcessNaming.h"
 #include "engine/FileProcessThread.h"
+#include "engine/JobFiles.h"
 #include "engine/OutputGeometry.h"
 
 #include <QTemporaryDir>
@@ -229,6 +231,43 @@ private slots:
         QCOMPARE(readAll(in), before);
         QVERIFY(!QFileInfo::exists(out));
         QCOMPARE(outputTemporaries(out), QStringList());
+    }
+
+    // The output's folder made read-only while the job writes: the output
+    // cannot take its name. The message names it and says why; the working
+    // file goes once the folder can be written again (at the latest when the
+    // program ends).
+    void placementRefusedSaysWhyAndLeavesNothing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("out")));
+        const QString in = dir.filePath("line.grd");
+        ProfileWriter(ScanLen, Traces).noise(800).write(in);
+        const QByteArray before = readAll(in);
+        const QString out = dir.filePath("out/line-P01.grd");
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        QStringList alarms;
+        const bool done = runJob(makeStep(StepType::Dewow, in, out), [&](int) {
+            if (!readOnly)
+                readOnly = std::make_unique<ReadOnlyFolder>(dir.filePath("out"));
+        }, &alarms);
+        QVERIFY(readOnly);
+        if (!readOnly->isValid())
+            QSKIP("the folder could not be made read-only");
+        QVERIFY(!done);
+        QCOMPARE(alarms.size(), 1);
+        const QStringList lines = alarms.first().split('\n');
+        QCOMPARE(lines.first(), QString::fromUtf8("创建数据文件%1失败！- 001").arg(out));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.at(1).startsWith(QString::fromUtf8("无法写入（")), qPrintable(lines.at(1)));
+        QVERIFY(!QFileInfo::exists(out));
+        QVERIFY(outputTemporaries(out).size() <= 1);
+        readOnly.reset();
+        jobfiles::removePutOff(); // as at the program's end
+        QCOMPARE(outputTemporaries(out), QStringList());
+        QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        QCOMPARE(readAll(in), before);
     }
 };
 

@@ -115,7 +115,7 @@ private slots:
         const QString good = profile("after.grd", 20);
         const JobLog log = runSteps({makeStep(StepType::SubMeanTrace, missing, path("none-P01.grd"), zeroMean()),
                                      makeStep(StepType::SubMeanTrace, good, path("after-P01.grd"), zeroMean())});
-        QCOMPARE(log.alarms, QStringList{QString::fromUtf8("打开数据文件%1失败！- 033").arg(missing)});
+        QCOMPARE(log.alarms, QStringList{QString::fromUtf8("打开数据文件%1失败！- 033\n文件不存在").arg(missing)});
         QCOMPARE(log.codes, (QVector<int>{10, 16})); // never 14, and no later step
         QVERIFY(!QFile::exists(path("after-P01.grd")));
     }
@@ -150,7 +150,9 @@ private slots:
         const QString out = profile("bad-P01.grd", 3);
         const JobLog log = runSteps({makeStep(StepType::SubMeanTrace, a, out, zeroMean(), 0, false)});
         QCOMPARE(log.alarms.size(), 1);
-        QVERIFY(log.alarms.first().endsWith(QString::fromUtf8("失败！- 033")));
+        // Why on a line of its own.
+        QVERIFY(log.alarms.first().section('\n', 0, 0).endsWith(QString::fromUtf8("失败！- 033")));
+        QCOMPARE(log.alarms.first().section('\n', 1), QString::fromUtf8("文件头中每道采样点数为0"));
         QCOMPARE(log.codes, (QVector<int>{10, 16}));
         QCOMPARE(readAll(a).size(), 1124); // the input is never written
     }

@@ -305,7 +305,7 @@ private slots:
             step->setParam(p);
             step->setSampleRange(0, 0);
             const JobRecord rec = runBatch(src, {step});
-            say(w, rec.log.alarms.join('|').toUtf8() + '\n');
+            say(w, rec.log.alarms.join('|').replace('\n', QLatin1String("\\n")).toUtf8() + '\n');
         });
         QVERIFY(pid > 0);
         const QString said = QString::fromUtf8(readLine(fds[0], 120000));
@@ -313,8 +313,9 @@ private slots:
         int status = 0;
         waitpid(pid, &status, 0);
         const QString folder = QFileInfo(src).path() + u8("/批量处理/");
-        QCOMPARE(said, u8("创建数据文件") + folder + u8("a-B00.grd失败！- 002|批量处理数据文件") + src
-                           + u8("失败！- 084\n"));
+        // One message: the file, the output it could not make and why.
+        QCOMPARE(said, u8("批量处理数据文件") + src + u8("失败！- 084\\n创建数据文件") + folder
+                           + u8("a-B00.grd失败！- 002\\n文件超过文件系统允许的大小\n"));
         QCOMPARE(entriesOf(folder), QStringList());
     }
 

@@ -2,6 +2,7 @@
 #include "JobRecorder.h"
 #include "engine/AmplitudeExport.h"
 #include "engine/FileTools.h"
+#include "engine/JobFiles.h"
 #include "support/FullDisk.h"
 #include "support/TestRegistry.h"
 
@@ -297,6 +298,73 @@ private slots:
                  QStringList{u8("创建数据文件") + out + u8("失败！- 001\n") + disk.shortageReason()});
         QVERIFY(!QFileInfo::exists(out));
         QVERIFY(!QFileInfo::exists(partialOutputPath(out)));
+    }
+
+    // A copy that runs out of room part way (its write cut short) says why.
+    void copyCutShortSaysWhy()
+    {
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        const QString from = profile(disk, "src/big.grd", 2000, 128); // about 500 KB
+        const QString to = disk.filePath("copy/big.grd");
+        QVERIFY(QDir().mkpath(QFileInfo(to).path()));
+        const QVariantMap r = disk.run(100 * 1024, [&] {
+            QString why;
+            const bool failed = jobfiles::copyNew(from, to, &why) == jobfiles::CopyResult::Failed;
+            return QVariantMap{{"failed", failed}, {"why", why}, {"left", QDir(QFileInfo(to).path()).entryList(
+                                                                             QDir::Files | QDir::Hidden)}};
+        });
+        QVERIFY(ranToEnd(r));
+        QVERIFY(r["failed"].toBool());
+        QCOMPARE(r["why"].toString(), disk.shortageReason());
+        QCOMPARE(r["left"].toStringList(), QStringList());
+    }
+
+    // One-click processing of a two-channel profile is one result: when the
+    // second channel fails, the first channel's output goes too, with its
+    // side files and the folder the run made; one message tells why.
+    void oneClickChannelFailsTheWholeRun_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("second copy on a full disk") << true;
+        QTest::newRow("second channel's step refused") << false;
+    }
+    void oneClickChannelFailsTheWholeRun()
+    {
+        QFETCH(bool, fullDisk);
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        const QString a = profile(disk, "line/a.grd", 100, 128);
+        const QString b = profile(disk, "line/b.grd", fullDisk ? 2000 : 100, 128);
+        const qint64 room = 4 * QFileInfo(a).size();
+        const auto flow = [](bool runs) {
+            auto *step = new QProcessParam;
+            step->setType(runs ? StepType::ReversePolarity : StepType::Hilbert);
+            step->setParam(runs ? nullptr : new HilbertParam);
+            step->setSampleRange(4, 0);
+            return QList<QProcessParam *>{step};
+        };
+        const auto run = [&] {
+            FileProcessThread t;
+            t.setJobKind(JobKind::Batch);
+            t.setBatchFiles({{QFileInfo(a)}, {QFileInfo(b)}});
+            t.setBatchParams({flow(true), flow(fullDisk)});
+            t.setChanFiles({a, b});
+            const JobRecord rec = runRecorded(t);
+            return QVariantMap{{"alarms", rec.log.alarms},
+                               {"outputs", t.outFiles()},
+                               {"folder", QDir(disk.filePath("line")).entryList(QDir::AllEntries | QDir::Hidden
+                                                                                | QDir::NoDotAndDotDot)}};
+        };
+        const QVariantMap r = fullDisk ? disk.run(room, run) : run();
+        QVERIFY(ranToEnd(r));
+        const QString told = fullDisk ? u8("拷贝文件") + b + u8("失败！- 054\n") + disk.shortageReason()
+                                       : u8("批量处理数据文件") + b + u8("失败！- 084");
+        QCOMPARE(r["alarms"].toStringList(), QStringList{told});
+        QCOMPARE(r["outputs"].toStringList(), QStringList());
+        QCOMPARE(r["folder"].toStringList(), (QStringList{"a.grd", "b.grd"})); // no "批量处理"
     }
 };
 
