@@ -15,6 +15,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QStyleFactory>
 #include <QToolButton>
 #include <QtTest>
@@ -121,6 +122,70 @@ WindowLook windowLook(MainWindow &w)
     return l;
 }
 
+// The whole main window as drawn, the application palette and those of the
+// window's parts (document area, docks, status bar, ribbon).
+struct WholeLook {
+    QImage window;
+    QList<QPalette> palettes;
+    QStringList names;
+};
+
+WholeLook wholeLook(MainWindow &w)
+{
+    QCoreApplication::processEvents();
+    WholeLook l;
+    l.window = w.grab().toImage();
+    QList<QWidget *> widgets{&w, w.mdiArea(), w.mdiArea()->viewport(), w.ribbonBar(), w.statusBar()};
+    for (int i = 0; i < 4; ++i)
+        widgets << w.dockFrame(i) << w.dockFrame(i)->widget();
+    l.palettes << QApplication::palette();
+    l.names << "application";
+    for (QWidget *x : widgets) {
+        l.palettes << x->palette();
+        l.names << QString::fromLatin1(x->metaObject()->className()) + ' ' + x->objectName();
+    }
+    return l;
+}
+
+void compareWholeLooks(const WholeLook &live, const WholeLook &fresh)
+{
+    QCOMPARE(live.palettes.size(), fresh.palettes.size());
+    for (int i = 0; i < fresh.palettes.size(); ++i)
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            for (auto group : {QPalette::Active, QPalette::Disabled, QPalette::Inactive}) {
+                const QColor a = live.palettes[i].color(group, QPalette::ColorRole(role));
+                const QColor b = fresh.palettes[i].color(group, QPalette::ColorRole(role));
+                QVERIFY2(a == b, qPrintable(QString("%1: group %2 role %3: %4 live, %5 after a restart")
+                                                .arg(fresh.names[i]).arg(int(group)).arg(role)
+                                                .arg(a.name(), b.name())));
+            }
+    QCOMPARE(live.window.size(), fresh.window.size());
+    int differ = 0;
+    QRect where;
+    for (int y = 0; y < fresh.window.height(); ++y)
+        for (int x = 0; x < fresh.window.width(); ++x)
+            if (live.window.pixel(x, y) != fresh.window.pixel(x, y)) {
+                ++differ;
+                where |= QRect(x, y, 1, 1);
+            }
+    QVERIFY2(differ == 0, qPrintable(QString("%1 pixels differ, within %2,%3 %4x%5")
+                                         .arg(differ).arg(where.x()).arg(where.y()).arg(where.width())
+                                         .arg(where.height())));
+}
+
+// The entry of the style menu that is checked.
+QString checkedStyle(DemoRibbonWindow &w)
+{
+    QString checked;
+    for (QAction *a : w.styleSubMenu()->actions()) {
+        const QList<QAction *> entries = a->menu() ? a->menu()->actions() : QList<QAction *>{a};
+        for (QAction *e : entries)
+            if (e->isChecked())
+                checked += (checked.isEmpty() ? "" : ",") + e->objectName();
+    }
+    return checked;
+}
+
 void compareLooks(const Look &now, const Look &start)
 {
     QCOMPARE(now.tabRow.name(), start.tabRow.name());
@@ -133,6 +198,15 @@ void compareLooks(const Look &now, const Look &start)
         QCOMPARE(now.palette.color(role).name(), start.palette.color(role).name());
     QCOMPARE(now.titleRow.size(), start.titleRow.size());
     QVERIFY(now.titleRow == start.titleRow);
+}
+// The application's style and palette as the program starts with them: the
+// platform style, and a palette nobody set (it follows the style). A window
+// made after this is as after a restart.
+void asAtProgramStart()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
+    QApplication::setPalette(QPalette());
+    QVERIFY(!QCoreApplication::testAttribute(Qt::AA_SetPalette));
 }
 } // namespace
 
@@ -348,6 +422,75 @@ private slots:
             QCOMPARE(b->firstScan(), firstB);
         }
         QVERIFY(prompts.requests.isEmpty());
+        m_settings->clear();
+    }
+
+    // A style chosen in the running window looks as a start under it does,
+    // whatever style the window started under: the whole window as drawn and
+    // the palettes. Each start is made from the settings a previous close
+    // wrote (a first start from an empty store), and the start under the
+    // chosen style from those its own close wrote.
+    void liveStyleAsAfterARestart_data()
+    {
+        QTest::addColumn<QString>("start"); // empty: a first start
+        QTest::addColumn<QString>("chosen");
+        const QStringList starts{QString(), "Office2016Colorful", "Default", "AdobePhotoshopDarkGray"};
+        const QStringList chosen{"VisualStudioDark", "AdobePhotoshopBlack", "Default", "Office2016Colorful",
+                                 "Office2016Black", "Office2007Blue", "Fusion"};
+        for (const QString &from : starts)
+            for (const QString &to : chosen)
+                if (to != from)
+                    QTest::addRow("%s to %s", from.isEmpty() ? "first start" : qPrintable(from), qPrintable(to))
+                        << from << to;
+    }
+    void liveStyleAsAfterARestart()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, chosen);
+        m_settings->clear();
+        if (!start.isEmpty()) {
+            asAtProgramStart();
+            MainWindow before;
+            before.resize(1366, 768);
+            before.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&before));
+            before.applyStyle(start);
+            QVERIFY(before.close());
+        }
+        WholeLook live;
+        {
+            asAtProgramStart();
+            MainWindow w;
+            w.resize(1366, 768);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QCOMPARE(w.styleName(), start.isEmpty() ? QString("Office2016Colorful") : start);
+            w.applyStyle(chosen);
+            QCOMPARE(checkedStyle(w), chosen);
+            live = wholeLook(w);
+            QVERIFY(w.close());
+        }
+        asAtProgramStart();
+        MainWindow fresh;
+        fresh.resize(1366, 768);
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        QCOMPARE(fresh.styleName(), chosen);
+        QCOMPARE(checkedStyle(fresh), chosen);
+        compareWholeLooks(live, wholeLook(fresh));
+        m_settings->clear();
+    }
+
+    // The style menu marks the style a first start shows.
+    void firstStartMarksItsStyle()
+    {
+        m_settings->clear();
+        MainWindow w;
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.styleName(), QString("Office2016Colorful"));
+        QCOMPARE(checkedStyle(w), QString("Office2016Colorful"));
         m_settings->clear();
     }
 
