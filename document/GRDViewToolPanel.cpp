@@ -255,6 +255,8 @@ void GRDView::onToolBarActionGroup(QAction *action)
     }
 
     if (action == w->hideAction()) {
+        // The panel folds or unfolds first, so that the margin is its new width.
+        w->hideToolbar(on);
         applyToolMargins(!on);
     } else if (action == w->autoDetectAction()) {
         m_autoExcCount = 0;

@@ -131,6 +131,9 @@ void QToolWidget::hideToolbar(bool checked)
     for (QToolBar *column : qAsConst(m_columns))
         column->setVisible(!checked);
     m_hideAction->setIcon(QIcon(checked ? QStringLiteral(":/res/arrow_down.png") : QStringLiteral(":/res/arrow_up.png")));
+    // The layout learns of the hidden or shown columns only when it runs:
+    // run it now, so that the panel takes its new size at once.
+    layout()->activate();
     adjustSize();
 }
 

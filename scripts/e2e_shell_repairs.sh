@@ -10,13 +10,100 @@
 # Under a window manager (openbox), a style chosen through the Options menu
 # shows the screen a start under that style shows, Default after a dark style
 # included, also with an open profile from a first start (style-menu-*.png
-# against style-restart-*.png).
+# against style-restart-*.png). The real program (--live below) is driven
+# with xdotool: a style chosen in the menu against a restart, and the tool
+# panel folded by its ^ button with a profile open.
 # Screenshots go to build/screenshots/ (or $SHOTS) as
 # shell-repairs-SIZE/repairs-*.png; E2E_SIZE picks one screen size, by
 # default the run is made at 1920x1080 and 1366x768.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
+
+# "--live WORK DIR": the real program under openbox on this display, driven
+# with the pointer and the keys; its settings are those its own closes write.
+# A style chosen through the Options menu against a restart under it, from a
+# first start and from a start after a close under the first-start style;
+# the style menu at a first start (live-first-menu.png); the tool panel
+# folded by its ^ button with a profile open (live-panel-*.png).
+if [ "${1:-}" = --live ]; then
+    work=$2 dir=$3
+    log=$work/live.log
+    : >"$log"
+    ns=()
+    if unshare -i true 2>/dev/null; then ns=(unshare -i); fi
+    eval "$(xdotool getdisplaygeometry --shell)"
+    start() {
+        HOME=$work/home XDG_CONFIG_HOME=$work/home "${ns[@]}" "$root/build/bin/mirdale" >>"$work/app.log" 2>&1 &
+        app=$!
+        sleep 6
+    }
+    # The window's close button; the program writes its settings and ends.
+    close() {
+        xdotool mousemove $((WIDTH - 20)) 14 click 1
+        for _ in $(seq 40); do kill -0 "$app" 2>/dev/null || return 0; sleep 0.25; done
+        echo "the program did not end" >>"$log"
+        kill "$app"
+    }
+    # Opens the style menu of the Options menu and goes down the keys given.
+    menu() {
+        xdotool mousemove $((WIDTH - 264)) 14 click 1
+        sleep 0.8
+        for key in Down Down Down Right "$@"; do xdotool key "$key"; sleep 0.3; done
+    }
+    settle_shot() {
+        xdotool mousemove $((WIDTH / 2)) $((HEIGHT - 1))
+        sleep 2
+        import -window root "$dir/$1"
+    }
+    # Down keys from Default to the sub-menu, then to the style in it.
+    vsdark="Down Down Down Right Down Down"
+    psblack="Down Down Right Down Down Down"
+    for case in "first:vsdark" "closed:vsdark" "closed:psblack"; do
+        from=${case%%:*} style=${case#*:}
+        rm -rf "$work/home"
+        mkdir -p "$work/home"
+        if [ "$from" = closed ]; then start; close; fi
+        start
+        if [ "$from" = first ] && [ "$style" = vsdark ]; then
+            # The style in force at a first start is marked: Office 2016, Colorful.
+            menu Down Down Down Down Down Down Down Down Right
+            sleep 0.8
+            import -window root "$dir/live-first-menu.png"
+            xdotool key Escape Escape Escape
+            sleep 0.5
+        fi
+        # shellcheck disable=SC2086
+        menu ${!style} Return
+        settle_shot "live-$from-$style-menu.png"
+        close
+        grep -o '^style=.*' "$work/home/Vesk/Mirdale.conf" >>"$log"
+        start
+        settle_shot "live-$from-$style-restart.png"
+        close
+        differ=$(compare -metric AE "$dir/live-$from-$style-menu.png" "$dir/live-$from-$style-restart.png" null: 2>&1 || true)
+        echo "style $style chosen after a start ($from) against a restart: $differ pixels differ" >>"$log"
+    done
+
+    # A profile open, the tool panel folded by its ^ button and unfolded.
+    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work" >/dev/null
+    start
+    xdotool mousemove 115 92 click 1; sleep 2      # Home page: open file
+    xdotool type --delay 20 "$work"; xdotool key Return; sleep 1
+    xdotool type --delay 20 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return
+    sleep 6
+    settle_shot live-panel-shown.png
+    fold=${E2E_FOLD_BUTTON:-296 183}
+    # shellcheck disable=SC2086
+    xdotool mousemove $fold click 1
+    settle_shot live-panel-folded.png
+    # shellcheck disable=SC2086
+    xdotool mousemove $fold click 1
+    settle_shot live-panel-unfolded.png
+    close
+    echo "live done" >>"$log"
+    exit 0
+fi
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     work=$(mktemp -d)
     dir="$shots/shell-repairs-${size%x*}"
@@ -100,4 +187,15 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
         [ "$differ" = 0 ]
     done
     rm -rf "${TMPDIR:-/tmp}/mirdale-e2e-style"
+
+    # The real program, with the pointer and the keys (see --live above).
+    work=$(mktemp -d)
+    XSHOT_SIZE=$size "$root/scripts/xshot.sh" "$dir/live-end.png" 150 \
+        bash -c 'openbox >/dev/null 2>&1 & sleep 1; exec "$0" --live "$@"' "$0" "$work" "$dir" >/dev/null
+    cat "$work/live.log"
+    grep -q "^live done$" "$work/live.log"
+    [ "$(grep -c "^style=VisualStudioDark$" "$work/live.log")" = 2 ]
+    grep -q "^style=AdobePhotoshopBlack$" "$work/live.log"
+    [ "$(grep -c "against a restart: 0 pixels differ$" "$work/live.log")" = 3 ]
+    rm -rf "$work"
 done

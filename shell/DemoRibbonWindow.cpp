@@ -248,6 +248,9 @@ void DemoRibbonWindow::applyStyle(const QString &name)
             if (target.theme >= 0)
                 style->setTheme(target.theme);
             QApplication::setStyle(style);
+            // Set, not left to follow the style: a palette set before (by
+            // another style, a theme or an accent) would otherwise stay.
+            QApplication::setPalette(style->standardPalette());
         }
     }
     currentStyleName = name;

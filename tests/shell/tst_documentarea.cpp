@@ -7,6 +7,7 @@
 #include "platform/ribbon/RibbonSystemMenu.h"
 #include "processing/ZeroOffDialog.h"
 #include "shell/MainWindow.h"
+#include "interpretation/QToolWidget.h"
 #include "shell/MdiArea.h"
 #include "shell/QLineWidthCombobox.h"
 #include "views/ColorBarDialog.h"
@@ -22,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTimer>
@@ -198,6 +200,59 @@ private slots:
         QVERIFY(!bar->isMinimized());
         QTRY_VERIFY(view->height() < collapsed);
         QVERIFY2(sameRanges(ranges(), start), qPrintable(text(ranges()) + " shown again, " + text(start) + " at start"));
+    }
+
+    // The ^ button above the tools folds the tool panel to itself and back:
+    // the left time ruler, its labels and its title are never under the
+    // panel.
+    void toolPanelFoldsAwayFromTheRuler()
+    {
+        TempPalettes palettes;
+        PromptLog prompts;
+        QTemporaryDir dir;
+        MainWindow w;
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        GRDView *doc = openProfile(w, dir.path(), "A");
+        QVERIFY(doc);
+        QToolWidget *panel = doc->toolWidget();
+        QVERIFY(panel);
+        QToolButton *fold = nullptr;
+        for (QToolButton *b : panel->findChildren<QToolButton *>())
+            if (b->defaultAction() == panel->hideAction())
+                fold = b;
+        QVERIFY(fold);
+        QWaveView *view = doc->waveView(0);
+        // The ruler with its labels and title (half a line above its top for
+        // the first label), as the document shows it and as the view draws it.
+        auto rulerWhole = [&] {
+            const QRect band = view->leftRulerRect().toAlignedRect();
+            const int half = view->fontMetrics().height() / 2;
+            const QRect ruler = QRect(band.left(), band.top() - half, band.width(), band.height() + 2 * half) & view->rect();
+            const QImage drawn = view->grab(ruler).toImage();
+            const QImage shown = doc->grab(ruler.translated(view->mapTo(doc, QPoint(0, 0)))).toImage();
+            return !ruler.isEmpty() && drawn == shown;
+        };
+        // Settled: the opening has finished and the panel has its columns.
+        QSignalSpy opened(doc, SIGNAL(openFileFinished()));
+        QTRY_VERIFY(!opened.isEmpty() && panel->size() == panel->sizeHint() && rulerWhole());
+        const int unfolded = panel->height();
+        const QRect before = view->leftRulerRect().toAlignedRect();
+
+        QTest::mouseClick(fold, Qt::LeftButton);
+        QVERIFY(panel->hideAction()->isChecked());
+        // Folded at once to the button's bar, and the ruler moves left.
+        QVERIFY2(panel->height() < fold->height() + 20,
+                 qPrintable(QString("%1 high, the button %2").arg(panel->height()).arg(fold->height())));
+        QVERIFY(view->leftRulerRect().left() < before.left());
+        QTRY_VERIFY(rulerWhole());
+
+        QTest::mouseClick(fold, Qt::LeftButton);
+        QVERIFY(!panel->hideAction()->isChecked());
+        QCOMPARE(panel->height(), unfolded);
+        QCOMPARE(view->leftRulerRect().toAlignedRect(), before);
+        QTRY_VERIFY(rulerWhole());
     }
 
     void dataPagesFollowTheDocuments()

@@ -12,14 +12,21 @@
 #include "views/Theme.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QSignalSpy>
 #include <QDockWidget>
 #include <QLabel>
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLayout>
 #include <QMenu>
+#include <QStatusBar>
 #include <QStyleFactory>
 #include <QToolButton>
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 
 // Choosing another style and then the platform style again gives the window
 // back the look it had at start: the title row with its logo badge, the
@@ -121,6 +128,116 @@ WindowLook windowLook(MainWindow &w)
     return l;
 }
 
+// A widget once it has settled: nothing it waits for is left (more), no
+// layout in it waits to be laid out again, and it is drawn the same over a
+// few turns of the event loop. False if it does not settle within 20 s.
+bool settled(QWidget *w, const std::function<bool()> &more, QImage *image)
+{
+    QDeadlineTimer deadline(20000);
+    QImage last;
+    int still = 0;
+    while (!deadline.hasExpired()) {
+        QTest::qWait(20);
+        bool pending = more && more();
+        QList<QWidget *> widgets = w->findChildren<QWidget *>();
+        widgets << w;
+        for (QWidget *x : qAsConst(widgets)) {
+            // A box or grid layout that waits to run again has lost its
+            // geometry (the window's and the docks' own layouts keep none).
+            QLayout *l = x->layout();
+            if (!x->isVisible() || !l || !l->isEnabled() || !(qobject_cast<QBoxLayout *>(l) || qobject_cast<QGridLayout *>(l)))
+                continue;
+            const QRect room = x->testAttribute(Qt::WA_LayoutOnEntireRect) ? x->rect() : x->contentsRect();
+            if (l->geometry() != room)
+                pending = true;
+        }
+        const QImage now = w->grab().toImage();
+        still = !pending && now == last ? still + 1 : 0;
+        last = now;
+        if (still == 3) {
+            *image = now;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A document once its opening has finished and it has settled.
+bool settledDocument(GRDView *doc, const QSignalSpy &opened, QImage *image)
+{
+    return settled(doc, [&opened] { return opened.isEmpty(); }, image);
+}
+
+// How many pixels differ between two images of one size, and where.
+QString imageDifference(const QImage &a, const QImage &b)
+{
+    int differ = 0;
+    QRect where;
+    for (int y = 0; y < qMin(a.height(), b.height()); ++y)
+        for (int x = 0; x < qMin(a.width(), b.width()); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++differ;
+                where |= QRect(x, y, 1, 1);
+            }
+    return QString("%1 pixels differ, within %2,%3 %4x%5")
+        .arg(differ).arg(where.x()).arg(where.y()).arg(where.width()).arg(where.height());
+}
+
+// The whole main window as drawn, the application palette and those of the
+// window's parts (document area, docks, status bar, ribbon).
+struct WholeLook {
+    QImage window;
+    QList<QPalette> palettes;
+    QStringList names;
+};
+
+WholeLook wholeLook(MainWindow &w)
+{
+    WholeLook l;
+    if (!settled(&w, nullptr, &l.window))
+        return l;
+    QList<QWidget *> widgets{&w, w.mdiArea(), w.mdiArea()->viewport(), w.ribbonBar(), w.statusBar()};
+    for (int i = 0; i < 4; ++i)
+        widgets << w.dockFrame(i) << w.dockFrame(i)->widget();
+    l.palettes << QApplication::palette();
+    l.names << "application";
+    for (QWidget *x : widgets) {
+        l.palettes << x->palette();
+        l.names << QString::fromLatin1(x->metaObject()->className()) + ' ' + x->objectName();
+    }
+    return l;
+}
+
+void compareWholeLooks(const WholeLook &live, const WholeLook &fresh)
+{
+    QCOMPARE(live.palettes.size(), fresh.palettes.size());
+    for (int i = 0; i < fresh.palettes.size(); ++i)
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            for (auto group : {QPalette::Active, QPalette::Disabled, QPalette::Inactive}) {
+                const QColor a = live.palettes[i].color(group, QPalette::ColorRole(role));
+                const QColor b = fresh.palettes[i].color(group, QPalette::ColorRole(role));
+                QVERIFY2(a == b, qPrintable(QString("%1: group %2 role %3: %4 live, %5 after a restart")
+                                                .arg(fresh.names[i]).arg(int(group)).arg(role)
+                                                .arg(a.name(), b.name())));
+            }
+    QVERIFY2(!fresh.window.isNull() && !live.window.isNull(), "the window did not settle");
+    QCOMPARE(live.window.size(), fresh.window.size());
+    QVERIFY2(live.window == fresh.window, qPrintable(imageDifference(live.window, fresh.window)));
+}
+
+// The entry of the style menu that is checked.
+QString checkedStyle(DemoRibbonWindow &w)
+{
+    QString checked;
+    for (QAction *a : w.styleSubMenu()->actions()) {
+        const QList<QAction *> entries = a->menu() ? a->menu()->actions() : QList<QAction *>{a};
+        for (QAction *e : entries)
+            if (e->isChecked())
+                checked += (checked.isEmpty() ? "" : ",") + e->objectName();
+    }
+    return checked;
+}
+
 void compareLooks(const Look &now, const Look &start)
 {
     QCOMPARE(now.tabRow.name(), start.tabRow.name());
@@ -133,6 +250,15 @@ void compareLooks(const Look &now, const Look &start)
         QCOMPARE(now.palette.color(role).name(), start.palette.color(role).name());
     QCOMPARE(now.titleRow.size(), start.titleRow.size());
     QVERIFY(now.titleRow == start.titleRow);
+}
+// The application's style and palette as the program starts with them: the
+// platform style, and a palette nobody set (it follows the style). A window
+// made after this is as after a restart.
+void asAtProgramStart()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
+    QApplication::setPalette(QPalette());
+    QVERIFY(!QCoreApplication::testAttribute(Qt::AA_SetPalette));
 }
 } // namespace
 
@@ -270,11 +396,23 @@ private slots:
     }
 
     // An open document looks after a dark style and Default as it does in a
-    // window started under Default: its background, rulers, panes and tool
-    // panel. The window starts under the first-start style, and its tool
-    // panel changes its columns while the styles are polished.
+    // window started under Default: its background, rulers, panes, status
+    // strip and tool panel. The window starts under the first-start style,
+    // and its tool panel changes its columns while the styles are polished.
+    // The styles come at once after the open (before the document's deferred
+    // layout), once its opening has finished, or once it has settled; either
+    // way the document ends as the one that was left alone.
+    void documentThenDefaultAsAtStart_data()
+    {
+        QTest::addColumn<int>("when");
+        QTest::newRow("at once") << 0;
+        QTest::newRow("opening finished") << 1;
+        QTest::newRow("settled") << 2;
+    }
     void documentThenDefaultAsAtStart()
     {
+        QFETCH(int, when);
+        m_settings->clear();
         {
             QScopedPointer<QSettings> s(TempSettings::open());
             s->setValue("style", "Default");
@@ -289,8 +427,8 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&f));
             GRDView *doc = openProfile(f, dir.path(), "fresh");
             QVERIFY(doc);
-            QTest::qWait(100);
-            fresh = doc->grab().toImage();
+            QSignalSpy opened(doc, SIGNAL(openFileFinished()));
+            QVERIFY(settledDocument(doc, opened, &fresh));
         }
         m_settings->clear();
         MainWindow w;
@@ -299,16 +437,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         GRDView *doc = openProfile(w, dir.path(), "back");
         QVERIFY(doc);
-        QTest::qWait(100);
+        QSignalSpy opened(doc, SIGNAL(openFileFinished()));
+        if (when == 1)
+            QTRY_VERIFY_WITH_TIMEOUT(opened.count() > 0, 20000);
+        QImage before;
+        if (when == 2)
+            QVERIFY(settledDocument(doc, opened, &before));
         for (const QString &dark : {QStringLiteral("Office2016Black"), QStringLiteral("VisualStudioDark"),
                                     QStringLiteral("AdobePhotoshopBlack"), QStringLiteral("Office2013Dark")}) {
             w.applyStyle(dark);
-            QTest::qWait(50);
             w.applyStyle("Default");
-            QTest::qWait(50);
-            const QImage back = doc->grab().toImage();
+            QImage back;
+            QVERIFY2(settledDocument(doc, opened, &back), qPrintable(dark));
             QCOMPARE(back.size(), fresh.size());
-            QVERIFY2(back == fresh, qPrintable(dark));
+            QVERIFY2(back == fresh, qPrintable(dark + ": " + imageDifference(back, fresh)));
             for (QWidget *x : doc->findChildren<QWidget *>())
                 QVERIFY2(x->palette().color(QPalette::Window) == QApplication::palette().color(QPalette::Window),
                          qPrintable(dark + ": " + x->objectName()));
@@ -348,6 +490,75 @@ private slots:
             QCOMPARE(b->firstScan(), firstB);
         }
         QVERIFY(prompts.requests.isEmpty());
+        m_settings->clear();
+    }
+
+    // A style chosen in the running window looks as a start under it does,
+    // whatever style the window started under: the whole window as drawn and
+    // the palettes. Each start is made from the settings a previous close
+    // wrote (a first start from an empty store), and the start under the
+    // chosen style from those its own close wrote.
+    void liveStyleAsAfterARestart_data()
+    {
+        QTest::addColumn<QString>("start"); // empty: a first start
+        QTest::addColumn<QString>("chosen");
+        const QStringList starts{QString(), "Office2016Colorful", "Default", "AdobePhotoshopDarkGray"};
+        const QStringList chosen{"VisualStudioDark", "AdobePhotoshopBlack", "Default", "Office2016Colorful",
+                                 "Office2016Black", "Office2007Blue", "Fusion"};
+        for (const QString &from : starts)
+            for (const QString &to : chosen)
+                if (to != from)
+                    QTest::addRow("%s to %s", from.isEmpty() ? "first start" : qPrintable(from), qPrintable(to))
+                        << from << to;
+    }
+    void liveStyleAsAfterARestart()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, chosen);
+        m_settings->clear();
+        if (!start.isEmpty()) {
+            asAtProgramStart();
+            MainWindow before;
+            before.resize(1366, 768);
+            before.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&before));
+            before.applyStyle(start);
+            QVERIFY(before.close());
+        }
+        WholeLook live;
+        {
+            asAtProgramStart();
+            MainWindow w;
+            w.resize(1366, 768);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QCOMPARE(w.styleName(), start.isEmpty() ? QString("Office2016Colorful") : start);
+            w.applyStyle(chosen);
+            QCOMPARE(checkedStyle(w), chosen);
+            live = wholeLook(w);
+            QVERIFY(w.close());
+        }
+        asAtProgramStart();
+        MainWindow fresh;
+        fresh.resize(1366, 768);
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        QCOMPARE(fresh.styleName(), chosen);
+        QCOMPARE(checkedStyle(fresh), chosen);
+        compareWholeLooks(live, wholeLook(fresh));
+        m_settings->clear();
+    }
+
+    // The style menu marks the style a first start shows.
+    void firstStartMarksItsStyle()
+    {
+        m_settings->clear();
+        MainWindow w;
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.styleName(), QString("Office2016Colorful"));
+        QCOMPARE(checkedStyle(w), QString("Office2016Colorful"));
         m_settings->clear();
     }
 
