@@ -878,6 +878,10 @@ public:
     bool resultsEditable(int chan);
     // The same for a command that changes the results of these channels.
     bool resultsEditableIn(const QList<int> &chans);
+    // Sorts each channel's list that is out of order once those channels may
+    // be edited, and marks them changed; false when refused.
+    template <typename T, typename Less>
+    bool sortChannels(QList<T *> (&lists)[MaxChannels], Less less);
     // Saves results and histories as the document closes and tells, in one
     // message, every channel whose results (or history) could not be saved,
     // with the reason; OK tries once more (a file put back or a disk with

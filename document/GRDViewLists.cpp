@@ -174,34 +174,32 @@ void GRDView::deleteExcs(int chan, bool unconfirmedOnly)
 bool GRDView::targetLessThan(const Target *a, const Target *b) { return a->pos().x() < b->pos().x(); }
 bool GRDView::excLessThan(const Exception *a, const Exception *b) { return a->centerScan() < b->centerScan(); }
 
-void GRDView::sortTargets()
+template <typename T, typename Less>
+bool GRDView::sortChannels(QList<T *> (&lists)[MaxChannels], Less less)
 {
     // Only a channel whose order changes has results to save; the command is
     // refused when one of them could not be saved.
     QList<int> unsorted;
     for (int c = 0; c < m_chanCount; ++c)
-        if (!std::is_sorted(m_targets[c].begin(), m_targets[c].end(), targetLessThan))
+        if (!std::is_sorted(lists[c].begin(), lists[c].end(), less))
             unsorted << c;
     if (!resultsEditableIn(unsorted))
-        return;
+        return false;
     for (int c : qAsConst(unsorted)) {
-        std::sort(m_targets[c].begin(), m_targets[c].end(), targetLessThan);
+        std::sort(lists[c].begin(), lists[c].end(), less);
         setModified(c);
     }
-    updateTargetDock();
+    return true;
+}
+
+void GRDView::sortTargets()
+{
+    if (sortChannels(m_targets, targetLessThan))
+        updateTargetDock();
 }
 
 void GRDView::sortExcs()
 {
-    QList<int> unsorted;
-    for (int c = 0; c < m_chanCount; ++c)
-        if (!std::is_sorted(m_excs[c].begin(), m_excs[c].end(), excLessThan))
-            unsorted << c;
-    if (!resultsEditableIn(unsorted))
-        return;
-    for (int c : qAsConst(unsorted)) {
-        std::sort(m_excs[c].begin(), m_excs[c].end(), excLessThan);
-        setModified(c);
-    }
-    updateExcDock();
+    if (sortChannels(m_excs, excLessThan))
+        updateExcDock();
 }

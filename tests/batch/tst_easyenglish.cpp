@@ -34,7 +34,7 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(int, comboIndex);
-        interptest::English en;
+        English en;
         QVERIFY(en.loaded);
         {
             Messages quiet;
@@ -88,7 +88,7 @@ private slots:
     // window's icon and buttons, and every step name shows whole.
     void pickerWhole()
     {
-        interptest::English en;
+        English en;
         QVERIFY(en.loaded);
         EasyProcessDialog host;
         BatchMethodDialog picker(&host);

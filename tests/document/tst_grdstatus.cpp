@@ -124,7 +124,7 @@ private slots:
         QFETCH(int, scan);
         QFETCH(int, sample);
         QFETCH(QString, depth);
-        std::optional<interptest::English> en;
+        std::optional<English> en;
         if (english) {
             en.emplace();
             QVERIFY(en->loaded);

@@ -57,7 +57,7 @@ private slots:
         QFETCH(bool, english);
         QFETCH(int, orientation);
         QFETCH(QSize, size);
-        std::optional<interptest::English> en;
+        std::optional<English> en;
         if (english) {
             en.emplace();
             QVERIFY(en->loaded);
@@ -157,7 +157,7 @@ private slots:
         QFETCH(bool, english);
         QFETCH(bool, map);
         QFETCH(int, unit);
-        std::optional<interptest::English> en;
+        std::optional<English> en;
         if (english) {
             en.emplace();
             QVERIFY(en->loaded);

@@ -4,29 +4,11 @@
 #include "JobRecorder.h"
 #include "core/FolderNames.h"
 #include "engine/AmplitudeExport.h"
+#include "support/EnglishInterface.h"
 #include "support/TestRegistry.h"
 
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <QtTest>
-
-namespace {
-struct English {
-    QTranslator translator;
-    bool loaded = false;
-    English()
-    {
-        loaded = translator.load(QStringLiteral(":/translations/mirdale_en"));
-        if (loaded)
-            QCoreApplication::installTranslator(&translator);
-    }
-    ~English()
-    {
-        if (loaded)
-            QCoreApplication::removeTranslator(&translator);
-    }
-};
-} // namespace
 
 class TestEnglishFolders : public QObject {
     Q_OBJECT

@@ -1,13 +1,13 @@
 #pragma once
 // Helpers of the interpretation dialog tests: a main-window stand-in for the
 // anomaly types, modal runs answered by a timer, and the English interface.
+#include "support/EnglishInterface.h"
 #include "views/ViewHost.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
-#include <QTranslator>
 #include <functional>
 
 namespace interptest {
@@ -48,21 +48,5 @@ inline void clickChild(QDialog *d, const char *name)
         b->click();
 }
 
-// The English interface while the object lives.
-struct English {
-    QTranslator translator;
-    bool loaded = false;
-    English()
-    {
-        loaded = translator.load(QStringLiteral(":/translations/mirdale_en"));
-        if (loaded)
-            QCoreApplication::installTranslator(&translator);
-    }
-    ~English()
-    {
-        if (loaded)
-            QCoreApplication::removeTranslator(&translator);
-    }
-};
 
 } // namespace interptest
