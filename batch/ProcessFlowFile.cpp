@@ -2,10 +2,10 @@
 #include "batch/ProcessMethodDialog.h"
 #include "core/QProcessParam.h"
 #include "core/SafeSave.h"
+#include "engine/JobFiles.h"
 #include "core/StepCheck.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace flowfile {
 
@@ -76,14 +76,8 @@ bool write(const QString &path, const QList<QProcessParam *> &steps)
 {
     for (QProcessParam *s : steps)
         s->setType(storedKind(s->type()));
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (!QProcessParam::writeList(&f, steps)) {
-        f.cancelWriting();
-        return false;
-    }
-    return safesave::commit(f);
+    return jobfiles::writeFile(path, [&](QIODevice *f) { return QProcessParam::writeList(f, steps); })
+           == jobfiles::CopyResult::Copied;
 }
 
 } // namespace flowfile

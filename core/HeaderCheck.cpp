@@ -129,6 +129,15 @@ QString writeProblem(const QFileDevice &file)
     return file.error() == QFileDevice::NoError ? QString() : systemWriteProblem(file.errorString());
 }
 
+QString openProblem(const QFileDevice &file)
+{
+    if (file.error() == QFileDevice::NoError)
+        return QString();
+    const QString room = systemWriteProblem(file.errorString());
+    return room == tr("无法写入（%1）").arg(file.errorString()) ? tr("无法以写入方式打开（%1）").arg(file.errorString())
+                                                                 : room;
+}
+
 QString writeProblem(int error)
 {
     return error == 0 ? QString() : systemWriteProblem(qt_error_string(error));

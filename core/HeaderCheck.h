@@ -40,6 +40,9 @@ QString readProblem(const QFileDevice &file);
 // file past the size the file system allows read as such, any other error
 // as the system's text. Empty when the file has no error.
 QString writeProblem(const QFileDevice &file);
+// Why a file could not be created or opened to be written: a full disk and a
+// file-size limit as above, any other error as "无法以写入方式打开（…）".
+QString openProblem(const QFileDevice &file);
 // The same from an errno value (0: empty), or from the system's text of one.
 QString writeProblem(int error);
 QString systemWriteProblem(const QString &systemText);

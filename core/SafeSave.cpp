@@ -2,8 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QSaveFile>
 #include <QtEndian>
 
 #ifdef Q_OS_UNIX
@@ -21,55 +19,6 @@ bool writeWhole(QIODevice &out, const char *data, qint64 n)
         put += w;
     }
     return true;
-}
-
-bool commit(QSaveFile &f)
-{
-    if (!f.isOpen())
-        return false;
-    bool ok = f.error() == QFileDevice::NoError && f.flush() && f.error() == QFileDevice::NoError;
-#ifdef Q_OS_UNIX
-    // The data must be on disk before the rename makes it the file: a write error the
-    // kernel reports only now (delayed allocation, quota) counts as a failed save.
-    if (ok && f.handle() >= 0 && ::fsync(f.handle()) != 0)
-        ok = false;
-#endif
-    if (!ok) {
-        f.cancelWriting();
-        f.commit(); // closes and removes the temporary file
-        return false;
-    }
-    return f.commit();
-}
-
-bool writeFile(const QString &path, const std::function<bool(QIODevice *)> &write, QString *error)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    if (!write(&f)) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
-        f.commit();
-        return false;
-    }
-    const bool ok = commit(f);
-    if (!ok && error)
-        *error = f.errorString();
-    return ok;
-}
-
-bool saveImage(const QImage &image, const QString &path, const char *format, int quality)
-{
-    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
-    const QByteArray fmt = format && *format ? QByteArray(format) : suffix;
-    if (image.isNull() || fmt.isEmpty())
-        return false;
-    return writeFile(path, [&](QIODevice *dev) { return image.save(dev, fmt.constData(), quality); });
 }
 
 bool zipComplete(const QString &path)

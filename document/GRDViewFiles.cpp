@@ -12,67 +12,30 @@
 #include "core/ResultFile.h"
 #include "core/SafeSave.h"
 #include "core/Target.h"
+#include "engine/JobFiles.h"
 #include "platform/Prompt.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
-
-#include <cerrno>
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace {
-// The system's text of a failed write that means there is no room left.
-bool noRoom(const QString &systemText)
-{
-    for (int error : {ENOSPC, EFBIG
-#ifdef EDQUOT
-                      , EDQUOT
-#endif
-         })
-        if (systemText == qt_error_string(error))
-            return true;
-    return false;
-}
-
-// Saves a side file whole or not at all (see safesave::commit) and says why
-// it failed: empty when the new file is in place. The contents are made first
-// and written unbuffered until a write takes nothing: a write cut short keeps
-// no reason, the next one gets the system's.
+// Saves a side file whole or not at all (a working file put in place) and
+// says why it failed: empty when the new file is in place. The contents are
+// made first, so that a failure is the file's and not the maker's.
 QString saveSideFile(const QString &path, const std::function<bool(QIODevice *)> &write)
 {
     QByteArray bytes;
     QBuffer made(&bytes);
     made.open(QIODevice::WriteOnly);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return noRoom(f.errorString()) ? headercheck::systemWriteProblem(f.errorString())
-                                       : GRDView::tr("无法以写入方式打开（%1）").arg(f.errorString());
+    if (!write(&made))
+        return headercheck::systemWriteProblem(made.errorString());
+    jobfiles::WorkingFile f(path);
     QString why;
-    if (!write(&made)) {
-        why = headercheck::systemWriteProblem(made.errorString());
-    } else {
-        for (qint64 done = 0; done < bytes.size();) {
-            const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
-            if (n <= 0) {
-                why = headercheck::systemWriteProblem(f.errorString());
-                break;
-            }
-            done += n;
-        }
-    }
-#ifdef Q_OS_UNIX
-    // Taken before the commit drops the file and its error.
-    if (why.isEmpty() && ::fsync(f.handle()) != 0)
-        why = headercheck::writeProblem(errno);
-#endif
-    if (!why.isEmpty())
-        f.cancelWriting();
-    if (safesave::commit(f))
-        return QString();
-    return why.isEmpty() ? headercheck::systemWriteProblem(f.errorString()) : why;
+    if (!f.open(&why))
+        return why;
+    if (!safesave::writeWhole(f.file(), bytes.constData(), bytes.size()))
+        return headercheck::writeProblem(f.file());
+    return f.place(jobfiles::WorkingFile::Place::Replace, &why) == jobfiles::CopyResult::Copied ? QString() : why;
 }
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "core/Explain.h"
 #include "core/Mark.h"
 #include "core/SafeSave.h"
+#include "engine/JobFiles.h"
 #include "core/Target.h"
 #include "core/TraceDrawing.h"
 #include "platform/Prompt.h"
@@ -218,7 +219,7 @@ bool GRDView::saveScreenPicture(const QImage &picture, QChar letter)
                                                  tr("JPG图像 (*.jpg);;PNG图像 (*.png);;BMP图像 (*.bmp)"));
     if (path.isEmpty())
         return false;
-    if (!safesave::saveImage(picture, path)) {
+    if (!jobfiles::saveImage(picture, path)) {
         prompt::information(nullptr, tr("提示"), tr("保存图像%1失败！- 091").arg(path));
         return false;
     }
@@ -327,7 +328,7 @@ void GRDView::saveProfile2Jpg()
                 image.setPixel(x, y, palette.color(qBound(0, int(idx), 255)) | 0xff000000u);
             }
         }
-        ok = safesave::saveImage(image, path);
+        ok = jobfiles::saveImage(image, path);
     }
     if (!ok)
         prompt::information(nullptr, tr("提示"), tr("保存图像%1失败！- 091").arg(path));

@@ -4,6 +4,7 @@
 #include "FileProcessThread.h"
 #include "JobFiles.h"
 #include "Leftovers.h"
+#include "core/HeaderCheck.h"
 #include "TraceIO.h"
 #include "core/FolderNames.h"
 #include "core/Local8Bit.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -207,10 +207,14 @@ void FileProcessThread::exportAmplitudeCsv()
                 break;
             }
             const qint64 got = P;
-            QSaveFile out(staged.files.stage(file));
-            if (!out.open(QIODevice::WriteOnly) || !writeAmplitudeCsv(out, buf.get(), got, S) || !safesave::commit(out)) {
-                out.cancelWriting();
-                exportProblem(tr("创建CSV文件") + file + tr("失败！- 088"));
+            QString why;
+            jobfiles::WorkingFile *out = staged.files.stage(file, &why);
+            if (out && !writeAmplitudeCsv(out->file(), buf.get(), got, S))
+                why = headercheck::writeProblem(out->file());
+            else if (out)
+                out->finish(&why);
+            if (!why.isEmpty() || !out) {
+                exportProblem(headercheck::withReason(tr("创建CSV文件") + file + tr("失败！- 088"), why));
                 failed = true;
                 continue;
             }
@@ -219,9 +223,10 @@ void FileProcessThread::exportAmplitudeCsv()
         in.close();
         stepDone(step);
     }
-    const QString notPlaced = finishStagedExport(staged, !failed && !m_stop.load());
+    QString why;
+    const QString notPlaced = finishStagedExport(staged, !failed && !m_stop.load(), &why);
     if (!notPlaced.isEmpty()) {
-        exportProblem(tr("创建CSV文件") + notPlaced + tr("失败！- 088"));
+        exportProblem(headercheck::withReason(tr("创建CSV文件") + notPlaced + tr("失败！- 088"), why));
         failed = true;
     }
     endExport(failed);

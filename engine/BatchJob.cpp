@@ -380,7 +380,6 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
                                                          + dotSuffix(src));
     const QString outPath = folder + QLatin1Char('/') + base + QStringLiteral("-OUT") + dotSuffix(src);
     const jobfiles::TemporaryHold holdIn(inPath);
-    leftovers::noteFolder(folder);
     auto removeWorkFiles = [&] {
         QFile::remove(inPath);
         discardOutputFile(outPath);

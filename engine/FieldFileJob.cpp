@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 // Fills buf from dev up to max bytes; the bytes read, or -1 on an error.
@@ -82,14 +81,14 @@ void FileProcessThread::processRealtimeFiles()
 
         // The copy is written under a temporary name and appears only when
         // complete; the input itself is never the target.
-        QSaveFile out(outPath);
-        if (jobfiles::sameFile(inPath, outPath) || !out.open(QIODevice::WriteOnly)) {
+        jobfiles::WorkingFile out(outPath);
+        if (jobfiles::sameFile(inPath, outPath) || !out.open()) {
             emit showProcessAlarm(tr("创建现场文件") + outPath + tr("失败！"));
             return;
         }
         RadarHeader outHeader = header;
         outHeader.setTag(quint16(header.tag() | 3u));
-        bool ok = outHeader.write(&out);
+        bool ok = outHeader.write(&out.file());
 
         const int scanLen = header.scanLen();
         const qint64 traceBytes = 2 * qint64(scanLen);
@@ -102,15 +101,12 @@ void FileProcessThread::processRealtimeFiles()
             for (qint64 k = 0, whole = got / traceBytes; k < whole; ++k)
                 processRealtimeScan(traces + k * scanLen, header);
             // A partial trailing trace is carried unchanged.
-            ok = out.write(buf.constData(), got) == got;
+            ok = safesave::writeWhole(out.file(), buf.constData(), got);
         }
         in.close();
-        if (m_stop.load()) {
-            out.cancelWriting();
+        if (m_stop.load())
             return;
-        }
-        if (!ok || !safesave::commit(out)) {
-            out.cancelWriting();
+        if (!ok || out.place() != jobfiles::CopyResult::Copied) {
             emit showProcessAlarm(tr("创建现场文件") + outPath + tr("失败！"));
             return;
         }

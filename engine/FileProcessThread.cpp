@@ -107,11 +107,10 @@ void FileProcessThread::StagedExport::prepare(const QString &top, const QString 
         if (!QFileInfo::exists(dir) && !madeFolders.contains(dir))
             madeFolders.prepend(dir);
     earlier.append(replaces);
-    jobfiles::removeUnheld(replaces.folder, QRegularExpression(leftovers::exportPattern()),
-                           jobfiles::SweepQuietSeconds);
+    leftovers::removeIn(replaces.folder);
 }
 
-QString FileProcessThread::finishStagedExport(StagedExport &e, bool complete)
+QString FileProcessThread::finishStagedExport(StagedExport &e, bool complete, QString *reason)
 {
     if (!complete) {
         e.files.discard();
@@ -123,7 +122,7 @@ QString FileProcessThread::finishStagedExport(StagedExport &e, bool complete)
     for (const StagedExport::Earlier &r : qAsConst(e.earlier))
         keep.append(e.files.targetsIn(r.folder));
     QString notPlaced;
-    if (!e.files.commit(&notPlaced))
+    if (!e.files.commit(&notPlaced, reason))
         return notPlaced;
     for (int k = 0; k < e.earlier.size(); ++k)
         clearEarlierExport(e.earlier.at(k).folder, e.earlier.at(k).own, e.earlier.at(k).ownDirs, keep.at(k));

@@ -340,9 +340,10 @@ private:
     };
     // When complete, puts the new files in place and removes the earlier
     // ones they replace (clearEarlierExport); returns the target that could
-    // not be put in place, or an empty text. Otherwise drops the new files
-    // and the empty folders made for them, and the earlier files stay.
-    QString finishStagedExport(StagedExport &e, bool complete);
+    // not be put in place (reason: why), or an empty text. Otherwise drops
+    // the new files and the empty folders made for them, and the earlier
+    // files stay.
+    QString finishStagedExport(StagedExport &e, bool complete, QString *reason = nullptr);
 
     // Data a step needs from the document, copied at set-up.
     struct StepData {

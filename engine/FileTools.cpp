@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -88,47 +87,6 @@ PegRange pegOfTraces(const RadarHeader &h, qint64 traces, qint64 first, qint64 c
     return r;
 }
 
-// A piece written under a temporary file of its own beside its target
-// (jobfiles::openWriterTemporary), removed unless it was put in place.
-// Created like any new file (not owner-only).
-class PendingFile {
-public:
-    explicit PendingFile(const QString &target) : m_target(target) {}
-    ~PendingFile()
-    {
-        if (m_file.isOpen())
-            m_file.close();
-        if (!m_placed && !m_file.fileName().isEmpty())
-            QFile::remove(m_file.fileName());
-    }
-    bool open()
-    {
-        if (!jobfiles::openWriterTemporary(m_file, m_target))
-            return false;
-        m_hold.reset(m_file.fileName());
-        return true;
-    }
-    QFile &file() { return m_file; }
-    const QString &target() const { return m_target; }
-    // Closes the file; false when a write failed.
-    bool finish()
-    {
-        m_file.close();
-        return m_file.error() == QFileDevice::NoError;
-    }
-    bool place()
-    {
-        m_placed = !QFileInfo(m_target).isDir() && jobfiles::replaceFile(m_file.fileName(), m_target);
-        return m_placed;
-    }
-
-private:
-    QString m_target;
-    QFile m_file;
-    jobfiles::TemporaryHold m_hold;
-    bool m_placed = false;
-};
-
 } // namespace
 
 bool sameTarget(const QString &a, const QString &b)
@@ -188,17 +146,17 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
     if (QFileInfo(outPath).isDir())
         return fail(MergeError::WriteOutput, outPath);
 
-    QSaveFile out(outPath);
-    if (!out.open(QIODevice::WriteOnly))
+    jobfiles::WorkingFile working(outPath);
+    if (!working.open(&res.reason))
         return fail(MergeError::CreateOutput, outPath);
+    QFile &out = working.file();
     // A refused write says why (a full disk, a file-size limit).
     const auto writeFailed = [&] {
         res.reason = headercheck::writeProblem(out);
-        out.cancelWriting();
         fail(MergeError::WriteOutput, outPath);
         return res;
     };
-    if (out.write(firstHeaderBytes) != firstHeaderBytes.size())
+    if (!safesave::writeWhole(out, firstHeaderBytes.constData(), firstHeaderBytes.size()))
         return writeFailed();
 
     QByteArray buf(int(CopyChunk), Qt::Uninitialized);
@@ -207,10 +165,8 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
         progress(0, total);
     for (int i = 0; i < inputs.size(); ++i) {
         QFile in(inputs.at(i));
-        if (!in.open(QIODevice::ReadOnly) || !in.seek(RadarHeader::Size)) {
-            out.cancelWriting();
+        if (!in.open(QIODevice::ReadOnly) || !in.seek(RadarHeader::Size))
             return fail(MergeError::OpenInput, inputs.at(i));
-        }
         const CopyEnd end = copyBytes(in, out, bytes.at(i), buf, stop, [&](qint64 n) {
             done += n;
             if (progress)
@@ -220,7 +176,6 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
             continue;
         if (end == CopyEnd::WriteFailed)
             return writeFailed();
-        out.cancelWriting();
         if (end == CopyEnd::Stopped) {
             res.status = Status::Stopped;
             return res;
@@ -242,15 +197,8 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
         }
         return fail(MergeError::WriteOutput, outPath);
     }
-    if (!out.flush())
-        return writeFailed();
-    if (!safesave::commit(out)) {
-        const int error = errno;
-        res.reason = headercheck::writeProblem(out);
-        if (res.reason.isEmpty())
-            res.reason = headercheck::writeProblem(error);
+    if (working.place(jobfiles::WorkingFile::Place::Replace, &res.reason) != jobfiles::CopyResult::Copied)
         return fail(MergeError::WriteOutput, outPath);
-    }
     res.status = Status::Done;
     return res;
 }
@@ -294,13 +242,13 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
     }
 
     // Finished pieces wait under their temporary names until the run ends.
-    std::vector<std::unique_ptr<PendingFile>> written;
+    std::vector<std::unique_ptr<jobfiles::WorkingFile>> written;
     qint64 done = 0;
     if (progress)
         progress(0, total);
 
     for (const SplitPiece &p : pieces) {
-        auto tmp = std::make_unique<PendingFile>(p.path);
+        auto tmp = std::make_unique<jobfiles::WorkingFile>(p.path);
         bool ok = tmp->open();
         if (ok) {
             RadarHeader h = header;
@@ -349,7 +297,7 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
         return res;
     }
     for (auto &w : written)
-        if (!w->place())
+        if (w->place() != jobfiles::CopyResult::Copied)
             res.failedPieces << w->target();
     if (!res.failedPieces.isEmpty()) {
         res.error = SplitError::CreatePiece;

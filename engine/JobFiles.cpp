@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -23,49 +24,12 @@
 
 namespace jobfiles {
 
-namespace {
-// Ends a new file written into temp, an open temporary file of to: on disk,
-// then renamed to to unless a file is there (moveNew). The temporary file
-// goes unless it became to. reason (when given): why it failed.
-CopyResult placeNew(QFile &temp, const QString &to, bool written, QString *reason)
-{
-    QString why;
-    bool ok = written && temp.flush();
-    if (written && !ok)
-        why = headercheck::writeProblem(temp);
-    if (ok && ::fsync(temp.handle()) != 0) {
-        why = headercheck::writeProblem(errno);
-        ok = false;
-    }
-    temp.close();
-    if (ok && temp.error() != QFileDevice::NoError) {
-        why = headercheck::writeProblem(temp);
-        ok = false;
-    }
-    const MoveResult moved = ok ? moveNew(temp.fileName(), to, &why) : MoveResult::Failed;
-    if (moved != MoveResult::Moved)
-        QFile::remove(temp.fileName());
-    switch (moved) {
-    case MoveResult::Moved:
-        return CopyResult::Copied;
-    case MoveResult::Exists:
-        return CopyResult::Exists;
-    case MoveResult::Failed:
-        break;
-    }
-    if (reason && !why.isEmpty())
-        *reason = why;
-    return CopyResult::Failed;
-}
-} // namespace
-
 CopyResult copyNew(const QString &from, const QString &to, QString *reason)
 {
     const QFileInfo target(to);
     if (target.exists() || target.isSymLink())
         return CopyResult::Exists;
     QFile in(from);
-    QFile out;
     auto fail = [reason](const QString &why) {
         if (reason)
             *reason = why;
@@ -73,26 +37,21 @@ CopyResult copyNew(const QString &from, const QString &to, QString *reason)
     };
     if (!in.open(QIODevice::ReadOnly))
         return fail(headercheck::readProblem(in));
-    if (!openWriterTemporary(out, to))
-        return fail(headercheck::writeProblem(out));
-    const TemporaryHold hold(out.fileName());
-    out.setPermissions(in.permissions());
+    WorkingFile out(to);
+    QString why;
+    if (!out.open(&why))
+        return fail(why);
+    out.file().setPermissions(in.permissions());
     QByteArray buf(1 << 20, Qt::Uninitialized);
     qint64 n = 0;
     bool ok = true;
     while (ok && (n = in.read(buf.data(), buf.size())) > 0)
-        ok = safesave::writeWhole(out, buf.constData(), n);
-    if (n < 0) {
-        const QString why = headercheck::readProblem(in);
-        placeNew(out, to, false, nullptr);
-        return fail(why);
-    }
-    if (!ok) {
-        const QString why = headercheck::writeProblem(out);
-        placeNew(out, to, false, nullptr);
-        return fail(why);
-    }
-    return placeNew(out, to, true, reason);
+        ok = safesave::writeWhole(out.file(), buf.constData(), n);
+    if (n < 0)
+        return fail(headercheck::readProblem(in));
+    if (!ok)
+        return fail(headercheck::writeProblem(out.file()));
+    return out.place(WorkingFile::Place::New, reason);
 }
 
 bool replaceFile(const QString &from, const QString &to)
@@ -166,18 +125,6 @@ void TemporaryHold::reset(const QString &path)
         heldTemporaries().insert(m_path);
 }
 
-int removeStaleTemporaries(const QString &target, const QString &prefix, const QString &tailPattern,
-                           int quietSeconds)
-{
-    const QFileInfo fi(target);
-    if (fi.fileName().isEmpty())
-        return 0;
-    return removeUnheld(fi.absolutePath(),
-                        QRegularExpression(QRegularExpression::escape(prefix + fi.fileName()) + QStringLiteral("(?:")
-                                           + tailPattern + QLatin1Char(')')),
-                        quietSeconds);
-}
-
 int removeUnheld(const QString &folder, const QRegularExpression &pattern, int quietSeconds)
 {
     const QRegularExpression own(QRegularExpression::anchoredPattern(pattern.pattern()), pattern.patternOptions());
@@ -220,13 +167,6 @@ QString hostPart()
     return hostTag(QSysInfo::machineHostName());
 }
 
-// The host part that earlier versions gave this computer.
-QString earlierHostPart()
-{
-    const QString host = reducedHostName(QSysInfo::machineHostName());
-    return host.isEmpty() ? QStringLiteral("host") : host;
-}
-
 bool changedWithin(const QFileInfo &file, int seconds)
 {
     return seconds > 0 && file.lastModified().toUTC() > QDateTime::currentDateTimeUtc().addSecs(-qint64(seconds));
@@ -254,6 +194,7 @@ QString writerTag()
 QString writerTemporaryPath(const QString &target)
 {
     const QFileInfo fi(target);
+    leftovers::noteFolder(fi.absolutePath());
     const QString head = fi.path() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.') + writerTag();
     QString temp;
     do {
@@ -304,12 +245,6 @@ bool mayBeWritten(const QFileInfo &file, int quietSeconds)
             // This process's own files are all held while it writes them.
             return pid != QCoreApplication::applicationPid() && !processGone(pid);
         }
-        // A name of an earlier version that reduced this computer's name
-        // lossily may be this computer's or another one's whose name reduces
-        // alike: kept while a process of its id runs here, and else as
-        // another computer's.
-        if (host == earlierHostPart() && !processGone(pid))
-            return true;
         quietSeconds = qMax(quietSeconds, SweepQuietSeconds);
     }
     return changedWithin(file, quietSeconds);
@@ -359,15 +294,10 @@ MoveResult moveNew(const QString &from, const QString &to, QString *reason)
 }
 
 namespace {
-// What removeWorkingFile put off; at the program's end it is tried again.
+// What removeWorkingFile put off; removePutOff tries it again.
 struct PutOff {
     QMutex lock;
     QStringList paths;
-    ~PutOff()
-    {
-        for (const QString &path : qAsConst(paths))
-            QFile::remove(path);
-    }
 } g_putOff;
 } // namespace
 
@@ -393,20 +323,137 @@ void removePutOff()
 
 CopyResult writeNew(const QString &path, const QByteArray &bytes)
 {
-    const QFileInfo target(path);
-    if (target.exists() || target.isSymLink())
-        return CopyResult::Exists;
-    QFile f;
-    if (!openWriterTemporary(f, path))
-        return CopyResult::Failed;
-    const TemporaryHold hold(f.fileName());
-    return placeNew(f, path, f.write(bytes) == bytes.size(), nullptr);
+    return writeFile(
+        path, [&](QIODevice *out) { return safesave::writeWhole(*out, bytes.constData(), bytes.size()); }, nullptr,
+        WorkingFile::Place::New);
 }
 
-struct StagedFiles::Entry {
-    QString temp, target;
-    TemporaryHold hold;
-};
+WorkingFile::WorkingFile(const QString &target) : m_target(target) {}
+
+WorkingFile::~WorkingFile()
+{
+    discard();
+}
+
+bool WorkingFile::open(QString *reason)
+{
+    // A folder at the target's name would refuse it only at the end.
+    if (QFileInfo(m_target).isDir()) {
+        if (reason)
+            *reason = headercheck::writeProblem(EISDIR);
+        return false;
+    }
+    if (openWriterTemporary(m_file, m_target)) {
+        m_hold.reset(m_file.fileName());
+        const QFileInfo earlier(m_target);
+        if (earlier.isFile())
+            m_file.setPermissions(earlier.permissions());
+        return true;
+    }
+    if (reason)
+        *reason = headercheck::openProblem(m_file);
+    return false;
+}
+
+bool WorkingFile::finish(QString *reason)
+{
+    if (m_finished || m_file.fileName().isEmpty()) {
+        if (reason && !m_why.isEmpty())
+            *reason = m_why;
+        return m_finished && m_why.isEmpty() && !m_file.fileName().isEmpty();
+    }
+    m_finished = true;
+    // A writer that wrote the file by its name closed it: it is opened again
+    // to be synced.
+    if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly))
+        m_why = headercheck::writeProblem(m_file);
+    else if (m_file.error() != QFileDevice::NoError || !m_file.flush())
+        m_why = headercheck::writeProblem(m_file);
+    else if (::fsync(m_file.handle()) != 0)
+        m_why = headercheck::writeProblem(errno);
+    const QFileDevice::FileError before = m_file.error();
+    m_file.close();
+    if (m_why.isEmpty() && before == QFileDevice::NoError && m_file.error() != QFileDevice::NoError)
+        m_why = headercheck::writeProblem(m_file);
+    if (m_why.isEmpty() && !m_file.exists())
+        m_why = headercheck::writeProblem(ENOENT);
+    if (reason && !m_why.isEmpty())
+        *reason = m_why;
+    return m_why.isEmpty();
+}
+
+CopyResult WorkingFile::place(Place how, QString *reason)
+{
+    QString why;
+    CopyResult r = CopyResult::Failed;
+    if (finish(&why)) {
+        if (how == Place::New) {
+            switch (moveNew(m_file.fileName(), m_target, &why)) {
+            case MoveResult::Moved:
+                r = CopyResult::Copied;
+                break;
+            case MoveResult::Exists:
+                r = CopyResult::Exists;
+                break;
+            case MoveResult::Failed:
+                break;
+            }
+        } else if (QFileInfo(m_target).isDir()) {
+            why = headercheck::writeProblem(EISDIR);
+        } else if (replaceFile(m_file.fileName(), m_target)) {
+            r = CopyResult::Copied;
+        } else {
+            why = headercheck::writeProblem(errno);
+        }
+    }
+    if (r == CopyResult::Copied) {
+        m_placed = true;
+        m_hold.reset();
+    } else {
+        discard();
+    }
+    if (r == CopyResult::Failed && reason)
+        *reason = why;
+    return r;
+}
+
+void WorkingFile::discard()
+{
+    if (m_placed || m_file.fileName().isEmpty())
+        return;
+    if (m_file.isOpen())
+        m_file.close();
+    removeWorkingFile(m_file.fileName());
+    m_placed = true; // nothing left to remove
+    m_hold.reset();
+}
+
+CopyResult writeFile(const QString &path, const std::function<bool(QIODevice *)> &write, QString *reason,
+                     WorkingFile::Place how)
+{
+    if (how == WorkingFile::Place::New && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
+        return CopyResult::Exists;
+    WorkingFile f(path);
+    if (!f.open(reason))
+        return CopyResult::Failed;
+    if (!write(&f.file())) {
+        if (reason)
+            *reason = headercheck::writeProblem(f.file());
+        return CopyResult::Failed;
+    }
+    return f.place(how, reason);
+}
+
+bool saveImage(const QImage &image, const QString &path, const char *format, int quality, QString *reason)
+{
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    const QByteArray fmt = format && *format ? QByteArray(format) : suffix;
+    if (image.isNull() || fmt.isEmpty())
+        return false;
+    return writeFile(
+               path, [&](QIODevice *dev) { return image.save(dev, fmt.constData(), quality); }, reason)
+           == CopyResult::Copied;
+}
 
 StagedFiles::StagedFiles() = default;
 
@@ -415,46 +462,38 @@ StagedFiles::~StagedFiles()
     discard();
 }
 
-namespace {
-// A hidden name beside target that is not taken yet: "." + name + ".<8 hex>.part".
-QString freeTemporaryName(const QFileInfo &target)
+WorkingFile *StagedFiles::stage(const QString &target, QString *reason)
 {
-    QString temp;
-    do {
-        temp = target.absolutePath() + QStringLiteral("/.") + target.fileName()
-               + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    } while (QFileInfo::exists(temp) || QFileInfo(temp).isSymLink());
-    return temp;
-}
-} // namespace
-
-QString StagedFiles::stage(const QString &target)
-{
-    const QFileInfo fi(target);
-    const QString temp = freeTemporaryName(fi);
-    auto e = std::make_unique<Entry>();
-    e->temp = temp;
-    e->target = fi.absoluteFilePath();
-    e->hold.reset(temp);
-    m_entries.push_back(std::move(e));
-    leftovers::noteFolder(fi.absolutePath());
-    return temp;
+    auto f = std::make_unique<WorkingFile>(QFileInfo(target).absoluteFilePath());
+    if (!f->open(reason))
+        return nullptr;
+    m_entries.push_back(std::move(f));
+    return m_entries.back().get();
 }
 
-bool StagedFiles::commit(QString *failed)
+bool StagedFiles::commit(QString *failed, QString *reason)
 {
-    // A target that is a folder would fail only half way through.
+    const auto fail = [&](const QString &target, const QString &why) {
+        if (failed)
+            *failed = target;
+        if (reason)
+            *reason = why;
+        discard();
+        return false;
+    };
+    // Every file whole and on disk, and no target a folder, before anything
+    // is replaced: a set never fails half way for these.
     for (const auto &e : m_entries) {
-        if (QFileInfo(e->target).isDir()) {
-            if (failed)
-                *failed = e->target;
-            discard();
-            return false;
-        }
+        QString why;
+        if (!e->finish(&why))
+            return fail(e->target(), why);
+        if (QFileInfo(e->target()).isDir())
+            return fail(e->target(), headercheck::writeProblem(EISDIR));
     }
-    // Each earlier target gets a second name (a hard link) first, so that a
-    // rename failing half way can put back the files already replaced. A
-    // file system without hard links leaves that target without one.
+    // Each earlier target gets a second name (a hard link, a working name of
+    // its own) first, so that a rename failing half way can put back the
+    // files already replaced. A file system without hard links leaves that
+    // target without one.
     struct Earlier {
         bool existed = false;
         QString link;
@@ -462,12 +501,12 @@ bool StagedFiles::commit(QString *failed)
     };
     std::vector<Earlier> earlier(m_entries.size());
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        const QFileInfo target(m_entries[i]->target);
+        const QFileInfo target(m_entries[i]->target());
         Earlier &b = earlier[i];
         b.existed = target.exists() || target.isSymLink();
         if (!b.existed || target.isSymLink())
             continue;
-        const QString link = freeTemporaryName(target);
+        const QString link = writerTemporaryPath(target.absoluteFilePath());
         b.hold = std::make_unique<TemporaryHold>(link);
         if (::link(QFile::encodeName(target.absoluteFilePath()).constData(), QFile::encodeName(link).constData()) == 0)
             b.link = link;
@@ -478,14 +517,13 @@ bool StagedFiles::commit(QString *failed)
                 QFile::remove(b.link);
     };
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        const Entry &e = *m_entries[i];
-        if (replaceFile(e.temp, e.target))
+        WorkingFile &e = *m_entries[i];
+        QString why;
+        if (e.place(WorkingFile::Place::Replace, &why) == CopyResult::Copied)
             continue;
-        if (failed)
-            *failed = e.target;
         // The earlier set back as it was, as far as it can be.
         for (size_t j = 0; j < i; ++j) {
-            const QString &target = m_entries[j]->target;
+            const QString &target = m_entries[j]->target();
             if (!earlier[j].link.isEmpty()) {
                 if (replaceFile(earlier[j].link, target))
                     earlier[j].link.clear();
@@ -494,9 +532,7 @@ bool StagedFiles::commit(QString *failed)
             }
         }
         dropLinks();
-        m_entries.erase(m_entries.begin(), m_entries.begin() + qint64(i));
-        discard();
-        return false;
+        return fail(e.target(), why);
     }
     dropLinks();
     m_entries.clear();
@@ -505,8 +541,6 @@ bool StagedFiles::commit(QString *failed)
 
 void StagedFiles::discard()
 {
-    for (const auto &e : m_entries)
-        QFile::remove(e->temp);
     m_entries.clear();
 }
 
@@ -515,16 +549,11 @@ QStringList StagedFiles::targetsIn(const QString &folder) const
     const QString dir = QFileInfo(folder).absoluteFilePath();
     QStringList names;
     for (const auto &e : m_entries) {
-        const QFileInfo fi(e->target);
+        const QFileInfo fi(e->target());
         if (fi.absolutePath() == dir)
             names << fi.fileName();
     }
     return names;
-}
-
-QString StagedFiles::temporaryPattern(const QString &targetPattern)
-{
-    return QStringLiteral("\\.(?:%1)\\.[0-9a-f]{8}\\.part").arg(targetPattern);
 }
 
 } // namespace jobfiles

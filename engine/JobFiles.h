@@ -1,12 +1,15 @@
 #pragma once
 // File operations shared by the import, batch and field-file jobs.
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
-class QFile;
 class QFileInfo;
+class QImage;
+class QIODevice;
 class QRegularExpression;
 
 namespace jobfiles {
@@ -27,7 +30,8 @@ CopyResult copyNew(const QString &from, const QString &to, QString *reason = nul
 // then, by a later start's sweep of dead writers' files in the folders
 // outputs were made in). False when it is still there.
 bool removeWorkingFile(const QString &path);
-// Tries again the removals removeWorkingFile put off; the program's end runs it.
+// Tries again the removals removeWorkingFile put off; main runs it as the
+// program ends.
 void removePutOff();
 
 // Moves from onto to in one step, replacing to when it exists.
@@ -43,12 +47,8 @@ bool sameFile(const QString &a, const QString &b);
 bool removeEarlierOutputs(const QString &folder, const QRegularExpression &own, const QStringList &ownDirs = {},
                           const QStringList &keep = {});
 
-// Temporary files that are written under a random name beside their target
-// and renamed over it once complete. A write killed half way leaves its
-// temporary file behind; the next write of the same target removes it.
-//
-// Marks path as a temporary file this process is writing (until the hold
-// goes), so that removeStaleTemporaries never takes it for a leftover.
+// Marks path as a working file this process is writing (until the hold
+// goes), so that no sweep takes it for a leftover.
 class TemporaryHold {
 public:
     explicit TemporaryHold(const QString &path = QString());
@@ -65,11 +65,16 @@ private:
 // True when this process holds path (or path starts with a held name and ".").
 bool isHeld(const QString &path);
 
-// Temporary files of one writer: hidden, beside their target, named
+// Working files: every file written under a name of its own and then put in
+// place (data outputs, side files, copies, split pieces, the merge, exports,
+// pictures, workbooks, report documents, flow files, project files) has one
+// form of name: hidden, beside its target,
 // "." + the target's name + "." + host + "." + process id + ".<8 hex>.part",
 // created exclusively, so that no two writers (in one program, or on two
 // computers saving into one shared folder) ever write the same file, and a
-// sweep can tell whether the writer of one is gone.
+// sweep can tell whether the writer of one is gone. Making such a name notes
+// its folder for the start-up sweep (leftovers::noteFolder); the sweeps take
+// this form and no other.
 //
 // "<host>.<process id>" of this process (hostTag of this computer's name).
 QString writerTag();
@@ -79,7 +84,8 @@ QString writerTag();
 // 12 hex digits of a hash of the whole name, so that two names that reduce
 // alike give two tags. Earlier versions gave only the reduction.
 QString hostTag(const QString &hostName);
-// A name of that form for a new temporary file of target, not taken when made.
+// A name of that form for a new working file of target, not taken when made;
+// its folder is noted for the start-up sweep.
 QString writerTemporaryPath(const QString &target);
 // Creates a new temporary file of target exclusively and opens it; false
 // when the folder refuses it.
@@ -90,12 +96,10 @@ QString writerTemporaryPattern(const QString &namePattern);
 // The target's file name of a writer's temporary file name; empty for any
 // other name.
 QString writerTemporaryTarget(const QString &fileName);
-// Whether a writer may still be writing a temporary file: this process holds
-// it; its name carries this computer and another process that is running
-// (or the lossy tag earlier versions gave this computer and a process id
-// that runs here); or (a name of another computer, or one without a writer)
-// it changed within quietSeconds (at least SweepQuietSeconds for a name of
-// another computer).
+// Whether a writer may still be writing a working file: this process holds
+// it; its name carries this computer and another process that is running;
+// or (a name of another computer, or one without a writer) it changed within
+// quietSeconds (at least SweepQuietSeconds for a name of another computer).
 bool mayBeWritten(const QFileInfo &file, int quietSeconds);
 // Whether no process of this id runs on this computer.
 bool processGone(qint64 pid);
@@ -112,13 +116,6 @@ MoveResult moveNew(const QString &from, const QString &to, QString *reason = nul
 // exists): written under a temporary name, on disk, then renamed.
 CopyResult writeNew(const QString &path, const QByteArray &bytes);
 
-// Removes the leftovers of earlier writes of target: the files in target's
-// folder named prefix + target's file name + a tail that matches tailPattern
-// (a regular expression, matched whole), unless their writer may still be
-// writing them (mayBeWritten). Returns how many were removed.
-int removeStaleTemporaries(const QString &target, const QString &prefix, const QString &tailPattern,
-                           int quietSeconds = 0);
-
 // Removes the files of folder whose whole names match pattern, unless their
 // writer may still be writing them (mayBeWritten). Returns how many were removed.
 int removeUnheld(const QString &folder, const QRegularExpression &pattern, int quietSeconds = 0);
@@ -129,10 +126,61 @@ int removeUnheld(const QString &folder, const QRegularExpression &pattern, int q
 // a later run.
 constexpr int SweepQuietSeconds = 600;
 
-// A set of output files written under temporary names beside their targets
-// (hidden: "." + name + ".<8 hex digits>.part") and put in place together
-// once all are written, so that an earlier set stays whole until then.
-// Whatever is still staged when the set goes is removed.
+// One working file of target (the form above): created by open(), held
+// while this object lives, and removed unless it was put in place. Where its
+// folder refuses the removal, as removeWorkingFile.
+class WorkingFile {
+public:
+    explicit WorkingFile(const QString &target);
+    ~WorkingFile();
+    WorkingFile(const WorkingFile &) = delete;
+    WorkingFile &operator=(const WorkingFile &) = delete;
+
+    // Creates the working file exclusively and opens it read-write; a file
+    // replacing an existing target takes the target's permissions. False,
+    // with reason (headercheck::writeProblem), when the folder refuses it.
+    bool open(QString *reason = nullptr);
+    QFile &file() { return m_file; }
+    // The working file's path (empty before open), for writers that write a
+    // file by its name: they may close file() and write over it.
+    QString path() const { return m_file.fileName(); }
+    const QString &target() const { return m_target; }
+
+    // Ends the writing: what is buffered is written, the bytes are on disk
+    // (synced) and the file is closed. False, with reason, when any write
+    // failed; the working file stays until placed or discarded.
+    bool finish(QString *reason = nullptr);
+
+    enum class Place { Replace, New };
+    // finish()es and renames the working file to the target: Replace puts it
+    // over an earlier file in one step; New never replaces one (Exists when
+    // the target is taken). Unless placed, the working file goes. reason:
+    // why it Failed.
+    CopyResult place(Place how = Place::Replace, QString *reason = nullptr);
+    // Removes the working file.
+    void discard();
+
+private:
+    QString m_target;
+    QFile m_file;
+    TemporaryHold m_hold;
+    bool m_finished = false;
+    bool m_placed = false;
+    QString m_why;
+};
+
+// Writes a new file at path through write (false on its own failure) into a
+// working file, then puts it in place (replacing an earlier file or, with
+// Place::New, never). reason: why it failed.
+CopyResult writeFile(const QString &path, const std::function<bool(QIODevice *)> &write, QString *reason = nullptr,
+                     WorkingFile::Place how = WorkingFile::Place::Replace);
+// Saves an image the same way; the format follows the file's suffix when none is given.
+bool saveImage(const QImage &image, const QString &path, const char *format = nullptr, int quality = -1,
+               QString *reason = nullptr);
+
+// A set of working files put in place together once all are written, so that
+// an earlier set stays whole until then. Whatever is still staged when the
+// set goes is removed.
 class StagedFiles {
 public:
     StagedFiles();
@@ -140,24 +188,21 @@ public:
     StagedFiles(const StagedFiles &) = delete;
     StagedFiles &operator=(const StagedFiles &) = delete;
 
-    // The temporary path to write target under; held until the set commits
-    // or is discarded. Notes the folder for the start-up clean-up.
-    QString stage(const QString &target);
+    // A new working file of target, open for writing (finish() it when
+    // written), or null with reason when it cannot be made. Held until the
+    // set commits or is discarded.
+    WorkingFile *stage(const QString &target, QString *reason = nullptr);
     // Renames every staged file over its target, in the order staged. On a
     // failed rename the targets already replaced get their earlier files
     // back (or go, when there was none), the rest is discarded, failed names
-    // the target and false is returned.
-    bool commit(QString *failed = nullptr);
+    // the target, reason why, and false is returned.
+    bool commit(QString *failed = nullptr, QString *reason = nullptr);
     // Removes every staged file.
     void discard();
     // Targets staged in folder (file names).
     QStringList targetsIn(const QString &folder) const;
-    // Pattern of the temporary name of targets matching targetPattern (a
-    // regular expression of the file name, without anchors).
-    static QString temporaryPattern(const QString &targetPattern);
 
 private:
-    struct Entry;
-    std::vector<std::unique_ptr<Entry>> m_entries;
+    std::vector<std::unique_ptr<WorkingFile>> m_entries;
 };
 } // namespace jobfiles

@@ -28,21 +28,6 @@ QString pictureFolderPrefix()
 
 } // namespace
 
-QString workbookPattern()
-{
-    return QStringLiteral("\\..+\\.xlsx\\.[0-9a-f]{8}\\.tmp");
-}
-
-QString reportPattern()
-{
-    return QStringLiteral("\\..+\\.docx\\.[0-9a-f]{8}\\.part(?:\\.[0-9A-Za-z]{6})?");
-}
-
-QString exportPattern()
-{
-    return jobfiles::StagedFiles::temporaryPattern(QStringLiteral(".+-\\d+\\.[A-Za-z]{2,5}"));
-}
-
 QString outputPattern()
 {
     return jobfiles::writerTemporaryPattern(QStringLiteral(".+"));
@@ -54,9 +39,7 @@ int removeIn(const QString &folder, bool *someLeft)
         *someLeft = false;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return 0;
-    const QRegularExpression any(QRegularExpression::anchoredPattern(
-        QStringLiteral("(?:%1)|(?:%2)|(?:%3)|(?:%4)")
-            .arg(workbookPattern(), reportPattern(), exportPattern(), outputPattern())));
+    const QRegularExpression any(QRegularExpression::anchoredPattern(outputPattern()));
     const int removed = jobfiles::removeUnheld(folder, any, jobfiles::SweepQuietSeconds);
     if (someLeft) {
         const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);

@@ -1,24 +1,19 @@
 #pragma once
-// What a killed writer leaves behind: hidden temporary files beside
-// workbooks, reports, exported pictures or CSV parts and processed data
-// files, and the report's picture folder in the system's temporary folder.
-// Each writer removes its own kind when it next writes in a folder; the
-// folders written in are noted in a small journal, so that the next start-up
-// removes them as well.
+// What a killed writer leaves behind: its working files (the one form of
+// jobfiles::writerTemporaryPath, beside every kind of output) and the
+// report's picture folder in the system's temporary folder. The folders
+// working files are made in are noted in a small journal, so that the next
+// start-up removes them.
 #include <QString>
 
 namespace leftovers {
 
-// Whole-name patterns of each writer's temporary files.
-QString workbookPattern(); // ".<name>.xlsx.<8 hex>.tmp"
-QString reportPattern();   // ".<name>.docx.<8 hex>.part", and the zip library's ".<6 chars>" after it
-QString exportPattern();   // staged pictures and CSV parts: ".<name>-<n>.<ext>.<8 hex>.part"
-// Processing outputs, batch working files, split pieces and copies of one
-// writer (".<name>.<host>.<pid>.<8 hex>.part"). Nothing else: a visible
-// "<name>.grd.part" may be a browser's download being resumed.
+// Whole-name pattern of working files (".<name>.<host>.<pid>.<8 hex>.part").
+// Nothing else: a visible "<name>.grd.part" may be a browser's download
+// being resumed, and a hidden name without a writer is not ours.
 QString outputPattern();
 
-// Removes every writer's temporary files from folder, except those a writer
+// Removes every writer's working files from folder, except those a writer
 // may still be writing (jobfiles::mayBeWritten: this process's own, those of
 // a running process of this computer, and those changed in the last few
 // minutes, which another computer may be writing). Returns how many went;

@@ -238,7 +238,6 @@ bool createOutputFile(const QString &path, const OutputShape &shape, QString *re
         discardOutputFile(path);
         return false;
     }
-    leftovers::noteFolder(QFileInfo(path).absolutePath());
     return true;
 }
 
@@ -258,7 +257,6 @@ bool adoptOutputFile(const QString &path, const QString &file)
     }
     discardOutputFile(path);
     remember(path, temp);
-    leftovers::noteFolder(QFileInfo(path).absolutePath());
     return true;
 }
 

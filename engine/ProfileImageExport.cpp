@@ -5,6 +5,7 @@
 #include "FileProcessThread.h"
 #include "JobFiles.h"
 #include "Leftovers.h"
+#include "core/HeaderCheck.h"
 #include "QImageView.h"
 #include "TraceIO.h"
 #include "core/Exception.h"
@@ -113,10 +114,7 @@ namespace {
 QString channelFolder(int chan) { return QStringLiteral("CH%1").arg(chan + 1, 2, 10, QLatin1Char('0')); }
 
 // Saves under a temporary name in the same folder, then replaces the target.
-bool savePicture(const QImage &image, const QString &path, const QString &format)
-{
-    return safesave::saveImage(image, path, format.toLower().toLatin1().constData());
-}
+
 } // namespace
 
 void FileProcessThread::exportProfileImages()
@@ -130,14 +128,29 @@ void FileProcessThread::exportProfileImages()
     // Pictures saved per step and section (their temporary paths), for the
     // merged pictures.
     std::vector<QStringList> saved(static_cast<size_t>(n));
-    auto pictureFailed = [&](const QString &path) {
-        exportProblem(tr("保存图片") + path + tr("失败！- 073"));
+    auto pictureFailed = [&](const QString &path, const QString &why = QString()) {
+        exportProblem(headercheck::withReason(tr("保存图片") + path + tr("失败！- 073"), why));
         failed = true;
     };
-    // The new pictures are written under temporary names and replace an
-    // earlier export of the same name only once all of them are written;
-    // after a failure or a stop the earlier set stays whole.
+    // The new pictures are written as working files and replace an earlier
+    // export of the same name only once all of them are written; after a
+    // failure or a stop the earlier set stays whole.
     StagedExport staged;
+    // A picture written as a staged working file of target; null (why says
+    // why) when it could not be written whole.
+    QString why;
+    auto stagePicture = [&](const QImage &image, const QString &target,
+                            const QString &format) -> jobfiles::WorkingFile * {
+        why.clear();
+        jobfiles::WorkingFile *f = staged.files.stage(target, &why);
+        if (!f)
+            return nullptr;
+        if (!image.save(&f->file(), format.toLower().toLatin1().constData())) {
+            why = headercheck::writeProblem(f->file());
+            return nullptr;
+        }
+        return f->finish(&why) ? f : nullptr;
+    };
 
     for (int i = 0; i < n && !m_stop.load(); ++i) {
         QProcessParam *step = m_steps.at(i);
@@ -266,12 +279,11 @@ void FileProcessThread::exportProfileImages()
             QStringList &names = saved[size_t(i)]; // entry k: section k's picture, empty when missing
             while (names.size() < k)
                 names.append(QString());
-            const QString temp = staged.files.stage(file);
-            if (savePicture(image, temp, p->format)) {
-                names.append(temp);
+            if (jobfiles::WorkingFile *picture = stagePicture(image, file, p->format)) {
+                names.append(picture->path());
             } else {
                 names.append(QString());
-                pictureFailed(file);
+                pictureFailed(file, why);
             }
             image = QImage();
 
@@ -303,8 +315,8 @@ void FileProcessThread::exportProfileImages()
                                 painter.drawImage(0, s * bandHeight, part);
                         }
                     }
-                    if (!savePicture(merged, staged.files.stage(mergedFile), p->format))
-                        pictureFailed(mergedFile);
+                    if (!stagePicture(merged, mergedFile, p->format))
+                        pictureFailed(mergedFile, why);
                 }
             }
             step->setProgress(qMin(first + w, endScan + 1));
@@ -312,9 +324,9 @@ void FileProcessThread::exportProfileImages()
         in.close();
         stepDone(step);
     }
-    const QString notPlaced = finishStagedExport(staged, !failed && !m_stop.load());
+    const QString notPlaced = finishStagedExport(staged, !failed && !m_stop.load(), &why);
     if (!notPlaced.isEmpty())
-        pictureFailed(notPlaced);
+        pictureFailed(notPlaced, why);
     endExport(failed);
     emit processStepChanged(failed || m_stop.load() ? StepCode::JobStopped : StepCode::JobDone, summary);
 }

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 void FileProcessThread::createProject()
 {
@@ -64,20 +63,20 @@ void FileProcessThread::createProject()
     // copied: a creation that fails leaves no project file (an earlier one of
     // the same name stays) and none of the copies it made. Its bytes are
     // written out before the copies start, so a full disk is met here first.
-    QSaveFile prj(m_projectPath);
-    bool ok = prj.open(QIODevice::WriteOnly) && header.write(&prj);
+    jobfiles::WorkingFile prj(m_projectPath);
+    bool ok = prj.open() && header.write(&prj.file());
     if (ok) {
         const QByteArray desc = local8::encode(m_projectDesc);
-        BinWriter w(&prj);
+        BinWriter w(&prj.file());
         w.i32(desc.isEmpty() ? 0 : qint32(desc.size() + 1));
         if (!desc.isEmpty()) {
             w.bytes(desc);
             w.u8(0);
         }
-        ok = w.ok() && prj.flush() && prj.error() == QFileDevice::NoError;
+        ok = w.ok() && prj.file().flush() && prj.file().error() == QFileDevice::NoError;
     }
     if (!ok) {
-        prj.cancelWriting();
+        prj.discard();
         emit showProcessAlarm(tr("创建项目文件") + m_projectPath + tr("失败！- 086"));
         return;
     }
@@ -86,7 +85,7 @@ void FileProcessThread::createProject()
     QStringList copies;
     QString failure;
     bool created = importData(folder, &copies, &failure);
-    if (created && !safesave::commit(prj)) {
+    if (created && prj.place() != jobfiles::CopyResult::Copied) {
         failure = tr("创建项目文件") + m_projectPath + tr("失败！- 086");
         created = false;
     }
@@ -94,7 +93,7 @@ void FileProcessThread::createProject()
         made.keep();
         return;
     }
-    prj.cancelWriting();
+    prj.discard();
     for (const QString &copy : qAsConst(copies))
         QFile::remove(copy);
     made.removeEmpty();
@@ -110,9 +109,6 @@ bool FileProcessThread::importData(const QString &targetFolder, QStringList *cop
         return true;
 
     const QString dataFolder = foldernames::in(targetFolder, foldernames::RadarData) + QLatin1Char('/');
-    // The copies are made under working names there: a killed creation or
-    // import leaves them for the next start-up to remove.
-    leftovers::noteFolder(QDir::cleanPath(dataFolder));
     // An existing target is kept as it is; only a copy that could not be
     // made is reported. With copies to note, the first failure ends the import.
     bool failed = false;

@@ -1,15 +1,16 @@
 #include "FileDownloader.h"
 
 #include "core/SafeSave.h"
+#include "engine/JobFiles.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -35,10 +36,8 @@ bool FileDownloader::download(const QString &url, const QString &path)
 {
     // The answer goes to a temporary file beside the tile and takes the
     // tile's place only when it is whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (m_cancel && m_cancel->load())
+    // A tile with no folder to go to is not asked for.
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir() || (m_cancel && m_cancel->load()))
         return false;
 
     const QUrl address(url, QUrl::TolerantMode);
@@ -89,9 +88,7 @@ bool FileDownloader::download(const QString &url, const QString &path)
         reply->abort();
     delete reply;
 
-    if (ok)
-        ok = file.write(body) == body.size() && safesave::commit(file);
-    if (!ok)
-        file.cancelWriting();
-    return ok;
+    return ok
+           && jobfiles::writeFile(path, [&](QIODevice *f) { return safesave::writeWhole(*f, body.constData(), body.size()); })
+                  == jobfiles::CopyResult::Copied;
 }

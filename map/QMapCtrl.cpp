@@ -3,6 +3,7 @@
 #include "FileDownloader.h"
 #include "MapGeodesy.h"
 #include "core/SafeSave.h"
+#include "engine/JobFiles.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QRunnable>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <cmath>
@@ -432,9 +432,7 @@ void QMapCtrl::buildMosaic()
     m_mosaicWriter.start(QRunnable::create([this, img, path, generation] {
         if (generation != m_mosaicGeneration.load())
             return;
-        QSaveFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || !img.save(&f, "PNG", 80) || !safesave::commit(f))
-            f.cancelWriting();
+        jobfiles::saveImage(img, path, "PNG", 80);
     }));
 }
 

@@ -291,7 +291,7 @@ bool WordHandler::saveExcImage(const QString &path, const Document &doc, const A
     // in for one that cannot be made.
     QFile::remove(path);
     const QImage image = excImage(m_snapshot, doc, exc);
-    return safesave::saveImage(image, path);
+    return jobfiles::saveImage(image, path);
 }
 
 QImage WordHandler::excImage(const Snapshot &s, const Document &doc, const Anomaly &exc)

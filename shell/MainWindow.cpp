@@ -7,6 +7,7 @@
 #include "core/Constants.h"
 #include "core/Local8Bit.h"
 #include "core/SafeSave.h"
+#include "engine/JobFiles.h"
 #include "document/GRDView.h"
 #include "interpretation/MarkEditDialog.h"
 #include "platform/Prompt.h"
@@ -616,7 +617,7 @@ void MainWindow::renderPalettePreviews()
         }
         painter.end();
         // A preview that cannot be written is made again next time.
-        safesave::saveImage(image, info.absolutePath() + QLatin1Char('/') + info.completeBaseName()
+        jobfiles::saveImage(image, info.absolutePath() + QLatin1Char('/') + info.completeBaseName()
                                        + QStringLiteral(".png"));
     }
 }

@@ -6,6 +6,7 @@
 
 #include "core/FolderNames.h"
 #include "core/SafeSave.h"
+#include "engine/JobFiles.h"
 #include "document/GRDView.h"
 #include "platform/Prompt.h"
 
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 
 QString MainWindow::programPath(int kind)
 {
@@ -65,13 +65,7 @@ void MainWindow::saveCapture(const QPixmap &image, const QString &defaultName)
         return;
     // Written whole or not at all: an earlier picture of that name stays
     // until the new one is complete.
-    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
-    QSaveFile file(path);
-    bool ok = !image.isNull() && !format.isEmpty() && file.open(QIODevice::WriteOnly) &&
-              image.save(&file, format.constData());
-    ok = ok && safesave::commit(file);
-    if (!ok) {
-        file.cancelWriting();
+    if (!jobfiles::saveImage(image.toImage(), path)) {
         prompt::information(nullptr, tr("提示"), tr("保存截图%1失败！").arg(path));
     }
 }

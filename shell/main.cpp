@@ -1,3 +1,4 @@
+#include "engine/JobFiles.h"
 #include "engine/Leftovers.h"
 #include "platform/FileSizeLimit.h"
 #include "shell/MainWindow.h"
@@ -18,7 +19,13 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Vesk"));
     // Temporary files and folders that writers killed in an earlier run left.
     leftovers::removeAtStartup();
-    MainWindow window;
-    window.show();
-    return app.exec();
+    int rc = 0;
+    {
+        MainWindow window;
+        window.show();
+        rc = app.exec();
+    }
+    // Working files whose folder refused their removal while the program ran.
+    jobfiles::removePutOff();
+    return rc;
 }

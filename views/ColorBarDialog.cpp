@@ -4,12 +4,12 @@
 #include "QColorPalette.h"
 #include "ViewHost.h"
 #include "core/SafeSave.h"
+#include "engine/JobFiles.h"
 #include "platform/Prompt.h"
 #include "ui_ColorBarDialog.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 const QString RgbSuffix = QStringLiteral(".rgb");
@@ -86,9 +86,9 @@ bool ColorBarDialog::writeTable(const QString &path)
 {
     uchar table[ColorBarWidget::TableBytes] = {};
     ui->widget_colorbar->buildColorTable(table);
-    QSaveFile f(path);
-    const bool ok = f.open(QIODevice::WriteOnly)
-        && f.write(reinterpret_cast<const char *>(table), sizeof table) == qint64(sizeof table) && safesave::commit(f);
+    const bool ok = jobfiles::writeFile(path, [&](QIODevice *f) {
+        return safesave::writeWhole(*f, reinterpret_cast<const char *>(table), sizeof table);
+    }) == jobfiles::CopyResult::Copied;
     if (!ok)
         prompt::information(nullptr, tr("提示"), tr("创建颜色值文件") + path + tr("失败!"));
     return ok;

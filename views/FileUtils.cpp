@@ -1,11 +1,11 @@
 #include "FileUtils.h"
 
 #include "core/SafeSave.h"
+#include "engine/JobFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStorageInfo>
 
 void listFilesBySuffix(const QString &folder, QList<QFileInfo> &out, const QStringList &suffixes)
@@ -128,6 +128,6 @@ bool clearDir(const QString &folder, QString *failedPath)
 
 bool writeWholeFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Text) && f.write(bytes) == bytes.size() && safesave::commit(f);
+    return jobfiles::writeFile(path, [&](QIODevice *f) { return safesave::writeWhole(*f, bytes.constData(), bytes.size()); })
+           == jobfiles::CopyResult::Copied;
 }

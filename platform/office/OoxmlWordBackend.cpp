@@ -2,8 +2,8 @@
 // memory, the main part as a DOM; saving writes a new package with libzip
 // into a temporary file beside the output and renames it over the output.
 #include "WordBackend.h"
+#include "core/HeaderCheck.h"
 #include "engine/JobFiles.h"
-#include "engine/Leftovers.h"
 
 #include "core/SafeSave.h"
 
@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
+#include <climits>
 #include <zip.h>
 
 namespace {
@@ -485,24 +486,19 @@ bool OoxmlWordBackend::saveAs(const QString &filePath, QString *error)
     part(relsName)->data = m_rels.toByteArray(-1);
 
     const QFileInfo out(filePath);
-    // Temporary packages of earlier saves of this file that were killed, with
-    // the file libzip writes beside a package while closing it.
-    jobfiles::removeStaleTemporaries(out.absoluteFilePath(), QStringLiteral("."),
-                                     QStringLiteral("\\.[0-9a-f]{8}\\.part(?:\\.[0-9A-Za-z]{6})?"));
-    jobfiles::removeUnheld(out.absolutePath(), QRegularExpression(leftovers::reportPattern()),
-                           jobfiles::SweepQuietSeconds);
-    leftovers::noteFolder(out.absolutePath());
-    QString temp;
-    do {
-        temp = out.absolutePath() + QStringLiteral("/.") + out.fileName()
-               + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    } while (QFileInfo::exists(temp));
-    const jobfiles::TemporaryHold hold(temp);
-
-    int err = 0;
-    zip_t *z = zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_EXCL, &err);
-    if (!z)
+    // The package is made in memory (the zip library writes no file of its
+    // own), then written as a working file and put in place once whole.
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t *mem = zip_source_buffer_create(nullptr, 0, 0, &ze);
+    zip_t *z = mem ? zip_open_from_source(mem, ZIP_TRUNCATE, &ze) : nullptr;
+    zip_error_fini(&ze);
+    if (!z) {
+        if (mem)
+            zip_source_free(mem);
         return false;
+    }
+    zip_source_keep(mem); // read back after the close
     bool ok = true;
     for (const Part &p : qAsConst(m_parts)) {
         zip_source_t *s = zip_source_buffer(z, p.data.constData(), zip_uint64_t(p.data.size()), 0);
@@ -516,24 +512,35 @@ bool OoxmlWordBackend::saveAs(const QString &filePath, QString *error)
             break;
         }
     }
-    if (!ok) {
+    if (!ok || zip_close(z) != 0) {
         zip_discard(z);
-        QFile::remove(temp);
+        zip_source_free(mem);
         return false;
     }
-    if (zip_close(z) != 0) {
-        zip_discard(z);
-        QFile::remove(temp);
-        return false;
+    QByteArray package;
+    if (zip_source_open(mem) == 0) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_source_stat(mem, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size < zip_uint64_t(INT_MAX)) {
+            package.resize(int(st.size));
+            if (zip_source_read(mem, package.data(), st.size) != zip_int64_t(st.size))
+                package.clear();
+        }
+        zip_source_close(mem);
     }
-    // Only a whole package, on disk, replaces the output.
-    if (!safesave::zipComplete(temp)) {
-        QFile::remove(temp);
+    zip_source_free(mem);
+    if (package.isEmpty())
         return false;
-    }
-    // The finished package takes the output's place in one step.
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(out.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(temp);
+
+    jobfiles::WorkingFile work(out.absoluteFilePath());
+    QString why;
+    if (!work.open(&why) || !safesave::writeWhole(work.file(), package.constData(), package.size())
+        || !work.finish(&why) || !safesave::zipComplete(work.path())
+        || work.place(jobfiles::WorkingFile::Place::Replace, &why) != jobfiles::CopyResult::Copied) {
+        if (why.isEmpty())
+            why = headercheck::writeProblem(work.file());
+        if (!why.isEmpty())
+            *error = headercheck::withReason(*error, why);
         return false;
     }
     error->clear();

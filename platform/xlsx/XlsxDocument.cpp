@@ -1,6 +1,5 @@
 #include "platform/xlsx/XlsxDocument.h"
 #include "engine/JobFiles.h"
-#include "engine/Leftovers.h"
 #include "core/SafeSave.h"
 
 #include <QDir>
@@ -365,17 +364,15 @@ bool Document::saveAs(const QString &fileName) const
         d->error = QStringLiteral("the folder does not exist");
         return false;
     }
-    // Temporary workbooks of earlier saves in this folder that were killed.
-    jobfiles::removeStaleTemporaries(target.absoluteFilePath(), QStringLiteral("."),
-                                     QStringLiteral("\\.[0-9a-f]{8}\\.tmp"));
-    jobfiles::removeUnheld(dir, QRegularExpression(leftovers::workbookPattern()), jobfiles::SweepQuietSeconds);
-    leftovers::noteFolder(dir);
-    QString tmp;
-    do {
-        tmp = dir + QStringLiteral("/.") + target.fileName()
-            + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    } while (QFileInfo::exists(tmp));
-    const jobfiles::TemporaryHold hold(tmp);
+    // Written as a working file by the library (by its name), put in place once whole.
+    jobfiles::WorkingFile work(target.absoluteFilePath());
+    QString why;
+    if (!work.open(&why)) {
+        d->error = why;
+        return false;
+    }
+    work.file().close();
+    const QString tmp = work.path();
     const QByteArray tmpName = QFile::encodeName(tmp);
 
     lxw_workbook *wb = workbook_new(tmpName.constData());
@@ -388,19 +385,16 @@ bool Document::saveAs(const QString &fileName) const
     if (!filled || closed != LXW_NO_ERROR) {
         d->error = closed != LXW_NO_ERROR ? QString::fromUtf8(lxw_strerror(closed))
                                           : QStringLiteral("cannot write the cells");
-        QFile::remove(tmp);
         return false;
     }
     // The writer may not see every failed write (a full disk): the package
     // replaces the target only when it is whole.
     if (!safesave::zipComplete(tmp) || !partsWellFormed(tmpName)) {
         d->error = QStringLiteral("the file was not written completely");
-        QFile::remove(tmp);
         return false;
     }
-    if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        d->error = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(tmp);
+    if (work.place(jobfiles::WorkingFile::Place::Replace, &why) != jobfiles::CopyResult::Copied) {
+        d->error = why;
         return false;
     }
     return true;

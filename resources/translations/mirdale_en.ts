@@ -6508,6 +6508,10 @@
 <context>
     <name>HeaderCheck</name>
     <message>
+        <source>无法以写入方式打开（%1）</source>
+        <translation>it cannot be opened for writing (%1)</translation>
+    </message>
+    <message>
         <source>文件头中每道采样点数为0</source>
         <translation>The header gives 0 samples per trace</translation>
     </message>

@@ -3,6 +3,7 @@
 #include "support/TestRegistry.h"
 
 #include "core/SafeSave.h"
+#include "engine/JobFiles.h"
 
 #include <QFile>
 #include <QImage>
@@ -41,13 +42,13 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write(good) == good.size());
         }
         const QVariantMap r = disk.run(room, [&] {
-            return QVariantMap{{"saved", safesave::saveImage(image, path)}, {"entries", disk.entries()}};
+            return QVariantMap{{"saved", jobfiles::saveImage(image, path)}, {"entries", disk.entries()}};
         });
         QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
         QVERIFY(!r["saved"].toBool());
         QCOMPARE(r["entries"].toStringList(), QStringList{name});
         QCOMPARE(readAll(path), good);
-        QVERIFY(safesave::saveImage(image, path));
+        QVERIFY(jobfiles::saveImage(image, path));
         QCOMPARE(QImage(path).size(), image.size());
     }
 };

@@ -1,5 +1,6 @@
 #include "JobRecorder.h"
 #include "engine/AmplitudeExport.h"
+#include "support/WriterNames.h"
 #include "support/AgedFile.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TestRegistry.h"
@@ -152,7 +153,7 @@ private slots:
         const QByteArray earlier = readAll(path(u8("w/g-导出振幅/g-1.csv")));
         QVERIFY(QDir().mkpath(path(u8("w/g-导出振幅/g-2.csv"))));
         r = run(amplitudeExportSteps({b}, {20}, -1, path("w"), "g", 10));
-        QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("创建CSV文件") + path(u8("w/g-导出振幅/g-2.csv")) + u8("失败！- 088")})});
+        QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("创建CSV文件") + path(u8("w/g-导出振幅/g-2.csv")) + u8("失败！- 088\n无法写入（Is a directory）")})});
         QCOMPARE(r.log.codes.last(), 16);
         QCOMPARE(entriesOf(path(u8("w/g-导出振幅"))), (QStringList{"g-1.csv", "g-2.csv"}));
         QCOMPARE(readAll(path(u8("w/g-导出振幅/g-1.csv"))), earlier);
@@ -185,7 +186,8 @@ private slots:
             QSKIP("the folder cannot be made read-only here");
         QStringList failures;
         for (int k = 1; k <= parts; ++k)
-            failures << u8("创建CSV文件") + folder + QStringLiteral("/m-%1.csv").arg(k) + u8("失败！- 088");
+            failures << u8("创建CSV文件") + folder + QStringLiteral("/m-%1.csv").arg(k)
+                            + u8("失败！- 088\n无法以写入方式打开（Read-only file system）");
         const JobRecord r = run(amplitudeExportSteps({a}, {parts}, -1, out, "m", 1));
         QCOMPARE(r.log.alarms, QStringList{exportFailedText(failures)});
         QCOMPARE(r.log.codes.last(), 16);
@@ -220,12 +222,16 @@ private slots:
         const QString a = profile("k.grd", 20);
         const QString folder = path(u8("kill/k-导出振幅"));
         QVERIFY(QDir().mkpath(folder));
-        const QStringList stale{".k-1.csv.0123abcd.part", ".k-7.csv.89abcdef.part", ".other-2-3.csv.00000000.part"};
-        // Another computer's export into the same folder, in progress, stays.
+        // Killed writers' working files go; another computer's export into
+        // the same folder, in progress, and names without a writer stay.
+        QStringList stale;
+        for (const QString &name : {"k-1.csv", "k-7.csv", "other-2-3.csv"})
+            stale << QFileInfo(killedWriterTemporary(folder + "/" + name)).fileName();
+        const QString shared = QFileInfo(otherComputerTemporary(folder + "/shared-1.csv")).fileName();
         const QStringList kept{"k-1.csv.0123abcd.part", ".k.csv.0123abcd.part", ".k-1.csv.part",
-                               ".shared-1.csv.76543210.part"};
+                               ".k-7.csv.89abcdef.part", shared};
         for (const QString &name : stale + kept)
-            QVERIFY(writeAgedFile(folder + "/" + name, "left", name.startsWith(".shared") ? 0 : 3600));
+            QVERIFY(writeAgedFile(folder + "/" + name, "left", name == shared ? 0 : 3600));
         const JobRecord r = run(amplitudeExportSteps({a}, {20}, -1, path("kill"), "k", 10));
         QCOMPARE(r.log.alarms, QStringList{u8("导出文件夹") + folder + u8("中有其他文件，已保留！")});
         QStringList expected = kept + QStringList{"k-1.csv", "k-2.csv"};

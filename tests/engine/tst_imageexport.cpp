@@ -5,6 +5,7 @@
 #include "core/TraceDrawing.h"
 #include "engine/ProfileImageExport.h"
 #include "engine/QImageView.h"
+#include "support/WriterNames.h"
 #include "support/AgedFile.h"
 #include "support/TestRegistry.h"
 #include "views/QWaveView.h"
@@ -239,7 +240,7 @@ private slots:
         });
         QCOMPARE(log.codes.last(), 16);
         if (!stop)
-            QCOMPARE(log.alarms, QStringList{exportFailedText({u8("保存图片") + folder + u8("/st-4.png失败！- 073")})});
+            QCOMPARE(log.alarms, QStringList{exportFailedText({u8("保存图片") + folder + u8("/st-4.png失败！- 073\n无法写入（Is a directory）")})});
         QStringList expected{"st-1.png", "st-2.png"};
         if (!stop)
             expected << "st-4.png";
@@ -255,12 +256,16 @@ private slots:
         const QString a = profile("k.grd", 10);
         const QString folder = path(QString::fromUtf8("kill/k-导出剖面"));
         QVERIFY(QDir().mkpath(folder));
-        const QStringList stale{".k-1.png.0123abcd.part", ".k-6.png.89abcdef.part", ".k-1-2.jpg.00000000.part"};
-        // Another computer's export into the same folder, in progress, stays.
+        // Killed writers' working files go; another computer's export into
+        // the same folder, in progress, and names without a writer stay.
+        QStringList stale;
+        for (const QString &name : {"k-1.png", "k-6.png", "k-1-2.jpg"})
+            stale << QFileInfo(killedWriterTemporary(folder + "/" + name)).fileName();
+        const QString shared = QFileInfo(otherComputerTemporary(folder + "/shared-1.png")).fileName();
         const QStringList kept{"k-1.png.0123abcd.part", ".k.png.0123abcd.part", ".k-1.png.part", "notes.txt",
-                               ".shared-1.png.76543210.part"};
+                               ".k-6.png.89abcdef.part", shared};
         for (const QString &name : stale + kept)
-            QVERIFY(writeAgedFile(folder + "/" + name, "left", name.startsWith(".shared") ? 0 : 3600));
+            QVERIFY(writeAgedFile(folder + "/" + name, "left", name == shared ? 0 : 3600));
         const JobRecord r = run(imageExportSteps(snapshotOf({a}), path("kill"), "k", 0, 9, 10));
         QCOMPARE(r.log.alarms, QStringList{u8("导出文件夹") + folder + u8("中有其他文件，已保留！")});
         QStringList expected = kept + QStringList{"k-1.png"};

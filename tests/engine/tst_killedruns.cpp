@@ -6,6 +6,7 @@
 
 #include "engine/FileTools.h"
 #include "engine/JobFiles.h"
+#include "engine/Leftovers.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -320,9 +321,13 @@ private slots:
     }
 
     // A killed split leaves its finished pieces under temporary names; the
-    // next split of the same pieces removes them and puts its own in place.
+    // next start-up removes them (the split noted their folder), and the
+    // next split of the same pieces puts its own in place.
     void splitCompletesAfterAKill()
     {
+        QTemporaryDir journalDir;
+        const QString journal = journalDir.filePath("leftovers.ini");
+        leftovers::setJournalFile(journal);
         const QString src = m_dir.filePath("split/line.grd");
         QDir().mkpath(QFileInfo(src).path());
         ProfileWriter(ScanLen, 3000).noise(2000, 3).write(src);
@@ -353,6 +358,9 @@ private slots:
         QCOMPARE(killed.size(), 4); // two finished pieces under temporary names
         for (const QString &name : killed)
             QVERIFY2(name.endsWith(".part"), qPrintable(name));
+        QCOMPARE(leftovers::removeAtStartup(journal), 2);
+        leftovers::setJournalFile(QString());
+        QCOMPARE(entriesOf(out), (QStringList{"line-2.grd.654321.part", "other-1.grd.123456.part"}));
 
         std::atomic_bool stop{false};
         QCOMPARE(filetools::splitFile(src, pieces, stop).status, filetools::Status::Done);
@@ -374,12 +382,13 @@ private slots:
         writeBytes(target + ".111111.part", "busy");
         writeBytes(target + ".222222.part", "stale");
         writeBytes(target + ".33333.part", "not a piece name");
+        const QRegularExpression pieces("x\\.grd\\.\\d{6}\\.part");
         {
             jobfiles::TemporaryHold hold(target + ".111111.part");
-            QCOMPARE(jobfiles::removeStaleTemporaries(target, QString(), "\\.\\d{6}\\.part"), 1);
+            QCOMPARE(jobfiles::removeUnheld(QFileInfo(target).path(), pieces), 1);
             QCOMPARE(entriesOf(QFileInfo(target).path()), (QStringList{"x.grd.111111.part", "x.grd.33333.part"}));
         }
-        QCOMPARE(jobfiles::removeStaleTemporaries(target, QString(), "\\.\\d{6}\\.part"), 1);
+        QCOMPARE(jobfiles::removeUnheld(QFileInfo(target).path(), pieces), 1);
         QCOMPARE(entriesOf(QFileInfo(target).path()), QStringList{"x.grd.33333.part"});
     }
 };

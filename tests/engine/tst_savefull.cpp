@@ -158,7 +158,7 @@ private slots:
             return jobResult(runRecorded(t));
         });
         QVERIFY(ranToEnd(r));
-        QCOMPARE(r["alarms"].toStringList(), QStringList{exportFailedText({u8("创建CSV文件") + folder + u8("/line-1.csv失败！- 088")})});
+        QCOMPARE(r["alarms"].toStringList(), QStringList{exportFailedText({u8("创建CSV文件") + folder + u8("/line-1.csv失败！- 088\n磁盘已满")})});
         QCOMPARE(entriesOf(folder), QStringList());
     }
 

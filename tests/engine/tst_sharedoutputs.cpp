@@ -253,9 +253,8 @@ private slots:
     // On a computer whose name is not ASCII (set in a namespace of a child
     // of its own), the writer files of another computer whose name reduces
     // alike stay while fresh, although no process of their id runs here.
-    // Files of earlier versions with this computer's lossy tag are taken as
-    // this computer's only while a process of their id runs here, and else
-    // as another computer's.
+    // Files with the lossy tag of earlier versions are another computer's,
+    // whatever process of their id runs here.
     void likeNamedComputersAreTwo()
     {
         const QString folder = path("alike");
@@ -279,7 +278,7 @@ private slots:
             {writerTemporaryOf(folder + "/d.grd", jobfiles::hostTag(hereName), running), 3600, true},
             {writerTemporaryOf(folder + "/e.grd", earlier, ended), 0, true},
             {writerTemporaryOf(folder + "/f.grd", earlier, ended), 3600, false},
-            {writerTemporaryOf(folder + "/g.grd", earlier, running), 3600, true},
+            {writerTemporaryOf(folder + "/g.grd", earlier, running), 3600, false},
         };
         for (const Planted &p : planted)
             QVERIFY(writeAgedFile(p.path, "traces", p.age));

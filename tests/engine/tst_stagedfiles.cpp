@@ -65,10 +65,14 @@ private slots:
         jobfiles::StagedFiles set;
         QString lostTemp;
         for (const QString &name : staged) {
-            const QString temp = set.stage(dir.filePath(name));
-            writeBytes(temp, "new " + name.toUtf8());
+            jobfiles::WorkingFile *f = set.stage(dir.filePath(name));
+            QVERIFY(f);
+            QVERIFY(f->file().write("new " + name.toUtf8()) > 0);
+            QVERIFY(f->finish());
+            QVERIFY2(QFileInfo(f->path()).fileName().startsWith("." + QFileInfo(name).fileName() + "."),
+                     qPrintable(f->path()));
             if (name == lost)
-                lostTemp = temp;
+                lostTemp = f->path();
         }
         if (!lost.isEmpty())
             QVERIFY(QFile::remove(lostTemp));

@@ -15,13 +15,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// A workbook or report save that is killed leaves its temporary file (and,
-// for a report, the one the zip library writes while closing the package).
-// The next save in the same folder removes them, whatever output they were
-// for; files that only look alike stay, and so do those of other outputs
-// changed in the last minutes (another computer's save into a shared folder
-// in progress). The start-up removes them in every folder the journal notes,
-// and the report's stale picture folders.
+// Every writer writes a working file of one form (hidden, writer-tagged,
+// beside its target) and notes its folder; the start-up removes the dead
+// writers' ones in every noted folder, and the report's stale picture
+// folders. Nothing else is taken, however old: a hidden name without a
+// writer is the user's.
 namespace {
 // A leftover of an hour ago.
 void touch(const QString &path)
@@ -46,50 +44,45 @@ class TestStaleTemporaries : public QObject {
     Q_OBJECT
 
 private slots:
-    void workbookSaveRemovesKilledSaves()
+    // A save writes nothing but its file, takes nothing of the folder, and
+    // notes the folder.
+    void savesNoteTheirFolderAndTakeNothing_data()
     {
-        QTemporaryDir dir;
-        const QStringList stale{".r.xlsx.0123abcd.tmp", ".r.xlsx.89abcdef.tmp", ".other.xlsx.0123abcd.tmp"};
-        const QStringList kept{".r.xlsx.tmp", "r.xlsx.0123abcd.tmp", ".r.xlsx.0123abcd.tmp.x", ".r.xls.0123abcd.tmp",
-                               ".r.xlsx.0123abcg.tmp", "notes.tmp"};
-        for (const QString &name : stale + kept)
-            touch(dir.filePath(name));
-        // A save in progress in this process is not a leftover.
-        const QString busy = dir.filePath(".r.xlsx.00000000.tmp");
-        touch(busy);
-        const jobfiles::TemporaryHold hold(busy);
-        // Another computer's save of another workbook, in progress.
-        fresh(dir.filePath(".shared.xlsx.76543210.tmp"));
-
-        QXlsx::Document doc;
-        QVERIFY(doc.write(1, 1, QStringLiteral("x")));
-        QVERIFY(doc.saveAs(dir.filePath("r.xlsx")));
-        QStringList expected = kept + QStringList{"r.xlsx", ".r.xlsx.00000000.tmp", ".shared.xlsx.76543210.tmp"};
-        expected.sort();
-        QCOMPARE(entries(dir.path()), expected);
+        QTest::addColumn<QString>("name");
+        QTest::newRow("workbook") << "r.xlsx";
+        QTest::newRow("report document") << "r.docx";
     }
-
-    void reportSaveRemovesKilledSaves()
+    void savesNoteTheirFolderAndTakeNothing()
     {
-        const QString templ = qEnvironmentVariable("MIRDALE_SOURCE_DIR")
-                              + QStringLiteral("/resources/template/en/AnomalyReportTemplate.dotx");
-        if (!QFileInfo::exists(templ))
-            QSKIP("no report template (MIRDALE_SOURCE_DIR not set)");
-        QTemporaryDir dir;
-        const QStringList stale{".r.docx.0123abcd.part", ".r.docx.0123abcd.part.k3x9qa",
-                                ".r.docx.fedcba98.part.ZZ00aa", ".other.docx.0123abcd.part"};
-        const QStringList kept{".r.docx.part", "r.docx.0123abcd.part", ".r.doc.0123abcd.part", "r.docx"};
-        for (const QString &name : stale + kept)
-            touch(dir.filePath(name));
-        fresh(dir.filePath(".shared.docx.76543210.part"));
-
-        QWord word;
-        QVERIFY2(word.createDocument(dir.filePath("r.docx"), templ), qPrintable(word.lastError()));
-        QVERIFY2(word.saveAs(), qPrintable(word.lastError()));
-        word.close();
-        QStringList expected = kept + QStringList{".shared.docx.76543210.part"};
+        QFETCH(QString, name);
+        QTemporaryDir dir, journalDir;
+        const QString journal = journalDir.filePath("leftovers.ini");
+        leftovers::setJournalFile(journal);
+        QStringList before{".budget.xlsx.1a2b3c4d.tmp", ".notes.docx.1a2b3c4d.part", ".photo-1.jpg.1a2b3c4d.part",
+                           ".table-2.csv.1a2b3c4d.part", ".r.xlsx.0123abcd.tmp", ".r.docx.0123abcd.part"};
+        before << QFileInfo(killedWriterTemporary(dir.filePath(name))).fileName();
+        for (const QString &n : before)
+            touch(dir.filePath(n));
+        if (name.endsWith(".xlsx")) {
+            QXlsx::Document doc;
+            QVERIFY(doc.write(1, 1, QStringLiteral("x")));
+            QVERIFY(doc.saveAs(dir.filePath(name)));
+        } else {
+            const QString templ = qEnvironmentVariable("MIRDALE_SOURCE_DIR")
+                                  + QStringLiteral("/resources/template/en/AnomalyReportTemplate.dotx");
+            if (!QFileInfo::exists(templ))
+                QSKIP("no report template (MIRDALE_SOURCE_DIR not set)");
+            QWord word;
+            QVERIFY2(word.createDocument(dir.filePath(name), templ), qPrintable(word.lastError()));
+            QVERIFY2(word.saveAs(), qPrintable(word.lastError()));
+            word.close();
+        }
+        QStringList expected = before + QStringList{name};
         expected.sort();
         QCOMPARE(entries(dir.path()), expected);
+        QCOMPARE(QSettings(journal, QSettings::IniFormat).value("folders").toStringList(),
+                 QStringList{QFileInfo(dir.path()).absoluteFilePath()});
+        leftovers::setJournalFile(QString());
     }
 
     void startUpRemovesLeftoversInNotedFolders()
@@ -105,16 +98,23 @@ private slots:
         QVERIFY(doc.write(1, 1, QStringLiteral("x")));
         QVERIFY(doc.saveAs(a + "/r.xlsx"));
         leftovers::noteFolder(b);
-        const QStringList staleA{".r.xlsx.0123abcd.tmp", ".x-1.png.0123abcd.part", ".x.docx.0123abcd.part.k3x9qa"};
-        const QStringList keptA{"r.xlsx", ".notes.0123abcd.tmp", "x-1.png"};
+        QStringList staleA;
+        for (const QString &name : {"r.xlsx", "x-1.png", "x.docx", "line.grd"})
+            staleA << QFileInfo(killedWriterTemporary(a + "/" + name)).fileName();
+        const QStringList keptA{"r.xlsx", ".notes.0123abcd.tmp", "x-1.png", ".budget.xlsx.1a2b3c4d.tmp",
+                                ".notes.docx.1a2b3c4d.part", ".photo-1.jpg.1a2b3c4d.part", ".table-2.csv.1a2b3c4d.part",
+                                ".r.xlsx.0123abcd.tmp", ".x.docx.0123abcd.part.k3x9qa"};
         for (const QString &name : staleA + keptA)
-            touch(a + "/" + name);
-        const QStringList staleB{".line-2-3.csv.89abcdef.part"};
-        const QStringList keptB{".line.csv.89abcdef.part", "line-2-3.csv"};
+            if (name != "r.xlsx")
+                touch(a + "/" + name);
+        const QStringList staleB{QFileInfo(killedWriterTemporary(b + "/line-2-3.csv")).fileName()};
+        const QStringList keptB{".line-2-3.csv.89abcdef.part", "line-2-3.csv"};
         for (const QString &name : staleB + keptB)
             touch(b + "/" + name);
-        fresh(b + "/.shared-1.csv.76543210.part");
-        touch(c + "/.r.xlsx.0123abcd.tmp"); // a folder never written in
+        const QString shared = otherComputerTemporary(b + "/shared-1.csv");
+        fresh(shared);
+        const QString unnoted = QFileInfo(killedWriterTemporary(c + "/r.xlsx")).fileName();
+        touch(c + "/" + unnoted); // a folder never written in
 
         // Picture folders of report runs: this process's (one still in use),
         // one of a process that is gone, one of a process that lives.
@@ -141,10 +141,10 @@ private slots:
         QStringList expected = keptA;
         expected.sort();
         QCOMPARE(entries(a), expected);
-        expected = keptB + QStringList{".shared-1.csv.76543210.part"};
+        expected = keptB + QStringList{QFileInfo(shared).fileName()};
         expected.sort();
         QCOMPARE(entries(b), expected);
-        QCOMPARE(entries(c), QStringList{".r.xlsx.0123abcd.tmp"});
+        QCOMPARE(entries(c), QStringList{unnoted});
         expected = keptDirs;
         expected.sort();
         QCOMPARE(QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), expected);
@@ -152,10 +152,11 @@ private slots:
         // the next start-up takes it once it is old.
         QCOMPARE(QSettings(journal, QSettings::IniFormat).value("folders").toStringList(), QStringList{b});
         touch(a + "/.r.xlsx.89abcdef.tmp");
-        touch(b + "/.shared-1.csv.76543210.part");
+        touch(shared);
         QCOMPARE(leftovers::removeAtStartup(journal), 1);
         QVERIFY(QSettings(journal, QSettings::IniFormat).value("folders").toStringList().isEmpty());
         QVERIFY(QFileInfo::exists(a + "/.r.xlsx.89abcdef.tmp"));
+        QVERIFY(!QFileInfo::exists(shared));
         qputenv("TMPDIR", tmpdir);
         if (tmpdir.isEmpty())
             qunsetenv("TMPDIR");
