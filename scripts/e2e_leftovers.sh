@@ -2,10 +2,12 @@
 # End-to-end check under a private X display of what the sweeps of leftovers
 # take and what programs started from the ribbon inherit.
 # - A noted data folder holds the user's survey.grd.part and notes.grd.part
-#   (an hour old) and a dead writer's hidden working copy: after the start
-#   the user's files are there and the working copy is gone.
-# - A one-click run of the demo profile with the user's dl.grd.part in its
-#   batch folder: the output is made and dl.grd.part stays.
+#   and four hidden files without a writer tag (an hour old), and a dead
+#   writer's hidden working copy: after the start the user's files are there
+#   and the working copy is gone.
+# - A one-click run of the demo profile with the user's dl.grd.part and the
+#   same four hidden files in its (noted) batch folder: the output is made
+#   and the user's files stay.
 # - The paint command of the ribbon, set to a script that writes the ignored
 #   signals of its own status: SIGXFSZ (25) is not among them.
 # Screenshots go to build/screenshots/ (or $SHOTS) as leftovers-SIZE-*.png;
@@ -22,7 +24,7 @@ if [ "${1:-}" = "--drive" ]; then
     tag=${E2E_SIZE%x24}
     start_mirdale
     import -window root "$shots/leftovers-$tag-1-start.png"
-    ls -A "$work/data" >"$work/data-after-start"
+    ls -A "$work/data" | LC_ALL=C sort >"$work/data-after-start"
     xdotool mousemove 1063 70 click 1                  # home page: paint
     for _ in $(seq 20); do [ -e "$work/paint.sigign" ] && break; sleep 0.5; done
     import -window root "$shots/leftovers-$tag-2-paint.png"
@@ -43,6 +45,9 @@ if [ "${1:-}" = "--drive" ]; then
     exit 0
 fi
 
+# Hidden names that no writer of this program makes (no writer tag).
+hidden=".budget.xlsx.1a2b3c4d.tmp .notes.docx.1a2b3c4d.part .photo-1.jpg.1a2b3c4d.part .table-2.csv.1a2b3c4d.part"
+
 make_fixture() {
     local w=$1 pid host
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$w"
@@ -57,8 +62,12 @@ make_fixture() {
     printf 'survey download' >"$w/data/survey.grd.part"
     printf 'notes download' >"$w/data/notes.grd.part"
     printf 'download' >"$w/批量处理/dl.grd.part"
-    touch -d '1 hour ago' "$w/data/"* "$w/data/".*.part "$w/批量处理/dl.grd.part"
-    printf '[General]\nfolders=%s\n' "$w/data" >"$w/home/Vesk/Mirdale/leftovers.ini"
+    for name in $hidden; do
+        printf "the user's" >"$w/data/$name"
+        printf "the user's" >"$w/批量处理/$name"
+    done
+    touch -d '1 hour ago' "$w/data/"* "$w/data/".*.* "$w/批量处理/dl.grd.part" "$w/批量处理/".*.*
+    printf '[General]\nfolders=%s, %s\n' "$w/data" "$w/批量处理" >"$w/home/Vesk/Mirdale/leftovers.ini"
     cat >"$w/sigign.sh" <<SCRIPT
 #!/bin/sh
 while read -r key value; do
@@ -76,12 +85,15 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     drive_under_xvfb "leftovers-$tag-end.png" 90 "$0" make_fixture
     [ -e "$work/driven" ] || { echo "the run did not finish" >&2; exit 1; }
     # The start: the user's files stay, the dead writer's working copy goes.
-    [ "$(cat "$work/data-after-start")" = "$(printf 'notes.grd.part\nsurvey.grd.part')" ] ||
+    [ "$(cat "$work/data-after-start")" = "$(printf '%s\n' $hidden notes.grd.part survey.grd.part | LC_ALL=C sort)" ] ||
         { echo "data folder after the start:" >&2; cat "$work/data-after-start" >&2; exit 1; }
     # The one-click run: its outputs are made and the download stays.
     grep -qx 'demo-L1-B00.grd' "$work/batch-after-run" || { echo "no one-click output" >&2; exit 1; }
     grep -qx 'dl.grd.part' "$work/batch-after-run" || { echo "dl.grd.part was removed" >&2; exit 1; }
     [ "$(cat "$work/批量处理/dl.grd.part")" = download ] || { echo "dl.grd.part changed" >&2; exit 1; }
+    for name in $hidden; do
+        [ "$(cat "$work/批量处理/$name")" = "the user's" ] || { echo "$name was taken from the batch folder" >&2; exit 1; }
+    done
     # The paint program: SIGXFSZ (25) not ignored.
     [ -s "$work/paint.sigign" ] || { echo "the paint program did not start" >&2; exit 1; }
     ignored=$((16#$(cat "$work/paint.sigign")))
