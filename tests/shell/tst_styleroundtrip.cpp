@@ -642,7 +642,9 @@ private slots:
         fresh.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fresh));
         QCOMPARE(fresh.styleName(), chosen);
-        QStringList freshFonts;
+        QStringList freshFonts, before;
+        if (openedBefore) // shown once before, as in the running window
+            builtDialogs(fresh, &failed, &before);
         const QList<QImage> restarted = builtDialogs(fresh, &failed, &freshFonts);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         QCOMPARE(liveFonts.size(), freshFonts.size());
