@@ -11,11 +11,12 @@
 #include <QPointer>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFont>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPair>
 #include <QSettings>
 #include <QStyle>
-#include "views/Theme.h"
 
 using namespace Qtitan;
 
@@ -222,6 +223,14 @@ void DemoRibbonWindow::applyStyle(const QString &name)
 {
     if (name == currentStyleName)
         return;
+    // No style changes a font, but a polished widget whose style sheet is
+    // laid again (the style change does it, and so does the loop below)
+    // takes the application font's family for the one it inherits (a
+    // dialog's combo boxes lose their dialog's): their fonts are kept.
+    QList<QPair<QPointer<QWidget>, QFont>> sheetFonts;
+    for (QWidget *w : QApplication::allWidgets())
+        if (!w->styleSheet().isEmpty())
+            sheetFonts.append({w, w->font()});
     // A colour style sets the application palette; the platform styles get
     // theirs back, so that the title row and everything drawn from the
     // palette look as with that style at start.
@@ -268,9 +277,13 @@ void DemoRibbonWindow::applyStyle(const QString &name)
         w->setStyleSheet(QString());
         w->setStyleSheet(sheet);
     }
-    {
-        const StyleTarget t = styleTarget(name);
-        theme::setDarkTheme(t.family == Office2016 && t.theme == 3);
+    for (const auto &kept : qAsConst(sheetFonts)) {
+        QWidget *w = kept.first;
+        if (!w || (w->font() == kept.second && w->font().family() == kept.second.family()))
+            continue;
+        QFont font = kept.second;
+        font.resolve(QFont::AllPropertiesResolved);
+        w->setFont(font);
     }
     fontNormalAction->setChecked(true);
     fontChanged(nullptr);

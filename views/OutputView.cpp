@@ -575,7 +575,7 @@ void OutputView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     updateLayout();
-    const QColor rulerColor = theme::rulerColor();
+    const QColor rulerColor = theme::rulerColor(palette().color(backgroundRole()));
     for (QRuler *r : {&m_leftRuler, &m_rightRuler, &m_topRuler}) {
         r->setAxisPen(r->axisPen().width(), rulerColor);
         r->setScalePen(r->scalePen().width(), rulerColor);

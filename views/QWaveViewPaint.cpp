@@ -53,7 +53,8 @@ void QWaveView::paintEvent(QPaintEvent *event)
     fillDrawParam(param);
     param.setSelectionShown(!m_pictureMode);
 
-    const QColor themeColor = theme::rulerColor();
+    // Rulers and title stand on the view's own background.
+    const QColor themeColor = theme::rulerColor(palette().color(backgroundRole()));
     for (QRuler *r : {&m_horRuler, &m_leftRuler, &m_rightRuler}) {
         r->setAxisPen(r->axisPen().width(), themeColor);
         r->setScalePen(r->scalePen().width(), themeColor);
@@ -113,7 +114,7 @@ void QWaveView::drawTitle(QPainter *painter)
         return;
     const QFontMetrics fm(m_titleFont);
     const QRectF r(m_plotArea.x(), 0, m_plotArea.width(), fm.height() + 4);
-    painter->setPen(theme::rulerColor());
+    painter->setPen(theme::rulerColor(palette().color(backgroundRole())));
     painter->setFont(m_titleFont);
     painter->drawText(r, m_titleAlignment, m_title);
 }

@@ -1,11 +1,31 @@
 #include "Theme.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+#include <cmath>
+
 namespace {
-bool s_dark = false;
+// Relative luminance of a colour (sRGB), 0 black to 1 white.
+double luminance(const QColor &c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
+} // namespace
 
 namespace theme {
-bool isDarkTheme() { return s_dark; }
-void setDarkTheme(bool dark) { s_dark = dark; }
-QColor rulerColor() { return s_dark ? QColor(255, 255, 255) : QColor(0, 0, 0); }
+bool isDark(const QColor &background)
+{
+    // Contrast against white, (1.05) / (L + 0.05), beats that against black,
+    // (L + 0.05) / 0.05, below L = sqrt(1.05 * 0.05) - 0.05.
+    const double l = luminance(background);
+    return (l + 0.05) * (l + 0.05) < 1.05 * 0.05;
+}
+
+bool isDarkTheme() { return isDark(QGuiApplication::palette().color(QPalette::Window)); }
+
+QColor rulerColor(const QColor &background)
+{
+    return isDark(background) ? QColor(255, 255, 255) : QColor(0, 0, 0);
+}
 } // namespace theme

@@ -1,12 +1,15 @@
 #pragma once
-// The colour theme of the ribbon as the views see it. The shell sets it when
-// its style changes; until then the light theme is in force.
+// Colours the views draw their rulers and titles with, chosen against the
+// background they are drawn on.
 #include <QColor>
 
 namespace theme {
-// True while the ribbon shows its dark (white-on-black) theme.
+// True when white reads better than black on background.
+bool isDark(const QColor &background);
+// True while the application palette's window colour is dark (the dark
+// ribbon themes).
 bool isDarkTheme();
-void setDarkTheme(bool dark);
-// Colour of ruler pens and titles: white on the dark theme, else black.
-QColor rulerColor();
+// Colour of ruler pens and titles on background: white on a dark one, else
+// black.
+QColor rulerColor(const QColor &background);
 } // namespace theme

@@ -9,6 +9,10 @@
 #include "shell/MainWindow.h"
 #include "shell/MdiArea.h"
 #include "shell/QMyDockWidget.h"
+#include "batch/EasyProcessDialog.h"
+#include "document/GRDView.h"
+#include "processing/SubBkDialog.h"
+#include "views/QWaveView.h"
 #include "views/Theme.h"
 
 #include <QApplication>
@@ -251,6 +255,48 @@ void compareLooks(const Look &now, const Look &start)
     QCOMPARE(now.titleRow.size(), start.titleRow.size());
     QVERIFY(now.titleRow == start.titleRow);
 }
+// The dialogs the window built at its start, each shown on its own and drawn
+// once settled: 背景消除 and the one-click processing (its default steps).
+QList<QImage> builtDialogs(MainWindow &w, QString *failed, QStringList *fonts)
+{
+    w.easyProcessDialog()->loadDefaultMethods();
+    QList<QImage> shots;
+    for (QDialog *d : {static_cast<QDialog *>(w.subBkDialog()), static_cast<QDialog *>(w.easyProcessDialog())}) {
+        d->show();
+        QImage shot;
+        if (!QTest::qWaitForWindowExposed(d) || !settled(d, nullptr, &shot))
+            *failed += QString::fromLatin1(d->metaObject()->className()) + " did not settle; ";
+        shots << shot;
+        // The font each widget on show draws with, as the font machinery
+        // matches it.
+        QList<QWidget *> widgets = d->findChildren<QWidget *>();
+        widgets.prepend(d);
+        for (QWidget *x : qAsConst(widgets))
+            if (x->window() == d && x->isVisible())
+                *fonts << QString("%1 %2: %3, %4").arg(QString::fromLatin1(x->metaObject()->className()), x->objectName(),
+                                                   x->font().toString(), QFontInfo(x->font()).family());
+        d->hide();
+    }
+    return shots;
+}
+
+// The ink of a band of a drawn view against the view's background: the
+// pixel that stands out most from the background, and its contrast ratio.
+double inkContrast(const QImage &image, const QRect &band, const QColor &background, QString *detail)
+{
+    QColor ink = background;
+    double best = 1;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const double r = Qtitan::contrastRatio(c, background);
+            if (r > best)
+                best = r, ink = c;
+        }
+    *detail = QString("ink %1 on %2").arg(ink.name(), background.name());
+    return best;
+}
+
 // The application's style and palette as the program starts with them: the
 // platform style, and a palette nobody set (it follows the style). A window
 // made after this is as after a restart.
@@ -546,6 +592,130 @@ private slots:
         QCOMPARE(fresh.styleName(), chosen);
         QCOMPARE(checkedStyle(fresh), chosen);
         compareWholeLooks(live, wholeLook(fresh));
+        m_settings->clear();
+    }
+
+    // Dialogs the window built before a style is chosen draw as after a
+    // restart under that style, whether they were open before or not: their
+    // combo boxes keep the font of their dialog.
+    void builtDialogsAsAfterARestart_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("openedBefore");
+        QTest::newRow("colorful to vs dark") << "Office2016Colorful" << "VisualStudioDark" << false;
+        QTest::newRow("colorful to default") << "Office2016Colorful" << "Default" << false;
+        QTest::newRow("colorful to white, opened") << "Office2016Colorful" << "Office2013White" << true;
+        QTest::newRow("vs dark to colorful") << "VisualStudioDark" << "Office2016Colorful" << false;
+        QTest::newRow("default to photoshop black, opened") << "Default" << "AdobePhotoshopBlack" << true;
+    }
+    void builtDialogsAsAfterARestart()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, chosen);
+        QFETCH(bool, openedBefore);
+        m_settings->clear();
+        {
+            QScopedPointer<QSettings> s(TempSettings::open());
+            s->setValue("style", start);
+        }
+        QString failed;
+        QList<QImage> live;
+        QStringList liveFonts;
+        {
+            asAtProgramStart();
+            MainWindow w;
+            w.resize(1366, 768);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QCOMPARE(w.styleName(), start);
+            QStringList before;
+            if (openedBefore)
+                builtDialogs(w, &failed, &before);
+            w.applyStyle(chosen);
+            live = builtDialogs(w, &failed, &liveFonts);
+            QVERIFY(w.close());
+        }
+        asAtProgramStart();
+        MainWindow fresh;
+        fresh.resize(1366, 768);
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        QCOMPARE(fresh.styleName(), chosen);
+        QStringList freshFonts, before;
+        if (openedBefore) // shown once before, as in the running window
+            builtDialogs(fresh, &failed, &before);
+        const QList<QImage> restarted = builtDialogs(fresh, &failed, &freshFonts);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QCOMPARE(liveFonts.size(), freshFonts.size());
+        for (int i = 0; i < freshFonts.size(); ++i)
+            QCOMPARE(liveFonts[i], freshFonts[i]);
+        for (int i = 0; i < restarted.size(); ++i) {
+            QCOMPARE(live[i].size(), restarted[i].size());
+            QVERIFY2(live[i] == restarted[i], qPrintable(QString("dialog %1: ").arg(i) + imageDifference(live[i], restarted[i])));
+        }
+        m_settings->clear();
+    }
+
+    // The rulers and the title of a radargram read under every style: white
+    // on a dark view, black on a light one.
+    void rulersReadUnderEveryStyle_data()
+    {
+        QTest::addColumn<QString>("style");
+        DemoRibbonWindow w;
+        for (const QString &style : menuStyles(w))
+            QTest::newRow(qPrintable(style)) << style;
+    }
+    void rulersReadUnderEveryStyle()
+    {
+        QFETCH(QString, style);
+        m_settings->clear();
+        {
+            QScopedPointer<QSettings> s(TempSettings::open());
+            s->setValue("style", style);
+        }
+        QTemporaryDir dir;
+        PromptLog prompts;
+        asAtProgramStart();
+        MainWindow w;
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.styleName(), style);
+        GRDView *doc = openProfile(w, dir.path(), "R");
+        QVERIFY(doc);
+        QSignalSpy opened(doc, SIGNAL(openFileFinished()));
+        QImage settledDoc;
+        QVERIFY(settledDocument(doc, opened, &settledDoc));
+        QWaveView *view = doc->waveView(0);
+        const QImage image = view->grab().toImage();
+        const QColor background = view->palette().color(view->backgroundRole());
+        const struct {
+            const char *name;
+            QRect band;
+        } bands[] = {{"left ruler", view->leftRulerRect().toAlignedRect()},
+                     {"right ruler", view->rightRulerRect().toAlignedRect()},
+                     {"top ruler", view->topRulerRect().toAlignedRect()}};
+        for (const auto &b : bands) {
+            const QRect band = b.band & image.rect();
+            QVERIFY2(band.width() > 4 && band.height() > 4, b.name);
+            // The ruler stands on the view's background (its most frequent colour).
+            QHash<QRgb, int> counts;
+            for (int y = band.top(); y <= band.bottom(); ++y)
+                for (int x = band.left(); x <= band.right(); ++x)
+                    ++counts[image.pixel(x, y)];
+            QRgb common = 0;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                if (it.value() > counts.value(common))
+                    common = it.key();
+            QCOMPARE(QColor(common).name(), background.name());
+            QString detail;
+            const double ratio = inkContrast(image, band, background, &detail);
+            QVERIFY2(ratio >= 4.5, qPrintable(QString("%1: contrast %2, %3").arg(b.name).arg(ratio).arg(detail)));
+        }
+        // The light styles keep black rulers.
+        if (!theme::isDark(background))
+            QCOMPARE(theme::rulerColor(background), QColor(Qt::black));
         m_settings->clear();
     }
 

@@ -563,9 +563,13 @@ private slots:
         QWaveView v;
         f.setUp(v, 0, 600, 300);
         f.load(v, 0, 0);
-        theme::setDarkTheme(true);
+        // The rulers follow the view's own background.
+        const QPalette light = v.palette();
+        QPalette darkPalette = light;
+        darkPalette.setColor(v.backgroundRole(), QColor(0x3f, 0x3f, 0x46));
+        v.setPalette(darkPalette);
         const QImage dark = v.grab().toImage();
-        theme::setDarkTheme(false);
+        v.setPalette(light);
         const QRectF band = v.rightRulerRect();
         const int x = int(band.left()), y = int(band.center().y());
         QCOMPARE(dark.pixel(x, y), qRgb(255, 255, 255));
