@@ -215,6 +215,8 @@ void GRDView::deleteScan(int scan)
             }
         fileChangesTold(); // the one message of this command names the file
         reportUnwrittenFiles(rewrite.failedPath(), rewrite.reason(), changed);
+        if (changed.isEmpty())
+            return; // the views show what the files still hold
     } else {
         for (int c : qAsConst(chans))
             applyDeletedScan(c, scan);
