@@ -492,9 +492,15 @@ void FileHeadDialog::on_pushButton_save_clicked()
     const bool newPeg = !samePeg(peg, storedPeg);
     const bool newLength = newPeg && pegLengthEdited(storedPeg);
     const double pegLength = std::fabs(peg.endMetres() - peg.beginMetres());
-    if (newPeg)
-        view->setPegRange(peg, newLength);
+    // Each write-back changes every channel file or none; after a failed
+    // one (told by the document) the dialog stays with what was typed.
+    if (newPeg && !view->setPegRange(peg, newLength))
+        return;
 
+    QVector<RadarHeader> before;
+    for (int i = 0; i < int(MaxChannels); ++i)
+        before << *view->header(i);
+    QList<int> changedChans;
     for (int i = 0; i < n; ++i) {
         RadarHeader *h = view->header(i);
         bool changed = false;
@@ -526,8 +532,10 @@ void FileHeadDialog::on_pushButton_save_clicked()
             changed = true;
         }
         if (changed)
-            view->saveFileHead(i);
+            changedChans << i;
     }
+    if (!changedChans.isEmpty() && !view->saveFileHeads(changedChans, before))
+        return;
     if (pending(velocity[curChan])
         && differs(ui->doubleSpinBox_velocity, velocity[curChan], stored[qMin(curChan, n - 1)].velocity()))
         if (MainWindow *mw = findMainWindow())

@@ -28,6 +28,7 @@ class Mark;
 class MarkScan;
 class MarkWordEdit;
 class FileProcessThread;
+class FileRewrite;
 class QProcessParam;
 namespace jobfiles {
 class MadeFolders;
@@ -154,11 +155,12 @@ public:
     // A range equal to the stored one leaves the files as they are; a new
     // length (to the centimetre) spreads the traces over it unless
     // fitInterval is false; a range moved as a whole keeps the trace interval.
-    void setPegRange(int beginPeg, float beginPegAdd, int endPeg, float endPegAdd, int showInter,
+    // Every channel file takes the range or none does (false, after one message).
+    bool setPegRange(int beginPeg, float beginPegAdd, int endPeg, float endPegAdd, int showInter,
                      bool fitInterval = true);
-    void setPegRange(const PegRange &r, bool fitInterval = true)
+    bool setPegRange(const PegRange &r, bool fitInterval = true)
     {
-        setPegRange(r.beginPeg, r.beginPegAdd, r.endPeg, r.endPegAdd, r.showInter, fitInterval);
+        return setPegRange(r.beginPeg, r.beginPegAdd, r.endPeg, r.endPegAdd, r.showInter, fitInterval);
     }
     // Whether a range typed into chainage boxes (whole kilometres, metres
     // with two decimals) differs from the document's: boxes left as they
@@ -166,6 +168,10 @@ public:
     bool pegRangeDiffers(int beginPeg, double beginPegAdd, int endPeg, double endPegAdd) const;
     void setHorRulerUnit(int unit);
     void saveFileHead(int chan);
+    // Writes the headers of chans, edited in place since they were before,
+    // into every file or none: false, after one message, with the headers
+    // as before.
+    bool saveFileHeads(const QList<int> &chans, const QVector<RadarHeader> &before);
     void setLeftRulerUnit(int unit);
     void setRightRulerUnit(int unit);
     void setLeftLongScaleInter(float value, int chan);
@@ -639,7 +645,10 @@ private:
     void configureViews(int chan);
     bool openChanFile(int chan);
     void refreshViewHeader(int chan);
-    bool writeHeader(int chan, const char *code);
+    bool writeHeaders(const QList<int> &chans, const QVector<RadarHeader> &before, const char *code);
+    QVector<RadarHeader> headersNow() const;
+    QList<int> allChans() const;
+    void updateOpenWaveViews();
     bool checkedScan(int chan, int scan) const;
     // Applies a change of mark words to the channel files; when a file cannot
     // take it, nothing is changed and the one message of the command is shown
@@ -648,12 +657,19 @@ private:
     QString shortFileReason(qint64 scan) const;
     // The message of a command that left its data files as they were.
     void reportUnchangedFile(const QString &path, const QString &reason) const;
+    // The one message of a command whose new file contents could not all be
+    // written (path, the reason on a line of its own): every channel file as
+    // it was, or the files in unrestored changed all the same.
+    void reportUnwrittenFiles(const QString &path, const QString &reason, const QStringList &unrestored) const;
     void clearResults(int chan);
     // Scans between generated marks: the interval, or the distance over the
     // channel's trace spacing; at least 1.
     qint64 markStep(bool byDistance, int scansInterval, float disInterval, int chan) const;
     void shiftResultsAfterDelete(int chan, int scan);
-    bool deleteIdxRecord(const QString &idxPath, int scan);
+    // Writes to out the index file in without the record of scan (failures
+    // go to rewrite).
+    void copyIdxWithoutRecord(QFile &in, QFile &out, int scan, FileRewrite &rewrite) const;
+    void applyDeletedScan(int chan, int scan);
     QVector<qint16> readScanBuffer(int scan, int chan, const char *code);
     QWidget *mapPane() const;
     std::array<QWaveView *, MaxChannels> waveViews() const;

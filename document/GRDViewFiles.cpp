@@ -12,6 +12,7 @@
 #include "core/ResultFile.h"
 #include "core/SafeSave.h"
 #include "core/Target.h"
+#include "engine/FileRewrite.h"
 #include "engine/JobFiles.h"
 #include "platform/Prompt.h"
 
@@ -274,24 +275,19 @@ TraceIndexRecord GRDView::idxRecord(int scanIndex, int c) const
     return rec;
 }
 
-// Removes the record of a deleted scan so that the later records stay with
-// their scans.
-bool GRDView::deleteIdxRecord(const QString &idxPath, int scan)
+// The index without the record of a deleted scan, so that the later records
+// stay with their scans.
+void GRDView::copyIdxWithoutRecord(QFile &in, QFile &out, int scan, FileRewrite &rewrite) const
 {
-    QFile f(idxPath);
-    if (!f.open(QIODevice::ReadWrite))
-        return false;
-    const qint64 size = f.size();
-    const qint64 at = TraceIndexRecord::HeaderSize + qint64(TraceIndexRecord::Size) * scan;
-    if (scan < 0 || at + TraceIndexRecord::Size > size)
-        return true; // no record for this scan
-    QByteArray block;
-    for (qint64 from = at + TraceIndexRecord::Size; from < size; from += block.size()) {
-        if (!f.seek(from))
-            return false;
-        block = f.read(qMin<qint64>(1 << 20, size - from));
-        if (block.isEmpty() || !f.seek(from - TraceIndexRecord::Size) || f.write(block) != block.size())
-            return false;
+    const QByteArray all = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        rewrite.fail(in.fileName(), headercheck::readProblem(in));
+        return;
     }
-    return f.resize(size - TraceIndexRecord::Size);
+    QByteArray kept = all;
+    const qint64 at = TraceIndexRecord::HeaderSize + qint64(TraceIndexRecord::Size) * scan;
+    if (scan >= 0 && at + TraceIndexRecord::Size <= all.size())
+        kept.remove(int(at), TraceIndexRecord::Size);
+    if (out.write(kept) != kept.size())
+        rewrite.fail(in.fileName(), headercheck::writeProblem(out));
 }

@@ -3,27 +3,84 @@
 #include "GRDView.h"
 
 #include "core/Exception.h"
+#include "core/HeaderCheck.h"
+#include "engine/FileRewrite.h"
 #include "platform/Prompt.h"
 #include "views/OutputView.h"
 #include "views/QWaveView.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 
-// Writes the channel's header at offset 0 of its file. A channel whose file
-// was never opened is not written (its header in memory is not the file's).
-bool GRDView::writeHeader(int c, const char *code)
+// Writes the headers of chans at offset 0 of their files as one edit: every
+// file or none. A channel whose file was never opened is not written (its
+// header in memory is not the file's). On failure the headers go back to
+// before (but where a file kept its new header), one message names the file
+// and false is returned.
+bool GRDView::writeHeaders(const QList<int> &chans, const QVector<RadarHeader> &before, const char *code)
 {
-    if (!m_chanOpen[c])
-        return false;
-    QFile f(filePath(c));
-    // A file cut below its header is not grown by writing one.
-    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || f.size() < RadarHeader::Size
-        || !m_headers[c].write(&f)) {
-        prompt::information(nullptr, tr("提示"), tr(code).arg(f.fileName()));
-        return false;
+    BlockEdit edit;
+    QList<int> written;
+    QVector<RadarHeader> stamped;
+    for (int c : chans) {
+        if (c < 0 || c >= m_chanCount || !m_chanOpen[c] || written.contains(c))
+            continue;
+        RadarHeader h = m_headers[c];
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        h.write(&buf);
+        edit.add(filePath(c), 0, bytes);
+        written << c;
+        stamped << h;
     }
-    return true;
+    if (written.isEmpty())
+        return false;
+    if (edit.apply()) {
+        for (int i = 0; i < written.size(); ++i)
+            m_headers[written.at(i)] = stamped.at(i);
+        return true;
+    }
+    const QStringList unrestored = edit.unrestored();
+    for (int c = 0; c < MaxChannels && c < before.size(); ++c) {
+        const int i = written.indexOf(c);
+        m_headers[c] = i >= 0 && unrestored.contains(filePath(c)) ? stamped.at(i) : before.at(c);
+    }
+    fileChangesTold(); // the one message of this command names the file
+    const QString path = edit.failedPath();
+    switch (edit.failure()) {
+    case BlockEdit::OpenFailed:
+        prompt::information(nullptr, tr("提示"),
+                            headercheck::withReason(tr(code).arg(path), tr("无法以写入方式打开（%1）").arg(edit.errorString())));
+        break;
+    case BlockEdit::FileShort:
+        // A file cut below its header is not grown by writing one.
+        prompt::information(nullptr, tr("提示"),
+                            headercheck::withReason(tr(code).arg(path), headercheck::sizeProblem(QFileInfo(path).size())));
+        break;
+    default:
+        reportUnwrittenFiles(path, headercheck::systemWriteProblem(edit.errorString()), unrestored);
+        break;
+    }
+    for (int c : qAsConst(written))
+        if (unrestored.contains(filePath(c)))
+            refreshViewHeader(c);
+    return false;
+}
+
+QVector<RadarHeader> GRDView::headersNow() const
+{
+    return QVector<RadarHeader>(m_headers, m_headers + MaxChannels);
+}
+
+QList<int> GRDView::allChans() const
+{
+    QList<int> chans;
+    for (int c = 0; c < m_chanCount; ++c)
+        chans << c;
+    return chans;
 }
 
 // Both channel views take the header's values, as at opening.
@@ -44,9 +101,13 @@ void GRDView::refreshViewHeader(int c)
 
 void GRDView::setDielConst(float value)
 {
-    for (int c = 0; c < m_chanCount; ++c) {
+    const QVector<RadarHeader> before = headersNow();
+    for (int c = 0; c < m_chanCount; ++c)
         m_headers[c].setDielConst(value);
-        if (!writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 028")))
+    if (!writeHeaders(allChans(), before, QT_TR_NOOP("打开数据文件%1失败！- 028")))
+        return;
+    for (int c = 0; c < m_chanCount; ++c) {
+        if (!m_chanOpen[c])
             continue;
         waveView(c)->setDielConst(value);
         waveView(c)->update();
@@ -86,7 +147,7 @@ void fitScanInter(RadarHeader &h, qint64 scans)
 }
 } // namespace
 
-void GRDView::setPegRange(int beginPeg, float beginPegAdd, int endPeg, float endPegAdd, int showInter,
+bool GRDView::setPegRange(int beginPeg, float beginPegAdd, int endPeg, float endPegAdd, int showInter,
                           bool fitInterval)
 {
     PegRange next;
@@ -95,18 +156,26 @@ void GRDView::setPegRange(int beginPeg, float beginPegAdd, int endPeg, float end
     next.endPeg = endPeg;
     next.endPegAdd = endPegAdd;
     next.showInter = showInter;
+    const QVector<RadarHeader> before = headersNow();
+    QList<int> changed;
     for (int c = 0; c < m_chanCount; ++c) {
         RadarHeader &h = m_headers[c];
         const PegRange old = h.pegRange();
         // The same range again leaves the file untouched.
-        if (!(old == next)) {
-            h.setPegRange(next);
-            // The traces follow a new length only: a range moved as a whole,
-            // or a new display interval, keeps the trace interval.
-            if (fitInterval && !sameLength(old, next))
-                fitScanInter(h, m_scanCount[c]);
-            if (!writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 029")))
-                continue;
+        if (old == next)
+            continue;
+        h.setPegRange(next);
+        // The traces follow a new length only: a range moved as a whole,
+        // or a new display interval, keeps the trace interval.
+        if (fitInterval && !sameLength(old, next))
+            fitScanInter(h, m_scanCount[c]);
+        if (m_chanOpen[c])
+            changed << c;
+    }
+    if (!changed.isEmpty() && !writeHeaders(changed, before, QT_TR_NOOP("打开数据文件%1失败！- 029")))
+        return false;
+    for (int c = 0; c < m_chanCount; ++c) {
+        if (changed.contains(c)) {
             refreshViewHeader(c);
             // The results' chainages follow the new range (the report
             // dialogs give their own layer the range first).
@@ -116,78 +185,113 @@ void GRDView::setPegRange(int beginPeg, float beginPegAdd, int endPeg, float end
         for (Exception *e : qAsConst(m_excs[c]))
             calcExcPos(e, c);
     }
+    return true;
 }
 
 void GRDView::setHorRulerUnit(int unit)
 {
-    for (int c = 0; c < m_chanCount; ++c) {
+    const QVector<RadarHeader> before = headersNow();
+    for (int c = 0; c < m_chanCount; ++c)
         m_headers[c].setHorRulerUnit(unit & 0xff);
-        if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 030"))) {
-            waveView(c)->update();
-            outputView(c)->update();
-        }
+    if (!writeHeaders(allChans(), before, QT_TR_NOOP("打开数据文件%1失败！- 030")))
+        return;
+    for (int c = 0; c < m_chanCount; ++c) {
+        if (!m_chanOpen[c])
+            continue;
+        waveView(c)->update();
+        outputView(c)->update();
     }
+}
+
+bool GRDView::saveFileHeads(const QList<int> &chans, const QVector<RadarHeader> &before)
+{
+    if (!writeHeaders(chans, before, QT_TR_NOOP("打开数据文件%1失败！- 032")))
+        return false;
+    for (int c : chans) {
+        if (c < 0 || c >= m_chanCount)
+            continue;
+        refreshViewHeader(c);
+        const double velocity = m_headers[c].velocity();
+        for (Layer *l : qAsConst(m_layers[c]))
+            if (l->hasThick())
+                l->setVelocity(velocity);
+    }
+    return true;
 }
 
 void GRDView::saveFileHead(int c)
 {
-    if (c < 0 || c >= m_chanCount || !writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 032")))
+    if (c < 0 || c >= m_chanCount)
         return;
-    refreshViewHeader(c);
-    const double velocity = m_headers[c].velocity();
-    for (Layer *l : qAsConst(m_layers[c]))
-        if (l->hasThick())
-            l->setVelocity(velocity);
+    QVector<RadarHeader> before = headersNow();
+    // What the file holds now: the edit was made in the header itself.
+    QFile f(filePath(c));
+    if (f.open(QIODevice::ReadOnly))
+        before[c].read(&f);
+    saveFileHeads({c}, before);
 }
 
 void GRDView::setLeftRulerUnit(int unit)
 {
+    const QVector<RadarHeader> before = headersNow();
     for (int c = 0; c < m_chanCount; ++c) {
         RadarHeader &h = m_headers[c];
         h.setLeftRulerUnit(unit & 0xff);
         h.setLeftLongScaleInter(0.f);
         h.setLeftShortsInLong(0);
-        if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 043")))
-            waveView(c)->update();
     }
+    if (writeHeaders(allChans(), before, QT_TR_NOOP("打开数据文件%1失败！- 043")))
+        updateOpenWaveViews();
 }
 
 void GRDView::setRightRulerUnit(int unit)
 {
+    const QVector<RadarHeader> before = headersNow();
     for (int c = 0; c < m_chanCount; ++c) {
         RadarHeader &h = m_headers[c];
         h.setRightRulerUnit(unit & 0xff);
         h.setRightLongScaleInter(0.f);
         h.setRightShortsInLong(0);
-        if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 044")))
-            waveView(c)->update();
     }
+    if (writeHeaders(allChans(), before, QT_TR_NOOP("打开数据文件%1失败！- 044")))
+        updateOpenWaveViews();
 }
 
 void GRDView::setLeftLongScaleInter(float value, int c)
 {
+    const QVector<RadarHeader> before = headersNow();
     m_headers[c].setLeftLongScaleInter(value);
-    if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 045")))
+    if (writeHeaders({c}, before, QT_TR_NOOP("打开数据文件%1失败！- 045")))
         waveView(c)->update();
 }
 
 void GRDView::setLeftShortsInLong(int count, int c)
 {
+    const QVector<RadarHeader> before = headersNow();
     m_headers[c].setLeftShortsInLong(count);
-    if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 046")))
+    if (writeHeaders({c}, before, QT_TR_NOOP("打开数据文件%1失败！- 046")))
         waveView(c)->update();
 }
 
 void GRDView::setRightLongScaleInter(float value, int c)
 {
+    const QVector<RadarHeader> before = headersNow();
     m_headers[c].setRightLongScaleInter(value);
-    if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 047")))
+    if (writeHeaders({c}, before, QT_TR_NOOP("打开数据文件%1失败！- 047")))
         waveView(c)->update();
 }
 
 void GRDView::setRightShortsInLong(int count, int c)
 {
+    const QVector<RadarHeader> before = headersNow();
     m_headers[c].setRightShortsInLong(count);
-    if (writeHeader(c, QT_TR_NOOP("打开数据文件%1失败！- 048")))
+    if (writeHeaders({c}, before, QT_TR_NOOP("打开数据文件%1失败！- 048")))
         waveView(c)->update();
+}
+
+void GRDView::updateOpenWaveViews()
+{
+    for (int c = 0; c < m_chanCount; ++c)
+        if (m_chanOpen[c])
+            waveView(c)->update();
 }

@@ -56,6 +56,15 @@ void GRDView::reportUnchangedFile(const QString &path, const QString &reason) co
     prompt::information(nullptr, tr("提示"), tr("数据文件%1未能改写：%2，各通道保持原样！- 106").arg(path, reason));
 }
 
+void GRDView::reportUnwrittenFiles(const QString &path, const QString &reason, const QStringList &unrestored) const
+{
+    const QString text = unrestored.isEmpty()
+        ? tr("数据文件%1未能改写，各通道保持原样！- 118").arg(path)
+        : tr("数据文件%1未能改写；数据文件%2已改写且未能恢复原样，各通道已不一致！- 119")
+              .arg(path, unrestored.join(tr("、")));
+    prompt::information(nullptr, tr("提示"), headercheck::withReason(text, reason));
+}
+
 void GRDView::deleteMarks(const QList<int> &scans)
 {
     QSet<int> wanted;

@@ -6,6 +6,8 @@
 #include "core/Explain.h"
 #include "core/Mark.h"
 #include "core/Target.h"
+#include "core/HeaderCheck.h"
+#include "engine/FileRewrite.h"
 #include "engine/MarkIO.h"
 #include "platform/Prompt.h"
 #include "views/QWaveView.h"
@@ -170,49 +172,68 @@ void GRDView::deleteScan(int scan)
     // The files are rewritten below: their mark passes finish first.
     for (int c = 0; c < MaxChannels; ++c)
         finishMarkScan(c);
-    QSet<QString> shiftedIdx;
-    for (int c = 0; c < m_files.size(); ++c) {
-        const int n = m_scanCount[c];
+
+    // Every channel's new file, and the index records that follow the scans,
+    // is written whole beside its file first; the files are replaced only
+    // when all are, so that a write failing part way changes none.
+    FileRewrite rewrite;
+    QList<int> chans;
+    QStringList idxPaths;
+    for (int c = 0; c < m_files.size() && !rewrite.failed(); ++c) {
         if (!checkedScan(c, scan)) // this file has no such scan: it stays as it is
             continue;
-        QFile f(filePath(c));
-        if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
-            prompt::information(nullptr, tr("提示"), tr("打开数据文件%1失败！- 031").arg(f.fileName()));
-            continue;
+        chans << c;
+        QFile in(filePath(c));
+        if (!in.open(QIODevice::ReadOnly)) {
+            rewrite.fail(in.fileName(), headercheck::readProblem(in));
+            break;
         }
-        const qint64 len = scanLen(c);
-        const qint64 bytes = len * 2;
-        constexpr int Chunk = 1000;
-        std::vector<char> buf(size_t(Chunk * bytes));
-        bool ok = true;
-        for (qint64 t = qint64(scan) + 1; t < n && ok;) {
-            const qint64 k = qMin<qint64>(Chunk, n - t);
-            ok = f.seek(RadarHeader::traceOffset(len, t)) && f.read(buf.data(), k * bytes) == k * bytes
-                && f.seek(RadarHeader::traceOffset(len, t - 1)) && f.write(buf.data(), k * bytes) == k * bytes;
-            t += k;
-        }
-        if (!ok || !f.resize(RadarHeader::traceOffset(len, n - 1))) {
-            prompt::information(nullptr, tr("提示"), tr("打开数据文件%1失败！- 031").arg(f.fileName()));
-            continue;
-        }
-        f.close();
-        m_scanCount[c] = n - 1;
-        loadMarks(c);
-
-        // The side files follow the scans: index records and result objects
-        // after the deleted scan move back by one.
+        QFile *out = rewrite.begin(in.fileName());
+        QString failedPath, reason;
+        if (out && !copyWithoutTrace(in, *out, scanLen(c), m_scanCount[c], scan, &failedPath, &reason))
+            rewrite.fail(failedPath, reason.isEmpty() ? shortFileReason(m_scanCount[c] - 1) : reason);
         const auto idx = m_idxFiles.constFind(chanKey(c));
-        if (idx != m_idxFiles.constEnd() && !shiftedIdx.contains(idx->absoluteFilePath())) {
-            shiftedIdx.insert(idx->absoluteFilePath());
-            if (!deleteIdxRecord(idx->absoluteFilePath(), scan))
-                prompt::information(nullptr, tr("提示"), tr("打开索引文件失败！"));
+        if (out && idx != m_idxFiles.constEnd() && !idxPaths.contains(idx->absoluteFilePath())) {
+            idxPaths << idx->absoluteFilePath();
+            QFile idxIn(idx->absoluteFilePath());
+            // An index gone meanwhile has no records to keep in step.
+            if (idxIn.exists() && !rewrite.failed()) {
+                if (!idxIn.open(QIODevice::ReadOnly))
+                    rewrite.fail(idxIn.fileName(), headercheck::readProblem(idxIn));
+                else if (QFile *idxOut = rewrite.begin(idxIn.fileName()))
+                    copyIdxWithoutRecord(idxIn, *idxOut, scan, rewrite);
+            }
         }
-        shiftResultsAfterDelete(c, scan);
+    }
+    if (!rewrite.commit()) {
+        // A channel whose file could not be put back follows it.
+        QStringList changed;
+        for (int c : qAsConst(chans))
+            if (rewrite.replaced().contains(filePath(c))) {
+                changed << filePath(c);
+                applyDeletedScan(c, scan);
+            }
+        fileChangesTold(); // the one message of this command names the file
+        reportUnwrittenFiles(rewrite.failedPath(), rewrite.reason(), changed);
+        if (changed.isEmpty())
+            return; // the views show what the files still hold
+    } else {
+        for (int c : qAsConst(chans))
+            applyDeletedScan(c, scan);
     }
     for (int c = 0; c < m_chanCount; ++c) {
         loadChanView(c);
         waveView(c)->setSelectedScan(-1);
     }
+}
+
+// The document follows a file that lost the scan: its count, its marks and
+// the results after it.
+void GRDView::applyDeletedScan(int c, int scan)
+{
+    m_scanCount[c] -= 1;
+    loadMarks(c);
+    shiftResultsAfterDelete(c, scan);
 }
 
 namespace {

@@ -850,6 +850,14 @@
         <translation>Data file %1 could not be changed: %2; the marks already written to data file %3 could not be put back, so the channels' marks may differ! - 106</translation>
     </message>
     <message>
+        <source>数据文件%1未能改写，各通道保持原样！- 118</source>
+        <translation>Data file %1 could not be changed; every channel stays as it was! - 118</translation>
+    </message>
+    <message>
+        <source>数据文件%1未能改写；数据文件%2已改写且未能恢复原样，各通道已不一致！- 119</source>
+        <translation>Data file %1 could not be changed; data file %2 was changed and could not be put back, so the channels now differ! - 119</translation>
+    </message>
+    <message>
         <source>无法以写入方式打开（%1）</source>
         <translation>it cannot be opened for writing (%1)</translation>
     </message>

@@ -11,6 +11,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -461,6 +462,53 @@ private slots:
         QVERIFY(qAbs(doc->header(1)->dielConst() - 4.f) < 1e-4f);
         QCOMPARE(doc->header(1)->explain(), QString("second"));
         QCOMPARE(window->waveVelocity(), 0.15); // the channel shown at Save
+    }
+
+    // Save changes every channel file or none: when the second file cannot
+    // be opened for writing, or a write goes out only in part, neither file
+    // nor header in memory changes, one message says why and the dialog
+    // stays with what was typed.
+    void failedSaveChangesNoChannel_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("second file does not open") << "folder" << "- 032";
+        QTest::newRow("a write cut short") << "limit" << "- 118";
+    }
+    void failedSaveChangesNoChannel()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, code);
+        open();
+        const QByteArray before1 = file(0), before2 = file(1);
+        const QString note1 = doc->header(0)->explain();
+        Answers ans;
+        FileHeadDialog d;
+        d.setGrdView(doc.get());
+        auto *chan = child<QComboBox>(d, "comboBox_chan");
+        child<QTextEdit>(d, "textEdit_explain")->setPlainText("first");
+        chan->setCurrentIndex(1);
+        child<QTextEdit>(d, "textEdit_explain")->setPlainText("second");
+        // The next test's profile is written where the folder stands.
+        const QString second = paths.at(1);
+        const auto restore = qScopeGuard([second] { QDir().rmdir(second); });
+        if (failure == "folder") {
+            QVERIFY(QFile::remove(second));
+            QVERIFY(QDir().mkdir(second));
+        }
+        {
+            doctest::WriteLimit limit(failure == "limit" ? 512 : -1);
+            child<QPushButton>(d, "pushButton_save")->click();
+        }
+        QCOMPARE(ans.messages.size(), 1);
+        QVERIFY2(ans.messages.first().contains(code) && ans.messages.first().count('\n') == 1,
+                 qPrintable(ans.messages.first()));
+        QVERIFY(d.result() != int(QDialog::Accepted));
+        QCOMPARE(file(0), before1);
+        if (failure == "limit")
+            QCOMPARE(file(1), before2);
+        QCOMPARE(doc->header(0)->explain(), note1);
+        QCOMPARE(doc->header(1)->explain(), note1);
     }
 
     void chainageCheckUsesFirstChannel()

@@ -12,6 +12,9 @@
 #include <QTest>
 #include <memory>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace doctest {
 
 // Records every message box and answers it with OK.
@@ -40,6 +43,35 @@ struct UnexpectedMessages : Messages {
         shown.swap(texts);
         QVERIFY2(shown.isEmpty(), qPrintable(QStringLiteral("unexpected message: ") + shown.join(QLatin1Char('\n'))));
     }
+};
+
+// Writes at or beyond `bytes` into any file fail (EFBIG) while it lives
+// (none when bytes is negative); a write across it goes out in part.
+class WriteLimit {
+public:
+    explicit WriteLimit(qint64 bytes)
+    {
+        if (bytes < 0)
+            return;
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim = m_old;
+        lim.rlim_cur = rlim_t(bytes);
+        m_set = setrlimit(RLIMIT_FSIZE, &lim) == 0;
+    }
+    ~WriteLimit()
+    {
+        if (!m_set)
+            return;
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    bool isValid() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int) = nullptr;
+    bool m_set = false;
 };
 
 // Writes channel files name + ".grd" into dir and returns them.

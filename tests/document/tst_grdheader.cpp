@@ -130,23 +130,61 @@ private slots:
         QCOMPARE(doc->waveView(0)->dielConst(), 9.f);
     }
 
-    void fileThatCannotBeWritten()
+    // A header edit changes every channel file or none: a file that cannot
+    // be opened for writing, or a write that goes out only in part, leaves
+    // every file and the headers in memory as they were, with one message
+    // and its reason on a line of its own.
+    void headerEditIsAllOrNone_data()
     {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("a file that does not open") << "folder" << "- 028";
+        QTest::newRow("a write cut short") << "limit" << "- 118";
+    }
+    void headerEditIsAllOrNone()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, code);
         QTemporaryDir dir;
         ProfileWriter w(128, 30);
+        w.header().setDielConst(6.f);
         const QList<QFileInfo> files = writeProfile(dir.path(), {"A", "B", "C"}, w);
         auto doc = openDoc(files);
-        // B can no longer be opened for writing.
         const QString b = files.at(1).absoluteFilePath();
-        QVERIFY(QFile::remove(b));
-        QVERIFY(QDir().mkdir(b));
+        QList<QByteArray> before;
+        for (const QFileInfo &f : files)
+            before << readAll(f.absoluteFilePath());
+        if (failure == "folder") { // B can no longer be opened for writing
+            QVERIFY(QFile::remove(b));
+            QVERIFY(QDir().mkdir(b));
+        }
         Messages msgs;
-        doc->setDielConst(5.f);
-        QCOMPARE(msgs.texts, QStringList() << QString("打开数据文件%1失败！- 028").arg(b));
-        QCOMPARE(doc->dielConst(1), 5.f); // kept in memory
-        QCOMPARE(headerOf(files.at(2).absoluteFilePath()).dielConst(), 5.f);
+        {
+            WriteLimit limit(failure == "limit" ? 512 : -1);
+            doc->setDielConst(5.f);
+        }
+        QCOMPARE(msgs.texts.size(), 1);
+        const QString text = msgs.texts.first();
+        QVERIFY2(text.contains(code) && text.contains(failure == "folder" ? b : files.at(0).absoluteFilePath())
+                     && text.count('\n') == 1,
+                 qPrintable(text));
+        if (failure == "limit")
+            QVERIFY2(text.endsWith(QString::fromUtf8("\n文件超过文件系统允许的大小")), qPrintable(text));
+        for (int c = 0; c < 3; ++c) {
+            QCOMPARE(doc->dielConst(c), 6.f);
+            if (c != 1 || failure != "folder")
+                QCOMPARE(readAll(files.at(c).absoluteFilePath()), before.at(c));
+        }
         doc->setLeftRulerUnit(2);
-        QCOMPARE(msgs.count("- 043"), 1);
+        QCOMPARE(msgs.texts.size(), failure == "folder" ? 2 : 1);
+        if (failure == "folder") {
+            QVERIFY(msgs.texts.last().contains("- 043"));
+            return;
+        }
+        QCOMPARE(headerOf(files.at(1).absoluteFilePath()).leftRulerUnit(), 2);
+        doc->setDielConst(5.f); // room again: every file takes it
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(headerOf(files.at(c).absoluteFilePath()).dielConst(), 5.f);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "core/Target.h"
 #include "views/QWaveView.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace doctest;
@@ -26,6 +27,11 @@ QList<int> everyNth(int count, int step)
     for (int s = 0; s < count; s += step)
         out << s;
     return out;
+}
+
+QStringList folderNames(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 qint16 tracePattern(int trace, int sample)
@@ -206,6 +212,93 @@ private slots:
         QCOMPARE(readAll(files.at(1).absoluteFilePath()), before);
         doc->deleteScan(-1);
         QCOMPARE(doc->scanCount(0), 9);
+    }
+
+    // Deleting a trace changes every channel file or none: a write that
+    // fails part way (here past a file size limit) leaves every file, the
+    // index and the document as they were, and is told once with its reason.
+    void deleteScanIsAllOrNone_data()
+    {
+        QTest::addColumn<QList<int> >("scanLens");
+        QTest::addColumn<qint64>("limit"); // -1: no limit
+        QTest::addColumn<int>("failing"); // the channel named, -1: none fails
+        constexpr int Traces = 1000;
+        const qint64 mid = RadarHeader::traceOffset(64, Traces / 2);
+        QTest::newRow("two channels, both fail part way") << QList<int>{64, 64} << mid << 0;
+        QTest::newRow("first whole, second fails part way")
+            << QList<int>{64, 256} << RadarHeader::traceOffset(256, Traces / 2) << 1;
+        QTest::newRow("one channel fails part way") << QList<int>{64} << mid << 0;
+        QTest::newRow("two channels written") << QList<int>{64, 256} << qint64(-1) << -1;
+        QTest::newRow("one channel written") << QList<int>{64} << qint64(-1) << -1;
+    }
+    void deleteScanIsAllOrNone()
+    {
+        QFETCH(QList<int>, scanLens);
+        QFETCH(qint64, limit);
+        QFETCH(int, failing);
+        constexpr int Traces = 1000, Deleted = 19;
+        QTemporaryDir dir;
+        QList<QFileInfo> files;
+        const QStringList names{"A", "B"};
+        for (int c = 0; c < scanLens.size(); ++c) {
+            ProfileWriter w(scanLens.at(c), Traces);
+            w.fill([](int t, int s) { return qint16(s == 1 ? 0 : t); });
+            w.marks({10, 500});
+            files += writeProfile(dir.path(), {names.at(c)}, w);
+        }
+        const QVector<IdxPoint> track = straightTrack(Traces, 116.0, 39.0, 0.001);
+        QVERIFY(writeIdxFile(dir.path() + "/A.idx", track));
+        QList<QByteArray> before;
+        for (const QFileInfo &f : qAsConst(files))
+            before << readAll(f.absoluteFilePath());
+        const QByteArray idxBefore = readAll(dir.path() + "/A.idx");
+        const QStringList namesBefore = folderNames(dir.path());
+        auto doc = openDoc(files);
+        Layer *ground = doc->groundLayer(0);
+        ground->setVisible(true);
+        for (int s = 0; s < Traces; ++s)
+            ground->appendCurvePoint(s, 20);
+
+        Messages messages;
+        {
+            WriteLimit lim(limit);
+            QVERIFY(limit < 0 || lim.isValid());
+            doc->deleteScan(Deleted);
+        }
+        QCOMPARE(folderNames(dir.path()), namesBefore); // no working copy left
+        if (failing >= 0) {
+            QCOMPARE(messages.texts.size(), 1);
+            const QString text = messages.texts.first();
+            QVERIFY2(text.contains("- 118") && text.contains(files.at(failing).absoluteFilePath())
+                         && text.endsWith("\n" + QString::fromUtf8("文件超过文件系统允许的大小")),
+                     qPrintable(text));
+            for (int c = 0; c < files.size(); ++c) {
+                QVERIFY2(readAll(files.at(c).absoluteFilePath()) == before.at(c), qPrintable(names.at(c)));
+                QCOMPARE(doc->scanCount(c), Traces);
+                QCOMPARE(scansOf(doc->markList(c)), QList<int>({10, 500}));
+                QVERIFY(!doc->isModified(c));
+            }
+            QCOMPARE(readAll(dir.path() + "/A.idx"), idxBefore);
+            QCOMPARE(ground->curve().count(), Traces);
+            QCOMPARE(doc->idxRecord(Deleted, 0).longitude(), track.at(Deleted).lon);
+            return;
+        }
+        QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('\n')));
+        for (int c = 0; c < files.size(); ++c) {
+            const QString path = files.at(c).absoluteFilePath();
+            const int len = scanLens.at(c);
+            QCOMPARE(QFileInfo(path).size(), RadarHeader::traceOffset(len, Traces - 1));
+            QCOMPARE(readAll(path).left(1024), before.at(c).left(1024));
+            QCOMPARE(storedWord(path, len, Deleted - 1, 0), qint16(Deleted - 1));
+            QCOMPARE(storedWord(path, len, Deleted, 0), qint16(Deleted + 1));
+            QCOMPARE(storedWord(path, len, Traces - 2, 0), qint16(Traces - 1));
+            QCOMPARE(doc->scanCount(c), Traces - 1);
+            QCOMPARE(scansOf(doc->markList(c)), QList<int>({10, 499}));
+        }
+        QCOMPARE(QFileInfo(dir.path() + "/A.idx").size(), idxBefore.size() - 64);
+        QCOMPARE(doc->idxRecord(Deleted, 0).longitude(), track.at(Deleted + 1).lon);
+        QCOMPARE(ground->curve().count(), Traces - 1);
+        QVERIFY(doc->isModified(0));
     }
 
     // A file cut short behind the open document is never written past its

@@ -13,8 +13,6 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace doctest;
 
@@ -24,31 +22,6 @@ namespace {
 // further into the file than the first one's.
 constexpr int Traces = 1000;
 constexpr int Len1 = 64, Len2 = 256;
-
-// Writes at or beyond `bytes` into any file fail (EFBIG) while it lives: the
-// first channel's words go out, the second channel's fail part way.
-class WriteLimit {
-public:
-    explicit WriteLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = m_old;
-        lim.rlim_cur = bytes;
-        m_valid = setrlimit(RLIMIT_FSIZE, &lim) == 0;
-    }
-    ~WriteLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    bool isValid() const { return m_valid; }
-
-private:
-    rlimit m_old{};
-    void (*m_handler)(int) = nullptr;
-    bool m_valid = false;
-};
 
 // Records the message boxes; questions are answered Yes and not recorded.
 struct Boxes {

@@ -1,0 +1,89 @@
+#pragma once
+// New contents for several existing files, put in place together. Each is
+// written whole under a writer's temporary file beside its file
+// (jobfiles::openWriterTemporary), and only when every one is whole and on
+// disk do they replace their files, in the order begun; a rename that fails
+// part way puts back the files already replaced. No file is ever changed in
+// place, so a write that fails leaves every file as it was.
+#include <QString>
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QFile;
+
+class FileRewrite {
+public:
+    FileRewrite();
+    ~FileRewrite(); // removes the temporary files still there
+    FileRewrite(const FileRewrite &) = delete;
+    FileRewrite &operator=(const FileRewrite &) = delete;
+
+    // Opens the new content of target for writing, or null (failedPath()
+    // and reason() set) when its folder refuses a new file. A link is
+    // followed: the file it names is the one replaced.
+    QFile *begin(const QString &target);
+    // Records that writing the content of target failed for reason; commit
+    // then writes nothing.
+    void fail(const QString &target, const QString &reason);
+    bool failed() const { return !m_failedPath.isEmpty(); }
+
+    // Puts every new content on disk and in place of its file. False, with
+    // failedPath() and reason(), when anything failed: every file is as it
+    // was, except those in replaced() (a file whose earlier content could
+    // not be put back).
+    bool commit();
+
+    QString failedPath() const { return m_failedPath; }
+    QString reason() const { return m_reason; }
+    // Targets (as given to begin) that hold their new content.
+    QStringList replaced() const { return m_replaced; }
+
+private:
+    struct Entry;
+    void discard();
+    std::vector<std::unique_ptr<Entry>> m_entries;
+    QString m_failedPath, m_reason;
+    QStringList m_replaced;
+};
+
+// Writes to out a data file of scanLen samples a trace as in holds it, its
+// header and first `traces` traces, without trace `scan`. False, with the
+// file at fault and its reason, when a read or write fails or in holds fewer
+// traces.
+bool copyWithoutTrace(QFile &in, QFile &out, int scanLen, qint64 traces, qint64 scan, QString *failedPath,
+                      QString *reason);
+
+// Blocks of bytes written in place into several files as one edit (a
+// header, at the start of each channel file), the way MarkWordEdit writes
+// mark words: every file opens and holds its whole block before anything is
+// written, and a write that fails part way puts back the blocks already
+// written. Nothing is ever written beyond a file's current end.
+class BlockEdit {
+public:
+    enum Failure { NoFailure, OpenFailed, FileShort, WriteFailed };
+
+    void add(const QString &path, qint64 offset, const QByteArray &bytes);
+    // Writes every block or none; false with failure(), failedPath() and,
+    // for OpenFailed and WriteFailed, the system's errorString().
+    bool apply();
+
+    Failure failure() const { return m_failure; }
+    QString failedPath() const { return m_failedPath; }
+    QString errorString() const { return m_error; }
+    // After a failed write: the files whose blocks could not be put back.
+    QStringList unrestored() const { return m_unrestored; }
+
+private:
+    struct Block {
+        QString path;
+        qint64 offset = 0;
+        QByteArray bytes;
+    };
+    QList<Block> m_blocks;
+    Failure m_failure = NoFailure;
+    QString m_failedPath, m_error;
+    QStringList m_unrestored;
+};
