@@ -1,6 +1,5 @@
 #include "FileRewrite.h"
 #include "JobFiles.h"
-#include "Leftovers.h"
 #include "TraceIO.h"
 #include "core/HeaderCheck.h"
 
@@ -10,28 +9,8 @@
 #include <cerrno>
 #include <unistd.h>
 
-struct FileRewrite::Entry {
-    QString target, real;
-    QFile file;
-    jobfiles::TemporaryHold hold;
-};
-
 FileRewrite::FileRewrite() = default;
-
-FileRewrite::~FileRewrite()
-{
-    discard();
-}
-
-void FileRewrite::discard()
-{
-    for (const auto &e : m_entries) {
-        e->file.close();
-        if (!e->file.fileName().isEmpty())
-            QFile::remove(e->file.fileName());
-    }
-    m_entries.clear();
-}
+FileRewrite::~FileRewrite() = default;
 
 QFile *FileRewrite::begin(const QString &target)
 {
@@ -39,23 +18,15 @@ QFile *FileRewrite::begin(const QString &target)
         return nullptr;
     const QFileInfo fi(target);
     const QString canonical = fi.canonicalFilePath();
-    auto e = std::make_unique<Entry>();
-    e->target = target;
-    e->real = canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
-    if (!jobfiles::openWriterTemporary(e->file, e->real)) {
-        const int error = errno;
-        QString why = headercheck::writeProblem(e->file);
-        if (why.isEmpty())
-            why = headercheck::writeProblem(error ? error : EACCES);
+    const QString real = canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
+    QString why;
+    jobfiles::WorkingFile *f = m_staged.stage(real, &why);
+    if (!f) {
         fail(target, why);
         return nullptr;
     }
-    e->hold.reset(e->file.fileName());
-    leftovers::noteFolder(QFileInfo(e->real).absolutePath());
-    // The new content keeps the file's permissions.
-    e->file.setPermissions(QFileInfo(e->real).permissions());
-    m_entries.push_back(std::move(e));
-    return &m_entries.back()->file;
+    m_targets.insert(f->target(), target);
+    return &f->file();
 }
 
 void FileRewrite::fail(const QString &target, const QString &reason)
@@ -69,65 +40,20 @@ void FileRewrite::fail(const QString &target, const QString &reason)
 bool FileRewrite::commit()
 {
     m_replaced.clear();
-    // Every new content whole and on disk before the first file is replaced.
-    for (const auto &e : m_entries) {
-        if (failed())
-            break;
-        QFile &f = e->file;
-        QString why;
-        if (!f.flush())
-            why = headercheck::writeProblem(f);
-        else if (::fsync(f.handle()) != 0)
-            why = headercheck::writeProblem(errno);
-        f.close();
-        if (why.isEmpty() && f.error() != QFileDevice::NoError)
-            why = headercheck::writeProblem(f);
-        if (!why.isEmpty())
-            fail(e->target, why);
-    }
     if (failed()) {
-        discard();
+        m_staged.discard();
         return false;
     }
-
-    // Each file gets a second name first (a hard link), so that a rename
-    // failing part way can put back the files already replaced.
-    struct Earlier {
-        QString link;
-        std::unique_ptr<jobfiles::TemporaryHold> hold;
-    };
-    std::vector<Earlier> earlier(m_entries.size());
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const QString link = jobfiles::writerTemporaryPath(m_entries[i]->real);
-        earlier[i].hold = std::make_unique<jobfiles::TemporaryHold>(link);
-        if (::link(QFile::encodeName(m_entries[i]->real).constData(), QFile::encodeName(link).constData()) == 0)
-            earlier[i].link = link;
+    QString failedReal, why;
+    QStringList unrestored;
+    if (m_staged.commit(&failedReal, &why, &unrestored)) {
+        m_replaced = m_targets.values();
+        return true;
     }
-    bool ok = true;
-    for (size_t i = 0; i < m_entries.size() && ok; ++i) {
-        Entry &e = *m_entries[i];
-        if (!QFileInfo(e.real).isDir() && jobfiles::replaceFile(e.file.fileName(), e.real)) {
-            e.file.setFileName(QString()); // it is the file now
-            continue;
-        }
-        const int error = errno;
-        ok = false;
-        fail(e.target, headercheck::writeProblem(error ? error : EIO));
-        // The files already replaced get their earlier content back.
-        for (size_t j = 0; j < i; ++j)
-            if (earlier[j].link.isEmpty() || !jobfiles::replaceFile(earlier[j].link, m_entries[j]->real))
-                m_replaced << m_entries[j]->target;
-            else
-                earlier[j].link.clear();
-    }
-    if (ok)
-        for (const auto &e : m_entries)
-            m_replaced << e->target;
-    for (const Earlier &b : earlier)
-        if (!b.link.isEmpty())
-            QFile::remove(b.link);
-    discard();
-    return ok;
+    fail(m_targets.value(failedReal, failedReal), why);
+    for (const QString &real : qAsConst(unrestored))
+        m_replaced << m_targets.value(real, real);
+    return false;
 }
 
 bool copyWithoutTrace(QFile &in, QFile &out, int scanLen, qint64 traces, qint64 scan, QString *failedPath,

@@ -1,16 +1,17 @@
 #pragma once
-// New contents for several existing files, put in place together. Each is
-// written whole under a writer's temporary file beside its file
-// (jobfiles::openWriterTemporary), and only when every one is whole and on
-// disk do they replace their files, in the order begun; a rename that fails
-// part way puts back the files already replaced. No file is ever changed in
-// place, so a write that fails leaves every file as it was.
-#include <QString>
+// New contents for several existing files, put in place together: each is
+// written whole as a working file beside its file (jobfiles::StagedFiles),
+// and only when every one is whole and on disk do they replace their files,
+// in the order begun; a rename that fails part way puts back the files
+// already replaced. No file is ever changed in place, so a write that fails
+// leaves every file as it was.
+#include "JobFiles.h"
+
 #include <QByteArray>
 #include <QList>
+#include <QMap>
+#include <QString>
 #include <QStringList>
-#include <memory>
-#include <vector>
 
 class QFile;
 
@@ -42,9 +43,8 @@ public:
     QStringList replaced() const { return m_replaced; }
 
 private:
-    struct Entry;
-    void discard();
-    std::vector<std::unique_ptr<Entry>> m_entries;
+    jobfiles::StagedFiles m_staged;
+    QMap<QString, QString> m_targets; // the file replaced -> the target as given
     QString m_failedPath, m_reason;
     QStringList m_replaced;
 };

@@ -471,7 +471,7 @@ WorkingFile *StagedFiles::stage(const QString &target, QString *reason)
     return m_entries.back().get();
 }
 
-bool StagedFiles::commit(QString *failed, QString *reason)
+bool StagedFiles::commit(QString *failed, QString *reason, QStringList *unrestored)
 {
     const auto fail = [&](const QString &target, const QString &why) {
         if (failed)
@@ -524,12 +524,12 @@ bool StagedFiles::commit(QString *failed, QString *reason)
         // The earlier set back as it was, as far as it can be.
         for (size_t j = 0; j < i; ++j) {
             const QString &target = m_entries[j]->target();
-            if (!earlier[j].link.isEmpty()) {
-                if (replaceFile(earlier[j].link, target))
-                    earlier[j].link.clear();
-            } else if (!earlier[j].existed) {
+            if (!earlier[j].link.isEmpty() && replaceFile(earlier[j].link, target))
+                earlier[j].link.clear();
+            else if (!earlier[j].existed)
                 QFile::remove(target);
-            }
+            else if (unrestored)
+                unrestored->append(target);
         }
         dropLinks();
         return fail(e.target(), why);

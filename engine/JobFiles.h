@@ -195,8 +195,9 @@ public:
     // Renames every staged file over its target, in the order staged. On a
     // failed rename the targets already replaced get their earlier files
     // back (or go, when there was none), the rest is discarded, failed names
-    // the target, reason why, and false is returned.
-    bool commit(QString *failed = nullptr, QString *reason = nullptr);
+    // the target, reason why, and false is returned; unrestored lists the
+    // targets whose earlier file could not be put back.
+    bool commit(QString *failed = nullptr, QString *reason = nullptr, QStringList *unrestored = nullptr);
     // Removes every staged file.
     void discard();
     // Targets staged in folder (file names).
