@@ -1,6 +1,7 @@
 #include "batch/ProcessFlowFile.h"
 #include "batch/ProcessMethodDialog.h"
 #include "core/QProcessParam.h"
+#include "core/HeaderCheck.h"
 #include "core/SafeSave.h"
 #include "core/StepCheck.h"
 
@@ -72,18 +73,25 @@ ReadResult read(const QString &path, QList<QProcessParam *> &steps, int *badStep
     return ReadResult::Ok;
 }
 
-bool write(const QString &path, const QList<QProcessParam *> &steps)
+bool write(const QString &path, const QList<QProcessParam *> &steps, QString *reason)
 {
     for (QProcessParam *s : steps)
         s->setType(storedKind(s->type()));
     QSaveFile f(path);
+    const auto fail = [&](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
     if (!f.open(QIODevice::WriteOnly))
-        return false;
+        return fail(headercheck::writeProblem(f));
     if (!QProcessParam::writeList(&f, steps)) {
+        const QString why = headercheck::writeProblem(f);
         f.cancelWriting();
-        return false;
+        return fail(why);
     }
-    return safesave::commit(f);
+    QString error;
+    return safesave::commit(f, &error) || fail(headercheck::systemWriteProblem(error));
 }
 
 } // namespace flowfile

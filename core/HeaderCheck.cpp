@@ -110,9 +110,10 @@ QString roomProblem(int error)
 }
 } // namespace
 
-QString systemWriteProblem(const QString &systemText)
+namespace {
+// The same from the system's text of the error (devices keep only that).
+QString roomProblem(const QString &systemText)
 {
-    // Devices keep only the system's text of the error.
 #ifdef EDQUOT
     const int known[] = {ENOSPC, EDQUOT, EFBIG};
 #else
@@ -121,12 +122,32 @@ QString systemWriteProblem(const QString &systemText)
     for (int error : known)
         if (systemText == qt_error_string(error))
             return roomProblem(error);
-    return tr("无法写入（%1）").arg(systemText);
+    return QString();
+}
+} // namespace
+
+QString systemWriteProblem(const QString &systemText)
+{
+    if (systemText.isEmpty())
+        return QString();
+    const QString room = roomProblem(systemText);
+    return room.isEmpty() ? tr("无法写入（%1）").arg(systemText) : room;
 }
 
 QString writeProblem(const QFileDevice &file)
 {
-    return file.error() == QFileDevice::NoError ? QString() : systemWriteProblem(file.errorString());
+    if (file.error() == QFileDevice::NoError)
+        return QString();
+    return systemWriteProblem(file.errorString());
+}
+
+QString openProblem(const QFileDevice &file)
+{
+    if (file.error() == QFileDevice::NoError)
+        return QString();
+    const QString text = file.errorString();
+    const QString room = roomProblem(text);
+    return room.isEmpty() ? tr("无法以写入方式打开（%1）").arg(text) : room;
 }
 
 QString writeProblem(int error)

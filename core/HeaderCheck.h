@@ -40,7 +40,10 @@ QString readProblem(const QFileDevice &file);
 // file past the size the file system allows read as such, any other error
 // as the system's text. Empty when the file has no error.
 QString writeProblem(const QFileDevice &file);
-// The same from an errno value (0: empty), or from the system's text of one.
+// The same for a file that could not be opened for writing.
+QString openProblem(const QFileDevice &file);
+// The same from an errno value (0: empty), or from the system's text of one
+// (empty: empty).
 QString writeProblem(int error);
 QString systemWriteProblem(const QString &systemText);
 

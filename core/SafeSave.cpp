@@ -1,10 +1,13 @@
 #include "core/SafeSave.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QSaveFile>
 #include <QtEndian>
+#include <cerrno>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -23,23 +26,36 @@ bool writeWhole(QIODevice &out, const char *data, qint64 n)
     return true;
 }
 
-bool commit(QSaveFile &f)
+bool commit(QSaveFile &f, QString *error)
 {
-    if (!f.isOpen())
+    if (!f.isOpen()) {
+        if (error)
+            *error = f.errorString();
         return false;
+    }
     bool ok = f.error() == QFileDevice::NoError && f.flush() && f.error() == QFileDevice::NoError;
+    // Taken before cancelling, which puts its own text in the error.
+    QString why = ok ? QString() : f.errorString();
 #ifdef Q_OS_UNIX
     // The data must be on disk before the rename makes it the file: a write error the
     // kernel reports only now (delayed allocation, quota) counts as a failed save.
-    if (ok && f.handle() >= 0 && ::fsync(f.handle()) != 0)
+    if (ok && f.handle() >= 0 && ::fsync(f.handle()) != 0) {
+        why = qt_error_string(errno);
         ok = false;
+    }
 #endif
     if (!ok) {
         f.cancelWriting();
         f.commit(); // closes and removes the temporary file
+        if (error)
+            *error = why;
         return false;
     }
-    return f.commit();
+    if (f.commit())
+        return true;
+    if (error)
+        *error = f.errorString();
+    return false;
 }
 
 bool writeFile(const QString &path, const std::function<bool(QIODevice *)> &write, QString *error)
@@ -52,24 +68,42 @@ bool writeFile(const QString &path, const std::function<bool(QIODevice *)> &writ
     }
     if (!write(&f)) {
         if (error)
-            *error = f.errorString();
+            *error = f.error() == QFileDevice::NoError ? QString() : f.errorString();
         f.cancelWriting();
         f.commit();
         return false;
     }
-    const bool ok = commit(f);
-    if (!ok && error)
-        *error = f.errorString();
-    return ok;
+    return commit(f, error);
 }
 
-bool saveImage(const QImage &image, const QString &path, const char *format, int quality)
+bool saveImage(const QImage &image, const QString &path, const char *format, int quality, QString *error)
 {
     const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
     const QByteArray fmt = format && *format ? QByteArray(format) : suffix;
-    if (image.isNull() || fmt.isEmpty())
+    if (image.isNull())
         return false;
-    return writeFile(path, [&](QIODevice *dev) { return image.save(dev, fmt.constData(), quality); });
+    if (fmt.isEmpty() || !QImageWriter::supportedImageFormats().contains(fmt)) {
+        if (error)
+            *error = QCoreApplication::translate("QImageWriter", "Unsupported image format");
+        return false;
+    }
+    QImageWriter writer;
+    writer.setFormat(fmt);
+    QString writerError; // the encoder's own, when the file has none
+    const bool ok = writeFile(
+        path,
+        [&](QIODevice *dev) {
+            writer.setDevice(dev);
+            writer.setQuality(quality);
+            if (writer.write(image))
+                return true;
+            writerError = writer.errorString();
+            return false;
+        },
+        error);
+    if (!ok && error && error->isEmpty())
+        *error = writerError;
+    return ok;
 }
 
 bool zipComplete(const QString &path)

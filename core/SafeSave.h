@@ -13,8 +13,9 @@ namespace safesave {
 
 // Flushes what is buffered, checks that every byte reached the file and that it is on
 // disk, and only then renames it over the target. On any failure the temporary file
-// is dropped and the old file (or no file) stays. Returns whether the new file is in place.
-bool commit(QSaveFile &f);
+// is dropped and the old file (or no file) stays. Returns whether the new file is in place;
+// `error`, when given, receives the system's text of what failed.
+bool commit(QSaveFile &f, QString *error = nullptr);
 
 // Writes all n bytes of data to out. A write cut short (the disk filled part way)
 // sets no error on the device, so the rest is written again, which fails with the
@@ -26,7 +27,9 @@ bool writeWhole(QIODevice &out, const char *data, qint64 n);
 bool writeFile(const QString &path, const std::function<bool(QIODevice *)> &write, QString *error = nullptr);
 
 // Saves an image the same way; the format follows the file's suffix when none is given.
-bool saveImage(const QImage &image, const QString &path, const char *format = nullptr, int quality = -1);
+// `error`, when given, receives the system's text of a failed write.
+bool saveImage(const QImage &image, const QString &path, const char *format = nullptr, int quality = -1,
+               QString *error = nullptr);
 
 // For a zip package a library wrote and closed under a temporary name: true when
 // the file is whole (it ends with the directory record, which points to a directory

@@ -18,61 +18,34 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <cerrno>
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace {
-// The system's text of a failed write that means there is no room left.
-bool noRoom(const QString &systemText)
-{
-    for (int error : {ENOSPC, EFBIG
-#ifdef EDQUOT
-                      , EDQUOT
-#endif
-         })
-        if (systemText == qt_error_string(error))
-            return true;
-    return false;
-}
-
 // Saves a side file whole or not at all (see safesave::commit) and says why
-// it failed: empty when the new file is in place. The contents are made first
-// and written unbuffered until a write takes nothing: a write cut short keeps
-// no reason, the next one gets the system's.
+// it failed: empty when the new file is in place. The contents are made
+// first, so that nothing is written when they cannot be.
 QString saveSideFile(const QString &path, const std::function<bool(QIODevice *)> &write)
 {
     QByteArray bytes;
     QBuffer made(&bytes);
     made.open(QIODevice::WriteOnly);
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return noRoom(f.errorString()) ? headercheck::systemWriteProblem(f.errorString())
-                                       : GRDView::tr("无法以写入方式打开（%1）").arg(f.errorString());
-    QString why;
+    if (!f.open(QIODevice::WriteOnly))
+        return headercheck::openProblem(f);
     if (!write(&made)) {
-        why = headercheck::systemWriteProblem(made.errorString());
-    } else {
-        for (qint64 done = 0; done < bytes.size();) {
-            const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
-            if (n <= 0) {
-                why = headercheck::systemWriteProblem(f.errorString());
-                break;
-            }
-            done += n;
-        }
-    }
-#ifdef Q_OS_UNIX
-    // Taken before the commit drops the file and its error.
-    if (why.isEmpty() && ::fsync(f.handle()) != 0)
-        why = headercheck::writeProblem(errno);
-#endif
-    if (!why.isEmpty())
         f.cancelWriting();
-    if (safesave::commit(f))
+        f.commit();
+        return headercheck::systemWriteProblem(made.errorString());
+    }
+    QString error;
+    if (!safesave::writeWhole(f, bytes.constData(), bytes.size()))
+        error = f.errorString();
+    if (!error.isEmpty()) {
+        f.cancelWriting();
+        f.commit();
+    } else if (safesave::commit(f, &error)) {
         return QString();
-    return why.isEmpty() ? headercheck::systemWriteProblem(f.errorString()) : why;
+    }
+    return headercheck::systemWriteProblem(error);
 }
 } // namespace
 

@@ -3,11 +3,13 @@
 #include "GRDView.h"
 
 #include "core/Exception.h"
+#include "core/HeaderCheck.h"
 #include "platform/Prompt.h"
 #include "views/OutputView.h"
 #include "views/QWaveView.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 
 // Writes the channel's header at offset 0 of its file. A channel whose file
@@ -18,12 +20,17 @@ bool GRDView::writeHeader(int c, const char *code)
         return false;
     QFile f(filePath(c));
     // A file cut below its header is not grown by writing one.
-    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || f.size() < RadarHeader::Size
-        || !m_headers[c].write(&f)) {
-        prompt::information(nullptr, tr("提示"), tr(code).arg(f.fileName()));
-        return false;
-    }
-    return true;
+    QString why;
+    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        why = QFileInfo::exists(f.fileName()) ? headercheck::writeProblem(f) : headercheck::readProblem(f);
+    else if (f.size() < RadarHeader::Size)
+        why = headercheck::sizeProblem(f.size());
+    else if (!m_headers[c].write(&f) || !f.flush())
+        why = headercheck::writeProblem(f);
+    else
+        return true;
+    prompt::information(nullptr, tr("提示"), headercheck::withReason(tr(code).arg(f.fileName()), why));
+    return false;
 }
 
 // Both channel views take the header's values, as at opening.

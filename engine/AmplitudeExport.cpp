@@ -6,6 +6,7 @@
 #include "Leftovers.h"
 #include "TraceIO.h"
 #include "core/FolderNames.h"
+#include "core/HeaderCheck.h"
 #include "core/Local8Bit.h"
 #include "core/SafeSave.h"
 
@@ -156,13 +157,13 @@ void FileProcessThread::exportAmplitudeCsv()
             folder += QStringLiteral("/CH%1").arg(c + 1, 2, 10, QLatin1Char('0'));
         // An earlier export of this name is replaced; anything else in its
         // folder stays and the user is told.
-        staged.prepare(top, folder,
-                       {folder,
+        staged.prepare({folder,
                         QRegularExpression(
                             QStringLiteral("^%1(-\\d+){1,2}\\.csv$").arg(QRegularExpression::escape(p->name))),
                         {}});
-        if (!QDir().mkpath(folder)) {
-            exportProblem(tr("创建文件夹") + folder + tr("失败！- 087"));
+        QString why;
+        if (!staged.folders.make(folder, &why)) {
+            exportProblem(headercheck::withReason(tr("创建文件夹") + folder + tr("失败！- 087"), why));
             failed = true;
             stepDone(step);
             continue;
@@ -208,9 +209,14 @@ void FileProcessThread::exportAmplitudeCsv()
             }
             const qint64 got = P;
             QSaveFile out(staged.files.stage(file));
-            if (!out.open(QIODevice::WriteOnly) || !writeAmplitudeCsv(out, buf.get(), got, S) || !safesave::commit(out)) {
+            QString writeWhy;
+            if (!out.open(QIODevice::WriteOnly) || !writeAmplitudeCsv(out, buf.get(), got, S)
+                || !safesave::commit(out, &writeWhy)) {
+                if (writeWhy.isEmpty())
+                    writeWhy = out.errorString();
                 out.cancelWriting();
-                exportProblem(tr("创建CSV文件") + file + tr("失败！- 088"));
+                exportProblem(headercheck::withReason(tr("创建CSV文件") + file + tr("失败！- 088"),
+                                                      headercheck::systemWriteProblem(writeWhy)));
                 failed = true;
                 continue;
             }
@@ -219,9 +225,10 @@ void FileProcessThread::exportAmplitudeCsv()
         in.close();
         stepDone(step);
     }
-    const QString notPlaced = finishStagedExport(staged, !failed && !m_stop.load());
+    QString why;
+    const QString notPlaced = finishStagedExport(staged, !failed && !m_stop.load(), &why);
     if (!notPlaced.isEmpty()) {
-        exportProblem(tr("创建CSV文件") + notPlaced + tr("失败！- 088"));
+        exportProblem(headercheck::withReason(tr("创建CSV文件") + notPlaced + tr("失败！- 088"), why));
         failed = true;
     }
     endExport(failed);

@@ -13,6 +13,7 @@
 #include "core/QProcessParam.h"
 #include "core/RadarHeader.h"
 #include "engine/JobFiles.h"
+#include "engine/MadeFolders.h"
 #include "detection/Detection.h"
 
 #include <QFileInfo>
@@ -332,17 +333,20 @@ private:
             QStringList ownDirs;
         };
         QList<Earlier> earlier;
-        QStringList madeFolders; // made by this run, removed again when it fails
-        // Before folder (inside top) is made and written to: notes what the
-        // run makes and the earlier files it replaces, and removes the
-        // temporary files of a run that was killed.
-        void prepare(const QString &top, const QString &folder, const Earlier &replaces);
+        // The folders this run makes (folders.make), every missing level of
+        // them; removed again when it fails.
+        jobfiles::MadeFolders folders;
+        // Before a folder is made and written to: notes the earlier files
+        // the run replaces there, and removes the temporary files of a run
+        // that was killed.
+        void prepare(const Earlier &replaces);
     };
     // When complete, puts the new files in place and removes the earlier
     // ones they replace (clearEarlierExport); returns the target that could
-    // not be put in place, or an empty text. Otherwise drops the new files
-    // and the empty folders made for them, and the earlier files stay.
-    QString finishStagedExport(StagedExport &e, bool complete);
+    // not be put in place (why in reason), or an empty text. Otherwise drops
+    // the new files and the empty folders made for them, and the earlier
+    // files stay.
+    QString finishStagedExport(StagedExport &e, bool complete, QString *reason = nullptr);
 
     // Data a step needs from the document, copied at set-up.
     struct StepData {

@@ -189,8 +189,10 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
         return fail(MergeError::WriteOutput, outPath);
 
     QSaveFile out(outPath);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly)) {
+        res.reason = headercheck::writeProblem(out);
         return fail(MergeError::CreateOutput, outPath);
+    }
     // A refused write says why (a full disk, a file-size limit).
     const auto writeFailed = [&] {
         res.reason = headercheck::writeProblem(out);
@@ -244,11 +246,9 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
     }
     if (!out.flush())
         return writeFailed();
-    if (!safesave::commit(out)) {
-        const int error = errno;
-        res.reason = headercheck::writeProblem(out);
-        if (res.reason.isEmpty())
-            res.reason = headercheck::writeProblem(error);
+    QString error;
+    if (!safesave::commit(out, &error)) {
+        res.reason = headercheck::systemWriteProblem(error);
         return fail(MergeError::WriteOutput, outPath);
     }
     res.status = Status::Done;
@@ -336,10 +336,13 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
             if (progress)
                 progress(done, total);
         }
+        const bool readFailed = ok == false && in.error() != QFileDevice::NoError;
         ok = tmp->finish() && ok;
         if (!ok) {
             done += left;
             res.failedPieces << p.path;
+            const QString why = headercheck::writeProblem(tmp->file());
+            res.failedReasons << (why.isEmpty() && readFailed ? headercheck::readProblem(in) : why);
             continue;
         }
         written.push_back(std::move(tmp));
@@ -349,8 +352,10 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
         return res;
     }
     for (auto &w : written)
-        if (!w->place())
+        if (!w->place()) {
             res.failedPieces << w->target();
+            res.failedReasons << headercheck::writeProblem(QFileInfo(w->target()).isDir() ? EISDIR : errno);
+        }
     if (!res.failedPieces.isEmpty()) {
         res.error = SplitError::CreatePiece;
         return res;

@@ -391,16 +391,25 @@ void removePutOff()
         it = QFile::remove(*it) || !QFileInfo::exists(*it) ? list.erase(it) : std::next(it);
 }
 
-CopyResult writeNew(const QString &path, const QByteArray &bytes)
+CopyResult writeNew(const QString &path, const QByteArray &bytes, QString *reason)
 {
     const QFileInfo target(path);
     if (target.exists() || target.isSymLink())
         return CopyResult::Exists;
     QFile f;
-    if (!openWriterTemporary(f, path))
+    if (!openWriterTemporary(f, path)) {
+        if (reason)
+            *reason = headercheck::writeProblem(f);
         return CopyResult::Failed;
+    }
     const TemporaryHold hold(f.fileName());
-    return placeNew(f, path, f.write(bytes) == bytes.size(), nullptr);
+    if (!safesave::writeWhole(f, bytes.constData(), bytes.size())) {
+        if (reason)
+            *reason = headercheck::writeProblem(f);
+        placeNew(f, path, false, nullptr);
+        return CopyResult::Failed;
+    }
+    return placeNew(f, path, true, reason);
 }
 
 struct StagedFiles::Entry {
@@ -441,13 +450,15 @@ QString StagedFiles::stage(const QString &target)
     return temp;
 }
 
-bool StagedFiles::commit(QString *failed)
+bool StagedFiles::commit(QString *failed, QString *reason)
 {
     // A target that is a folder would fail only half way through.
     for (const auto &e : m_entries) {
         if (QFileInfo(e->target).isDir()) {
             if (failed)
                 *failed = e->target;
+            if (reason)
+                *reason = headercheck::writeProblem(EISDIR);
             discard();
             return false;
         }
@@ -481,6 +492,8 @@ bool StagedFiles::commit(QString *failed)
         const Entry &e = *m_entries[i];
         if (replaceFile(e.temp, e.target))
             continue;
+        if (reason)
+            *reason = headercheck::writeProblem(errno);
         if (failed)
             *failed = e.target;
         // The earlier set back as it was, as far as it can be.

@@ -109,8 +109,9 @@ enum class MoveResult { Moved, Exists, Failed };
 MoveResult moveNew(const QString &from, const QString &to, QString *reason = nullptr);
 
 // Writes bytes as a new file path, never replacing a file (Exists when path
-// exists): written under a temporary name, on disk, then renamed.
-CopyResult writeNew(const QString &path, const QByteArray &bytes);
+// exists): written under a temporary name, on disk, then renamed. reason
+// (when given): why it failed.
+CopyResult writeNew(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
 
 // Removes the leftovers of earlier writes of target: the files in target's
 // folder named prefix + target's file name + a tail that matches tailPattern
@@ -146,8 +147,8 @@ public:
     // Renames every staged file over its target, in the order staged. On a
     // failed rename the targets already replaced get their earlier files
     // back (or go, when there was none), the rest is discarded, failed names
-    // the target and false is returned.
-    bool commit(QString *failed = nullptr);
+    // the target, reason why, and false is returned.
+    bool commit(QString *failed = nullptr, QString *reason = nullptr);
     // Removes every staged file.
     void discard();
     // Targets staged in folder (file names).

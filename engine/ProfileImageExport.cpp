@@ -9,6 +9,7 @@
 #include "TraceIO.h"
 #include "core/Exception.h"
 #include "core/FolderNames.h"
+#include "core/HeaderCheck.h"
 #include "core/Explain.h"
 #include "core/Layer.h"
 #include "core/Local8Bit.h"
@@ -23,6 +24,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -112,11 +114,19 @@ std::unique_ptr<Explain> copyExplain(const Explain &explain) { return copyByReco
 namespace {
 QString channelFolder(int chan) { return QStringLiteral("CH%1").arg(chan + 1, 2, 10, QLatin1Char('0')); }
 
-// Saves under a temporary name in the same folder, then replaces the target.
-bool savePicture(const QImage &image, const QString &path, const QString &format)
+// Saves under a temporary name in the same folder, then replaces the target;
+// why it failed goes to reason.
+bool savePicture(const QImage &image, const QString &path, const QString &format, QString *reason)
 {
-    return safesave::saveImage(image, path, format.toLower().toLatin1().constData());
+    QString error;
+    if (safesave::saveImage(image, path, format.toLower().toLatin1().constData(), -1, &error))
+        return true;
+    *reason = headercheck::systemWriteProblem(error);
+    return false;
 }
+
+// A picture too large to be made in memory.
+QString noRoomForPicture() { return headercheck::writeProblem(ENOMEM); }
 } // namespace
 
 void FileProcessThread::exportProfileImages()
@@ -130,8 +140,8 @@ void FileProcessThread::exportProfileImages()
     // Pictures saved per step and section (their temporary paths), for the
     // merged pictures.
     std::vector<QStringList> saved(static_cast<size_t>(n));
-    auto pictureFailed = [&](const QString &path) {
-        exportProblem(tr("保存图片") + path + tr("失败！- 073"));
+    auto pictureFailed = [&](const QString &path, const QString &why) {
+        exportProblem(headercheck::withReason(tr("保存图片") + path + tr("失败！- 073"), why));
         failed = true;
     };
     // The new pictures are written under temporary names and replace an
@@ -166,11 +176,12 @@ void FileProcessThread::exportProfileImages()
             QStringList chanDirs;
             for (int k = 0; k < snap->chanCount(); ++k)
                 chanDirs << channelFolder(k);
-            staged.prepare(top, top, {top, own, chanDirs});
+            staged.prepare({top, own, chanDirs});
         }
-        staged.prepare(top, folder, {folder, own, {}});
-        if (!QDir().mkpath(folder)) {
-            exportProblem(tr("创建文件夹") + folder + tr("失败！- 087"));
+        staged.prepare({folder, own, {}});
+        QString why;
+        if (!staged.folders.make(folder, &why)) {
+            exportProblem(headercheck::withReason(tr("创建文件夹") + folder + tr("失败！- 087"), why));
             failed = true;
             stepDone(step);
             continue;
@@ -220,7 +231,7 @@ void FileProcessThread::exportProfileImages()
             if (qint64(size.width()) * height <= imageexport::MaxPixels)
                 image = QImage(size.width(), height, QImage::Format_RGB32);
             if (image.isNull()) {
-                pictureFailed(file);
+                pictureFailed(file, noRoomForPicture());
                 break; // the channel's remaining sections are skipped
             }
             image.fill(Qt::white);
@@ -267,11 +278,12 @@ void FileProcessThread::exportProfileImages()
             while (names.size() < k)
                 names.append(QString());
             const QString temp = staged.files.stage(file);
-            if (savePicture(image, temp, p->format)) {
+            QString saveWhy;
+            if (savePicture(image, temp, p->format, &saveWhy)) {
                 names.append(temp);
             } else {
                 names.append(QString());
-                pictureFailed(file);
+                pictureFailed(file, saveWhy);
             }
             image = QImage();
 
@@ -292,7 +304,7 @@ void FileProcessThread::exportProfileImages()
                 if (width > 0 && qint64(width) * bandHeight * n <= imageexport::MaxPixels)
                     merged = QImage(width, bandHeight * n, QImage::Format_ARGB32);
                 if (merged.isNull()) {
-                    pictureFailed(mergedFile);
+                    pictureFailed(mergedFile, noRoomForPicture());
                 } else {
                     merged.fill(Qt::transparent);
                     {
@@ -303,8 +315,8 @@ void FileProcessThread::exportProfileImages()
                                 painter.drawImage(0, s * bandHeight, part);
                         }
                     }
-                    if (!savePicture(merged, staged.files.stage(mergedFile), p->format))
-                        pictureFailed(mergedFile);
+                    if (!savePicture(merged, staged.files.stage(mergedFile), p->format, &saveWhy))
+                        pictureFailed(mergedFile, saveWhy);
                 }
             }
             step->setProgress(qMin(first + w, endScan + 1));
@@ -312,9 +324,10 @@ void FileProcessThread::exportProfileImages()
         in.close();
         stepDone(step);
     }
-    const QString notPlaced = finishStagedExport(staged, !failed && !m_stop.load());
+    QString placeWhy;
+    const QString notPlaced = finishStagedExport(staged, !failed && !m_stop.load(), &placeWhy);
     if (!notPlaced.isEmpty())
-        pictureFailed(notPlaced);
+        pictureFailed(notPlaced, placeWhy);
     endExport(failed);
     emit processStepChanged(failed || m_stop.load() ? StepCode::JobStopped : StepCode::JobDone, summary);
 }

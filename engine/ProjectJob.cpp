@@ -23,8 +23,9 @@ void FileProcessThread::createProject()
     // The folders this creation makes go again when it fails (only while
     // empty: a folder that was there before, or that someone filled, stays).
     jobfiles::MadeFolders made;
-    if (!made.make(folder)) {
-        emit showProcessAlarm(tr("创建项目文件夹") + folder + tr("失败！- 081"));
+    QString why;
+    if (!made.make(folder, &why)) {
+        emit showProcessAlarm(headercheck::withReason(tr("创建项目文件夹") + folder + tr("失败！- 081"), why));
         return;
     }
 
@@ -42,9 +43,10 @@ void FileProcessThread::createProject()
     };
     for (const Sub &s : subs) {
         const QString path = foldernames::in(folder, s.kind);
-        if (!made.make(path)) {
+        if (!made.make(path, &why)) {
             const bool images = &s == &subs[3];
-            emit showProcessAlarm(tr(s.action) + (images ? path : folder) + tr("失败！- 085"));
+            emit showProcessAlarm(
+                headercheck::withReason(tr(s.action) + (images ? path : folder) + tr("失败！- 085"), why));
             return;
         }
     }
@@ -77,8 +79,9 @@ void FileProcessThread::createProject()
         ok = w.ok() && prj.flush() && prj.error() == QFileDevice::NoError;
     }
     if (!ok) {
+        why = headercheck::writeProblem(prj);
         prj.cancelWriting();
-        emit showProcessAlarm(tr("创建项目文件") + m_projectPath + tr("失败！- 086"));
+        emit showProcessAlarm(headercheck::withReason(tr("创建项目文件") + m_projectPath + tr("失败！- 086"), why));
         return;
     }
 
@@ -86,8 +89,10 @@ void FileProcessThread::createProject()
     QStringList copies;
     QString failure;
     bool created = importData(folder, &copies, &failure);
-    if (created && !safesave::commit(prj)) {
-        failure = tr("创建项目文件") + m_projectPath + tr("失败！- 086");
+    QString commitError;
+    if (created && !safesave::commit(prj, &commitError)) {
+        failure = headercheck::withReason(tr("创建项目文件") + m_projectPath + tr("失败！- 086"),
+                                          headercheck::systemWriteProblem(commitError));
         created = false;
     }
     if (created) {

@@ -5,6 +5,7 @@
 #include "ProgramSettings.h"
 
 #include "core/FolderNames.h"
+#include "core/HeaderCheck.h"
 #include "core/SafeSave.h"
 #include "document/GRDView.h"
 #include "platform/Prompt.h"
@@ -65,15 +66,11 @@ void MainWindow::saveCapture(const QPixmap &image, const QString &defaultName)
         return;
     // Written whole or not at all: an earlier picture of that name stays
     // until the new one is complete.
-    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
-    QSaveFile file(path);
-    bool ok = !image.isNull() && !format.isEmpty() && file.open(QIODevice::WriteOnly) &&
-              image.save(&file, format.constData());
-    ok = ok && safesave::commit(file);
-    if (!ok) {
-        file.cancelWriting();
-        prompt::information(nullptr, tr("提示"), tr("保存截图%1失败！").arg(path));
-    }
+    QString why;
+    if (!safesave::saveImage(image.toImage(), path, nullptr, -1, &why))
+        prompt::information(nullptr, tr("提示"),
+                            headercheck::withReason(tr("保存截图%1失败！- 114").arg(path),
+                                                    headercheck::systemWriteProblem(why)));
 }
 
 void MainWindow::about()

@@ -3,6 +3,7 @@
 #include "FileUtils.h"
 #include "QColorPalette.h"
 #include "ViewHost.h"
+#include "core/HeaderCheck.h"
 #include "core/SafeSave.h"
 #include "platform/Prompt.h"
 #include "ui_ColorBarDialog.h"
@@ -86,11 +87,17 @@ bool ColorBarDialog::writeTable(const QString &path)
 {
     uchar table[ColorBarWidget::TableBytes] = {};
     ui->widget_colorbar->buildColorTable(table);
-    QSaveFile f(path);
-    const bool ok = f.open(QIODevice::WriteOnly)
-        && f.write(reinterpret_cast<const char *>(table), sizeof table) == qint64(sizeof table) && safesave::commit(f);
+    QString why;
+    const bool ok = safesave::writeFile(
+        path,
+        [&table](QIODevice *dev) {
+            return safesave::writeWhole(*dev, reinterpret_cast<const char *>(table), qint64(sizeof table));
+        },
+        &why);
     if (!ok)
-        prompt::information(nullptr, tr("提示"), tr("创建颜色值文件") + path + tr("失败!"));
+        prompt::information(nullptr, tr("提示"),
+                            headercheck::withReason(tr("创建颜色值文件") + path + tr("失败!"),
+                                                    headercheck::systemWriteProblem(why)));
     return ok;
 }
 

@@ -1,5 +1,6 @@
 #include "FileUtils.h"
 
+#include "core/HeaderCheck.h"
 #include "core/SafeSave.h"
 
 #include <QCoreApplication>
@@ -126,8 +127,14 @@ bool clearDir(const QString &folder, QString *failedPath)
     return clearEntries(fi.absoluteFilePath(), failedPath);
 }
 
-bool writeWholeFile(const QString &path, const QByteArray &bytes)
+bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *reason)
 {
     QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Text) && f.write(bytes) == bytes.size() && safesave::commit(f);
+    QString error;
+    if (f.open(QIODevice::WriteOnly | QIODevice::Text) && safesave::writeWhole(f, bytes.constData(), bytes.size())
+        && safesave::commit(f, &error))
+        return true;
+    if (reason)
+        *reason = error.isEmpty() ? headercheck::writeProblem(f) : headercheck::systemWriteProblem(error);
+    return false;
 }

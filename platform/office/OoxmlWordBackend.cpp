@@ -5,6 +5,7 @@
 #include "engine/JobFiles.h"
 #include "engine/Leftovers.h"
 
+#include "core/HeaderCheck.h"
 #include "core/SafeSave.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,8 @@
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStorageInfo>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <zip.h>
@@ -473,11 +476,24 @@ bool OoxmlWordBackend::insertCellPicture(int row, int column, const QString &pat
     return true;
 }
 
+// Why libzip failed: the system's error where it has one, else its own text.
+QString zipProblem(zip_error_t *ze)
+{
+    if (ze && zip_error_system_type(ze) == ZIP_ET_SYS && zip_error_code_system(ze) != 0)
+        return headercheck::writeProblem(zip_error_code_system(ze));
+    return headercheck::systemWriteProblem(ze ? QString::fromUtf8(zip_error_strerror(ze)) : QString());
+}
+
 bool OoxmlWordBackend::saveAs(const QString &filePath, QString *error)
 {
-    *error = tr("保存报告%1失败！- 083").arg(QDir::toNativeSeparators(filePath));
+    const QString message = tr("保存报告%1失败！- 083").arg(QDir::toNativeSeparators(filePath));
+    *error = message;
     if (m_body.isNull() || filePath.isEmpty())
         return false;
+    const auto fail = [&](const QString &why) {
+        *error = headercheck::withReason(message, why);
+        return false;
+    };
     part(QStringLiteral("[Content_Types].xml"))->data = m_types.toByteArray(-1);
     part(m_mainName)->data = m_doc.toByteArray(-1);
     const QString relsName = QFileInfo(m_mainName).path() + QStringLiteral("/_rels/")
@@ -501,8 +517,13 @@ bool OoxmlWordBackend::saveAs(const QString &filePath, QString *error)
 
     int err = 0;
     zip_t *z = zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_EXCL, &err);
-    if (!z)
-        return false;
+    if (!z) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, err);
+        const QString why = zipProblem(&ze);
+        zip_error_fini(&ze);
+        return fail(why);
+    }
     bool ok = true;
     for (const Part &p : qAsConst(m_parts)) {
         zip_source_t *s = zip_source_buffer(z, p.data.constData(), zip_uint64_t(p.data.size()), 0);
@@ -517,24 +538,28 @@ bool OoxmlWordBackend::saveAs(const QString &filePath, QString *error)
         }
     }
     if (!ok) {
+        const QString why = zipProblem(zip_get_error(z));
         zip_discard(z);
         QFile::remove(temp);
-        return false;
+        return fail(why);
     }
     if (zip_close(z) != 0) {
+        const QString why = zipProblem(zip_get_error(z));
         zip_discard(z);
         QFile::remove(temp);
-        return false;
+        return fail(why);
     }
     // Only a whole package, on disk, replaces the output.
     if (!safesave::zipComplete(temp)) {
+        const int why = QStorageInfo(out.absolutePath()).bytesAvailable() == 0 ? ENOSPC : EIO;
         QFile::remove(temp);
-        return false;
+        return fail(headercheck::writeProblem(why));
     }
     // The finished package takes the output's place in one step.
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(out.absoluteFilePath()).constData()) != 0) {
+        const int why = errno;
         QFile::remove(temp);
-        return false;
+        return fail(headercheck::writeProblem(why));
     }
     error->clear();
     return true;

@@ -1,6 +1,7 @@
 #include "platform/xlsx/XlsxDocument.h"
 #include "engine/JobFiles.h"
 #include "engine/Leftovers.h"
+#include "core/HeaderCheck.h"
 #include "core/SafeSave.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QMap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QXmlStreamReader>
 
 #include <cerrno>
@@ -352,17 +354,17 @@ bool Document::saveAs(const QString &fileName) const
 {
     d->error.clear();
     if (fileName.isEmpty()) {
-        d->error = QStringLiteral("empty file name");
+        d->error = headercheck::writeProblem(ENOENT);
         return false;
     }
     const QFileInfo target(fileName);
     if (target.isDir()) {
-        d->error = QStringLiteral("the path is a folder");
+        d->error = headercheck::writeProblem(EISDIR);
         return false;
     }
     const QString dir = target.absolutePath();
     if (!QFileInfo(dir).isDir()) {
-        d->error = QStringLiteral("the folder does not exist");
+        d->error = headercheck::writeProblem(ENOENT);
         return false;
     }
     // Temporary workbooks of earlier saves in this folder that were killed.
@@ -380,26 +382,32 @@ bool Document::saveAs(const QString &fileName) const
 
     lxw_workbook *wb = workbook_new(tmpName.constData());
     if (!wb) {
-        d->error = QStringLiteral("cannot create the workbook");
+        d->error = headercheck::writeProblem(errno ? errno : ENOMEM);
         return false;
     }
     const bool filled = d->writeSheet(wb);
+    // The writer prints the system's error of a failed file operation and
+    // leaves it in errno: it is kept for the reason.
+    errno = 0;
     const lxw_error closed = workbook_close(wb); // writes the file and frees wb
+    const int closeErrno = errno;
     if (!filled || closed != LXW_NO_ERROR) {
-        d->error = closed != LXW_NO_ERROR ? QString::fromUtf8(lxw_strerror(closed))
-                                          : QStringLiteral("cannot write the cells");
+        d->error = closeErrno ? headercheck::writeProblem(closeErrno)
+                   : closed != LXW_NO_ERROR ? headercheck::systemWriteProblem(QString::fromUtf8(lxw_strerror(closed)))
+                                            : headercheck::systemWriteProblem(QStringLiteral("cannot write the cells"));
         QFile::remove(tmp);
         return false;
     }
     // The writer may not see every failed write (a full disk): the package
     // replaces the target only when it is whole.
     if (!safesave::zipComplete(tmp) || !partsWellFormed(tmpName)) {
-        d->error = QStringLiteral("the file was not written completely");
+        const bool full = QStorageInfo(dir).bytesAvailable() == 0;
+        d->error = headercheck::writeProblem(closeErrno ? closeErrno : full ? ENOSPC : EIO);
         QFile::remove(tmp);
         return false;
     }
     if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        d->error = QString::fromLocal8Bit(std::strerror(errno));
+        d->error = headercheck::writeProblem(errno);
         QFile::remove(tmp);
         return false;
     }
