@@ -1,5 +1,6 @@
 #include "core/SafeSave.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -87,23 +88,22 @@ bool saveImage(const QImage &image, const QString &path, const char *format, int
             *error = QCoreApplication::translate("QImageWriter", "Unsupported image format");
         return false;
     }
-    QImageWriter writer;
-    writer.setFormat(fmt);
-    QString writerError; // the encoder's own, when the file has none
-    const bool ok = writeFile(
-        path,
-        [&](QIODevice *dev) {
-            writer.setDevice(dev);
-            writer.setQuality(quality);
-            if (writer.write(image))
-                return true;
-            writerError = writer.errorString();
+    // Encoded first, then written whole: a write the disk cuts short is
+    // tried again and so fails with the system's reason.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, fmt);
+        writer.setQuality(quality);
+        if (!writer.write(image)) {
+            if (error)
+                *error = writer.errorString();
             return false;
-        },
-        error);
-    if (!ok && error && error->isEmpty())
-        *error = writerError;
-    return ok;
+        }
+    }
+    return writeFile(
+        path, [&](QIODevice *dev) { return writeWhole(*dev, bytes.constData(), bytes.size()); }, error);
 }
 
 bool zipComplete(const QString &path)

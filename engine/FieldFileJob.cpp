@@ -92,7 +92,7 @@ void FileProcessThread::processRealtimeFiles()
             for (qint64 k = 0, whole = got / traceBytes; k < whole; ++k)
                 processRealtimeScan(traces + k * scanLen, header);
             // A partial trailing trace is carried unchanged.
-            ok = out.write(buf.constData(), got) == got;
+            ok = safesave::writeWhole(out, buf.constData(), got);
         }
         in.close();
         if (m_stop.load()) {

@@ -26,6 +26,10 @@ QString folderProblem(const QString &path)
     int error = ENOTDIR;
     QStringList made; // only to see why: removed again
     for (const QString &dir : qAsConst(missing)) {
+        if (QFileInfo::exists(dir)) { // a file in a folder's place
+            error = ENOTDIR;
+            break;
+        }
         if (::mkdir(QFile::encodeName(dir).constData(), 0777) != 0) {
             error = errno;
             break;

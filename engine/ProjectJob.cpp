@@ -10,6 +10,7 @@
 #include "core/SafeSave.h"
 #include "core/TraceIndexRecord.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,18 +67,22 @@ void FileProcessThread::createProject()
     // copied: a creation that fails leaves no project file (an earlier one of
     // the same name stays) and none of the copies it made. Its bytes are
     // written out before the copies start, so a full disk is met here first.
-    QSaveFile prj(m_projectPath);
-    bool ok = prj.open(QIODevice::WriteOnly) && header.write(&prj);
-    if (ok) {
+    QByteArray bytes;
+    {
+        QBuffer made(&bytes);
+        made.open(QIODevice::WriteOnly);
+        header.write(&made);
         const QByteArray desc = local8::encode(m_projectDesc);
-        BinWriter w(&prj);
+        BinWriter w(&made);
         w.i32(desc.isEmpty() ? 0 : qint32(desc.size() + 1));
         if (!desc.isEmpty()) {
             w.bytes(desc);
             w.u8(0);
         }
-        ok = w.ok() && prj.flush() && prj.error() == QFileDevice::NoError;
     }
+    QSaveFile prj(m_projectPath);
+    const bool ok = prj.open(QIODevice::WriteOnly) && safesave::writeWhole(prj, bytes.constData(), bytes.size())
+                    && prj.flush() && prj.error() == QFileDevice::NoError;
     if (!ok) {
         why = headercheck::writeProblem(prj);
         prj.cancelWriting();

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include "core/HeaderCheck.h"
 #include "DocTestSupport.h"
 #include "support/TestRegistry.h"
 
@@ -142,7 +144,7 @@ private slots:
         QVERIFY(QDir().mkdir(b));
         Messages msgs;
         doc->setDielConst(5.f);
-        QCOMPARE(msgs.texts, QStringList() << QString("打开数据文件%1失败！- 028").arg(b));
+        QCOMPARE(msgs.texts, QStringList() << QString("打开数据文件%1失败！- 028\n").arg(b) + headercheck::writeProblem(EISDIR));
         QCOMPARE(doc->dielConst(1), 5.f); // kept in memory
         QCOMPARE(headerOf(files.at(2).absoluteFilePath()).dielConst(), 5.f);
         doc->setLeftRulerUnit(2);

@@ -72,7 +72,7 @@ private slots:
             return m;
         });
         QVERIFY(ranToEnd(r));
-        QCOMPARE(r["alarms"].toStringList(), QStringList{u8("创建项目文件") + prj + u8("失败！- 086")});
+        QCOMPARE(r["alarms"].toStringList(), QStringList{u8("创建项目文件") + prj + u8("失败！- 086\n") + disk.shortageReason()});
         QVERIFY(r["kept"].toBool());
         QCOMPARE(readAll(prj), good);
         // No data was imported after the failure, and no temporary file stayed.
@@ -139,7 +139,7 @@ private slots:
             return jobResult(runRecorded(t));
         });
         QVERIFY(ranToEnd(r));
-        QCOMPARE(r["alarms"].toStringList(), QStringList{u8("创建现场文件") + out + u8("失败！")});
+        QCOMPARE(r["alarms"].toStringList(), QStringList{u8("创建现场文件") + out + u8("失败！\n") + disk.shortageReason()});
         QCOMPARE(readAll(out), good);
         QCOMPARE(entriesOf(disk.filePath("proc")), QStringList{"line-P.grd"});
     }
@@ -158,7 +158,8 @@ private slots:
             return jobResult(runRecorded(t));
         });
         QVERIFY(ranToEnd(r));
-        QCOMPARE(r["alarms"].toStringList(), QStringList{exportFailedText({u8("创建CSV文件") + folder + u8("/line-1.csv失败！- 088")})});
+        QCOMPARE(r["alarms"].toStringList(),
+                 QStringList{exportFailedText({u8("创建CSV文件") + folder + u8("/line-1.csv失败！- 088\n") + disk.shortageReason()})});
         QCOMPARE(entriesOf(folder), QStringList());
     }
 
