@@ -5,6 +5,7 @@
 #include "core/SafeSave.h"
 #include "core/StepCheck.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 
@@ -85,9 +86,15 @@ bool write(const QString &path, const QList<QProcessParam *> &steps, QString *re
     };
     if (!f.open(QIODevice::WriteOnly))
         return fail(headercheck::writeProblem(f));
-    if (!QProcessParam::writeList(&f, steps)) {
+    // Made first, then written whole: a write cut short is tried again and
+    // so fails with the system's reason.
+    QByteArray bytes;
+    QBuffer made(&bytes);
+    made.open(QIODevice::WriteOnly);
+    if (!QProcessParam::writeList(&made, steps) || !safesave::writeWhole(f, bytes.constData(), bytes.size())) {
         const QString why = headercheck::writeProblem(f);
         f.cancelWriting();
+        f.commit();
         return fail(why);
     }
     QString error;

@@ -200,7 +200,7 @@ private slots:
         const QString a = profile("u.grd", 10);
         r = run(imageExportSteps(snapshotOf({a}), path("fmt"), "u", 0, 9, 5, 0, false, "xyz"));
         const QString fmt = path(u8("fmt/u-导出剖面/u-"));
-        const QString unknown = headercheck::systemWriteProblem(QStringLiteral("Unsupported image format"));
+        const QString unknown = headercheck::systemWriteProblem(QCoreApplication::translate("QImageWriter", "Unsupported image format"));
         QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("保存图片") + fmt + u8("1.xyz失败！- 073\n") + unknown,
                                                              u8("保存图片") + fmt + u8("2.xyz失败！- 073\n") + unknown})});
         QCOMPARE(entriesOf(path(QString::fromUtf8("fmt/u-导出剖面"))), QStringList());

@@ -154,7 +154,7 @@ private slots:
         log.saveAnswer = dir.path() + "/shot.xyz"; // no writer for the suffix
         w.onCompleteCature(region);
         QCOMPARE(log.texts().last(), QString("保存截图%1失败！- 114\n").arg(log.saveAnswer)
-                                         + headercheck::systemWriteProblem(QStringLiteral("Unsupported image format")));
+                                         + headercheck::systemWriteProblem(QCoreApplication::translate("QImageWriter", "Unsupported image format")));
         QVERIFY(!QFile::exists(log.saveAnswer));
         log.saveAnswer = dir.path() + "/missing/shot.png";
         w.onCompleteCature(region);
