@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <cerrno>
 #include <cmath>
 
@@ -153,6 +154,25 @@ QString openProblem(const QFileDevice &file)
 QString writeProblem(int error)
 {
     return error == 0 ? QString() : systemWriteProblem(qt_error_string(error));
+}
+
+QString shortWriteProblem(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (fi.isFile()) {
+        // The file is a writer's discarded output: writing on at its end
+        // meets what stopped the writer (a full disk, the size limit).
+        QFile f(path);
+        if (f.open(QIODevice::Append | QIODevice::Unbuffered)) {
+            const QByteArray block(64 * 1024, '\0');
+            for (int i = 0; i < 16; ++i)
+                if (f.write(block) != block.size() && f.error() != QFileDevice::NoError)
+                    return writeProblem(f);
+        }
+    }
+    if (QStorageInfo(fi.isDir() ? path : fi.absolutePath()).bytesAvailable() == 0)
+        return writeProblem(ENOSPC);
+    return writeProblem(EIO);
 }
 
 QStringList differences(const RadarHeader &file, const RadarHeader &ref)

@@ -42,7 +42,6 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QStandardPaths>
-#include <QStorageInfo>
 #include <QTabBar>
 #include <QTimerEvent>
 #include <QWidgetAction>
@@ -89,7 +88,7 @@ QString settingsWriteProblem(const QString &file)
         return headercheck::writeProblem(errno);
     if (QFileInfo::exists(file) && ::access(QFile::encodeName(file).constData(), W_OK) != 0)
         return headercheck::writeProblem(errno);
-    return headercheck::writeProblem(QStorageInfo(folder).bytesAvailable() == 0 ? ENOSPC : EIO);
+    return headercheck::shortWriteProblem(folder);
 }
 
 QIcon res(const char *name) { return QIcon(QStringLiteral(":/res/%1").arg(QLatin1String(name))); }

@@ -16,7 +16,6 @@
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QStorageInfo>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -551,9 +550,9 @@ bool OoxmlWordBackend::saveAs(const QString &filePath, QString *error)
     }
     // Only a whole package, on disk, replaces the output.
     if (!safesave::zipComplete(temp)) {
-        const int why = QStorageInfo(out.absolutePath()).bytesAvailable() == 0 ? ENOSPC : EIO;
+        const QString why = headercheck::shortWriteProblem(temp);
         QFile::remove(temp);
-        return fail(headercheck::writeProblem(why));
+        return fail(why);
     }
     // The finished package takes the output's place in one step.
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(out.absoluteFilePath()).constData()) != 0) {

@@ -11,7 +11,6 @@
 #include <QMap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QStorageInfo>
 #include <QXmlStreamReader>
 
 #include <cerrno>
@@ -401,8 +400,7 @@ bool Document::saveAs(const QString &fileName) const
     // The writer may not see every failed write (a full disk): the package
     // replaces the target only when it is whole.
     if (!safesave::zipComplete(tmp) || !partsWellFormed(tmpName)) {
-        const bool full = QStorageInfo(dir).bytesAvailable() == 0;
-        d->error = headercheck::writeProblem(closeErrno ? closeErrno : full ? ENOSPC : EIO);
+        d->error = closeErrno ? headercheck::writeProblem(closeErrno) : headercheck::shortWriteProblem(tmp);
         QFile::remove(tmp);
         return false;
     }
