@@ -3,6 +3,7 @@
 #include "batch/BatchMethodDialog.h"
 #include "batch/ProcessFlowFile.h"
 #include "batch/StepNameTable.h"
+#include "core/HeaderCheck.h"
 #include "core/Constants.h"
 #include "core/Mark.h"
 #include "core/QProcessParam.h"
@@ -604,10 +605,11 @@ bool EasyProcessDialog::saveProcessFlow(const QString &path)
     QList<QProcessParam *> steps;
     if (!chanProcessParams(steps, 0))
         return false;
-    const bool ok = flowfile::write(path, steps);
+    QString why;
+    const bool ok = flowfile::write(path, steps, &why);
     qDeleteAll(steps);
     if (!ok)
-        inform(tr("保存处理流程文件") + path + tr("失败！- 061"));
+        inform(headercheck::withReason(tr("保存处理流程文件") + path + tr("失败！- 061"), why));
     return ok;
 }
 

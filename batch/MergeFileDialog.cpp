@@ -10,6 +10,7 @@
 #include "platform/Prompt.h"
 #include "views/FileUtils.h"
 
+#include <cerrno>
 #include <QCheckBox>
 #include <QFile>
 #include <QHBoxLayout>
@@ -268,13 +269,16 @@ void MergeFileDialog::on_pushButton_merge_clicked()
             notice(tr("输出文件不能是待合并的文件！"));
             break;
         case MergeError::CreateOutput:
-            notice(filetoolmsg::createFailed(result.path, QT_TRANSLATE_NOOP("FileTools", "失败！- 003")));
+            notice(headercheck::withReason(
+                filetoolmsg::createFailed(result.path, QT_TRANSLATE_NOOP("FileTools", "失败！- 003")), result.reason));
             break;
         case MergeError::WriteOutput:
             // A write refused says why, as the failure to make the output it
             // is; a folder in the output's place is the old "cannot open".
             if (result.reason.isEmpty())
-                notice(filetoolmsg::openFailed(result.path, QT_TRANSLATE_NOOP("FileTools", "失败！- 023")));
+                notice(headercheck::withReason(
+                    filetoolmsg::openFailed(result.path, QT_TRANSLATE_NOOP("FileTools", "失败！- 023")),
+                    headercheck::writeProblem(EISDIR)));
             else
                 notice(headercheck::withReason(
                     filetoolmsg::createFailed(result.path, QT_TRANSLATE_NOOP("FileTools", "失败！- 003")),

@@ -1,10 +1,12 @@
 #include "batch/ProcessFlowFile.h"
 #include "batch/ProcessMethodDialog.h"
 #include "core/QProcessParam.h"
+#include "core/HeaderCheck.h"
 #include "core/SafeSave.h"
 #include "engine/JobFiles.h"
 #include "core/StepCheck.h"
 
+#include <QBuffer>
 #include <QFile>
 
 namespace flowfile {
@@ -72,11 +74,22 @@ ReadResult read(const QString &path, QList<QProcessParam *> &steps, int *badStep
     return ReadResult::Ok;
 }
 
-bool write(const QString &path, const QList<QProcessParam *> &steps)
+bool write(const QString &path, const QList<QProcessParam *> &steps, QString *reason)
 {
     for (QProcessParam *s : steps)
         s->setType(storedKind(s->type()));
-    return jobfiles::writeFile(path, [&](QIODevice *f) { return QProcessParam::writeList(f, steps); })
+    // Made first, then written whole: a write cut short is tried again and
+    // so fails with the system's reason.
+    QByteArray bytes;
+    QBuffer made(&bytes);
+    made.open(QIODevice::WriteOnly);
+    if (!QProcessParam::writeList(&made, steps)) {
+        if (reason)
+            *reason = headercheck::systemWriteProblem(made.errorString());
+        return false;
+    }
+    return jobfiles::writeFile(
+               path, [&](QIODevice *f) { return safesave::writeWhole(*f, bytes.constData(), bytes.size()); }, reason)
            == jobfiles::CopyResult::Copied;
 }
 

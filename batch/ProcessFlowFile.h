@@ -28,7 +28,8 @@ enum class ReadResult { Ok, Missing, Damaged, Unrunnable };
 ReadResult read(const QString &path, QList<QProcessParam *> &steps, int *badStep = nullptr,
                 QString *badName = nullptr);
 // Writes the steps under their stored kinds (changing the steps' types) into
-// a new file that replaces path only when it was written whole.
-bool write(const QString &path, const QList<QProcessParam *> &steps);
+// a new file that replaces path only when it was written whole; why it was
+// not goes to reason.
+bool write(const QString &path, const QList<QProcessParam *> &steps, QString *reason = nullptr);
 
 } // namespace flowfile

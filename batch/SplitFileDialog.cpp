@@ -3,6 +3,8 @@
 
 #include "BackgroundTask.h"
 #include "FileToolMessages.h"
+#include "engine/MadeFolders.h"
+#include "core/HeaderCheck.h"
 #include "core/Constants.h"
 #include "core/FolderNames.h"
 #include "core/RadarHeader.h"
@@ -343,8 +345,9 @@ void SplitFileDialog::writePieces(const QList<QPair<qint64, qint64>> &ranges, co
         }
         pieces.append({path, ranges.at(i).first, ranges.at(i).second});
     }
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        notice(tr("创建切分文件夹") + folder + tr("失败！"));
+    QString why;
+    if (folder.isEmpty() || !jobfiles::makeFolder(folder, &why)) {
+        notice(headercheck::withReason(tr("创建切分文件夹") + folder + tr("失败！"), why));
         return;
     }
     ui->progressBar->setValue(0);
@@ -363,8 +366,9 @@ void SplitFileDialog::writePieces(const QList<QPair<qint64, qint64>> &ranges, co
             notice(tr("切分文件不能覆盖原文件！"));
             break;
         case filetools::SplitError::CreatePiece:
-            for (const QString &p : qAsConst(result.failedPieces))
-                notice(tr("创建数据切分文件") + p + tr("失败！"));
+            for (int k = 0; k < result.failedPieces.size(); ++k)
+                notice(headercheck::withReason(tr("创建数据切分文件") + result.failedPieces.at(k) + tr("失败！"),
+                                               result.failedReasons.value(k)));
             break;
         case filetools::SplitError::InputShort:
             notice(FileProcessThread::inputShortMessage(input, result.have, result.given));

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <cerrno>
 #include <cmath>
 
@@ -110,9 +111,10 @@ QString roomProblem(int error)
 }
 } // namespace
 
-QString systemWriteProblem(const QString &systemText)
+namespace {
+// The same from the system's text of the error (devices keep only that).
+QString roomProblem(const QString &systemText)
 {
-    // Devices keep only the system's text of the error.
 #ifdef EDQUOT
     const int known[] = {ENOSPC, EDQUOT, EFBIG};
 #else
@@ -121,26 +123,56 @@ QString systemWriteProblem(const QString &systemText)
     for (int error : known)
         if (systemText == qt_error_string(error))
             return roomProblem(error);
-    return tr("无法写入（%1）").arg(systemText);
+    return QString();
+}
+} // namespace
+
+QString systemWriteProblem(const QString &systemText)
+{
+    if (systemText.isEmpty())
+        return QString();
+    const QString room = roomProblem(systemText);
+    return room.isEmpty() ? tr("无法写入（%1）").arg(systemText) : room;
 }
 
 QString writeProblem(const QFileDevice &file)
 {
-    return file.error() == QFileDevice::NoError ? QString() : systemWriteProblem(file.errorString());
+    if (file.error() == QFileDevice::NoError)
+        return QString();
+    return systemWriteProblem(file.errorString());
 }
 
 QString openProblem(const QFileDevice &file)
 {
     if (file.error() == QFileDevice::NoError)
         return QString();
-    const QString room = systemWriteProblem(file.errorString());
-    return room == tr("无法写入（%1）").arg(file.errorString()) ? tr("无法以写入方式打开（%1）").arg(file.errorString())
-                                                                 : room;
+    const QString text = file.errorString();
+    const QString room = roomProblem(text);
+    return room.isEmpty() ? tr("无法以写入方式打开（%1）").arg(text) : room;
 }
 
 QString writeProblem(int error)
 {
     return error == 0 ? QString() : systemWriteProblem(qt_error_string(error));
+}
+
+QString shortWriteProblem(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (fi.isFile()) {
+        // The file is a writer's discarded output: writing on at its end
+        // meets what stopped the writer (a full disk, the size limit).
+        QFile f(path);
+        if (f.open(QIODevice::Append | QIODevice::Unbuffered)) {
+            const QByteArray block(64 * 1024, '\0');
+            for (int i = 0; i < 16; ++i)
+                if (f.write(block) != block.size() && f.error() != QFileDevice::NoError)
+                    return writeProblem(f);
+        }
+    }
+    if (QStorageInfo(fi.isDir() ? path : fi.absolutePath()).bytesAvailable() == 0)
+        return writeProblem(ENOSPC);
+    return writeProblem(EIO);
 }
 
 QStringList differences(const RadarHeader &file, const RadarHeader &ref)

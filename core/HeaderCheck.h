@@ -40,12 +40,18 @@ QString readProblem(const QFileDevice &file);
 // file past the size the file system allows read as such, any other error
 // as the system's text. Empty when the file has no error.
 QString writeProblem(const QFileDevice &file);
-// Why a file could not be created or opened to be written: a full disk and a
-// file-size limit as above, any other error as "无法以写入方式打开（…）".
+// The same for a file that could not be opened for writing.
 QString openProblem(const QFileDevice &file);
-// The same from an errno value (0: empty), or from the system's text of one.
+// The same from an errno value (0: empty), or from the system's text of one
+// (empty: empty).
 QString writeProblem(int error);
 QString systemWriteProblem(const QString &systemText);
+
+// Why writing failed when the writer kept no error of its own. For path a
+// discarded output file: the error met writing on at its end (a full disk,
+// the size this process may write); for a folder or when that succeeds: a
+// full disk, else an input/output error.
+QString shortWriteProblem(const QString &path);
 
 // "name：reason"; the name alone when there is no reason.
 QString named(const QString &name, const QString &reason);

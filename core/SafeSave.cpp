@@ -1,8 +1,11 @@
 #include "core/SafeSave.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <cerrno>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>

@@ -32,8 +32,10 @@ QString saveSideFile(const QString &path, const std::function<bool(QIODevice *)>
         return headercheck::systemWriteProblem(made.errorString());
     jobfiles::WorkingFile f(path);
     QString why;
-    if (!f.open(&why))
-        return why;
+    if (!f.open(&why)) {
+        const QString opening = headercheck::openProblem(f.file());
+        return opening.isEmpty() ? why : opening;
+    }
     if (!safesave::writeWhole(f.file(), bytes.constData(), bytes.size()))
         return headercheck::writeProblem(f.file());
     return f.place(jobfiles::WorkingFile::Place::Replace, &why) == jobfiles::CopyResult::Copied ? QString() : why;

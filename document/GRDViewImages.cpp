@@ -9,6 +9,7 @@
 #include "engine/ProfileSnapshot.h"
 #include "core/Exception.h"
 #include "core/FolderNames.h"
+#include "core/HeaderCheck.h"
 #include "core/Explain.h"
 #include "core/Mark.h"
 #include "core/SafeSave.h"
@@ -219,8 +220,9 @@ bool GRDView::saveScreenPicture(const QImage &picture, QChar letter)
                                                  tr("JPG图像 (*.jpg);;PNG图像 (*.png);;BMP图像 (*.bmp)"));
     if (path.isEmpty())
         return false;
-    if (!jobfiles::saveImage(picture, path)) {
-        prompt::information(nullptr, tr("提示"), tr("保存图像%1失败！- 091").arg(path));
+    QString why;
+    if (!jobfiles::saveImage(picture, path, nullptr, -1, &why)) {
+        prompt::information(nullptr, tr("提示"), headercheck::withReason(tr("保存图像%1失败！- 091").arg(path), why));
         return false;
     }
     return true;
@@ -318,6 +320,7 @@ void GRDView::saveProfile2Jpg()
     QColorPalette palette;
     QImage image(W, Hs, QImage::Format_ARGB32);
     bool ok = !image.isNull();
+    QString why;
     if (ok) {
         image.fill(Qt::white);
         const double f = 65534.0 / 256;
@@ -328,8 +331,9 @@ void GRDView::saveProfile2Jpg()
                 image.setPixel(x, y, palette.color(qBound(0, int(idx), 255)) | 0xff000000u);
             }
         }
-        ok = jobfiles::saveImage(image, path);
+        ok = jobfiles::saveImage(image, path, nullptr, -1, &why);
     }
     if (!ok)
-        prompt::information(nullptr, tr("提示"), tr("保存图像%1失败！- 091").arg(path));
+        prompt::information(nullptr, tr("提示"),
+                            headercheck::withReason(tr("保存图像%1失败！- 091").arg(path), why));
 }

@@ -84,8 +84,9 @@ bool GRDView::processOutNumber(QProcessParam *step, bool &sameFolder, int &numbe
     f.close();
     sameFolder = (h.tag() & 2u) != 0;
     const QString folder = naming::processOutFolder(input, h.tag(), m_fromProject);
-    if (!(m_madeFolders ? m_madeFolders->make(folder) : QDir().mkpath(folder))) {
-        prompt::information(nullptr, tr("提示"), tr("创建处理文件夹") + folder + tr("失败！"));
+    QString why;
+    if (!(m_madeFolders ? m_madeFolders->make(folder, &why) : jobfiles::makeFolder(folder, &why))) {
+        prompt::information(nullptr, tr("提示"), headercheck::withReason(tr("创建处理文件夹") + folder + tr("失败！"), why));
         return false;
     }
     number = naming::nextProcessNumber(naming::regularFiles(folder), naming::processStem(naming::baseName(input.fileName())),
@@ -333,8 +334,9 @@ void GRDView::flattenGround()
 
 bool GRDView::nextFileNumber(const QString &folder, const QString &baseName, const QString &suffix, int &number)
 {
-    if (!QDir().mkpath(folder)) {
-        prompt::information(nullptr, tr("提示"), tr("创建文件夹失败") + folder + tr("失败！"));
+    QString why;
+    if (!jobfiles::makeFolder(folder, &why)) {
+        prompt::information(nullptr, tr("提示"), headercheck::withReason(tr("创建文件夹失败") + folder + tr("失败！"), why));
         return false;
     }
     number = naming::nextExportNumber(naming::regularFiles(folder), baseName, suffix);

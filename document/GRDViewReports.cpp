@@ -5,6 +5,7 @@
 
 #include "core/Constants.h"
 #include "core/Exception.h"
+#include "core/HeaderCheck.h"
 #include "core/FolderNames.h"
 #include "core/Target.h"
 #include "document/ChannelFileKeys.h"
@@ -118,17 +119,16 @@ void notice(const QString &text)
 
 // After files of one export were written: success only when every file was
 // whole (partial, when given, tells what the written files left out);
-// otherwise the failed files with the action and its ending, the files that
-// were written and what they left out (leftOut).
-void reportWritten(const QStringList &written, const QStringList &failed, const QString &action,
-                   const QString &failureEnding, const QString &success, const QString &partial = QString(),
-                   const QString &leftOut = QString())
+// otherwise each failure (its message with its reason), the files that were
+// written and what they left out (leftOut).
+void reportWritten(const QStringList &written, const QStringList &failed, const QString &success,
+                   const QString &partial = QString(), const QString &leftOut = QString())
 {
     if (failed.isEmpty()) {
         notice(partial.isEmpty() ? success : partial);
         return;
     }
-    QString text = action + failed.join(QStringLiteral(", ")) + failureEnding;
+    QString text = failed.join(QLatin1Char('\n'));
     if (!written.isEmpty()) {
         text += QLatin1Char('\n') + GRDView::tr("已写入: ") + written.join(QStringLiteral(", "));
         if (!leftOut.isEmpty())
@@ -149,7 +149,7 @@ bool saveWorkbook(const QXlsx::Document &x, const QString &path)
 {
     if (x.saveAs(path))
         return true;
-    notice(GRDView::tr("保存报表%1失败！- 071").arg(path));
+    notice(headercheck::withReason(GRDView::tr("保存报表%1失败！- 071").arg(path), x.errorString()));
     return false;
 }
 
@@ -425,11 +425,15 @@ void GRDView::exportExcCoor(const QStringList &fileBaseNames)
                 + QString::asprintf(",%.8f,%.8f,%.2f\n", e->lat(), e->lon(), 0.0);
             bytes += codec->fromUnicode(line);
         }
-        const bool ok = writeWholeFile(paths.at(i), bytes);
-        (ok ? written : failed) << paths.at(i);
+        QString why;
+        const bool ok = writeWholeFile(paths.at(i), bytes, &why);
+        if (ok)
+            written << paths.at(i);
+        else
+            failed << headercheck::withReason(tr("创建异常位置文件") + paths.at(i) + tr("失败！- 089"), why);
         leftOut += ok ? without : 0;
     }
-    reportWritten(written, failed, tr("创建异常位置文件"), tr("失败！- 089"), tr("导出异常坐标成功！"),
+    reportWritten(written, failed, tr("导出异常坐标成功！"),
                   leftOut > 0 ? tr("导出异常坐标完成，%1个异常无位置，未导出！").arg(leftOut) : QString(),
                   positionsLeftOut(leftOut));
 }
@@ -472,11 +476,15 @@ void GRDView::exportExcKml(const QStringList &fileBaseNames)
             text += QStringLiteral("        </Placemark>\n");
         }
         text += QStringLiteral("  </Document>\n</kml>");
-        const bool ok = writeWholeFile(paths.at(i), text.toUtf8());
-        (ok ? written : failed) << paths.at(i);
+        QString why;
+        const bool ok = writeWholeFile(paths.at(i), text.toUtf8(), &why);
+        if (ok)
+            written << paths.at(i);
+        else
+            failed << headercheck::withReason(tr("创建KML文件") + paths.at(i) + tr("失败！- 090"), why);
         leftOut += ok ? without : 0;
     }
-    reportWritten(written, failed, tr("创建KML文件"), tr("失败！- 090"), tr("导出KML文件成功！"),
+    reportWritten(written, failed, tr("导出KML文件成功！"),
                   leftOut > 0 ? tr("导出KML文件完成，%1个异常无位置，未导出！").arg(leftOut) : QString(),
                   positionsLeftOut(leftOut));
 }

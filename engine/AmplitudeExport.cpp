@@ -7,6 +7,7 @@
 #include "core/HeaderCheck.h"
 #include "TraceIO.h"
 #include "core/FolderNames.h"
+#include "core/HeaderCheck.h"
 #include "core/Local8Bit.h"
 #include "core/SafeSave.h"
 
@@ -156,13 +157,13 @@ void FileProcessThread::exportAmplitudeCsv()
             folder += QStringLiteral("/CH%1").arg(c + 1, 2, 10, QLatin1Char('0'));
         // An earlier export of this name is replaced; anything else in its
         // folder stays and the user is told.
-        staged.prepare(top, folder,
-                       {folder,
+        staged.prepare({folder,
                         QRegularExpression(
                             QStringLiteral("^%1(-\\d+){1,2}\\.csv$").arg(QRegularExpression::escape(p->name))),
                         {}});
-        if (!QDir().mkpath(folder)) {
-            exportProblem(tr("创建文件夹") + folder + tr("失败！- 087"));
+        QString why;
+        if (!staged.folders.make(folder, &why)) {
+            exportProblem(headercheck::withReason(tr("创建文件夹") + folder + tr("失败！- 087"), why));
             failed = true;
             stepDone(step);
             continue;

@@ -4,6 +4,7 @@
 // becomes a numbered "-B" output with the source's results and history.
 #include "FileProcessThread.h"
 #include "JobFiles.h"
+#include "MadeFolders.h"
 #include "Leftovers.h"
 #include "MarkIO.h"
 #include "OutputGeometry.h"
@@ -156,8 +157,9 @@ QString FileProcessThread::batchOutputName(const QString &path, const QString &f
 
 int FileProcessThread::nextBatchNumber(const QString &path, const QString &folder)
 {
-    if (!QDir().mkpath(folder)) {
-        emit showProcessAlarm(tr("创建批量处理文件夹") + folder + tr("失败！- 080"));
+    QString why;
+    if (!jobfiles::makeFolder(folder, &why)) {
+        emit showProcessAlarm(headercheck::withReason(tr("创建批量处理文件夹") + folder + tr("失败！- 080"), why));
         return 0;
     }
     const QFileInfo src(path);
@@ -364,8 +366,9 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
     });
     if (folderMade && !m_batchMadeFolders.contains(folder))
         m_batchMadeFolders << folder;
-    if (!QDir().mkpath(folder)) {
-        emit showProcessAlarm(tr("创建批量处理文件夹") + folder + tr("失败！- 080"));
+    QString folderWhy;
+    if (!jobfiles::makeFolder(folder, &folderWhy)) {
+        emit showProcessAlarm(headercheck::withReason(tr("创建批量处理文件夹") + folder + tr("失败！- 080"), folderWhy));
         return;
     }
     const QFileInfo src(path);
@@ -499,12 +502,14 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
     QString name;
     bool placed = false;
     bool historyWritten = false;
+    QString historyWhy;
     for (int attempt = 0; attempt < NameAttempts && !placed; ++attempt) {
         const QString candidate = freeOutput();
         // What an interrupted run left there, now that its writer is gone.
         removeStaleOutput(candidate, batchSideFiles(candidate));
-        if (!adoptOutputFile(candidate, name.isEmpty() ? inPath : partialOutputPath(name))) {
-            emit showProcessAlarm(tr("创建数据文件") + candidate + tr("失败！- 002"));
+        QString adoptWhy;
+        if (!adoptOutputFile(candidate, name.isEmpty() ? inPath : partialOutputPath(name), &adoptWhy)) {
+            emit showProcessAlarm(headercheck::withReason(tr("创建数据文件") + candidate + tr("失败！- 002"), adoptWhy));
             discardOutputFile(name);
             removeWorkFiles();
             return;
@@ -529,7 +534,7 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         }
         historyWritten = false;
         if (!lost && historyBuilt) {
-            switch (jobfiles::writeNew(nameBase + QStringLiteral(".dpm"), newHistory)) {
+            switch (jobfiles::writeNew(nameBase + QStringLiteral(".dpm"), newHistory, &historyWhy)) {
             case jobfiles::CopyResult::Copied:
                 made << nameBase + QStringLiteral(".dpm");
                 historyWritten = true;
@@ -572,8 +577,10 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
     if (!historyRead)
         emit showProcessAlarm(tr("处理信息未能读取，处理结果%1不带处理信息！- 100").arg(name));
     else if (!historyWritten)
-        emit showProcessAlarm(tr("保存处理信息文件%1失败！- 074")
-                                  .arg(folder + QLatin1Char('/') + QFileInfo(name).baseName() + QStringLiteral(".dpm")));
+        emit showProcessAlarm(headercheck::withReason(
+            tr("保存处理信息文件%1失败！- 074")
+                .arg(folder + QLatin1Char('/') + QFileInfo(name).baseName() + QStringLiteral(".dpm")),
+            historyWhy));
     for (const QString &chan : qAsConst(m_chanFiles))
         if (QFileInfo(chan).absoluteFilePath() == src.absoluteFilePath()) {
             m_outFiles.append(name);

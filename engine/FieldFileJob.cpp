@@ -3,6 +3,7 @@
 // the trace index file is copied.
 #include "FileProcessThread.h"
 #include "JobFiles.h"
+#include "MadeFolders.h"
 #include "core/HeaderCheck.h"
 #include "core/TraceIndexRecord.h"
 #include "core/SafeSave.h"
@@ -29,20 +30,6 @@ qint64 readFull(QIODevice &dev, char *buf, qint64 max)
 
 // A folder the job made and left without a file is removed again when the
 // job ends, so that a failed or stopped run leaves nothing behind.
-class MadeFolder {
-public:
-    explicit MadeFolder(const QString &path) : m_path(path), m_made(!QFileInfo(path).isDir()) {}
-    ~MadeFolder()
-    {
-        if (m_made)
-            QDir().rmdir(m_path); // only succeeds when empty
-    }
-    bool make() const { return QDir().mkpath(m_path); }
-
-private:
-    QString m_path;
-    bool m_made;
-};
 } // namespace
 
 void FileProcessThread::processRealtimeFiles()
@@ -53,9 +40,11 @@ void FileProcessThread::processRealtimeFiles()
         return;
 
     const QString folder = QFileInfo(m_steps.first()->outFilePath()).path();
-    const MadeFolder made(folder);
-    if (!made.make()) {
-        emit showProcessAlarm(tr("创建处理文件夹") + folder + tr("失败！"));
+    // Goes again when nothing was written into it.
+    jobfiles::MadeFolders made;
+    QString why;
+    if (!made.make(folder, &why)) {
+        emit showProcessAlarm(headercheck::withReason(tr("创建处理文件夹") + folder + tr("失败！"), why));
         return;
     }
 
@@ -82,8 +71,9 @@ void FileProcessThread::processRealtimeFiles()
         // The copy is written under a temporary name and appears only when
         // complete; the input itself is never the target.
         jobfiles::WorkingFile out(outPath);
-        if (jobfiles::sameFile(inPath, outPath) || !out.open()) {
-            emit showProcessAlarm(tr("创建现场文件") + outPath + tr("失败！"));
+        QString why;
+        if (jobfiles::sameFile(inPath, outPath) || !out.open(&why)) {
+            emit showProcessAlarm(headercheck::withReason(tr("创建现场文件") + outPath + tr("失败！"), why));
             return;
         }
         RadarHeader outHeader = header;
@@ -106,8 +96,10 @@ void FileProcessThread::processRealtimeFiles()
         in.close();
         if (m_stop.load())
             return;
-        if (!ok || out.place() != jobfiles::CopyResult::Copied) {
-            emit showProcessAlarm(tr("创建现场文件") + outPath + tr("失败！"));
+        if (!ok)
+            why = headercheck::writeProblem(out.file());
+        if (!ok || out.place(jobfiles::WorkingFile::Place::Replace, &why) != jobfiles::CopyResult::Copied) {
+            emit showProcessAlarm(headercheck::withReason(tr("创建现场文件") + outPath + tr("失败！"), why));
             return;
         }
 
@@ -115,8 +107,9 @@ void FileProcessThread::processRealtimeFiles()
         if (QFileInfo::exists(idx)) {
             const QFileInfo o(outPath);
             const QString target = o.path() + QLatin1Char('/') + o.baseName() + QStringLiteral(".idx");
-            if (jobfiles::copyNew(idx, target) == jobfiles::CopyResult::Failed) {
-                emit showProcessAlarm(tr("拷贝文件") + idx + tr("失败！- 055"));
+            QString copyWhy;
+            if (jobfiles::copyNew(idx, target, &copyWhy) == jobfiles::CopyResult::Failed) {
+                emit showProcessAlarm(headercheck::withReason(tr("拷贝文件") + idx + tr("失败！- 055"), copyWhy));
                 failed = true;
             }
         }

@@ -101,11 +101,8 @@ void FileProcessThread::clearEarlierExport(const QString &folder, const QRegular
         exportProblem(tr("导出文件夹") + folder + tr("中有其他文件，已保留！"));
 }
 
-void FileProcessThread::StagedExport::prepare(const QString &top, const QString &folder, const Earlier &replaces)
+void FileProcessThread::StagedExport::prepare(const Earlier &replaces)
 {
-    for (const QString &dir : {top, folder})
-        if (!QFileInfo::exists(dir) && !madeFolders.contains(dir))
-            madeFolders.prepend(dir);
     earlier.append(replaces);
     leftovers::removeIn(replaces.folder);
 }
@@ -114,16 +111,18 @@ QString FileProcessThread::finishStagedExport(StagedExport &e, bool complete, QS
 {
     if (!complete) {
         e.files.discard();
-        for (const QString &dir : qAsConst(e.madeFolders))
-            QDir().rmdir(dir); // only while empty
+        e.folders.removeEmpty();
         return QString();
     }
     QList<QStringList> keep;
     for (const StagedExport::Earlier &r : qAsConst(e.earlier))
         keep.append(e.files.targetsIn(r.folder));
     QString notPlaced;
-    if (!e.files.commit(&notPlaced, reason))
+    if (!e.files.commit(&notPlaced, reason)) {
+        e.folders.removeEmpty();
         return notPlaced;
+    }
+    e.folders.keep();
     for (int k = 0; k < e.earlier.size(); ++k)
         clearEarlierExport(e.earlier.at(k).folder, e.earlier.at(k).own, e.earlier.at(k).ownDirs, keep.at(k));
     return QString();

@@ -13,6 +13,7 @@
 #include "core/QProcessParam.h"
 #include "core/RadarHeader.h"
 #include "engine/JobFiles.h"
+#include "engine/MadeFolders.h"
 #include "detection/Detection.h"
 
 #include <QFileInfo>
@@ -332,11 +333,13 @@ private:
             QStringList ownDirs;
         };
         QList<Earlier> earlier;
-        QStringList madeFolders; // made by this run, removed again when it fails
-        // Before folder (inside top) is made and written to: notes what the
-        // run makes and the earlier files it replaces, and removes the
-        // temporary files of a run that was killed.
-        void prepare(const QString &top, const QString &folder, const Earlier &replaces);
+        // The folders this run makes (folders.make), every missing level of
+        // them; removed again when it fails.
+        jobfiles::MadeFolders folders;
+        // Before a folder is made and written to: notes the earlier files
+        // the run replaces there, and removes the temporary files of a run
+        // that was killed.
+        void prepare(const Earlier &replaces);
     };
     // When complete, puts the new files in place and removes the earlier
     // ones they replace (clearEarlierExport); returns the target that could

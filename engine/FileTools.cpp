@@ -249,7 +249,8 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
 
     for (const SplitPiece &p : pieces) {
         auto tmp = std::make_unique<jobfiles::WorkingFile>(p.path);
-        bool ok = tmp->open();
+        QString why;
+        bool ok = tmp->open(&why);
         if (ok) {
             RadarHeader h = header;
             h.setPegRange(pegOfTraces(header, traces, p.first, p.count));
@@ -284,10 +285,15 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
             if (progress)
                 progress(done, total);
         }
-        ok = tmp->finish() && ok;
+        const bool readFailed = ok == false && in.error() != QFileDevice::NoError;
+        if (ok)
+            ok = tmp->finish(&why);
+        else if (why.isEmpty())
+            why = headercheck::writeProblem(tmp->file());
         if (!ok) {
             done += left;
             res.failedPieces << p.path;
+            res.failedReasons << (why.isEmpty() && readFailed ? headercheck::readProblem(in) : why);
             continue;
         }
         written.push_back(std::move(tmp));
@@ -296,9 +302,13 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
         res.status = Status::Stopped;
         return res;
     }
-    for (auto &w : written)
-        if (w->place() != jobfiles::CopyResult::Copied)
+    for (auto &w : written) {
+        QString why;
+        if (w->place(jobfiles::WorkingFile::Place::Replace, &why) != jobfiles::CopyResult::Copied) {
             res.failedPieces << w->target();
+            res.failedReasons << why;
+        }
+    }
     if (!res.failedPieces.isEmpty()) {
         res.error = SplitError::CreatePiece;
         return res;

@@ -36,7 +36,7 @@ struct MergeResult {
     MergeError error = MergeError::None;
     QString path; // the file the error is about
     QString reason; // Mismatch: the fields that differ; OpenInput: what is wrong with the file;
-                    // WriteOutput: why a write was refused (empty for a folder in its place)
+                    // CreateOutput, WriteOutput: why a write was refused (empty for a folder in its place)
     qint64 have = 0, given = 0; // InputShort: whole traces the input holds now, and held when checked
 };
 
@@ -68,6 +68,7 @@ struct SplitResult {
     SplitError error = SplitError::None;
     QString path;
     QStringList failedPieces;
+    QStringList failedReasons; // why each failed piece failed
     qint64 have = 0, given = 0; // InputShort: whole traces the input holds now, and held when opened
 };
 

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -321,10 +323,10 @@ void removePutOff()
         it = QFile::remove(*it) || !QFileInfo::exists(*it) ? list.erase(it) : std::next(it);
 }
 
-CopyResult writeNew(const QString &path, const QByteArray &bytes)
+CopyResult writeNew(const QString &path, const QByteArray &bytes, QString *reason)
 {
     return writeFile(
-        path, [&](QIODevice *out) { return safesave::writeWhole(*out, bytes.constData(), bytes.size()); }, nullptr,
+        path, [&](QIODevice *out) { return safesave::writeWhole(*out, bytes.constData(), bytes.size()); }, reason,
         WorkingFile::Place::New);
 }
 
@@ -351,7 +353,7 @@ bool WorkingFile::open(QString *reason)
         return true;
     }
     if (reason)
-        *reason = headercheck::openProblem(m_file);
+        *reason = headercheck::writeProblem(m_file);
     return false;
 }
 
@@ -444,14 +446,39 @@ CopyResult writeFile(const QString &path, const std::function<bool(QIODevice *)>
     return f.place(how, reason);
 }
 
+QByteArray encodeImage(const QImage &image, const QByteArray &format, int quality, QString *reason)
+{
+    const QByteArray fmt = format.toLower();
+    QString why;
+    QByteArray bytes;
+    if (fmt.isEmpty() || !QImageWriter::supportedImageFormats().contains(fmt)) {
+        why = QCoreApplication::translate("QImageWriter", "Unsupported image format");
+    } else if (!image.isNull()) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, fmt);
+        writer.setQuality(quality);
+        if (!writer.write(image)) {
+            why = writer.errorString();
+            bytes.clear();
+        }
+    }
+    if (reason && bytes.isEmpty())
+        *reason = headercheck::systemWriteProblem(why);
+    return bytes;
+}
+
 bool saveImage(const QImage &image, const QString &path, const char *format, int quality, QString *reason)
 {
-    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
-    const QByteArray fmt = format && *format ? QByteArray(format) : suffix;
-    if (image.isNull() || fmt.isEmpty())
+    const QByteArray fmt = format && *format ? QByteArray(format) : QFileInfo(path).suffix().toLatin1();
+    // Encoded first, then written whole: a write the disk cuts short is
+    // tried again and so fails with the system's reason.
+    const QByteArray bytes = encodeImage(image, fmt, quality, reason);
+    if (bytes.isEmpty())
         return false;
     return writeFile(
-               path, [&](QIODevice *dev) { return image.save(dev, fmt.constData(), quality); }, reason)
+               path, [&](QIODevice *dev) { return safesave::writeWhole(*dev, bytes.constData(), bytes.size()); },
+               reason)
            == CopyResult::Copied;
 }
 

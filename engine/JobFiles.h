@@ -113,8 +113,9 @@ enum class MoveResult { Moved, Exists, Failed };
 MoveResult moveNew(const QString &from, const QString &to, QString *reason = nullptr);
 
 // Writes bytes as a new file path, never replacing a file (Exists when path
-// exists): written under a temporary name, on disk, then renamed.
-CopyResult writeNew(const QString &path, const QByteArray &bytes);
+// exists): written under a temporary name, on disk, then renamed. reason
+// (when given): why it failed.
+CopyResult writeNew(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
 
 // Removes the files of folder whose whole names match pattern, unless their
 // writer may still be writing them (mayBeWritten). Returns how many were removed.
@@ -174,6 +175,9 @@ private:
 // Place::New, never). reason: why it failed.
 CopyResult writeFile(const QString &path, const std::function<bool(QIODevice *)> &write, QString *reason = nullptr,
                      WorkingFile::Place how = WorkingFile::Place::Replace);
+// An image encoded in format (a file suffix, any case); empty, with reason,
+// when it cannot be.
+QByteArray encodeImage(const QImage &image, const QByteArray &format, int quality = -1, QString *reason = nullptr);
 // Saves an image the same way; the format follows the file's suffix when none is given.
 bool saveImage(const QImage &image, const QString &path, const char *format = nullptr, int quality = -1,
                QString *reason = nullptr);

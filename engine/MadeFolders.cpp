@@ -1,19 +1,68 @@
 #include "MadeFolders.h"
+#include "core/HeaderCheck.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace jobfiles {
+
+namespace {
+// Why path cannot be made: the system's error of the first level that does
+// not exist and cannot be made now.
+QString folderProblem(const QString &path)
+{
+    QStringList missing;
+    for (QString dir = QDir::cleanPath(QFileInfo(path).absoluteFilePath()); !QFileInfo(dir).isDir();) {
+        missing.prepend(dir);
+        const QString parent = QFileInfo(dir).path();
+        if (parent == dir)
+            break;
+        dir = parent;
+    }
+    int error = ENOTDIR;
+    QStringList made; // only to see why: removed again
+    for (const QString &dir : qAsConst(missing)) {
+        if (QFileInfo::exists(dir)) { // a file in a folder's place
+            error = ENOTDIR;
+            break;
+        }
+        if (::mkdir(QFile::encodeName(dir).constData(), 0777) != 0) {
+            error = errno;
+            break;
+        }
+        made.prepend(dir);
+    }
+    for (const QString &dir : qAsConst(made))
+        ::rmdir(QFile::encodeName(dir).constData());
+    return headercheck::writeProblem(error);
+}
+} // namespace
+
+bool makeFolder(const QString &path, QString *reason)
+{
+    if (!path.isEmpty() && QDir().mkpath(path) && QFileInfo(path).isDir())
+        return true;
+    if (reason)
+        *reason = path.isEmpty() ? headercheck::writeProblem(ENOENT) : folderProblem(path);
+    return false;
+}
 
 MadeFolders::~MadeFolders()
 {
     removeEmpty();
 }
 
-bool MadeFolders::make(const QString &path)
+bool MadeFolders::make(const QString &path, QString *reason)
 {
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        if (reason)
+            *reason = headercheck::writeProblem(ENOENT);
         return false;
+    }
     // The levels missing now, the deepest first.
     QStringList missing;
     for (QString dir = QDir::cleanPath(QFileInfo(path).absoluteFilePath()); !QFileInfo::exists(dir);) {
@@ -31,7 +80,11 @@ bool MadeFolders::make(const QString &path)
         if (QFileInfo(dir).isDir())
             made << dir;
     m_made = made + m_made;
-    return ok && QFileInfo(path).isDir();
+    if (ok && QFileInfo(path).isDir())
+        return true;
+    if (reason)
+        *reason = folderProblem(path);
+    return false;
 }
 
 void MadeFolders::removeEmpty()

@@ -15,8 +15,8 @@ public:
     MadeFolders &operator=(const MadeFolders &) = delete;
 
     // Makes path with its missing parents, noting each one made; false when
-    // it cannot be made.
-    bool make(const QString &path);
+    // it cannot be made, with why in reason when given.
+    bool make(const QString &path, QString *reason = nullptr);
     // The folders made stay (the job completed).
     void keep() { m_made.clear(); }
     // Removes the made folders that are empty, the deepest first.
@@ -27,5 +27,10 @@ public:
 private:
     QStringList m_made;
 };
+
+// Makes path with its missing parents; false when it cannot be made, with
+// why (the system's error of the first level that could not be made) in
+// reason when given.
+bool makeFolder(const QString &path, QString *reason = nullptr);
 
 } // namespace jobfiles

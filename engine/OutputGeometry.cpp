@@ -241,11 +241,11 @@ bool createOutputFile(const QString &path, const OutputShape &shape, QString *re
     return true;
 }
 
-bool adoptOutputFile(const QString &path, const QString &file)
+bool adoptOutputFile(const QString &path, const QString &file, QString *reason)
 {
     const QString temp = jobfiles::writerTemporaryPath(path);
     const jobfiles::TemporaryHold hold(temp);
-    if (jobfiles::moveNew(file, temp) != jobfiles::MoveResult::Moved)
+    if (jobfiles::moveNew(file, temp, reason) != jobfiles::MoveResult::Moved)
         return false;
     {
         // file may have been the temporary file of another output.

@@ -63,8 +63,9 @@ bool createOutputFile(const QString &path, const OutputShape &shape, QString *re
 
 // Makes file, a complete output this process wrote under a name of its own,
 // the temporary file of path (renamed to a new temporary name of path), as if
-// createOutputFile had made it. False, leaving file alone, when it cannot.
-bool adoptOutputFile(const QString &path, const QString &file);
+// createOutputFile had made it. False, leaving file alone, when it cannot;
+// reason (when given): why.
+bool adoptOutputFile(const QString &path, const QString &file, QString *reason = nullptr);
 
 enum class OutputPlacement {
     Placed, // the temporary file is path now

@@ -5,11 +5,11 @@
 #include "FileProcessThread.h"
 #include "JobFiles.h"
 #include "Leftovers.h"
-#include "core/HeaderCheck.h"
 #include "QImageView.h"
 #include "TraceIO.h"
 #include "core/Exception.h"
 #include "core/FolderNames.h"
+#include "core/HeaderCheck.h"
 #include "core/Explain.h"
 #include "core/Layer.h"
 #include "core/Local8Bit.h"
@@ -24,6 +24,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -113,8 +114,8 @@ std::unique_ptr<Explain> copyExplain(const Explain &explain) { return copyByReco
 namespace {
 QString channelFolder(int chan) { return QStringLiteral("CH%1").arg(chan + 1, 2, 10, QLatin1Char('0')); }
 
-// Saves under a temporary name in the same folder, then replaces the target.
-
+// A picture too large to be made in memory.
+QString noRoomForPicture() { return headercheck::writeProblem(ENOMEM); }
 } // namespace
 
 void FileProcessThread::exportProfileImages()
@@ -128,7 +129,7 @@ void FileProcessThread::exportProfileImages()
     // Pictures saved per step and section (their temporary paths), for the
     // merged pictures.
     std::vector<QStringList> saved(static_cast<size_t>(n));
-    auto pictureFailed = [&](const QString &path, const QString &why = QString()) {
+    auto pictureFailed = [&](const QString &path, const QString &why) {
         exportProblem(headercheck::withReason(tr("保存图片") + path + tr("失败！- 073"), why));
         failed = true;
     };
@@ -142,10 +143,13 @@ void FileProcessThread::exportProfileImages()
     auto stagePicture = [&](const QImage &image, const QString &target,
                             const QString &format) -> jobfiles::WorkingFile * {
         why.clear();
+        const QByteArray bytes = jobfiles::encodeImage(image, format.toLatin1(), -1, &why);
+        if (bytes.isEmpty())
+            return nullptr;
         jobfiles::WorkingFile *f = staged.files.stage(target, &why);
         if (!f)
             return nullptr;
-        if (!image.save(&f->file(), format.toLower().toLatin1().constData())) {
+        if (!safesave::writeWhole(f->file(), bytes.constData(), bytes.size())) {
             why = headercheck::writeProblem(f->file());
             return nullptr;
         }
@@ -179,11 +183,12 @@ void FileProcessThread::exportProfileImages()
             QStringList chanDirs;
             for (int k = 0; k < snap->chanCount(); ++k)
                 chanDirs << channelFolder(k);
-            staged.prepare(top, top, {top, own, chanDirs});
+            staged.prepare({top, own, chanDirs});
         }
-        staged.prepare(top, folder, {folder, own, {}});
-        if (!QDir().mkpath(folder)) {
-            exportProblem(tr("创建文件夹") + folder + tr("失败！- 087"));
+        staged.prepare({folder, own, {}});
+        QString folderWhy;
+        if (!staged.folders.make(folder, &folderWhy)) {
+            exportProblem(headercheck::withReason(tr("创建文件夹") + folder + tr("失败！- 087"), folderWhy));
             failed = true;
             stepDone(step);
             continue;
@@ -233,7 +238,7 @@ void FileProcessThread::exportProfileImages()
             if (qint64(size.width()) * height <= imageexport::MaxPixels)
                 image = QImage(size.width(), height, QImage::Format_RGB32);
             if (image.isNull()) {
-                pictureFailed(file);
+                pictureFailed(file, noRoomForPicture());
                 break; // the channel's remaining sections are skipped
             }
             image.fill(Qt::white);
@@ -304,7 +309,7 @@ void FileProcessThread::exportProfileImages()
                 if (width > 0 && qint64(width) * bandHeight * n <= imageexport::MaxPixels)
                     merged = QImage(width, bandHeight * n, QImage::Format_ARGB32);
                 if (merged.isNull()) {
-                    pictureFailed(mergedFile);
+                    pictureFailed(mergedFile, noRoomForPicture());
                 } else {
                     merged.fill(Qt::transparent);
                     {

@@ -10,6 +10,7 @@
 #include "core/SafeSave.h"
 #include "core/TraceIndexRecord.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,8 +23,9 @@ void FileProcessThread::createProject()
     // The folders this creation makes go again when it fails (only while
     // empty: a folder that was there before, or that someone filled, stays).
     jobfiles::MadeFolders made;
-    if (!made.make(folder)) {
-        emit showProcessAlarm(tr("创建项目文件夹") + folder + tr("失败！- 081"));
+    QString why;
+    if (!made.make(folder, &why)) {
+        emit showProcessAlarm(headercheck::withReason(tr("创建项目文件夹") + folder + tr("失败！- 081"), why));
         return;
     }
 
@@ -41,9 +43,10 @@ void FileProcessThread::createProject()
     };
     for (const Sub &s : subs) {
         const QString path = foldernames::in(folder, s.kind);
-        if (!made.make(path)) {
+        if (!made.make(path, &why)) {
             const bool images = &s == &subs[3];
-            emit showProcessAlarm(tr(s.action) + (images ? path : folder) + tr("失败！- 085"));
+            emit showProcessAlarm(
+                headercheck::withReason(tr(s.action) + (images ? path : folder) + tr("失败！- 085"), why));
             return;
         }
     }
@@ -63,21 +66,27 @@ void FileProcessThread::createProject()
     // copied: a creation that fails leaves no project file (an earlier one of
     // the same name stays) and none of the copies it made. Its bytes are
     // written out before the copies start, so a full disk is met here first.
-    jobfiles::WorkingFile prj(m_projectPath);
-    bool ok = prj.open() && header.write(&prj.file());
-    if (ok) {
+    QByteArray bytes;
+    {
+        QBuffer made(&bytes);
+        made.open(QIODevice::WriteOnly);
+        header.write(&made);
         const QByteArray desc = local8::encode(m_projectDesc);
-        BinWriter w(&prj.file());
+        BinWriter w(&made);
         w.i32(desc.isEmpty() ? 0 : qint32(desc.size() + 1));
         if (!desc.isEmpty()) {
             w.bytes(desc);
             w.u8(0);
         }
-        ok = w.ok() && prj.file().flush() && prj.file().error() == QFileDevice::NoError;
     }
+    jobfiles::WorkingFile prj(m_projectPath);
+    const bool ok = prj.open(&why) && safesave::writeWhole(prj.file(), bytes.constData(), bytes.size())
+                    && prj.file().flush() && prj.file().error() == QFileDevice::NoError;
     if (!ok) {
+        if (why.isEmpty())
+            why = headercheck::writeProblem(prj.file());
         prj.discard();
-        emit showProcessAlarm(tr("创建项目文件") + m_projectPath + tr("失败！- 086"));
+        emit showProcessAlarm(headercheck::withReason(tr("创建项目文件") + m_projectPath + tr("失败！- 086"), why));
         return;
     }
 
@@ -85,8 +94,8 @@ void FileProcessThread::createProject()
     QStringList copies;
     QString failure;
     bool created = importData(folder, &copies, &failure);
-    if (created && prj.place() != jobfiles::CopyResult::Copied) {
-        failure = tr("创建项目文件") + m_projectPath + tr("失败！- 086");
+    if (created && prj.place(jobfiles::WorkingFile::Place::Replace, &why) != jobfiles::CopyResult::Copied) {
+        failure = headercheck::withReason(tr("创建项目文件") + m_projectPath + tr("失败！- 086"), why);
         created = false;
     }
     if (created) {

@@ -1,5 +1,6 @@
 #include "reports/ExportReportThread.h"
 
+#include "core/HeaderCheck.h"
 #include "core/Constants.h"
 #include "core/Layer.h"
 #include "platform/Desktop.h"
@@ -230,7 +231,7 @@ void ExportReportThread::finish(QXlsx::Document &xlsx)
     if (stopped())
         return;
     if (!xlsx.saveAs(m_opt.filePath)) {
-        emit showAlarm(tr("保存报表%1失败！- 071").arg(m_opt.filePath));
+        emit showAlarm(headercheck::withReason(tr("保存报表%1失败！- 071").arg(m_opt.filePath), xlsx.errorString()));
         return;
     }
     m_saved = true;

@@ -1,6 +1,7 @@
 #include "reports/LayerReportDialog.h"
 #include "ui_LayerReportDialog.h"
 
+#include "core/HeaderCheck.h"
 #include "core/Constants.h"
 #include "core/Layer.h"
 #include "document/GRDView.h"
@@ -829,8 +830,9 @@ void LayerReportDialog::on_pushButton_export_clicked()
     for (const LayerSegment &s : qAsConst(m_designSegs))
         text += QString::asprintf("%d,%d,%d,%d,%d\n", s.beginScan, s.endScan, s.errorN, s.errorP, s.designThick)
                     .toLatin1();
-    if (!writeWholeFile(path, text)) {
-        notice(tr("导出分段设计值文件") + path + tr("失败！"));
+    QString why;
+    if (!writeWholeFile(path, text, &why)) {
+        notice(headercheck::withReason(tr("导出分段设计值文件") + path + tr("失败！"), why));
         return;
     }
     notice(tr("导出分段设计值成功！"));

@@ -2,6 +2,7 @@
 
 #include "core/Constants.h"
 #include "core/Exception.h"
+#include "core/HeaderCheck.h"
 #include "core/SafeSave.h"
 #include "document/ChannelFileKeys.h"
 #include "document/GRDView.h"
@@ -161,6 +162,8 @@ void WordHandler::createReports()
     const QString templatePath = templates.first().absoluteFilePath();
     const QList<Document> &documents = m_snapshot.documents;
     const QString picture = work.isValid() ? work.filePath(tr("异常图像.jpg")) : QString();
+    // Without its pictures a report is not written.
+    const QString noPictures = work.isValid() ? QString() : headercheck::systemWriteProblem(work.errorString());
 
     // A document that fails does not keep the others from being written;
     // the end names what failed and what was written.
@@ -178,6 +181,7 @@ void WordHandler::createReports()
         word.copyTable(1);
         bool stopped = false;
         bool cut = false;
+        QString pictureWhy = count > 0 ? noPictures : QString();
         for (int n = 1; n <= count; ++n) {
             if (m_stop) {
                 stopped = true;
@@ -190,7 +194,9 @@ void WordHandler::createReports()
                 break;
             }
             const Anomaly &exc = doc.anomalies.at(n - 1);
-            if (!picture.isEmpty() && !saveExcImage(picture, doc, exc)) {
+            if (!pictureWhy.isEmpty())
+                break;
+            if (!picture.isEmpty() && !saveExcImage(picture, doc, exc, &pictureWhy)) {
                 // A data file cut short since the document opened: the
                 // report is not written with pictures missing or blank.
                 const qint64 size = QFileInfo(doc.dataPath).size();
@@ -200,6 +206,8 @@ void WordHandler::createReports()
                     cut = true;
                     break;
                 }
+                if (!pictureWhy.isEmpty())
+                    break; // the picture could not be written
             }
             fillExcTable(&word, doc, exc, picture, n);
             if (n < count) {
@@ -216,6 +224,12 @@ void WordHandler::createReports()
             break;
         if (cut)
             continue; // dropped unsaved, like a stopped one
+        if (!pictureWhy.isEmpty()) {
+            // A report without its pictures is not a report: dropped unsaved.
+            failures << headercheck::withReason(
+                tr("保存报告%1失败！- 083").arg(QDir::toNativeSeparators(doc.outputPath)), pictureWhy);
+            continue;
+        }
         if (count > 0 && !doc.depthNote.isEmpty()) {
             word.moveToEnd();
             word.typeText(doc.depthNote);
@@ -285,13 +299,13 @@ void WordHandler::fillExcTable(QWord *word, const Document &doc, const Anomaly &
     word->insertCellPicture(5, 2, picture, 13, 13.0 * size.height() / size.width(), 1, n);
 }
 
-bool WordHandler::saveExcImage(const QString &path, const Document &doc, const Anomaly &exc)
+bool WordHandler::saveExcImage(const QString &path, const Document &doc, const Anomaly &exc, QString *reason)
 {
     // One file name serves every anomaly: an earlier picture must not stand
     // in for one that cannot be made.
     QFile::remove(path);
     const QImage image = excImage(m_snapshot, doc, exc);
-    return jobfiles::saveImage(image, path);
+    return jobfiles::saveImage(image, path, nullptr, -1, reason);
 }
 
 QImage WordHandler::excImage(const Snapshot &s, const Document &doc, const Anomaly &exc)

@@ -97,7 +97,9 @@ protected:
 private:
     void createReports();
     void fillExcTable(QWord *word, const Document &doc, const Anomaly &exc, const QString &picture, int n);
-    bool saveExcImage(const QString &path, const Document &doc, const Anomaly &exc);
+    // The anomaly's picture saved to path; false when it could not be made,
+    // with why in reason when it could not be written.
+    bool saveExcImage(const QString &path, const Document &doc, const Anomaly &exc, QString *reason);
     bool pause();
 
     Snapshot m_snapshot;

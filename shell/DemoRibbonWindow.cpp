@@ -413,7 +413,7 @@ void DemoRibbonWindow::readSettings()
     ribbonBar()->setSimplifiedMode(settings->value(QStringLiteral("simplifiedMode"), false).toBool());
 }
 
-void DemoRibbonWindow::writeSettings()
+bool DemoRibbonWindow::writeSettings()
 {
     QScopedPointer<QSettings> settings(openSettings(nullptr));
     const bool autoSave = autoSaveAction->isChecked();
@@ -430,6 +430,8 @@ void DemoRibbonWindow::writeSettings()
                                 "quickAccessBarPosition", "backgroundName", "simplifiedMode"})
             settings->remove(QLatin1String(key));
     }
+    settings->sync();
+    return settings->status() == QSettings::NoError;
 }
 
 QIcon ribbonIcon(int kind, bool largeOnly)

@@ -20,7 +20,8 @@ public:
     // Restores the ribbon state when "autosave" is on.
     void readSettings();
     // Stores the ribbon state, or removes it when "autosave" is off.
-    void writeSettings();
+    // Stores the ribbon's state; false when the settings file could not be written.
+    bool writeSettings();
 
     void applyStyle(const QString &name);
     void applyBackground(const QString &name);

@@ -5,6 +5,7 @@
 #include "QMyDockWidget.h"
 
 #include "core/Constants.h"
+#include "core/HeaderCheck.h"
 #include "core/Local8Bit.h"
 #include "core/SafeSave.h"
 #include "engine/JobFiles.h"
@@ -23,7 +24,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <cerrno>
 #include <cmath>
+#include <unistd.h>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -71,6 +74,22 @@ QSettings *openSettings()
                             QCoreApplication::applicationName());
     s->setIniCodec("UTF-8");
     return s;
+}
+
+// Why the settings file could not be written: the system's error for the
+// file, or for the folder it would be made in; else a full disk or an I/O error.
+QString settingsWriteProblem(const QString &file)
+{
+    // The file is replaced through a new file beside it: its folder (or the
+    // nearest that exists) must take one.
+    QString folder = QFileInfo(file).absolutePath();
+    while (!QFileInfo::exists(folder) && QFileInfo(folder).absolutePath() != folder)
+        folder = QFileInfo(folder).absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        return headercheck::writeProblem(errno);
+    if (QFileInfo::exists(file) && ::access(QFile::encodeName(file).constData(), W_OK) != 0)
+        return headercheck::writeProblem(errno);
+    return headercheck::shortWriteProblem(folder);
 }
 
 QIcon res(const char *name) { return QIcon(QStringLiteral(":/res/%1").arg(QLatin1String(name))); }
@@ -720,7 +739,7 @@ void MainWindow::readSettings()
 
 void MainWindow::writeSettings()
 {
-    DemoRibbonWindow::writeSettings();
+    const bool ribbonSaved = DemoRibbonWindow::writeSettings();
     QScopedPointer<QSettings> s(openSettings());
 
     s->setValue(QStringLiteral("viewOrientation"), m_viewOrientation);
@@ -754,6 +773,12 @@ void MainWindow::writeSettings()
 
     s->setValue(QStringLiteral("lan"), m_languageCombo->currentIndex() == 0 ? 0 : 1);
     s->setValue(QStringLiteral("recentPath"), m_recentPath);
+    s->sync();
+    // Told once, whatever part of the settings failed.
+    if (!ribbonSaved || s->status() != QSettings::NoError)
+        prompt::information(nullptr, tr("提示"),
+                            headercheck::withReason(tr("保存设置文件%1失败！- 115").arg(s->fileName()),
+                                                    settingsWriteProblem(s->fileName())));
 }
 
 void MainWindow::addRecentFile(const QString &path)

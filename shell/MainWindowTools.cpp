@@ -5,6 +5,7 @@
 #include "ProgramSettings.h"
 
 #include "core/FolderNames.h"
+#include "core/HeaderCheck.h"
 #include "core/SafeSave.h"
 #include "engine/JobFiles.h"
 #include "document/GRDView.h"
@@ -65,9 +66,9 @@ void MainWindow::saveCapture(const QPixmap &image, const QString &defaultName)
         return;
     // Written whole or not at all: an earlier picture of that name stays
     // until the new one is complete.
-    if (!jobfiles::saveImage(image.toImage(), path)) {
-        prompt::information(nullptr, tr("提示"), tr("保存截图%1失败！").arg(path));
-    }
+    QString why;
+    if (!jobfiles::saveImage(image.toImage(), path, nullptr, -1, &why))
+        prompt::information(nullptr, tr("提示"), headercheck::withReason(tr("保存截图%1失败！- 114").arg(path), why));
 }
 
 void MainWindow::about()

@@ -3,6 +3,7 @@
 #include "FileUtils.h"
 #include "QColorPalette.h"
 #include "ViewHost.h"
+#include "core/HeaderCheck.h"
 #include "core/SafeSave.h"
 #include "engine/JobFiles.h"
 #include "platform/Prompt.h"
@@ -86,11 +87,18 @@ bool ColorBarDialog::writeTable(const QString &path)
 {
     uchar table[ColorBarWidget::TableBytes] = {};
     ui->widget_colorbar->buildColorTable(table);
-    const bool ok = jobfiles::writeFile(path, [&](QIODevice *f) {
-        return safesave::writeWhole(*f, reinterpret_cast<const char *>(table), sizeof table);
-    }) == jobfiles::CopyResult::Copied;
+    QString why;
+    const bool ok = jobfiles::writeFile(
+                        path,
+                        [&table](QIODevice *dev) {
+                            return safesave::writeWhole(*dev, reinterpret_cast<const char *>(table),
+                                                        qint64(sizeof table));
+                        },
+                        &why)
+                    == jobfiles::CopyResult::Copied;
     if (!ok)
-        prompt::information(nullptr, tr("提示"), tr("创建颜色值文件") + path + tr("失败!"));
+        prompt::information(nullptr, tr("提示"),
+                            headercheck::withReason(tr("创建颜色值文件") + path + tr("失败!"), why));
     return ok;
 }
 

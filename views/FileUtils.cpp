@@ -1,5 +1,6 @@
 #include "FileUtils.h"
 
+#include "core/HeaderCheck.h"
 #include "core/SafeSave.h"
 #include "engine/JobFiles.h"
 
@@ -126,8 +127,9 @@ bool clearDir(const QString &folder, QString *failedPath)
     return clearEntries(fi.absoluteFilePath(), failedPath);
 }
 
-bool writeWholeFile(const QString &path, const QByteArray &bytes)
+bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *reason)
 {
-    return jobfiles::writeFile(path, [&](QIODevice *f) { return safesave::writeWhole(*f, bytes.constData(), bytes.size()); })
+    return jobfiles::writeFile(
+               path, [&](QIODevice *f) { return safesave::writeWhole(*f, bytes.constData(), bytes.size()); }, reason)
            == jobfiles::CopyResult::Copied;
 }

@@ -34,5 +34,6 @@ bool clearDir(const QString &folder, QString *failedPath = nullptr);
 
 // Writes bytes as the whole content of path (text mode: the platform's line
 // ends): into a temporary file that replaces path only when complete, so a
-// failure leaves an older file untouched. False when anything fails.
-bool writeWholeFile(const QString &path, const QByteArray &bytes);
+// failure leaves an older file untouched. False when anything fails, with why
+// in reason when given.
+bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *reason = nullptr);

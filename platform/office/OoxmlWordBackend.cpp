@@ -5,6 +5,7 @@
 #include "core/HeaderCheck.h"
 #include "engine/JobFiles.h"
 
+#include "core/HeaderCheck.h"
 #include "core/SafeSave.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <climits>
@@ -474,11 +476,24 @@ bool OoxmlWordBackend::insertCellPicture(int row, int column, const QString &pat
     return true;
 }
 
+// Why libzip failed: the system's error where it has one, else its own text.
+QString zipProblem(zip_error_t *ze)
+{
+    if (ze && zip_error_system_type(ze) == ZIP_ET_SYS && zip_error_code_system(ze) != 0)
+        return headercheck::writeProblem(zip_error_code_system(ze));
+    return headercheck::systemWriteProblem(ze ? QString::fromUtf8(zip_error_strerror(ze)) : QString());
+}
+
 bool OoxmlWordBackend::saveAs(const QString &filePath, QString *error)
 {
-    *error = tr("保存报告%1失败！- 083").arg(QDir::toNativeSeparators(filePath));
+    const QString message = tr("保存报告%1失败！- 083").arg(QDir::toNativeSeparators(filePath));
+    *error = message;
     if (m_body.isNull() || filePath.isEmpty())
         return false;
+    const auto fail = [&](const QString &why) {
+        *error = headercheck::withReason(message, why);
+        return false;
+    };
     part(QStringLiteral("[Content_Types].xml"))->data = m_types.toByteArray(-1);
     part(m_mainName)->data = m_doc.toByteArray(-1);
     const QString relsName = QFileInfo(m_mainName).path() + QStringLiteral("/_rels/")
@@ -492,12 +507,14 @@ bool OoxmlWordBackend::saveAs(const QString &filePath, QString *error)
     zip_error_init(&ze);
     zip_source_t *mem = zip_source_buffer_create(nullptr, 0, 0, &ze);
     zip_t *z = mem ? zip_open_from_source(mem, ZIP_TRUNCATE, &ze) : nullptr;
-    zip_error_fini(&ze);
     if (!z) {
+        const QString why = zipProblem(&ze);
+        zip_error_fini(&ze);
         if (mem)
             zip_source_free(mem);
-        return false;
+        return fail(why);
     }
+    zip_error_fini(&ze);
     zip_source_keep(mem); // read back after the close
     bool ok = true;
     for (const Part &p : qAsConst(m_parts)) {
@@ -513,9 +530,10 @@ bool OoxmlWordBackend::saveAs(const QString &filePath, QString *error)
         }
     }
     if (!ok || zip_close(z) != 0) {
+        const QString why = zipProblem(zip_get_error(z));
         zip_discard(z);
         zip_source_free(mem);
-        return false;
+        return fail(why);
     }
     QByteArray package;
     if (zip_source_open(mem) == 0) {
@@ -530,19 +548,18 @@ bool OoxmlWordBackend::saveAs(const QString &filePath, QString *error)
     }
     zip_source_free(mem);
     if (package.isEmpty())
-        return false;
+        return fail(headercheck::writeProblem(ENOMEM));
 
     jobfiles::WorkingFile work(out.absoluteFilePath());
     QString why;
     if (!work.open(&why) || !safesave::writeWhole(work.file(), package.constData(), package.size())
-        || !work.finish(&why) || !safesave::zipComplete(work.path())
-        || work.place(jobfiles::WorkingFile::Place::Replace, &why) != jobfiles::CopyResult::Copied) {
-        if (why.isEmpty())
-            why = headercheck::writeProblem(work.file());
-        if (!why.isEmpty())
-            *error = headercheck::withReason(*error, why);
-        return false;
-    }
+        || !work.finish(&why))
+        return fail(why.isEmpty() ? headercheck::writeProblem(work.file()) : why);
+    // Only a whole package, on disk, replaces the output.
+    if (!safesave::zipComplete(work.path()))
+        return fail(headercheck::shortWriteProblem(work.path()));
+    if (work.place(jobfiles::WorkingFile::Place::Replace, &why) != jobfiles::CopyResult::Copied)
+        return fail(why);
     error->clear();
     return true;
 }

@@ -1,8 +1,12 @@
 #include "QWord.h"
+#include "core/HeaderCheck.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <cerrno>
+#include <unistd.h>
 
 WordBackend::~WordBackend() = default;
 
@@ -46,18 +50,20 @@ bool QWord::createDocument(const QString &filePath, const QString &templatePath)
     // The document is written beside its target and renamed over it: the
     // folder must take new files, and an existing file must be replaceable
     // now, not only when the work is done.
+    const QString native = QDir::toNativeSeparators(filePath);
     const QFileInfo folder(out.absolutePath());
-    if (!folder.isDir() || !folder.isWritable()) {
-        m_lastError = tr("无法写入文件%1, 请确认文件夹存在且可写!- 092").arg(QDir::toNativeSeparators(filePath));
+    if (!folder.isDir() || ::access(QFile::encodeName(folder.absoluteFilePath()).constData(), W_OK) != 0) {
+        const int why = !folder.exists() ? ENOENT : !folder.isDir() ? ENOTDIR : errno;
+        m_lastError = headercheck::withReason(tr("无法写入文件%1!- 092").arg(native), headercheck::writeProblem(why));
         return false;
     }
     if (out.isDir()) {
-        m_lastError = tr("无法写入文件%1, 同名文件夹已存在!- 092").arg(QDir::toNativeSeparators(filePath));
+        m_lastError = headercheck::withReason(tr("无法写入文件%1!- 092").arg(native), headercheck::writeProblem(EISDIR));
         return false;
     }
-    if (out.exists() && !out.isWritable()) {
-        m_lastError = tr("请确认文件%1是否已经存在并处于打开状态, 请关闭后重试!- 092")
-                          .arg(QDir::toNativeSeparators(filePath));
+    if (out.exists() && ::access(QFile::encodeName(out.absoluteFilePath()).constData(), W_OK) != 0) {
+        m_lastError = headercheck::withReason(tr("请确认文件%1是否已经存在并处于打开状态, 请关闭后重试!- 092").arg(native),
+                                              headercheck::writeProblem(errno));
         return false;
     }
     if (!m_backend) {

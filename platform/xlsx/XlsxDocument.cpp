@@ -1,5 +1,6 @@
 #include "platform/xlsx/XlsxDocument.h"
 #include "engine/JobFiles.h"
+#include "core/HeaderCheck.h"
 #include "core/SafeSave.h"
 
 #include <QDir>
@@ -351,17 +352,17 @@ bool Document::saveAs(const QString &fileName) const
 {
     d->error.clear();
     if (fileName.isEmpty()) {
-        d->error = QStringLiteral("empty file name");
+        d->error = headercheck::writeProblem(ENOENT);
         return false;
     }
     const QFileInfo target(fileName);
     if (target.isDir()) {
-        d->error = QStringLiteral("the path is a folder");
+        d->error = headercheck::writeProblem(EISDIR);
         return false;
     }
     const QString dir = target.absolutePath();
     if (!QFileInfo(dir).isDir()) {
-        d->error = QStringLiteral("the folder does not exist");
+        d->error = headercheck::writeProblem(ENOENT);
         return false;
     }
     // Written as a working file by the library (by its name), put in place once whole.
@@ -377,20 +378,25 @@ bool Document::saveAs(const QString &fileName) const
 
     lxw_workbook *wb = workbook_new(tmpName.constData());
     if (!wb) {
-        d->error = QStringLiteral("cannot create the workbook");
+        d->error = headercheck::writeProblem(errno ? errno : ENOMEM);
         return false;
     }
     const bool filled = d->writeSheet(wb);
+    // The writer prints the system's error of a failed file operation and
+    // leaves it in errno: it is kept for the reason.
+    errno = 0;
     const lxw_error closed = workbook_close(wb); // writes the file and frees wb
+    const int closeErrno = errno;
     if (!filled || closed != LXW_NO_ERROR) {
-        d->error = closed != LXW_NO_ERROR ? QString::fromUtf8(lxw_strerror(closed))
-                                          : QStringLiteral("cannot write the cells");
+        d->error = closeErrno ? headercheck::writeProblem(closeErrno)
+                   : closed != LXW_NO_ERROR ? headercheck::systemWriteProblem(QString::fromUtf8(lxw_strerror(closed)))
+                                            : headercheck::systemWriteProblem(QStringLiteral("cannot write the cells"));
         return false;
     }
     // The writer may not see every failed write (a full disk): the package
     // replaces the target only when it is whole.
     if (!safesave::zipComplete(tmp) || !partsWellFormed(tmpName)) {
-        d->error = QStringLiteral("the file was not written completely");
+        d->error = closeErrno ? headercheck::writeProblem(closeErrno) : headercheck::shortWriteProblem(tmp);
         return false;
     }
     if (work.place(jobfiles::WorkingFile::Place::Replace, &why) != jobfiles::CopyResult::Copied) {

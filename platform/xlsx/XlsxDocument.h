@@ -54,7 +54,7 @@ public:
     // existing file untouched and no partial file behind. Returns whether
     // the file was written.
     bool saveAs(const QString &fileName) const;
-    // Reason of the last failed saveAs.
+    // Why the last saveAs failed, as a message's reason line.
     QString errorString() const;
 
 private:

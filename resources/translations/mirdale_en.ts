@@ -2494,8 +2494,12 @@
         <translation>JPG Image (*.jpg);;PNG Image (*.png);;BMP Image (*.bmp)</translation>
     </message>
     <message>
-        <source>保存截图%1失败！</source>
-        <translation>Failed to save screenshot %1!</translation>
+        <source>保存截图%1失败！- 114</source>
+        <translation>Failed to save screenshot %1! - 114</translation>
+    </message>
+    <message>
+        <source>保存设置文件%1失败！- 115</source>
+        <translation>Failed to save the settings file %1! - 115</translation>
     </message>
     <message>
         <source>请先选中层位！</source>
@@ -3280,12 +3284,8 @@
         <translation>abnormal:failed to get the documents!</translation>
     </message>
     <message>
-        <source>无法写入文件%1, 请确认文件夹存在且可写!- 092</source>
-        <translation>Cannot write the file %1, please make sure the folder exists and is writable! - 092</translation>
-    </message>
-    <message>
-        <source>无法写入文件%1, 同名文件夹已存在!- 092</source>
-        <translation>Cannot write the file %1, a folder of that name exists! - 092</translation>
+        <source>无法写入文件%1!- 092</source>
+        <translation>Cannot write the file %1! - 092</translation>
     </message>
     <message>
         <source>读取报告模板%1失败!</source>
@@ -3298,6 +3298,10 @@
 </context>
 <context>
     <name>WordHandler</name>
+    <message>
+        <source>保存报告%1失败！- 083</source>
+        <translation>Failed to save the report %1! - 083</translation>
+    </message>
     <message>
         <source>创建报告失败, </source>
         <translation>Failed to create the report, </translation>

@@ -2,6 +2,7 @@
 #include "document/DocTestSupport.h"
 #include "shell/ShellTestSupport.h"
 #include "support/FullDisk.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/TestRegistry.h"
 
 #include "batch/BatchFileDialog.h"
@@ -374,6 +375,18 @@ private slots:
         QCOMPARE(kindsOf(saved), BuiltIn);
         qDeleteAll(saved);
         QVERIFY(msgs.texts.isEmpty());
+
+        // A folder that takes no file: 061 with the user's file and why.
+        const QString locked = g.dir.filePath("locked");
+        QVERIFY(QDir().mkpath(locked));
+        {
+            ReadOnlyFolder ro(locked);
+            if (ro.isValid()) {
+                QVERIFY(!g.dialog.saveProcessFlow(locked + "/fir.bpm"));
+                QCOMPARE(g.quiet.texts, QStringList{"保存处理流程文件" + locked + "/fir.bpm失败！- 061\n" + ro.refusal()});
+                QVERIFY(!QFileInfo::exists(locked + "/fir.bpm"));
+            }
+        }
     }
 
     void damagedFlowChangesNothing_data()

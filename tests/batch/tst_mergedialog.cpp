@@ -1,9 +1,11 @@
+#include "core/HeaderCheck.h"
 #include "BatchTestSupport.h"
 #include "support/TestRegistry.h"
 
 #include "batch/MergeFileDialog.h"
 #include "batch/MyTableWidget.h"
 
+#include <cerrno>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -172,8 +174,8 @@ private slots:
         QTest::newRow("no name") << "noname" << "文件名称不能为空！";
         QTest::newRow("one file") << "one" << "文件数量不满足合并要求！";
         QTest::newRow("output is a listed file") << "self" << "输出文件不能是待合并的文件！";
-        QTest::newRow("missing output folder") << "missingfolder" << "OUT失败！- 003";
-        QTest::newRow("a folder where the output goes") << "dirout" << "OUT失败！- 023";
+        QTest::newRow("missing output folder") << "missingfolder" << "OUT失败！- 003\n" + headercheck::writeProblem(ENOENT);
+        QTest::newRow("a folder where the output goes") << "dirout" << "OUT失败！- 023\n" + headercheck::writeProblem(EISDIR);
         QTest::newRow("input gone") << "gone" << "b.EIC失败！- 024\n文件不存在";
     }
     void mergeRefusals()

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include "core/HeaderCheck.h"
 #include "BatchTestSupport.h"
 #include "support/TestRegistry.h"
 
@@ -140,7 +142,7 @@ private slots:
         ProcessedFileDialog dlg;
         dlg.findChild<QLineEdit *>("lineEdit_filepathin")->setText(d);
         dlg.findChild<QPushButton *>("pushButton_confirm")->click();
-        QCOMPARE(ans.messages, QStringList{"创建处理文件夹" + d + "/proc失败！"});
+        QCOMPARE(ans.messages, QStringList{"创建处理文件夹" + d + "/proc失败！\n" + headercheck::writeProblem(ENOTDIR)});
     }
 };
 

@@ -46,10 +46,13 @@ private slots:
             steps[0]->setParam(dewow);
         }
         const QVariantMap r = disk.run(room, [&] {
-            return QVariantMap{{"saved", flowfile::write(path, steps)}, {"entries", disk.entries()}};
+            QString why;
+            const bool saved = flowfile::write(path, steps, &why);
+            return QVariantMap{{"saved", saved}, {"why", why}, {"entries", disk.entries()}};
         });
         QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
         QVERIFY(!r["saved"].toBool());
+        QCOMPARE(r["why"].toString(), disk.shortageReason());
         QCOMPARE(r["entries"].toStringList(), QStringList{"Default.bpm"});
         QCOMPARE(readAll(path), good);
         QVERIFY(flowfile::write(path, steps));

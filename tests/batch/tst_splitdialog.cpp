@@ -1,3 +1,5 @@
+#include <cerrno>
+#include "core/HeaderCheck.h"
 #include "BatchTestSupport.h"
 #include "support/TestRegistry.h"
 
@@ -202,7 +204,7 @@ private slots:
         blocker.close();
         out->setText(dir.path() + "/file/sub");
         click(d, "pushButton_splitebyscan");
-        QCOMPARE(ans.messages.last(), "创建切分文件夹" + dir.path() + "/file/sub失败！");
+        QCOMPARE(ans.messages.last(), "创建切分文件夹" + dir.path() + "/file/sub失败！\n" + headercheck::writeProblem(ENOTDIR));
         out->clear();
         click(d, "pushButton_splitebyscan");
         QCOMPARE(ans.messages.last(), QString("创建切分文件夹失败！"));
@@ -212,7 +214,7 @@ private slots:
         QDir().mkpath(dir.path() + "/o/f-1.grd");
         ans.messages.clear();
         click(d, "pushButton_splitebyscan");
-        QCOMPARE(ans.messages, QStringList{"创建数据切分文件" + dir.path() + "/o/f-1.grd失败！"});
+        QCOMPARE(ans.messages, QStringList{"创建数据切分文件" + dir.path() + "/o/f-1.grd失败！\n" + headercheck::writeProblem(EISDIR)});
         QVERIFY(QFileInfo(dir.path() + "/o/f-2.grd").isFile());
     }
 

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include "core/HeaderCheck.h"
 #include "DocTestSupport.h"
 #include "support/TestRegistry.h"
 

@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <QSaveFile>
+#include "core/HeaderCheck.h"
 #include "DocHost.h"
 #include "DocTestSupport.h"
 #include "support/TestRegistry.h"
@@ -142,7 +145,8 @@ private slots:
         // A save that fails is reported with its code.
         s.answer = m_dir.path() + "/no-such-folder/x.png";
         doc->saveProfileImage();
-        QCOMPARE(s.messages, QStringList{QString::fromUtf8("保存图像") + s.answer + QString::fromUtf8("失败！- 091")});
+        QCOMPARE(s.messages, QStringList{QString::fromUtf8("保存图像") + s.answer + QString::fromUtf8("失败！- 091\n")
+                                         + headercheck::writeProblem(ENOENT)});
     }
 
     void jpgOfTracesAroundTheCursor()
@@ -159,7 +163,8 @@ private slots:
         s.answer = m_dir.path() + "/taken.jpg";
         QVERIFY(QDir().mkpath(s.answer));
         doc->saveProfile2Jpg();
-        QCOMPARE(s.messages, QStringList{QString::fromUtf8("保存图像") + s.answer + QString::fromUtf8("失败！- 091")});
+        QCOMPARE(s.messages, QStringList{QString::fromUtf8("保存图像") + s.answer + QString::fromUtf8("失败！- 091\n")
+                                         + headercheck::writeProblem(EISDIR)});
     }
 
     // An image or amplitude export, finished or failed, and a saved picture

@@ -1,4 +1,5 @@
 #include "JobRecorder.h"
+#include "core/HeaderCheck.h"
 #include "engine/AmplitudeExport.h"
 #include "support/WriterNames.h"
 #include "support/AgedFile.h"
@@ -6,6 +7,7 @@
 #include "support/TestRegistry.h"
 
 #include <QBuffer>
+#include <cerrno>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -153,7 +155,8 @@ private slots:
         const QByteArray earlier = readAll(path(u8("w/g-导出振幅/g-1.csv")));
         QVERIFY(QDir().mkpath(path(u8("w/g-导出振幅/g-2.csv"))));
         r = run(amplitudeExportSteps({b}, {20}, -1, path("w"), "g", 10));
-        QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("创建CSV文件") + path(u8("w/g-导出振幅/g-2.csv")) + u8("失败！- 088\n无法写入（Is a directory）")})});
+        QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("创建CSV文件") + path(u8("w/g-导出振幅/g-2.csv")) + u8("失败！- 088\n")
+                                                             + headercheck::writeProblem(EISDIR)})});
         QCOMPARE(r.log.codes.last(), 16);
         QCOMPARE(entriesOf(path(u8("w/g-导出振幅"))), (QStringList{"g-1.csv", "g-2.csv"}));
         QCOMPARE(readAll(path(u8("w/g-导出振幅/g-1.csv"))), earlier);
@@ -163,7 +166,8 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         r = run(amplitudeExportSteps({b}, {20}, -1, path("blocked"), "g", 10));
-        QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("创建文件夹") + path(u8("blocked/g-导出振幅")) + u8("失败！- 087")})});
+        QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("创建文件夹") + path(u8("blocked/g-导出振幅")) + u8("失败！- 087\n")
+                                                             + headercheck::writeProblem(ENOTDIR)})});
     }
 
     // However many parts fail, the export ends with one message that names
@@ -186,8 +190,7 @@ private slots:
             QSKIP("the folder cannot be made read-only here");
         QStringList failures;
         for (int k = 1; k <= parts; ++k)
-            failures << u8("创建CSV文件") + folder + QStringLiteral("/m-%1.csv").arg(k)
-                            + u8("失败！- 088\n无法以写入方式打开（Read-only file system）");
+            failures << u8("创建CSV文件") + folder + QStringLiteral("/m-%1.csv").arg(k) + u8("失败！- 088\n") + ro.refusal();
         const JobRecord r = run(amplitudeExportSteps({a}, {parts}, -1, out, "m", 1));
         QCOMPARE(r.log.alarms, QStringList{exportFailedText(failures)});
         QCOMPARE(r.log.codes.last(), 16);

@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <QSaveFile>
+#include "core/HeaderCheck.h"
 #include "JobRecorder.h"
 #include "support/TestRegistry.h"
 
@@ -158,7 +161,8 @@ private slots:
         // An output that cannot be created ends the job.
         QVERIFY(QDir().mkpath(path("f/q/a-P.grd")));
         r = convert({pair(a, path("f/q/a-P.grd")), pair(b, path("f/q/b-P.grd"))});
-        QCOMPARE(r.log.alarms, QStringList{u8("创建现场文件") + path("f/q/a-P.grd") + u8("失败！")});
+        QCOMPARE(r.log.alarms, QStringList{u8("创建现场文件") + path("f/q/a-P.grd") + u8("失败！\n")
+                                           + headercheck::writeProblem(EISDIR)});
         QVERIFY(!QFile::exists(path("f/q/b-P.grd")));
 
         // The input is never its own output.
@@ -169,7 +173,8 @@ private slots:
 
         // The output folder cannot be made: nothing happens.
         r = convert({pair(a, path("f/a.grd/x/a-P.grd"))});
-        QCOMPARE(r.log.alarms, QStringList{u8("创建处理文件夹") + path("f/a.grd/x") + u8("失败！")});
+        QCOMPARE(r.log.alarms, QStringList{u8("创建处理文件夹") + path("f/a.grd/x") + u8("失败！\n")
+                                           + headercheck::writeProblem(ENOTDIR)});
         QCOMPARE(r.progressCodes(), QVector<int>{1});
     }
 };

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include "core/HeaderCheck.h"
 #include "ImageExportSteps.h"
 #include "JobRecorder.h"
 #include "core/Exception.h"
@@ -199,8 +201,9 @@ private slots:
         const QString a = profile("u.grd", 10);
         r = run(imageExportSteps(snapshotOf({a}), path("fmt"), "u", 0, 9, 5, 0, false, "xyz"));
         const QString fmt = path(u8("fmt/u-导出剖面/u-"));
-        QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("保存图片") + fmt + u8("1.xyz失败！- 073"),
-                                                             u8("保存图片") + fmt + u8("2.xyz失败！- 073")})});
+        const QString unknown = headercheck::systemWriteProblem(QCoreApplication::translate("QImageWriter", "Unsupported image format"));
+        QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("保存图片") + fmt + u8("1.xyz失败！- 073\n") + unknown,
+                                                             u8("保存图片") + fmt + u8("2.xyz失败！- 073\n") + unknown})});
         QCOMPARE(entriesOf(path(QString::fromUtf8("fmt/u-导出剖面"))), QStringList());
         QCOMPARE(r.log.codes.last(), 16);
 
@@ -209,7 +212,8 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         r = run(imageExportSteps(snapshotOf({a}), path("blocked"), "u", 0, 9, 10));
-        QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("创建文件夹") + path(u8("blocked/u-导出剖面")) + u8("失败！- 087")})});
+        QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("创建文件夹") + path(u8("blocked/u-导出剖面")) + u8("失败！- 087\n")
+                                                             + headercheck::writeProblem(ENOTDIR)})});
     }
 
     // A stopped or failed export leaves the earlier pictures as they were
@@ -240,7 +244,8 @@ private slots:
         });
         QCOMPARE(log.codes.last(), 16);
         if (!stop)
-            QCOMPARE(log.alarms, QStringList{exportFailedText({u8("保存图片") + folder + u8("/st-4.png失败！- 073\n无法写入（Is a directory）")})});
+            QCOMPARE(log.alarms, QStringList{exportFailedText({u8("保存图片") + folder + u8("/st-4.png失败！- 073\n")
+                                                               + headercheck::writeProblem(EISDIR)})});
         QStringList expected{"st-1.png", "st-2.png"};
         if (!stop)
             expected << "st-4.png";

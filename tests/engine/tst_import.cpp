@@ -78,7 +78,7 @@ private slots:
         const JobRecord r = import(path("nofolder"), {QFileInfo(missing), QFileInfo(a)});
         // Each says why: the source is gone, the target folder is missing.
         QCOMPARE(r.log.alarms, (QStringList{u8("拷贝文件") + missing + u8("失败！- 042\n文件不存在"),
-                                            u8("拷贝文件") + a + u8("失败！- 042\n无法以写入方式打开（No such file or directory）")}));
+                                            u8("拷贝文件") + a + u8("失败！- 042\n无法写入（No such file or directory）")}));
         QVERIFY(!QFileInfo::exists(path("nofolder")));
     }
 

@@ -1,3 +1,6 @@
+#include <QSaveFile>
+#include <cerrno>
+#include "core/HeaderCheck.h"
 #include "JobRecorder.h"
 #include "core/TraceIndexRecord.h"
 #include "support/AgedFile.h"
@@ -96,7 +99,8 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         JobRecord r = create(path("f/blocked/p/p.prj"), {QFileInfo(a)});
-        QCOMPARE(r.log.alarms, QStringList{u8("创建项目文件夹") + path("f/blocked/p") + u8("失败！- 081")});
+        QCOMPARE(r.log.alarms, QStringList{u8("创建项目文件夹") + path("f/blocked/p") + u8("失败！- 081\n")
+                                           + headercheck::writeProblem(ENOTDIR)});
         QCOMPARE(r.progressCodes(), QVector<int>{18});
 
         // The images folder cannot be made: its own path is named.
@@ -105,7 +109,8 @@ private slots:
         QVERIFY(img.open(QIODevice::WriteOnly));
         img.close();
         r = create(path("f/q/q.prj"), {QFileInfo(a)});
-        QCOMPARE(r.log.alarms, QStringList{u8("创建图形图像文件夹") + path(u8("f/q/图形图像")) + u8("失败！- 085")});
+        QCOMPARE(r.log.alarms, QStringList{u8("创建图形图像文件夹") + path(u8("f/q/图形图像")) + u8("失败！- 085\n")
+                                           + headercheck::writeProblem(ENOTDIR)});
         QVERIFY(!QFile::exists(path("f/q/q.prj")));
         QCOMPARE(entriesOf(path("f/q")), QStringList{u8("图形图像")});
 
@@ -119,7 +124,8 @@ private slots:
         // The project file cannot be written: nothing is imported.
         QVERIFY(QDir().mkpath(path("f/s/s.prj")));
         r = create(path("f/s/s.prj"), {QFileInfo(a)});
-        QCOMPARE(r.log.alarms, QStringList{u8("创建项目文件") + path("f/s/s.prj") + u8("失败！- 086")});
+        QCOMPARE(r.log.alarms, QStringList{u8("创建项目文件") + path("f/s/s.prj") + u8("失败！- 086\n")
+                                           + headercheck::writeProblem(EISDIR)});
         QCOMPARE(entriesOf(path("f/s")), QStringList{"s.prj"});
         QCOMPARE(r.progressCodes(), QVector<int>{18});
     }

@@ -72,7 +72,7 @@ private slots:
             return m;
         });
         QVERIFY(ranToEnd(r));
-        QCOMPARE(r["alarms"].toStringList(), QStringList{u8("创建项目文件") + prj + u8("失败！- 086")});
+        QCOMPARE(r["alarms"].toStringList(), QStringList{u8("创建项目文件") + prj + u8("失败！- 086\n") + disk.shortageReason()});
         QVERIFY(r["kept"].toBool());
         QCOMPARE(readAll(prj), good);
         // No data was imported after the failure, and no temporary file stayed.
@@ -139,7 +139,7 @@ private slots:
             return jobResult(runRecorded(t));
         });
         QVERIFY(ranToEnd(r));
-        QCOMPARE(r["alarms"].toStringList(), QStringList{u8("创建现场文件") + out + u8("失败！")});
+        QCOMPARE(r["alarms"].toStringList(), QStringList{u8("创建现场文件") + out + u8("失败！\n") + disk.shortageReason()});
         QCOMPARE(readAll(out), good);
         QCOMPARE(entriesOf(disk.filePath("proc")), QStringList{"line-P.grd"});
     }
@@ -158,7 +158,8 @@ private slots:
             return jobResult(runRecorded(t));
         });
         QVERIFY(ranToEnd(r));
-        QCOMPARE(r["alarms"].toStringList(), QStringList{exportFailedText({u8("创建CSV文件") + folder + u8("/line-1.csv失败！- 088\n磁盘已满")})});
+        QCOMPARE(r["alarms"].toStringList(),
+                 QStringList{exportFailedText({u8("创建CSV文件") + folder + u8("/line-1.csv失败！- 088\n") + disk.shortageReason()})});
         QCOMPARE(entriesOf(folder), QStringList());
     }
 
@@ -225,6 +226,45 @@ private slots:
         QCOMPARE(entriesOf(folder), earlier);
         for (int k = 0; k < 7; ++k)
             QCOMPARE(readAll(folder + "/" + earlier.at(k)), bytes.at(k));
+    }
+
+    // An export into folders it makes (the user's "-图形图像" or "-报告报表"
+    // folder and the export's own) that fails on a full disk: each failure
+    // gives its reason on its own line, and none of those folders is left.
+    void failedExportLeavesNoFolder_data()
+    {
+        QTest::addColumn<bool>("pictures");
+        QTest::newRow("profile images") << true;
+        QTest::newRow("amplitude csv") << false;
+    }
+    void failedExportLeavesNoFolder()
+    {
+        QFETCH(bool, pictures);
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        const QString a = profile(disk, "a.grd", 140, 64);
+        const QString out = disk.filePath(pictures ? u8("P-图形图像") : u8("P-报告报表"));
+        const QVariantMap r = disk.run(0, [&] {
+            FileProcessThread t;
+            t.setJobKind(pictures ? JobKind::ExportImage : JobKind::ExportAmplitude);
+            t.setProcessParams(pictures ? imageExportSteps(snapshotOf({a}), out, "line", 0, 139, 70)
+                                        : amplitudeExportSteps({a}, {140}, -1, out, "line", 70));
+            QVariantMap m = jobResult(runRecorded(t));
+            m["entries"] = disk.entries();
+            return m;
+        });
+        QVERIFY(ranToEnd(r));
+        QVERIFY(!r["done"].toBool());
+        QCOMPARE(r["alarms"].toStringList().size(), 1);
+        const QStringList lines = r["alarms"].toStringList().first().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2 * 2 + 1); // two files, each with its reason, then the end
+        for (int k = 0; k < 2; ++k) {
+            QVERIFY2(lines.at(2 * k).endsWith(pictures ? u8("失败！- 073") : u8("失败！- 088")), qPrintable(lines.at(2 * k)));
+            QCOMPARE(lines.at(2 * k + 1), disk.shortageReason());
+        }
+        QCOMPARE(lines.last(), exportDroppedText());
+        QCOMPARE(r["entries"].toStringList(), QStringList{"a.grd"});
     }
 
     // The write that fails is the output's, whatever is left of the input:

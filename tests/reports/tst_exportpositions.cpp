@@ -1,6 +1,8 @@
 // Positions behind the exports of a profile: target depths and rebar cover
 // counted from the tracked ground, and anomaly coordinates computed afresh
 // for the CSV and KML, read back from the written files.
+#include <QSaveFile>
+#include "core/HeaderCheck.h"
 #include "support/TestRegistry.h"
 #include "support/XlsxReader.h"
 
@@ -312,7 +314,7 @@ private slots:
         a.messages.clear();
         doc->exportExcKml(both);
         QCOMPARE(a.messages, QStringList{QStringLiteral("创建KML文件") + a.folder + QStringLiteral("/T-异常.kml失败！- 090\n")
-                                         + QStringLiteral("已写入: ") + a.folder + QStringLiteral("/S-异常.kml\n")
+                                         + headercheck::writeProblem(EISDIR) + QLatin1Char('\n') + QStringLiteral("已写入: ") + a.folder + QStringLiteral("/S-异常.kml\n")
                                          + QStringLiteral("3个异常无位置，未导出！")});
     }
 

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include "core/HeaderCheck.h"
 #include "support/TestRegistry.h"
 #include "support/XlsxReader.h"
 
@@ -352,7 +354,8 @@ private slots:
         QVERIFY(t.wait(10000));
         QCOMPARE(alarm.size(), 1);
         QVERIFY(alarm.at(0).at(0).toString().contains(o.filePath));
-        QVERIFY(alarm.at(0).at(0).toString().endsWith("- 071"));
+        QCOMPARE(alarm.at(0).at(0).toString(),
+                 QStringLiteral("保存报表%1失败！- 071\n").arg(o.filePath) + headercheck::writeProblem(ENOENT));
         QVERIFY(m_opened.isEmpty());
     }
 

@@ -1,5 +1,7 @@
 // The layer-thickness report dialog on an open profile: binding, checks,
 // the report it starts, design segments, their table and their files.
+#include <QSaveFile>
+#include "core/HeaderCheck.h"
 #include "support/TestRegistry.h"
 #include "support/XlsxReader.h"
 
@@ -420,7 +422,7 @@ private slots:
         a.saveFile = m_dir.filePath(QStringLiteral("folder.txt"));
         QDir().mkpath(a.saveFile);
         w<QPushButton>(&d, "pushButton_export")->click();
-        QCOMPARE(a.messages, QStringList{QStringLiteral("导出分段设计值文件") + a.saveFile + QStringLiteral("失败！")});
+        QCOMPARE(a.messages, QStringList{QStringLiteral("导出分段设计值文件") + a.saveFile + QStringLiteral("失败！\n") + headercheck::writeProblem(EISDIR)});
     }
 };
 

@@ -1,5 +1,8 @@
 // Exports of an open profile: anomaly, target and rebar workbooks, anomaly
 // CSV and KML, and the per-point thickness workbook, read back from disk.
+#include <cerrno>
+#include <QSaveFile>
+#include "core/HeaderCheck.h"
 #include "support/TestRegistry.h"
 #include "support/XlsxReader.h"
 
@@ -162,8 +165,8 @@ private slots:
         QCOMPARE(a.captions, QStringList{QStringLiteral("文件路径")});
         QVERIFY(QFile::exists(out + QStringLiteral("/A-异常报表.xlsx")));
         QCOMPARE(a.messages.size(), 1);
-        QVERIFY(a.messages.at(0).startsWith(QStringLiteral("保存报表") + out + QStringLiteral("/B-异常报表.xlsx")));
-        QVERIFY(a.messages.at(0).endsWith(QStringLiteral("- 071")));
+        QCOMPARE(a.messages.at(0), QStringLiteral("保存报表") + out + QStringLiteral("/B-异常报表.xlsx失败！- 071\n")
+                                       + headercheck::writeProblem(EISDIR));
 
         // Cancelled: nothing written, nothing said.
         Answers cancel;
@@ -368,7 +371,7 @@ private slots:
         a.messages.clear();
         a.saveFile = blocked;
         doc->exportExcKml({QStringLiteral("A")});
-        QCOMPARE(a.messages, QStringList{QStringLiteral("创建KML文件") + blocked + QStringLiteral("失败！- 090")});
+        QCOMPARE(a.messages, QStringList{QStringLiteral("创建KML文件") + blocked + QStringLiteral("失败！- 090\n") + headercheck::writeProblem(EISDIR)});
     }
 
     // Several channels where the first file cannot be written: no success,
@@ -403,8 +406,8 @@ private slots:
         else
             doc->exportExcCoor({QStringLiteral("A"), QStringLiteral("B")});
         const QString expected = (kml ? QStringLiteral("创建KML文件") : QStringLiteral("创建异常位置文件")) + first
-            + (kml ? QStringLiteral("失败！- 090") : QStringLiteral("失败！- 089")) + QStringLiteral("\n已写入: ")
-            + second;
+            + (kml ? QStringLiteral("失败！- 090") : QStringLiteral("失败！- 089")) + QLatin1Char('\n') + headercheck::writeProblem(EISDIR)
+            + QStringLiteral("\n已写入: ") + second;
         QCOMPARE(a.messages, QStringList{expected});
         QVERIFY(QFileInfo(second).isFile());
     }

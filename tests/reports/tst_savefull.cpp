@@ -9,7 +9,8 @@
 #include <QtTest>
 
 // The report packages (spreadsheet and word-processor document) saved on a
-// full disk: saving fails and the earlier report stays as it was.
+// full disk: saving fails with the disk's reason and the earlier report stays
+// as it was.
 class TestReportsSaveFull : public QObject {
     Q_OBJECT
 
@@ -44,10 +45,12 @@ private slots:
             doc.write(r, 2, QStringLiteral("第%1段").arg(r));
         }
         const QVariantMap r = disk.run(room, [&] {
-            return QVariantMap{{"saved", doc.saveAs(path)}, {"entries", disk.entries()}};
+            const bool saved = doc.saveAs(path);
+            return QVariantMap{{"saved", saved}, {"why", doc.errorString()}, {"entries", disk.entries()}};
         });
         QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
         QVERIFY(!r["saved"].toBool());
+        QCOMPARE(r["why"].toString(), disk.shortageReason());
         QCOMPARE(r["entries"].toStringList(), QStringList{"层厚.xlsx"});
         QCOMPARE(readAll(path), good);
         // With room the same document saves.
@@ -78,7 +81,7 @@ private slots:
         });
         QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
         QVERIFY(!r["saved"].toBool());
-        QVERIFY(!r["error"].toString().isEmpty());
+        QCOMPARE(r["error"].toString(), QStringLiteral("保存报告%1失败！- 083\n").arg(path) + disk.shortageReason());
         QCOMPARE(r["entries"].toStringList(), QStringList{"异常报告.docx"});
         QCOMPARE(readAll(path), good);
         QVERIFY2(word->saveAs(path, &error), qPrintable(error));

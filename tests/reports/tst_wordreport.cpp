@@ -7,6 +7,7 @@
 #include "platform/Desktop.h"
 #include "platform/Prompt.h"
 #include "platform/office/QWord.h"
+#include "core/HeaderCheck.h"
 #include "reports/WordHandler.h"
 #include "views/ViewHost.h"
 
@@ -21,7 +22,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <cerrno>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -155,6 +159,30 @@ public:
     int language() const override { return lang; }
     ExceptionStyle style;
     int lang = 0;
+};
+
+// Writes past `bytes` into any file fail (EFBIG) while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim = m_old;
+        lim.rlim_cur = bytes;
+        m_valid = setrlimit(RLIMIT_FSIZE, &lim) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    bool isValid() const { return m_valid; }
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int) = nullptr;
+    bool m_valid = false;
 };
 
 } // namespace
@@ -392,6 +420,47 @@ private slots:
         QCOMPARE(calls.last(), QString("close"));
     }
 
+    // A report whose pictures cannot be written is not written at all: the
+    // failure names the report and why, and nothing is told as written.
+    void picturesThatCannotBeWritten_data()
+    {
+        QTest::addColumn<bool>("sizeLimit");
+        QTest::newRow("file size limit") << true;
+        QTest::newRow("no folder for the pictures") << false;
+    }
+    void picturesThatCannotBeWritten()
+    {
+        QFETCH(bool, sizeLimit);
+        WordHandler::Document d = channel(sizeLimit ? QStringLiteral("limit") : QStringLiteral("nopics"), 512, 2000);
+        d.anomalies << anomaly(900, 100, 60, 40);
+        QFile::remove(d.outputPath);
+        QString reason;
+        if (sizeLimit) {
+            // The document alone would fit; its picture does not.
+            FileSizeLimit limit(8192);
+            if (!limit.isValid())
+                QSKIP("no file size limit here");
+            run(snapshot({d}));
+            reason = headercheck::writeProblem(EFBIG);
+        } else {
+            const QString temp = m_dir.filePath(QStringLiteral("readonly-temp"));
+            QVERIFY(QDir().mkpath(temp));
+            ReadOnlyFolder ro(temp);
+            if (!ro.isValid())
+                QSKIP("the folder cannot be made read-only here");
+            const QByteArray old = qgetenv("TMPDIR");
+            qputenv("TMPDIR", QFile::encodeName(temp));
+            run(snapshot({d}));
+            qputenv("TMPDIR", old);
+            reason = ro.refusal();
+        }
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(m_alarms, QStringList{QStringLiteral("创建报告失败, 保存报告") + QDir::toNativeSeparators(d.outputPath)
+                                       + QStringLiteral("失败！- 083\n") + reason});
+        QVERIFY(!QFileInfo::exists(d.outputPath));
+        QVERIFY(m_opened.isEmpty());
+    }
+
     // A document that cannot be written is named with its reason and code;
     // the documents after it are still written, and the message names the
     // ones that were.
@@ -401,15 +470,17 @@ private slots:
         QTest::addColumn<QString>("alarm");
         QTest::addColumn<bool>("readOnly");
         QTest::newRow("empty path") << QString() << "创建报告失败, abnormal:the file name is empty!" << false;
+        // The reason on its own line; the read-only folder's is the system's.
         QTest::newRow("folder is a file") << "FILE/b-异常报告.docx"
-                                          << "无法写入文件" + m_dir.filePath("FILE/b-异常报告.docx")
-                                                 + ", 请确认文件夹存在且可写!- 092"
+                                          << "无法写入文件" + m_dir.filePath("FILE/b-异常报告.docx") + "!- 092\n"
+                                                 + headercheck::writeProblem(ENOTDIR)
                                           << false;
-        QTest::newRow("output is a folder")
-            << "DIR.docx" << "无法写入文件" + m_dir.filePath("DIR.docx") + ", 同名文件夹已存在!- 092" << false;
+        QTest::newRow("output is a folder") << "DIR.docx"
+                                            << "无法写入文件" + m_dir.filePath("DIR.docx") + "!- 092\n"
+                                                   + headercheck::writeProblem(EISDIR)
+                                            << false;
         QTest::newRow("read-only folder") << "RO/b-异常报告.docx"
-                                          << "无法写入文件" + m_dir.filePath("RO/b-异常报告.docx")
-                                                 + ", 请确认文件夹存在且可写!- 092"
+                                          << "无法写入文件" + m_dir.filePath("RO/b-异常报告.docx") + "!- 092\n"
                                           << true;
     }
     void failures()
@@ -431,6 +502,7 @@ private slots:
             ro = std::make_unique<ReadOnlyFolder>(m_dir.filePath("RO"));
             if (!ro->isValid())
                 QSKIP("the folder cannot be made read-only here");
+            alarm += ro->refusal();
         }
         WordHandler::Document a = channel(QStringLiteral("fa"), 64, 100);
         WordHandler::Document b = channel(QStringLiteral("fb"), 64, 100);

@@ -1,12 +1,15 @@
 #include "ShellTestSupport.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/TestRegistry.h"
 
 #include "core/Local8Bit.h"
+#include "platform/Prompt.h"
 #include "shell/LanguageHelper.h"
 #include "platform/ribbon/RibbonSystemMenu.h"
 #include "shell/MainWindow.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
@@ -85,6 +88,45 @@ private slots:
         QCOMPARE(s->value("targetType").toByteArray().size(), 5 * 268);
         QCOMPARE(s->value("dibGridPenStyle").toInt(), 2);
         QCOMPARE(s->value("layerRangePenColor").toUInt(), 0xFFFFFF00u);
+    }
+
+    // Settings that cannot be written at close (their folder read-only, or
+    // no folder for them where none can be made): told once, with the file
+    // and why on a line of its own.
+    void unsavedSettingsAreToldOnce_data()
+    {
+        QTest::addColumn<bool>("folderExists");
+        QTest::newRow("read-only folder") << true;
+        QTest::newRow("folder cannot be made") << false;
+    }
+    void unsavedSettingsAreToldOnce()
+    {
+        QFETCH(bool, folderExists);
+        QScopedPointer<QSettings> s(store());
+        const QString file = s->fileName();
+        s.reset();
+        QFile::remove(file);
+        const QString folder = QFileInfo(file).absolutePath();
+        QDir(folder).removeRecursively();
+        if (folderExists)
+            QVERIFY(QDir().mkpath(folder));
+        QStringList told;
+        prompt::ScopedHandler answer([&told](const prompt::Request &r) {
+            told << r.text;
+            return prompt::Reply{true, int(QMessageBox::Ok)};
+        });
+        MainWindow w;
+        told.clear();
+        {
+            ReadOnlyFolder readOnly(folderExists ? folder : settings->dir.path());
+            if (!readOnly.isValid())
+                QSKIP("the folder cannot be made read-only here");
+            const QString reason = readOnly.refusal();
+            QVERIFY(!reason.isEmpty());
+            w.close();
+            QCOMPARE(told, QStringList{QStringLiteral("保存设置文件%1失败！- 115\n").arg(file) + reason});
+        }
+        QVERIFY(!QFileInfo::exists(file));
     }
 
     void writtenStoreReadsBack()

@@ -1,3 +1,4 @@
+#include "core/HeaderCheck.h"
 #include "DocumentFixture.h"
 #include "ShellTestSupport.h"
 #include "support/TestRegistry.h"
@@ -6,6 +7,7 @@
 #include "shell/MyAboutDialog.h"
 #include "shell/ProgramSettings.h"
 
+#include <cerrno>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -151,11 +153,12 @@ private slots:
         const QByteArray before = readAll(dir.path() + "/shot.png");
         log.saveAnswer = dir.path() + "/shot.xyz"; // no writer for the suffix
         w.onCompleteCature(region);
-        QCOMPARE(log.texts().last(), QString("保存截图%1失败！").arg(log.saveAnswer));
+        QCOMPARE(log.texts().last(), QString("保存截图%1失败！- 114\n").arg(log.saveAnswer)
+                                         + headercheck::systemWriteProblem(QCoreApplication::translate("QImageWriter", "Unsupported image format")));
         QVERIFY(!QFile::exists(log.saveAnswer));
         log.saveAnswer = dir.path() + "/missing/shot.png";
         w.onCompleteCature(region);
-        QCOMPARE(log.texts().last(), QString("保存截图%1失败！").arg(log.saveAnswer));
+        QCOMPARE(log.texts().last(), QString("保存截图%1失败！- 114\n").arg(log.saveAnswer) + headercheck::writeProblem(ENOENT));
         QCOMPARE(readAll(dir.path() + "/shot.png"), before);
 
         // Cancelled: nothing is saved, nothing is said.

@@ -1,8 +1,10 @@
 #include "ReadOnlyFolder.h"
+#include "core/HeaderCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -19,6 +21,12 @@ ReadOnlyFolder::ReadOnlyFolder(const QString &path) : m_path(path)
     m_permissions = QFile::permissions(path);
     m_valid = QFile::setPermissions(path, m_permissions & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser
                                                             | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+}
+
+QString ReadOnlyFolder::refusal(const QString &path) const
+{
+    const QByteArray where = QFile::encodeName(path.isEmpty() ? m_path : path);
+    return ::access(where.constData(), W_OK) == 0 ? QString() : headercheck::writeProblem(errno);
 }
 
 ReadOnlyFolder::~ReadOnlyFolder()

@@ -14,6 +14,9 @@ public:
 
     // False when the folder could not be made read-only (the test skips).
     bool isValid() const { return m_valid; }
+    // What the system says to a new file in the folder, or to writing the
+    // file path in it, as a message's reason line (headercheck::writeProblem).
+    QString refusal(const QString &path = QString()) const;
 
 private:
     QString m_path;

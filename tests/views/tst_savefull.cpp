@@ -48,7 +48,7 @@ private slots:
         });
         QColorPalette::setPaletteDir(QString());
         QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
-        QCOMPARE(r["messages"].toStringList(), QStringList{"创建颜色值文件" + path + "失败!"});
+        QCOMPARE(r["messages"].toStringList(), QStringList{"创建颜色值文件" + path + "失败!\n" + disk.shortageReason()});
         QCOMPARE(r["entries"].toStringList(), QStringList{"mine.rgb"});
         QCOMPARE(readAll(path), good);
     }
