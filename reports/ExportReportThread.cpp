@@ -2,7 +2,6 @@
 
 #include "core/Constants.h"
 #include "core/Layer.h"
-#include "platform/Desktop.h"
 #include "platform/xlsx/XlsxDocument.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportPrint.h"
@@ -234,7 +233,6 @@ void ExportReportThread::finish(QXlsx::Document &xlsx)
         return;
     }
     m_saved = true;
-    desktop::openLocalFile(m_opt.filePath);
 }
 
 void ExportReportThread::exportSegReport()

@@ -92,7 +92,7 @@ bool activate(const QFileSystemModel *model, const QModelIndex &index, QFileInfo
         *dataFile = info;
         return true;
     }
-    desktop::openLocalFile(info.absoluteFilePath());
+    desktop::showFile(info.absoluteFilePath());
     return false;
 }
 

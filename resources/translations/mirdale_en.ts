@@ -1531,6 +1531,21 @@
     </message>
 </context>
 <context>
+    <name>Desktop</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>未能启动打开报告的程序！- 111</source>
+        <translation>No program could be started to open the report! - 111</translation>
+    </message>
+    <message>
+        <source>已写入的报告: </source>
+        <translation>Reports written: </translation>
+    </message>
+</context>
+<context>
     <name>FolderNames</name>
     <message>
         <source>雷达数据</source>
@@ -3297,10 +3312,6 @@
     <message>
         <source>已写入的报告: </source>
         <translation>Reports written: </translation>
-    </message>
-    <message>
-        <source>未能启动打开报告的程序！- 111</source>
-        <translation>No program could be started to open the report! - 111</translation>
     </message>
     <message>
         <source>在%1中没有找到报告模板(*.dotx)!</source>

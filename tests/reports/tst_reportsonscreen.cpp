@@ -77,7 +77,7 @@ private slots:
 
     void reportsFromTheWindow()
     {
-        desktop::setOpener([this](const QString &p) { m_opened << p; });
+        desktop::setCheckedOpener([this](const QString &p) { m_opened << p; return true; });
         QString answer;
         prompt::ScopedHandler h([&](const prompt::Request &r) {
             switch (r.kind) {
@@ -249,7 +249,7 @@ private slots:
                                   dir + QStringLiteral("/out/demo-1-异常.kml"), dir + QStringLiteral("/out/demo-1-位置列表.csv")};
         for (const QString &f : written)
             QVERIFY(QFile::copy(f, books + QLatin1Char('/') + QFileInfo(f).fileName()));
-        desktop::setOpener(nullptr);
+        desktop::setCheckedOpener(nullptr);
     }
 };
 

@@ -81,9 +81,9 @@ void selectPaths(QTreeView *tree, const QStringList &paths)
 
 struct OpenedFiles {
     QStringList paths;
-    desktop::Opener previous;
-    OpenedFiles() { previous = desktop::setOpener([this](const QString &p) { paths << p; }); }
-    ~OpenedFiles() { desktop::setOpener(previous); }
+    desktop::CheckedOpener previous;
+    OpenedFiles() { previous = desktop::setCheckedOpener([this](const QString &p) { paths << p; return true; }); }
+    ~OpenedFiles() { desktop::setCheckedOpener(previous); }
 };
 } // namespace
 
