@@ -1567,6 +1567,18 @@
         <source>批量处理</source>
         <translation>Batch Processing</translation>
     </message>
+    <message>
+        <source>-导出剖面</source>
+        <translation>-Exported Profiles</translation>
+    </message>
+    <message>
+        <source>-导出振幅</source>
+        <translation>-Exported Amplitudes</translation>
+    </message>
+    <message>
+        <source>-切分</source>
+        <translation>-Split</translation>
+    </message>
 </context>
 <context>
     <name>FileProcessThread</name>
