@@ -838,6 +838,10 @@
         <translation>Failed to open the index file %1! - 099</translation>
     </message>
     <message>
+        <source>打开索引文件失败！</source>
+        <translation>Failed to open the index file!</translation>
+    </message>
+    <message>
         <source>处理信息未能读取，处理结果%1不带处理信息！- 100</source>
         <translation>The processing history could not be read; the result %1 carries no processing history! - 100</translation>
     </message>
@@ -1669,6 +1673,10 @@
     <message>
         <source>失败！- 011</source>
         <translation>! - 011</translation>
+    </message>
+    <message>
+        <source>失败！- 012</source>
+        <translation>! - 012</translation>
     </message>
     <message>
         <source>失败！- 013</source>
@@ -6239,9 +6247,9 @@
         <translation>! - 051</translation>
     </message>
     <message>
-        <source>以下文件不可以与当前文件一起批量处理：
+        <source>以下文件不可以与当前文件一起批量处理：<byte value="xd"/>
 </source>
-        <translation>The following files cannot be batch processed with the current files:
+        <translation>The following files cannot be batch processed with the current files:<byte value="xd"/>
 </translation>
     </message>
     <message>
