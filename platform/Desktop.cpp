@@ -27,6 +27,11 @@ bool onGuiThread()
 
 void tell(QWidget *parent, const QString &detail)
 {
+    // Worker threads never open a window.
+    if (!onGuiThread()) {
+        qWarning("desktop: a file was handed over off the GUI thread");
+        return;
+    }
     prompt::information(parent, QCoreApplication::translate("Desktop", "提示"),
                         QCoreApplication::translate("Desktop", "未能启动打开报告的程序！- 111") + QLatin1Char('\n')
                             + detail);
