@@ -36,10 +36,16 @@ QStringList olderNames(Kind kind)
     return names;
 }
 
-QString ending(Ending kind)
+const char *const kEndings[] = {QT_TRANSLATE_NOOP("FolderNames", "-导出剖面"),
+                                QT_TRANSLATE_NOOP("FolderNames", "-导出振幅"),
+                                QT_TRANSLATE_NOOP("FolderNames", "-切分")};
+const int kEndingCount = int(sizeof(kEndings) / sizeof(kEndings[0]));
+
+QString ending(Ending kind) { return QString::fromUtf8(kEndings[qBound(0, int(kind), kEndingCount - 1)]); }
+
+QString endingLabel(Ending kind)
 {
-    static const char *const endings[] = {"-导出剖面", "-导出振幅", "-切分"};
-    return QString::fromUtf8(endings[qBound(0, int(kind), 2)]);
+    return QCoreApplication::translate("FolderNames", kEndings[qBound(0, int(kind), kEndingCount - 1)]);
 }
 
 QString in(const QString &parent, Kind kind)
@@ -55,15 +61,23 @@ QString in(const QString &parent, Kind kind)
     return path;
 }
 
-QString shownName(const QString &name, const QStringList &siblings)
+QString labelOf(const QString &name)
 {
-    for (int k = 0; k < kCount; ++k) {
-        if (name != QString::fromUtf8(kEntries[k].name))
-            continue;
-        const QString shown = label(Kind(k));
-        return siblings.contains(shown) ? name : shown;
+    for (int k = 0; k < kCount; ++k)
+        if (name == QString::fromUtf8(kEntries[k].name))
+            return label(Kind(k));
+    for (int k = 0; k < kEndingCount; ++k) {
+        const QString e = ending(Ending(k));
+        if (name.size() > e.size() && name.endsWith(e))
+            return name.left(name.size() - e.size()) + endingLabel(Ending(k));
     }
     return name;
+}
+
+QString shownName(const QString &name, const QStringList &siblings)
+{
+    const QString shown = labelOf(name);
+    return shown != name && siblings.contains(shown) ? name : shown;
 }
 
 } // namespace foldernames

@@ -29,10 +29,15 @@ QString in(const QString &parent, Kind kind);
 enum Ending { ProfileExport, AmplitudeExport, Split };
 // "-导出剖面", "-导出振幅", "-切分".
 QString ending(Ending kind);
+// The ending the interface shows (translated).
+QString endingLabel(Ending kind);
 
-// Text the interface shows for an entry named name directly inside a folder
-// holding the given sibling names: the label when name is a fixed folder's
-// name on disk and no sibling already bears the label; name otherwise.
+// Text the interface shows for a folder named name: the label of a fixed
+// folder's name on disk, a name with a fixed ending ("L1-导出剖面") with the
+// ending's label; name otherwise.
+QString labelOf(const QString &name);
+// The same for a folder directly inside a folder holding the given sibling
+// names, unless a sibling already bears that text: then name.
 QString shownName(const QString &name, const QStringList &siblings);
 
 } // namespace foldernames

@@ -5,7 +5,7 @@
 
 #include "document/ChannelFileKeys.h"
 #include "engine/ProgressDialog.h"
-#include "platform/Prompt.h"
+#include "platform/Desktop.h"
 #include "reports/WordHandler.h"
 
 #include <QFileInfo>
@@ -40,7 +40,5 @@ void GRDView::exportExcReport(const QStringList &fileBaseNames)
     delete dialog.data();
     // Shown once the run is over; where no program can show them, the
     // user learns where they are.
-    const QString unshown = WordHandler::showReports(written);
-    if (!unshown.isEmpty())
-        prompt::information(nullptr, GRDView::tr("提示"), unshown);
+    desktop::showWrittenFiles(written);
 }

@@ -318,8 +318,7 @@ void GRDView::exportTargetList(const QStringList &fileBaseNames, TargetListOpt o
         if (saveWorkbook(x, paths.at(i)))
             written << paths.at(i);
     }
-    for (const QString &p : qAsConst(written))
-        desktop::openLocalFile(p);
+    desktop::showWrittenFiles(written);
 }
 
 // --- rebar spacing and cover ---------------------------------------------------------
@@ -393,8 +392,7 @@ void GRDView::exportRPLReport(const QStringList &fileBaseNames, RPLOpt opt)
         if (saveWorkbook(x, paths.at(i)))
             written << paths.at(i);
     }
-    for (const QString &p : qAsConst(written))
-        desktop::openLocalFile(p);
+    desktop::showWrittenFiles(written);
 }
 
 // --- anomaly positions ---------------------------------------------------------------
@@ -539,8 +537,12 @@ void GRDView::runReportJob(const LayerReportOpt &opt, int mode, int kind, QWidge
     // Alarms still queued reach the document before the worker goes.
     if (self)
         QCoreApplication::sendPostedEvents(this);
+    const bool saved = worker->saved();
     delete worker;
     delete progress.data();
+    // The worker only writes; the workbook is shown from here.
+    if (saved)
+        desktop::showWrittenFiles({opt.filePath});
 }
 
 void GRDView::showLayerReport()

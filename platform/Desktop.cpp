@@ -1,7 +1,10 @@
 #include "platform/Desktop.h"
 
+#include "platform/Prompt.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QMutex>
 #include <QThread>
 #include <QUrl>
@@ -10,16 +13,28 @@ namespace desktop {
 
 namespace {
 QMutex mutex;
-Opener &opener()
-{
-    static Opener o;
-    return o;
-}
-
 CheckedOpener &checkedOpener()
 {
     static CheckedOpener o;
     return o;
+}
+
+bool onGuiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void tell(QWidget *parent, const QString &detail)
+{
+    // Worker threads never open a window.
+    if (!onGuiThread()) {
+        qWarning("desktop: a file was handed over off the GUI thread");
+        return;
+    }
+    prompt::information(parent, QCoreApplication::translate("Desktop", "提示"),
+                        QCoreApplication::translate("Desktop", "未能启动打开报告的程序！- 111") + QLatin1Char('\n')
+                            + detail);
 }
 } // namespace
 
@@ -33,55 +48,38 @@ CheckedOpener setCheckedOpener(CheckedOpener o)
 
 bool openLocalFileChecked(const QString &path)
 {
+    // A worker never starts a program nor opens a window.
+    Q_ASSERT(onGuiThread());
+    if (!onGuiThread())
+        return false;
     CheckedOpener checked;
-    Opener o;
     {
         QMutexLocker lock(&mutex);
         checked = checkedOpener();
-        o = opener();
     }
     if (checked)
         return checked(path);
-    if (o) {
-        o(path);
-        return true;
-    }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-Opener setOpener(Opener o)
+bool showWrittenFiles(const QStringList &paths, QWidget *parent)
 {
-    QMutexLocker lock(&mutex);
-    Opener previous = std::move(opener());
-    opener() = std::move(o);
-    return previous;
+    QStringList unshown;
+    for (const QString &path : paths)
+        if (!openLocalFileChecked(path))
+            unshown << QDir::toNativeSeparators(path);
+    if (unshown.isEmpty())
+        return true;
+    tell(parent, QCoreApplication::translate("Desktop", "已写入的报告: ") + unshown.join(QStringLiteral(", ")));
+    return false;
 }
 
-void openLocalFile(const QString &path)
+bool showFile(const QString &path, QWidget *parent)
 {
-    Opener o;
-    CheckedOpener checked;
-    {
-        QMutexLocker lock(&mutex);
-        o = opener();
-        checked = checkedOpener();
-    }
-    if (checked) {
-        checked(path);
-        return;
-    }
-    if (o) {
-        o(path);
-        return;
-    }
-    const QUrl url = QUrl::fromLocalFile(path);
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return;
-    if (QThread::currentThread() == app->thread())
-        QDesktopServices::openUrl(url);
-    else
-        QMetaObject::invokeMethod(app, [url] { QDesktopServices::openUrl(url); }, Qt::QueuedConnection);
+    if (openLocalFileChecked(path))
+        return true;
+    tell(parent, QDir::toNativeSeparators(path));
+    return false;
 }
 
 } // namespace desktop

@@ -1,28 +1,32 @@
 #pragma once
-// Hands files to the desktop's default application. Tests replace the
-// opener so that nothing is started. Safe to call from any thread.
+// Hands files to the desktop's default application, and tells the user
+// when no program took one. Call from the GUI thread only: a worker hands
+// its finished files to the GUI thread, which opens them.
 #include <QString>
+#include <QStringList>
 #include <functional>
+
+class QWidget;
 
 namespace desktop {
 
-using Opener = std::function<void(const QString &path)>;
-
-// Installs an opener (an empty one brings back the desktop's) and returns
-// the one it replaces.
-Opener setOpener(Opener opener);
-
-// Opens a local file; from a worker thread the request is passed to the
-// GUI thread.
-void openLocalFile(const QString &path);
-
-// An opener that tells whether a viewer took the file (tests of a desktop
-// without one); it replaces the opener above while installed.
+// Tells whether a program took the file. Tests install one so that
+// nothing is started; an empty one brings back the desktop's.
 using CheckedOpener = std::function<bool(const QString &path)>;
+// Installs an opener and returns the one it replaces.
 CheckedOpener setCheckedOpener(CheckedOpener opener);
 
-// Opens a local file from the GUI thread; false when no program could be
-// started for it (an installed plain opener always succeeds).
+// Opens a local file; false when no program could be started for it (or
+// when called from a thread other than the GUI thread).
 bool openLocalFileChecked(const QString &path);
+
+// Opens the files just written, in order. Those no program took are named
+// in one notice: "未能启动打开报告的程序！- 111" and the files written.
+// Returns whether every file was taken.
+bool showWrittenFiles(const QStringList &paths, QWidget *parent = nullptr);
+
+// Opens an existing file the user chose (a double click in a file tree);
+// if no program takes it, the same notice names the file.
+bool showFile(const QString &path, QWidget *parent = nullptr);
 
 } // namespace desktop

@@ -1,10 +1,12 @@
 #include "platform/Prompt.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 
 namespace prompt {
@@ -27,6 +29,20 @@ Request request(Kind kind, QWidget *parent, const QString &title, const QString 
     return r;
 }
 
+// Makes the box wide enough for its title in a window frame. The framework
+// leaves 50 pixels beside the title, less than the frame's icon and buttons
+// take, so a short text cuts a title such as "Notice" to "N...".
+void keepTitleRoom(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const QFontMetrics fm(QApplication::font("QMdiSubWindowTitleBar"));
+    const int width = fm.horizontalAdvance(box.windowTitle()) + 8 * fm.height();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 // A message box as the framework's static functions make it; a long text
 // is folded so that the box stays on the screen, the whole of it under
 // "Show Details".
@@ -39,6 +55,7 @@ int showMessage(QMessageBox::Icon icon, const Request &r)
     if (!r.okText.isEmpty())
         if (QAbstractButton *ok = box.button(QMessageBox::Ok))
             ok->setText(r.okText);
+    keepTitleRoom(box);
     return box.exec();
 }
 

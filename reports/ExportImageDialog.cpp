@@ -26,6 +26,14 @@ ExportImageDialog::ExportImageDialog(QWidget *parent) : QDialog(parent), ui(new 
     ui->comboBox_view->addItems({tr("剖面视图"), tr("输出视图"), tr("剖面和输出")});
     ui->comboBox_format->addItems({QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("bmp")});
     ui->comboBox_type->addItems({tr("按道号"), tr("按距离"), tr("按桩号")});
+    // The unit's column keeps room for the wider of its two texts: a short
+    // dialog shares out too little width and would cut it ("m/pictu").
+    int unitWidth = ui->label_inter->minimumWidth();
+    for (const QString &unit : {tr("米/图"), tr("道/图")}) {
+        ui->label_inter->setText(unit);
+        unitWidth = qMax(unitWidth, ui->label_inter->sizeHint().width());
+    }
+    ui->label_inter->setMinimumWidth(unitWidth);
     m_updating = false;
 }
 

@@ -3,7 +3,6 @@
 #include "core/HeaderCheck.h"
 #include "core/Constants.h"
 #include "core/Layer.h"
-#include "platform/Desktop.h"
 #include "platform/xlsx/XlsxDocument.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportPrint.h"
@@ -235,7 +234,6 @@ void ExportReportThread::finish(QXlsx::Document &xlsx)
         return;
     }
     m_saved = true;
-    desktop::openLocalFile(m_opt.filePath);
 }
 
 void ExportReportThread::exportSegReport()

@@ -3,8 +3,9 @@
 //   mode 0: the road or tunnel detail table, or the single-point tables;
 //   mode 1: one row per line point (trace, chainage, amplitude, time, thickness).
 // Progress goes to a ProgressDialog (codes 51-55); onStop ends the run at the
-// next point or row. A finished workbook is saved and opened; a stopped run
-// saves nothing and a failed save is reported through showAlarm.
+// next point or row. A finished workbook is saved (the caller shows it, see
+// saved()); a stopped run saves nothing and a failed save is reported
+// through showAlarm.
 #include "reports/LayerReportOpt.h"
 #include "reports/ThickStats.h"
 

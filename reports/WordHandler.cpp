@@ -10,7 +10,6 @@
 #include "engine/JobFiles.h"
 #include "engine/Leftovers.h"
 #include "engine/TraceIO.h"
-#include "platform/Desktop.h"
 #include "platform/office/QWord.h"
 #include "views/FileUtils.h"
 #include "views/QColorPalette.h"
@@ -253,18 +252,6 @@ void WordHandler::createReports()
     if (m_stop)
         return;
     m_toShow = finished;
-}
-
-QString WordHandler::showReports(const QStringList &paths)
-{
-    QStringList unshown;
-    for (const QString &path : paths)
-        if (!desktop::openLocalFileChecked(path))
-            unshown << QDir::toNativeSeparators(path);
-    if (unshown.isEmpty())
-        return QString();
-    return tr("未能启动打开报告的程序！- 111") + QLatin1Char('\n') + tr("已写入的报告: ")
-           + unshown.join(QStringLiteral(", "));
 }
 
 void WordHandler::fillExcTable(QWord *word, const Document &doc, const Anomaly &exc, const QString &picture, int n)

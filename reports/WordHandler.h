@@ -69,11 +69,6 @@ public:
     // The reports a run wrote whole, to be shown once it has ended (none
     // after a stop).
     QStringList reportsToShow() const { return m_toShow; }
-    // Opens each report in the desktop's program for it (GUI thread). The
-    // notice for the reports no program could be started for, naming where
-    // they were written; empty when all were opened.
-    static QString showReports(const QStringList &paths);
-
     // Pause before each anomaly, milliseconds (1000 unless set).
     void setAnomalyPause(int ms) { m_pauseMs = ms; }
     // The report picture of an anomaly: at most 1024 traces by 512 rows of

@@ -3,7 +3,11 @@
 # display: "New Project" with a field data file, the project browser (the
 # data folder open, the folders shown in English), the file opened from the
 # browser with a double click, a running average on it, the anomaly table's
-# save dialog and the amplitude export's dialog. On disk the project keeps
+# save dialog and the amplitude export's dialog, the export-images dialog by
+# distance, a split of the data file and its notice, the browser's batch,
+# export and split folders in English, and a real double click on a workbook
+# that no program opens (the notice says where it is; this display has no
+# program for it). The window manager is openbox. On disk the project keeps
 # one set of folder names, the Chinese ones: no "Radar Data", "Processed
 # Data", "Report(s)" or "Image(s)" is made. Screenshots go to
 # build/screenshots/ (or $SHOTS) as english-project-SIZE/*.png; E2E_SIZE picks
@@ -18,6 +22,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     printf '[General]\nlan=1\n' >"$work/home/Vesk/Mirdale.conf"
     HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=$size \
         "$root/scripts/xshot.sh" "$dir/english-project-${size%x*}-end.png" 60 \
+        bash -c 'openbox >/dev/null 2>&1 & sleep 1; exec "$@"' wm \
         "$root/build/bin/mirdale_e2e_english_project" "$work" "$dir" | tee "$work/xshot.txt"
     log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
     cat "$log"
@@ -34,6 +39,13 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     grep -q "^save dialog starts at: .*/Survey/报告报表/L1-P00-" "$log"
     grep -q "^save dialog shows: .*/Survey/报告报表$" "$log"
     grep -q "^amplitude export path: .*/Survey/报告报表/L1-P00$" "$log"
+    # Every fixed folder name the browser shows is in English.
+    grep -q "^in 处理数据: Batch Processing (批量处理)" "$log"
+    grep -q "^in 雷达数据: .*L1-Split (L1-切分)" "$log"
+    grep -q "^in 图形图像: L1-P00-Exported Profiles (L1-P00-导出剖面)" "$log"
+    grep -qx "image interval unit: m/picture, whole" "$log"
+    grep -qx "box: Notice | File split!" "$log"
+    grep -q "^box: Notice | No program could be started to open the report! - 111 / .*/Survey/报告报表/L1-第1层厚度.xlsx$" "$log"
     # On disk one set of names.
     grep -qx "on disk: Survey/处理数据/L1-P.grd" "$log"
     grep -qx "on disk: Survey/处理数据/L1-P00.grd" "$log"

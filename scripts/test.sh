@@ -10,4 +10,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 scripts/build.sh -DMIRDALE_TESTS=OFF -DMIRDALE_BENCH=OFF
+scripts/ts_sources.sh
 FUZZ_SECONDS=20 MIRDALE_SAN_BENCH=ON scripts/sanitize.sh

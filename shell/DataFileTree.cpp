@@ -13,19 +13,22 @@ namespace {
 const int kNameWidth = 220; // the name column where the view has room
 const int kLeastNameWidth = 60;
 
-// Shows the translated names of the project's fixed sub-folders; paths,
+// Shows the translated names of the fixed folders anywhere in a project (its
+// sub-folders, the batch folder, the export and split folders); paths,
 // sorting and everything else stay those of the disk.
 class ProjectFolderModel : public QFileSystemModel {
 public:
     using QFileSystemModel::QFileSystemModel;
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role != Qt::DisplayRole || index.column() != 0 || !isDir(index)
-            || index.parent() != this->index(rootPath()))
+        if (role != Qt::DisplayRole || index.column() != 0 || !isDir(index))
             return QFileSystemModel::data(index, role);
         // fileName() asks data() for the display text: the names come from
         // the file infos instead.
         const QString name = fileInfo(index).fileName();
+        const QString shown = foldernames::labelOf(name);
+        if (shown == name)
+            return name;
         QStringList siblings;
         const QModelIndex parent = index.parent();
         for (int r = 0, n = rowCount(parent); r < n; ++r)
@@ -92,7 +95,7 @@ bool activate(const QFileSystemModel *model, const QModelIndex &index, QFileInfo
         *dataFile = info;
         return true;
     }
-    desktop::openLocalFile(info.absoluteFilePath());
+    desktop::showFile(info.absoluteFilePath());
     return false;
 }
 

@@ -26,7 +26,7 @@ void setUpView(QTreeView *view, QFileSystemModel *model);
 // "." + suffix is ".grd" or ".eic", letter case respected.
 bool isRadarData(const QFileInfo &info);
 // A folder: false. Radar data: *dataFile gets it, true. Any other file goes
-// to the desktop's default program: false.
+// to the desktop's default program (a notice when none takes it): false.
 bool activate(const QFileSystemModel *model, const QModelIndex &index, QFileInfo *dataFile);
 // Number of whole rows selected in the view.
 int selectedRowCount(const QTreeView *view);

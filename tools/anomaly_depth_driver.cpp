@@ -128,7 +128,7 @@ int main(int argc, char **argv)
         std::printf("message: %s\n", qPrintable(r.text));
         return prompt::Reply{true, int(QMessageBox::Ok)};
     });
-    desktop::setOpener([](const QString &p) { std::printf("opened %s\n", qPrintable(p)); });
+    desktop::setCheckedOpener([](const QString &p) { std::printf("opened %s\n", qPrintable(p)); return true; });
 
     MainWindow mw;
     mw.showMaximized();

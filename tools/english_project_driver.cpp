@@ -3,16 +3,21 @@
 // Project" with a field data file, the project browser (its data folder
 // opened, its folders shown in English), the data file opened from the
 // browser with a real double click (its processed copy), a running average
-// on it, the anomaly table's save dialog and the amplitude export's dialog;
-// then every folder and file of the project is printed as it is on disk.
+// on it, the anomaly table's save dialog and the amplitude export's dialog,
+// the export-images dialog by distance, a split of the data file with its
+// notice, the browser with the batch, export and split folders, and a real
+// double click on a workbook no program on the desktop opens; then every
+// folder and file of the project is printed as it is on disk.
 //
 // usage: mirdale_e2e_english_project WORKDIR SHOTDIR
 #include "DriverSupport.h"
+#include "batch/SplitFileDialog.h"
 #include "core/QProcessParam.h"
 #include "document/GRDView.h"
 #include "platform/Prompt.h"
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonPage.h"
+#include "reports/ExportImageDialog.h"
 #include "shell/MainWindow.h"
 #include "shell/MdiArea.h"
 #include "shell/NewProjectDialog.h"
@@ -21,13 +26,17 @@
 #include "ui_NewProjectDialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 
 using namespace driver;
 
@@ -70,6 +79,38 @@ void printBrowser(ProjectTreeView *tree)
                      + (tree->isExpanded(at) ? QStringLiteral(", open)") : QStringLiteral(")"));
     }
     print(QStringLiteral("browser: ") + shown.join(QStringLiteral("; ")));
+}
+
+// What the browser shows inside one folder.
+void printFolder(ProjectTreeView *tree, const QString &folder, const QString &tag)
+{
+    auto *model = qobject_cast<QFileSystemModel *>(tree->model());
+    const QModelIndex at = model->index(folder);
+    QStringList shown;
+    for (int r = 0; r < model->rowCount(at); ++r) {
+        const QModelIndex child = model->index(r, 0, at);
+        shown << model->fileName(child) + QStringLiteral(" (") + QFileInfo(model->filePath(child)).fileName()
+                     + QLatin1Char(')');
+    }
+    shown.sort();
+    print(tag + QStringLiteral(": ") + shown.join(QStringLiteral("; ")));
+}
+
+// The real message box of the next message: saved as name once it is up,
+// then closed; the handler steps aside meanwhile.
+void realBoxes(const QString &name, const std::function<void()> &act)
+{
+    const prompt::Handler handler = prompt::setHandler(nullptr);
+    onNextShown([] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); },
+                [name](QWidget *w) {
+                    auto *box = static_cast<QMessageBox *>(w);
+                    print(QStringLiteral("box: ") + box->windowTitle() + QStringLiteral(" | ")
+                          + box->text().replace(QLatin1Char('\n'), QStringLiteral(" / ")));
+                    shot(name, 300);
+                    box->accept();
+                });
+    act();
+    prompt::setHandler(handler);
 }
 } // namespace
 
@@ -185,6 +226,58 @@ int main(int argc, char **argv)
     });
     mw.exportAmplitudes();
     pause(500);
+
+    // The export-images dialog by distance: its unit reads whole.
+    onNextModal([&](QDialog *d) {
+        d->findChild<QComboBox *>(QStringLiteral("comboBox_type"))->setCurrentIndex(1);
+        shot(tag + QStringLiteral("-6-image-dialog.png"), 800);
+        auto *unit = d->findChild<QLabel *>(QStringLiteral("label_inter"));
+        print(QStringLiteral("image interval unit: ") + unit->text() + QStringLiteral(", ")
+              + (unit->width() >= unit->sizeHint().width() ? QStringLiteral("whole") : QStringLiteral("cut")));
+        d->reject();
+    });
+    mw.exportImages();
+    pause(500);
+
+    // A split of the data file into two beside it, with its notice.
+    realBoxes(tag + QStringLiteral("-7-split-notice.png"), [&] {
+        onNextModal([&](QDialog *d) {
+            auto *split = qobject_cast<SplitFileDialog *>(d);
+            split->loadFile(radar + QStringLiteral("/L1.grd"));
+            split->findChild<QSpinBox *>(QStringLiteral("spinBox_filenum"))->setValue(2);
+            click(d, "pushButton_splitebyscan");
+            d->reject();
+        });
+        mw.splitFile();
+    });
+
+    // The batch folder and an export folder as a run makes them; a workbook.
+    QDir().mkpath(folder + QString::fromUtf8("/处理数据/批量处理"));
+    QDir().mkpath(folder + QString::fromUtf8("/图形图像/L1-P00-导出剖面"));
+    const QString book = folder + QString::fromUtf8("/报告报表/L1-第1层厚度.xlsx");
+    QFile(book).open(QIODevice::WriteOnly);
+    for (const char *sub : {"/雷达数据", "/处理数据", "/图形图像", "/报告报表"}) {
+        const QString path = folder + QString::fromUtf8(sub);
+        tree->expand(model->index(path));
+        waitFor([&] { return model->rowCount(model->index(path)) > 0; });
+    }
+    pause(1000);
+    shot(tag + QStringLiteral("-8-browser-folders.png"));
+    for (const char *sub : {"/雷达数据", "/处理数据", "/图形图像"})
+        printFolder(tree, folder + QString::fromUtf8(sub), QStringLiteral("in ") + QString::fromUtf8(sub + 1));
+
+    // A real double click on the workbook: no program on this desktop opens it.
+    realBoxes(tag + QStringLiteral("-9-no-program.png"), [&] {
+        const QModelIndex bookAt = model->index(book);
+        tree->scrollTo(bookAt);
+        pause(300);
+        const QPoint p = tree->viewport()->mapToGlobal(tree->visualRect(bookAt).center());
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+                           QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                           QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+        pause(1500);
+    });
 
     // The project on disk.
     QStringList listing;

@@ -838,6 +838,10 @@
         <translation>Failed to open the index file %1! - 099</translation>
     </message>
     <message>
+        <source>打开索引文件失败！</source>
+        <translation>Failed to open the index file!</translation>
+    </message>
+    <message>
         <source>处理信息未能读取，处理结果%1不带处理信息！- 100</source>
         <translation>The processing history could not be read; the result %1 carries no processing history! - 100</translation>
     </message>
@@ -1539,6 +1543,21 @@
     </message>
 </context>
 <context>
+    <name>Desktop</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>未能启动打开报告的程序！- 111</source>
+        <translation>No program could be started to open the report! - 111</translation>
+    </message>
+    <message>
+        <source>已写入的报告: </source>
+        <translation>Reports written: </translation>
+    </message>
+</context>
+<context>
     <name>FolderNames</name>
     <message>
         <source>雷达数据</source>
@@ -1559,6 +1578,18 @@
     <message>
         <source>批量处理</source>
         <translation>Batch Processing</translation>
+    </message>
+    <message>
+        <source>-导出剖面</source>
+        <translation>-Exported Profiles</translation>
+    </message>
+    <message>
+        <source>-导出振幅</source>
+        <translation>-Exported Amplitudes</translation>
+    </message>
+    <message>
+        <source>-切分</source>
+        <translation>-Split</translation>
     </message>
 </context>
 <context>
@@ -1650,6 +1681,10 @@
     <message>
         <source>失败！- 011</source>
         <translation>! - 011</translation>
+    </message>
+    <message>
+        <source>失败！- 012</source>
+        <translation>! - 012</translation>
     </message>
     <message>
         <source>失败！- 013</source>
@@ -3309,10 +3344,6 @@
     <message>
         <source>已写入的报告: </source>
         <translation>Reports written: </translation>
-    </message>
-    <message>
-        <source>未能启动打开报告的程序！- 111</source>
-        <translation>No program could be started to open the report! - 111</translation>
     </message>
     <message>
         <source>在%1中没有找到报告模板(*.dotx)!</source>
@@ -6228,9 +6259,9 @@
         <translation>! - 051</translation>
     </message>
     <message>
-        <source>以下文件不可以与当前文件一起批量处理：
+        <source>以下文件不可以与当前文件一起批量处理：<byte value="xd"/>
 </source>
-        <translation>The following files cannot be batch processed with the current files:
+        <translation>The following files cannot be batch processed with the current files:<byte value="xd"/>
 </translation>
     </message>
     <message>

@@ -1,4 +1,5 @@
 #include "BatchTestSupport.h"
+#include "support/EnglishInterface.h"
 #include "support/TestRegistry.h"
 
 #include "batch/BatchFileDialog.h"
@@ -203,6 +204,25 @@ private slots:
         QCOMPARE(ans.messages,
                  QStringList{"以下文件不可以与当前文件一起批量处理：\r\n" + samples
                              + "：天线频率 400 ≠ 900 MHz，采样点数 256 ≠ 128，时窗长度 2 ≠ 50 ns"});
+    }
+
+    // Under the English interface the refusal's heading is translated and
+    // keeps its line break.
+    void batchRefusalInEnglish()
+    {
+        English english;
+        QVERIFY(english.loaded);
+        QTemporaryDir dir;
+        Answers ans;
+        BatchFileDialog d;
+        d.setCurrentFiles({profile(dir.path(), "E1.grd", 900, 128, 50.f)});
+        const QString samples = profile(dir.path(), "s.grd", 900, 256, 50.f);
+        d.addPaths({samples});
+        QCOMPARE(ans.messages.size(), 1);
+        const QStringList lines = ans.messages.first().split("\r\n");
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.first(), QString("The following files cannot be batch processed with the current files:"));
+        QVERIFY2(lines.last().startsWith(samples), qPrintable(lines.last()));
     }
 
     // A channel file that cannot be read stops the adding with its numbered

@@ -35,8 +35,8 @@ inline Layer *addThickLayer(GRDView *doc, const QString &name, int points, const
 // lifetime.
 struct OpenedFiles {
     QStringList paths;
-    OpenedFiles() { desktop::setOpener([this](const QString &p) { paths << p; }); }
-    ~OpenedFiles() { desktop::setOpener(nullptr); }
+    OpenedFiles() { desktop::setCheckedOpener([this](const QString &p) { paths << p; return true; }); }
+    ~OpenedFiles() { desktop::setCheckedOpener(nullptr); }
     void clear() { paths.clear(); }
 };
 

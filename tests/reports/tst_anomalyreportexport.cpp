@@ -82,10 +82,10 @@ private slots:
         // The program looks for its template beside itself.
         const QString source = qEnvironmentVariable("MIRDALE_SOURCE_DIR") + QStringLiteral("/resources/template");
         QVERIFY(copyTree(source, QCoreApplication::applicationDirPath() + QStringLiteral("/template")));
-        desktop::setOpener([this](const QString &p) { m_opened << p; });
+        desktop::setCheckedOpener([this](const QString &p) { m_opened << p; return true; });
         m_shots = qEnvironmentVariable("MIRDALE_SCREENSHOTS");
     }
-    void cleanupTestCase() { desktop::setOpener(nullptr); }
+    void cleanupTestCase() { desktop::setCheckedOpener(nullptr); }
     void init() { m_opened.clear(); }
 
     void fromAnomalyList()

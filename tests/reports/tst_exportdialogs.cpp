@@ -5,11 +5,13 @@
 #include "engine/ProfileSnapshot.h"
 #include "reports/ExportAmplitudeDialog.h"
 #include "reports/ExportImageDialog.h"
+#include "support/EnglishInterface.h"
 #include "support/TestRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -63,6 +65,34 @@ private slots:
         QCOMPARE(d.windowTitle(), QString::fromUtf8("导出图像 - r"));
         QCOMPARE(child<QLineEdit>(&d, "lineEdit_path")->text(),
                  doc->fileDir() + QString::fromUtf8("/r-图形图像"));
+    }
+
+    // The unit beside the interval reads whole whichever export type shows
+    // it, in either language: its column never shrinks below its text.
+    void imageUnitReadsWhole_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("Chinese") << false;
+        QTest::newRow("English") << true;
+    }
+    void imageUnitReadsWhole()
+    {
+        QFETCH(bool, english);
+        std::unique_ptr<English> translation(english ? new English : nullptr);
+        auto doc = openDoc(writeChannels(m_dir.path(), {100}), "u");
+        ExportImageDialog d;
+        d.setGrdView(doc.get());
+        auto *unit = child<QLabel>(&d, "label_inter");
+        QStringList texts;
+        for (int type : {1, 0, 2}) {
+            child<QComboBox>(&d, "comboBox_type")->setCurrentIndex(type);
+            texts << unit->text();
+            QVERIFY2(unit->minimumWidth() >= unit->sizeHint().width(), qPrintable(unit->text()));
+        }
+        const QStringList expected = english ? QStringList{"m/picture", "traces/picture", "m/picture"}
+                                             : QStringList{QString::fromUtf8("米/图"), QString::fromUtf8("道/图"),
+                                                           QString::fromUtf8("米/图")};
+        QCOMPARE(texts, expected);
     }
 
     void imageTracesPerPicture_data()

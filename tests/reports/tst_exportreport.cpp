@@ -98,12 +98,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        desktop::setOpener([this](const QString &p) { m_opened << p; });
+        desktop::setCheckedOpener([this](const QString &p) { m_opened << p; return true; });
         m_ref = makeLayer(2000, 0, 2000, [](int) { return 0.f; });
         for (int i = 0; i < m_ref->timeList().count(); ++i)
             m_ref->timeList().at(i)->setValue(10.f);
     }
-    void cleanupTestCase() { desktop::setOpener(nullptr); }
+    void cleanupTestCase() { desktop::setCheckedOpener(nullptr); }
     void init() { m_opened.clear(); }
 
     void roadWorkbook()
@@ -120,7 +120,8 @@ private slots:
         XlsxReader x;
         QVERIFY(runWorker(t, o.filePath, &x));
         QVERIFY(t.saved());
-        QCOMPARE(m_opened, QStringList{o.filePath});
+        // The worker only writes: its owner shows the workbook.
+        QVERIFY(m_opened.isEmpty());
 
         // Header block.
         QCOMPARE(x.text(1, 1), QString("公路层厚检测明细表"));
@@ -377,7 +378,8 @@ private slots:
         QCOMPARE(d.exec(), int(QDialog::Accepted));
         QCOMPARE(d.findChild<QLabel *>("label_step")->text(), QString("正在导出层厚报表(4/4)，请稍候..."));
         QCOMPARE(d.findChild<QLabel *>("label_path")->text(), QFileInfo(o.filePath).path());
-        QCOMPARE(m_opened, QStringList{o.filePath});
+        QVERIFY(t.saved());
+        QVERIFY(m_opened.isEmpty());
     }
 
     void progressDialogStops()

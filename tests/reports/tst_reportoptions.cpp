@@ -157,7 +157,7 @@ private slots:
     void launchersRunTheOptionsFirst()
     {
         QStringList opened;
-        desktop::setOpener([&](const QString &p) { opened << p; });
+        desktop::setCheckedOpener([&](const QString &p) { opened << p; return true; });
         MainWindow mw;
         auto doc = profile();
         const QString out = m_dir.filePath(QStringLiteral("launch.xlsx"));
@@ -191,7 +191,7 @@ private slots:
         QVERIFY(mw.layerReportDialog()->isVisible());
         QCOMPARE(mw.layerReportDialog()->windowTitle(), QStringLiteral("层厚报表 - P"));
         mw.layerReportDialog()->hide();
-        desktop::setOpener(nullptr);
+        desktop::setCheckedOpener(nullptr);
     }
 
     void forms_data()

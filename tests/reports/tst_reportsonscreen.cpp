@@ -24,6 +24,7 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
@@ -77,7 +78,7 @@ private slots:
 
     void reportsFromTheWindow()
     {
-        desktop::setOpener([this](const QString &p) { m_opened << p; });
+        desktop::setCheckedOpener([this](const QString &p) { m_opened << p; return true; });
         QString answer;
         prompt::ScopedHandler h([&](const prompt::Request &r) {
             switch (r.kind) {
@@ -249,7 +250,40 @@ private slots:
                                   dir + QStringLiteral("/out/demo-1-异常.kml"), dir + QStringLiteral("/out/demo-1-位置列表.csv")};
         for (const QString &f : written)
             QVERIFY(QFile::copy(f, books + QLatin1Char('/') + QFileInfo(f).fileName()));
-        desktop::setOpener(nullptr);
+
+        // A desktop with no program for workbooks (a display without
+        // xdg-open has none; elsewhere one that takes nothing stands in):
+        // each workbook says where it was written.
+        const bool viewer = !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+        desktop::setCheckedOpener(viewer ? desktop::CheckedOpener([](const QString &) { return false; }) : nullptr);
+        const QString unshown = dir + QStringLiteral("/unshown");
+        QDir().mkpath(unshown);
+        QStringList expected;
+        const auto written111 = [&](const QString &name, const QString &shotName) {
+            answer = unshown + QLatin1Char('/') + name;
+            expected << QStringLiteral("未能启动打开报告的程序！- 111\n已写入的报告: ") + QDir::toNativeSeparators(answer);
+            m_boxShot = shotName;
+        };
+        m_messages.clear();
+        written111(QStringLiteral("targets.xlsx"), QStringLiteral("reports-9a-target-list-no-program.png"));
+        confirmLater(mw.targetListOptDialog(), QStringLiteral("reports-9-target-options.png"));
+        mw.exportTargetListReport(doc, {QStringLiteral("demo-1")});
+        written111(QStringLiteral("rebar.xlsx"), QStringLiteral("reports-9b-rebar-no-program.png"));
+        confirmLater(mw.rplOptDialog(), QStringLiteral("reports-9-rebar-options.png"));
+        mw.exportRPLReport(doc, {QStringLiteral("demo-1")});
+        written111(QStringLiteral("thick.xlsx"), QStringLiteral("reports-9c-point-thickness-no-program.png"));
+        doc->exportLayerThick();
+        doc->showLayerReport();
+        d = mw.layerReportDialog();
+        QVERIFY(d->isVisible());
+        child<QSpinBox>(d, "spinBox_evallength")->setValue(10);
+        written111(QStringLiteral("report.xlsx"), QStringLiteral("reports-9d-thickness-report-no-program.png"));
+        child<QPushButton>(d, "pushButton_report")->click();
+        QCOMPARE(m_messages, expected);
+        for (const QString &f : {QStringLiteral("targets.xlsx"), QStringLiteral("rebar.xlsx"), QStringLiteral("thick.xlsx"),
+                                 QStringLiteral("report.xlsx")})
+            QVERIFY2(x.load(unshown + QLatin1Char('/') + f), qPrintable(f));
+        desktop::setCheckedOpener(nullptr);
     }
 };
 

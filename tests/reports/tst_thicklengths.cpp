@@ -106,12 +106,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        desktop::setOpener([](const QString &) {});
+        desktop::setCheckedOpener([](const QString &) { return true; });
         m_ref = makeLayer(5000, 0, 5000);
         for (int i = 0; i < m_ref->thickList().count(); ++i)
             m_ref->thickList().at(i)->setValue(0.f);
     }
-    void cleanupTestCase() { desktop::setOpener(nullptr); }
+    void cleanupTestCase() { desktop::setCheckedOpener(nullptr); }
 
     void unitLengthsAreExact_data()
     {

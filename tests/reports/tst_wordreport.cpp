@@ -233,7 +233,7 @@ class TestWordReport : public QObject {
         h.startReport(s);
         QVERIFY(h.wait(60000));
         QCoreApplication::processEvents();
-        QVERIFY(WordHandler::showReports(h.reportsToShow()).isEmpty());
+        QVERIFY(desktop::showWrittenFiles(h.reportsToShow()));
         QCoreApplication::processEvents();
     }
 
@@ -243,9 +243,9 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_templateDir = sourceDir() + QStringLiteral("/resources/template");
         QVERIFY2(QDir(m_templateDir).exists(), qPrintable(m_templateDir));
-        desktop::setOpener([this](const QString &p) { m_opened << p; });
+        desktop::setCheckedOpener([this](const QString &p) { m_opened << p; return true; });
     }
-    void cleanupTestCase() { desktop::setOpener(nullptr); }
+    void cleanupTestCase() { desktop::setCheckedOpener(nullptr); }
     void init()
     {
         m_opened.clear();

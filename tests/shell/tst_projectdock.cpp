@@ -1,8 +1,10 @@
 #include "ShellMenuSupport.h"
 #include "support/ProfileWriter.h"
+#include "support/EnglishInterface.h"
 #include "support/TestRegistry.h"
 
 #include "platform/Desktop.h"
+#include "platform/Prompt.h"
 #include "shell/FileExplorerDock.h"
 #include "shell/MyToolBox.h"
 #include "shell/ProjectDock.h"
@@ -81,9 +83,9 @@ void selectPaths(QTreeView *tree, const QStringList &paths)
 
 struct OpenedFiles {
     QStringList paths;
-    desktop::Opener previous;
-    OpenedFiles() { previous = desktop::setOpener([this](const QString &p) { paths << p; }); }
-    ~OpenedFiles() { desktop::setOpener(previous); }
+    desktop::CheckedOpener previous;
+    OpenedFiles() { previous = desktop::setCheckedOpener([this](const QString &p) { paths << p; return true; }); }
+    ~OpenedFiles() { desktop::setCheckedOpener(previous); }
 };
 } // namespace
 
@@ -305,6 +307,116 @@ private slots:
         QCOMPARE(files.size(), 2);
         QCOMPARE(files.at(0).fileName(), QString("b1.grd"));
         QCOMPARE(files.at(1).fileName(), QString("b2.grd"));
+    }
+
+    // A double click on a file: radar data is signalled; any other file goes
+    // to the desktop, and when no program takes it one notice names it.
+    void doubleClickedFiles_data()
+    {
+        QTest::addColumn<bool>("explorer"); // the file explorer, else the project browser
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("taken"); // a program takes the file
+        for (bool explorer : {true, false}) {
+            const char *where = explorer ? "file explorer" : "project browser";
+            QTest::newRow(qPrintable(QString("%1, workbook, no program").arg(where))) << explorer << "L1 表.xlsx" << false;
+            QTest::newRow(qPrintable(QString("%1, image, no program").arg(where))) << explorer << "pic.png" << false;
+            QTest::newRow(qPrintable(QString("%1, document, shown").arg(where))) << explorer << "rep.docx" << true;
+            QTest::newRow(qPrintable(QString("%1, radar data").arg(where))) << explorer << "L1.grd" << false;
+        }
+    }
+    void doubleClickedFiles()
+    {
+        QFETCH(bool, explorer);
+        QFETCH(QString, file);
+        QFETCH(bool, taken);
+        QTemporaryDir dir;
+        const QString prj = makeProject(QDir::cleanPath(dir.path()), "M", {"L1.grd"});
+        const QString folder = QFileInfo(prj).path(), data = folder + "/雷达数据", path = data + "/" + file;
+        for (const char *name : {"L1 表.xlsx", "pic.png", "rep.docx"})
+            touch(data + "/" + QString::fromUtf8(name));
+        FileExplorerDock explorerDock;
+        ProjectDock projectDock;
+        projectDock.addProject(prj);
+        QWidget *dock = explorer ? static_cast<QWidget *>(&explorerDock) : &projectDock;
+        QTreeView *tree = explorer ? static_cast<QTreeView *>(explorerDock.treeView()) : projectDock.treeOf(prj);
+        dock->resize(400, 600);
+        dock->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dock));
+        QVERIFY(waitListed(tree, data, 4));
+
+        QStringList messages, tried;
+        prompt::ScopedHandler answers([&](const prompt::Request &r) {
+            messages << r.title + "|" + r.text;
+            return prompt::Reply{true, int(QMessageBox::Ok)};
+        });
+        const auto previous = desktop::setCheckedOpener([&](const QString &p) {
+            tried << p;
+            return taken;
+        });
+        QSignalSpy openedExplorer(&explorerDock, &FileExplorerDock::openProjectFile);
+        QSignalSpy openedProject(&projectDock, &ProjectDock::openProjectFile);
+        emit tree->doubleClicked(modelOf(tree)->index(path));
+        desktop::setCheckedOpener(previous);
+
+        const bool isData = file.endsWith(".grd");
+        QCOMPARE(openedExplorer.count() + openedProject.count(), isData ? 1 : 0);
+        QCOMPARE(tried, isData ? QStringList() : QStringList{path});
+        QCOMPARE(messages, isData || taken ? QStringList()
+                                          : QStringList{"提示|未能启动打开报告的程序！- 111\n" + QDir::toNativeSeparators(path)});
+    }
+
+    // Every fixed folder name the project browser shows takes its label in
+    // the interface's language: the project's folders, the batch folder, the
+    // export and split folders; a folder whose label a sibling already bears
+    // keeps its own name.
+    void fixedFolderLabels_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("shown"); // "path in the project=shown name"
+        const QStringList folders{"处理数据", "处理数据/批量处理", "图形图像/L1-导出剖面", "报告报表/L1-导出振幅",
+                                  "雷达数据/L1-切分", "雷达数据/L1-切分/批量处理", "雷达数据/L1-切分/Batch Processing",
+                                  "图形图像/-导出剖面", "报告报表/批量处理x"};
+        QStringList chinese;
+        for (const QString &f : folders)
+            chinese << f + "=" + f.section('/', -1);
+        QTest::newRow("Chinese") << false << chinese;
+        QTest::newRow("English") << true
+                                 << QStringList{"处理数据=Processed Data",
+                                                "处理数据/批量处理=Batch Processing",
+                                                "图形图像/L1-导出剖面=L1-Exported Profiles",
+                                                "报告报表/L1-导出振幅=L1-Exported Amplitudes",
+                                                "雷达数据/L1-切分=L1-Split",
+                                                "雷达数据/L1-切分/批量处理=批量处理",
+                                                "雷达数据/L1-切分/Batch Processing=Batch Processing",
+                                                "图形图像/-导出剖面=-导出剖面",
+                                                "报告报表/批量处理x=批量处理x"};
+    }
+    void fixedFolderLabels()
+    {
+        QFETCH(bool, english);
+        QFETCH(QStringList, shown);
+        std::unique_ptr<English> translation(english ? new English : nullptr);
+        QVERIFY(!english || translation->loaded);
+        QTemporaryDir dir;
+        const QString prj = makeProject(QDir::cleanPath(dir.path()), "M", {"L1.grd"});
+        const QString folder = QFileInfo(prj).path();
+        for (const QString &s : shown)
+            QDir().mkpath(folder + "/" + s.section('=', 0, 0));
+        ProjectDock dock;
+        dock.addProject(prj);
+        dock.resize(400, 600);
+        dock.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dock));
+        ProjectTreeView *tree = dock.treeOf(prj);
+        QVERIFY(waitListed(tree, folder, 4));
+        for (const char *sub : {"雷达数据", "处理数据", "报告报表", "图形图像", "雷达数据/L1-切分"})
+            QVERIFY(waitListed(tree, folder + "/" + QString::fromUtf8(sub), 1));
+        QStringList got;
+        for (const QString &s : shown) {
+            const QString rel = s.section('=', 0, 0);
+            got << rel + "=" + modelOf(tree)->index(folder + "/" + rel).data(Qt::DisplayRole).toString();
+        }
+        QCOMPARE(got, shown);
     }
 };
 

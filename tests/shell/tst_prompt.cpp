@@ -1,9 +1,12 @@
 // Long message texts are folded so that the box stays on the screen, the
-// whole text kept for its details.
+// whole text kept for its details; a short text leaves room for the title.
 #include "support/TestRegistry.h"
 
 #include "platform/Prompt.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QtTest>
 
 class TestPrompt : public QObject {
@@ -40,6 +43,34 @@ private slots:
         QCOMPARE(shownLines.mid(0, 10), text.mid(0, 10));
         QCOMPARE(shownLines.at(10), QString::fromUtf8("另有%1行，见详细信息。").arg(lines - 11));
         QCOMPARE(shownLines.last(), text.last()); // the outcome stays in view
+    }
+
+    // The box of a short text is wide enough for its title beside a
+    // frame's icon and buttons (about 100 pixels).
+    void shortTextKeepsTheTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("English notice") << "Notice" << "File split!";
+        QTest::newRow("Chinese notice") << QString::fromUtf8("提示") << QString::fromUtf8("完成！");
+        QTest::newRow("long title") << "No program could be started for it" << "OK";
+    }
+    void shortTextKeepsTheTitle()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        int width = 0, titleWidth = 0;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QCOMPARE(box->text(), text);
+            width = box->width();
+            titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title);
+            box->accept();
+        });
+        prompt::information(nullptr, title, text);
+        QVERIFY(width > 0);
+        QVERIFY2(width >= titleWidth + 100, qPrintable(QString("%1 < %2 + 100").arg(width).arg(titleWidth)));
     }
 };
 

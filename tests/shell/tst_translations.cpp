@@ -32,6 +32,23 @@ struct Entry {
 };
 using Contexts = QMap<QString, QList<Entry>>;
 
+// The text of the current element; control characters are written as
+// <byte value="xd"/> elements, as lupdate writes them.
+QString elementText(QXmlStreamReader &xml)
+{
+    QString text;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isCharacters())
+            text += xml.text();
+        else if (xml.isStartElement() && xml.name() == QLatin1String("byte"))
+            text += QChar(xml.attributes().value(QLatin1String("value")).mid(1).toUShort(nullptr, 16));
+        else if (xml.isEndElement() && xml.name() != QLatin1String("byte"))
+            break;
+    }
+    return text;
+}
+
 Contexts readTs(const QString &path, QString *error)
 {
     Contexts contexts;
@@ -50,9 +67,9 @@ Contexts readTs(const QString &path, QString *error)
         if (xml.name() == QLatin1String("name"))
             context = xml.readElementText();
         else if (xml.name() == QLatin1String("source"))
-            entry.source = xml.readElementText();
+            entry.source = elementText(xml);
         else if (xml.name() == QLatin1String("translation")) {
-            entry.translation = xml.readElementText();
+            entry.translation = elementText(xml);
             contexts[context].append(entry);
         }
     }
