@@ -15,7 +15,7 @@
 #   the second channel runs: nothing opens, the first channel's output stays;
 # - and while a file added for batch processing runs: both channels'
 #   outputs stay.
-# E2E_PART=stops runs only these.
+# E2E_PART=stops runs only these, E2E_PART=main only the first run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
@@ -174,6 +174,7 @@ if [ "${1:-}" != "--drive" ]; then
         ls "$work"/批量处理/demo-L1-B00.grd "$work"/more/批量处理/more-2-B00.grd
         rm -rf "$work"
     fi
+    [ "${E2E_PART:-}" != main ] || exit 0
     for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
         export E2E_SIZE=$size
         work=$(mktemp -d)

@@ -10,7 +10,8 @@
 # looking at the page again (switching channels) tells nothing, choosing
 # "自动" again tries again and tells it again, and once the limit is lifted
 # the next choice shows the estimated curve without a word. Screenshots
-# oneclickgain-retry-SIZE-*.png; E2E_PART=retry runs only this part.
+# oneclickgain-retry-SIZE-*.png; E2E_PART=retry runs only this part, E2E_PART=main
+# only the first.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
@@ -75,10 +76,12 @@ fi
 
 if [ "${1:-}" != "--drive" ]; then
     if [ "${E2E_PART:-}" != retry ]; then
-        drive_under_xvfb oneclickgain-6-end.png 70 "$0" make_files
+        # Its positions (E2E_POS) are those of 1366x768 unless given.
+        E2E_SIZE=${E2E_SIZE:-1366x768x24} drive_under_xvfb oneclickgain-6-end.png 70 "$0" make_files
         ls "$work"/批量处理/demo-L1-B00.grd
         rm -rf "$work"
     fi
+    [ "${E2E_PART:-}" != main ] || exit 0
     for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
         export E2E_SIZE=$size
         tag=${size%x24}
