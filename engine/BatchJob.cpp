@@ -229,10 +229,6 @@ bool FileProcessThread::checkDistanceNorm(const QString &path, const QList<QProc
     return true;
 }
 
-namespace {
-QStringList batchSideFiles(const QString &output);
-} // namespace
-
 void FileProcessThread::runBatch()
 {
     int total = 0;
@@ -240,8 +236,10 @@ void FileProcessThread::runBatch()
         total += group.size();
     if (m_stop.load())
         return;
+    // Every output completed stays with its side files, whatever becomes of
+    // the files after it: a stop or another file's failure takes nothing
+    // back. The starter decides what to open from outFiles.
     int index = 0;
-    int chanRuns = 0;
     m_batchMadeFolders.clear();
     for (int g = 0; g < m_batchFiles.size() && !m_stop.load(); ++g) {
         const QList<QProcessParam *> steps = g < m_batchParams.size() ? m_batchParams.at(g) : QList<QProcessParam *>();
@@ -249,28 +247,8 @@ void FileProcessThread::runBatch()
             if (m_stop.load())
                 break;
             emit fileNameChanged(fi.fileName(), total, index++);
-            for (const QString &chan : qAsConst(m_chanFiles))
-                if (QFileInfo(chan).absoluteFilePath() == fi.absoluteFilePath()) {
-                    ++chanRuns;
-                    break;
-                }
             runBatchFile(fi.filePath(), steps);
         }
-    }
-    // The channels of one profile (one-click processing) make one result:
-    // when any of them failed or the run stopped, the outputs of the others
-    // go too, with the side files made beside them and the folders the run
-    // made, so that no profile of fewer channels is left or opened. The
-    // failed channel's own message told why.
-    if (!m_chanFiles.isEmpty() && (m_stop.load() || m_outFiles.size() < chanRuns)) {
-        for (const QString &output : qAsConst(m_outFiles)) {
-            for (const QString &side : batchSideFiles(output))
-                QFile::remove(side);
-            QFile::remove(output);
-        }
-        m_outFiles.clear();
-        for (const QString &folder : qAsConst(m_batchMadeFolders))
-            QDir().rmdir(folder); // only while empty
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSet>
 #include <sys/stat.h>
 
@@ -220,8 +221,27 @@ const FileProcessThread::StepData *FileProcessThread::stepData(const QProcessPar
     return it == m_stepData.end() ? nullptr : it->second.get();
 }
 
+namespace {
+QMutex g_probeLock;
+FileProcessThread::JobStartProbe g_jobStartProbe;
+} // namespace
+
+FileProcessThread::JobStartProbe FileProcessThread::setJobStartProbe(JobStartProbe probe)
+{
+    QMutexLocker lock(&g_probeLock);
+    std::swap(g_jobStartProbe, probe);
+    return probe;
+}
+
 void FileProcessThread::run()
 {
+    JobStartProbe probe;
+    {
+        QMutexLocker lock(&g_probeLock);
+        probe = g_jobStartProbe;
+    }
+    if (probe)
+        probe(this);
     switch (m_jobKind) {
     case JobKind::StepList:
         runStepList();

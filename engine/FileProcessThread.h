@@ -124,6 +124,11 @@ public:
     // Description stored in a new project's file; empty by default.
     void setProjectDescription(const QString &text) { m_projectDesc = text; }
     bool isStopRequested() const { return m_stop.load(); }
+    // Runs in the worker thread as each job begins, before it does anything:
+    // tests reach a job that another part started (its signals, onStop)
+    // there. An empty one removes it; returns the one it replaces.
+    using JobStartProbe = std::function<void(FileProcessThread *)>;
+    static JobStartProbe setJobStartProbe(JobStartProbe probe);
 
     static bool isDigits(const QString &text);
     // The message of an input data file that holds only have whole traces
@@ -379,7 +384,8 @@ private:
     // message of the file it failed (one message per failure).
     QStringList *m_batchStepMessages = nullptr;
     void batchStepAlarm(const QString &message);
-    // Marks the batch folders this run made, removed at its end while empty.
+    // The batch folders this run made: each goes again while a file's run
+    // leaves it empty.
     QStringList m_batchMadeFolders;
     // Steps put their completed outputs in place (endStep); the batch's own
     // executor leaves them for the batch to move over its working copy.

@@ -414,9 +414,12 @@ bool removeStaleOutput(const QString &path, const QStringList &sideFiles)
         return false;
     bool liveLeft = false;
     const bool removed = sweepTemporaries(path, &liveLeft);
-    // Side files beside another writer's temporary file are that writer's.
+    // Side files beside another writer's temporary file are that writer's;
+    // beside an output that exists they are its own (its results and
+    // history), whatever a dead writer left of the same name.
     if (removed && !liveLeft)
         for (const QString &side : sideFiles)
-            QFile::remove(side);
+            if (!QFileInfo::exists(path))
+                QFile::remove(side);
     return removed;
 }

@@ -131,8 +131,9 @@ bool outputTaken(const QString &path, const QStringList &sideFiles);
 
 // Removes what interrupted runs (stopped by a crash or a kill) left of the
 // output path: the temporary files no writer writes any more and, when no
-// other writer's stays, sideFiles. False, touching nothing, when there is no
-// such file or this process is writing path.
+// other writer's stays and path itself does not exist, sideFiles (an output
+// that exists keeps its own). False, touching nothing, when there is no such
+// file or this process is writing path.
 bool removeStaleOutput(const QString &path, const QStringList &sideFiles);
 
 // Output traces of one item of a segmented normalisation.

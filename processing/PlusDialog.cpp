@@ -10,6 +10,7 @@
 #include "platform/Prompt.h"
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTabBar>
@@ -47,6 +48,13 @@ PlusDialog::PlusDialog(QWidget *parent) : ProcessDialog(parent), ui(new Ui::Plus
     }
     ui->label_exp->hide();
     ui->spinBox_expvalue->hide();
+    // The type shown chosen again: no index change comes, yet it is a choice.
+    connect(ui->comboBox_plustype, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        const bool handled = index == m_changedTo;
+        m_changedTo = -1;
+        if (!handled && !updating && index >= 0)
+            updatePlusCurve(index, editedChan());
+    });
     loadDefaultParams();
     updating = false;
 }
@@ -117,7 +125,7 @@ void PlusDialog::showParams(int chan)
     if (n > 0 && n <= trace.size())
         view->readPressScan(reinterpret_cast<char *>(trace.data()), chan);
     m_views[chan]->setScanData(trace.constData());
-    updatePlusCurve(m_type[chan], chan);
+    showPlusCurve(m_type[chan], chan);
     ui->lineEdit_scanindex->setText(QStringLiteral("%1").arg(m_scanIndex[chan] + 1));
     ui->lineEdit_scanlenpos->setText(QStringLiteral("%1").arg(m_samplePos[chan] + 1));
     ui->lineEdit_plus->setText(QString::asprintf("%.1f", m_views[chan]->gainAt(m_samplePos[chan])));
@@ -214,7 +222,8 @@ QString PlusDialog::flowOutput(int chan)
         qDeleteAll(steps);
         return m_flowRun.path;
     }
-    // A failure is told once, not at every look at the curve.
+    // A failure is told once, not at every look at the curve; the next
+    // choice tries again.
     if (m_failedFlows.contains(key)) {
         qDeleteAll(steps);
         return QString();
@@ -238,6 +247,14 @@ QString PlusDialog::flowOutput(int chan)
 }
 
 void PlusDialog::updatePlusCurve(int plusType, int chan)
+{
+    // A choice: flows that failed are tried again (the disk may have room
+    // now), and a new failure is told.
+    m_failedFlows.clear();
+    showPlusCurve(plusType, chan);
+}
+
+void PlusDialog::showPlusCurve(int plusType, int chan)
 {
     plusType = qBound(0, plusType, TypeCount - 1);
     chan = qBound(0, chan, MaxChannels - 1);
@@ -274,6 +291,7 @@ void PlusDialog::on_comboBox_plustype_currentIndexChanged(int index)
 {
     if (updating || index < 0)
         return;
+    m_changedTo = index; // the activation that follows is this same choice
     updatePlusCurve(index, editedChan());
 }
 

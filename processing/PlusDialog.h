@@ -38,7 +38,8 @@ public:
 
     // The trace the user pressed (scanIndex) in channel chan.
     void setScanData(const short *scanData, long scanIndex, int chan);
-    // Chooses gain type plusType for channel chan and shows its curve.
+    // Chooses gain type plusType for channel chan and shows its curve; an
+    // estimate whose flow failed before is tried again.
     void updatePlusCurve(int plusType, int chan);
     int plusType(int chan) const { return m_type[qBound(0, chan, MaxChannels - 1)]; }
 
@@ -63,6 +64,9 @@ protected:
 private:
     // Drops every estimate and the flow output they came from.
     void dropCaches();
+    // Shows the channel's curve of a type; a flow that failed is not run
+    // (nor told) again.
+    void showPlusCurve(int plusType, int chan);
     void fillExponential(int chan);
     // Fills the channel's cache of an estimated type from path; on failure
     // the estimator's message is shown and nothing is cached.
@@ -92,8 +96,11 @@ private:
         QString path;
     };
     FlowRun m_flowRun;
-    // Flows (by key) whose run failed and was told: not run and told again.
+    // Flows (by key) whose run failed and was told: not run and told again
+    // until the next choice.
     QSet<QByteArray> m_failedFlows;
+    // The type index the last chosen change went to, until its activation.
+    int m_changedTo = -1;
     int m_flowRuns = 0;
     Ui::PlusDialog *ui;
 };

@@ -106,3 +106,23 @@ open_running_average() {
     [ -n "$found" ] || { echo "no dialog" >&2; exit 1; }
     read -r dx dy <<<"$found"
 }
+
+# Waits up to $2 seconds for a visible window named exactly $1.
+wait_window() {
+    local _
+    for _ in $(seq $(($2 * 4))); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && return 0
+        sleep 0.25
+    done
+    return 1
+}
+
+# Waits up to $2 seconds for the visible window named exactly $1 to go.
+wait_gone() {
+    local _
+    for _ in $(seq $(($2 * 4))); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.25
+    done
+    return 1
+}

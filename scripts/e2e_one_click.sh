@@ -3,6 +3,19 @@
 # profile, compose and preview its one-click flow, add two more generated
 # files for batch processing, run the flow and read the result's history.
 # Screenshots go to build/screenshots/oneclick-*.png.
+#
+# Then, at 1920x1080 and 1366x768 (E2E_SIZE picks one), runs that stop or
+# fail (screenshots oneclick-stops-SIZE-*.png), with a finished output
+# demo-L1-B01.grd, the user's demo-L1-B01.rst and .dpm and a dead writer's
+# hidden copy of demo-L1-B01.grd in the batch folder:
+# - the program's file-size limit (ulimit -f) lets the first channel's run
+#   through and stops the second channel's copy: one message, no document
+#   opens, the first channel's output and the user's files stay;
+# - with the limit lifted, the user stops the run (Escape, then Yes) while
+#   the second channel runs: nothing opens, the first channel's output stays;
+# - and while a file added for batch processing runs: both channels'
+#   outputs stay.
+# E2E_PART=stops runs only these, E2E_PART=main only the first run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
@@ -15,9 +28,164 @@ make_profiles() {
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1/more" "more-"
 }
 
+# Repeats the traces of a data file until it holds times as many.
+lengthen() {
+    /usr/bin/python3 -c 'import sys; d=open(sys.argv[1],"rb").read(); open(sys.argv[1],"wb").write(d[:1024]+d[1024:]*int(sys.argv[2]))' "$1" "$2"
+}
+
+# The demo profile with a second channel of 48000 traces, a finished output
+# of the first channel beside the user's results and history and a dead
+# writer's hidden copy of it, and a long file to add to the second channel.
+make_stop_fixture() {
+    local w=$1 host pid
+    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$w"
+    lengthen "$w/demo-L2.grd" 32
+    mkdir -p "$w/more" "$w/批量处理"
+    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$w/more" "more-"
+    lengthen "$w/more/more-2.grd" 32
+    cp "$w/demo-L1.grd" "$w/批量处理/demo-L1-B01.grd"
+    printf "the user's results" >"$w/批量处理/demo-L1-B01.rst"
+    printf "the user's history" >"$w/批量处理/demo-L1-B01.dpm"
+    host=$(hostname)
+    [[ "$host" =~ ^[A-Za-z0-9-]{1,32}$ ]] || { echo "host name $host is not plain ASCII" >&2; exit 1; }
+    sh -c 'exit 0' & pid=$!
+    wait "$pid"
+    printf 'half' >"$w/批量处理/.demo-L1-B01.grd.$host.$pid.0123abcd.part"
+    touch -d '1 hour ago' "$w/批量处理/"* "$w/批量处理/".*.part
+}
+
+wait_file() {
+    for _ in $(seq $(($2 * 10))); do
+        [ -e "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+one_click() {
+    xdotool mousemove 248 15 click 1; sleep 1       # the data processing page
+    xdotool mousemove 40 67 click 1                 # one-click processing
+    wait_window "一键处理 - demo-L1-demo-L2" 20; sleep 1
+}
+# The user stops the run in the progress window: Escape, then Yes.
+stop_run() {
+    xdotool search --onlyvisible --name "^批量处理\$" windowfocus --sync
+    xdotool key Escape
+    wait_window "询问" 10
+    xdotool search --onlyvisible --name "^询问\$" windowfocus --sync
+    xdotool key Return
+    import -window root "$shots/oneclick-stops-$tag-$1-stopping.png"
+    wait_gone "批量处理" 60
+    sleep 2
+}
+
+if [ "${1:-}" = "--drive-stops" ]; then
+    work=$2
+    tag=${E2E_SIZE%x24}
+    # The copies the flow's pages make (at most 10000 traces) fit under the
+    # limit, the second channel's whole copy (48000 traces) does not.
+    ulimit -S -f 11000
+    start_mirdale
+    ulimit -S -f unlimited
+    open_demo_profile
+    # 1. The second channel's copy fails.
+    one_click
+    click_in "一键处理" 378 518                      # confirm: this file only
+    wait_window "提示" 120
+    sleep 1
+    import -window root "$shots/oneclick-stops-$tag-1-failed.png"
+    xdotool key Return                              # the message's OK
+    wait_gone "批量处理" 60
+    sleep 2
+    import -window root "$shots/oneclick-stops-$tag-2-after-failure.png"
+    ls -A "$work/批量处理" >"$work/after-failure"
+    # Room again: the limit lifted.
+    prlimit --pid "$app" --fsize=unlimited
+    # 2. Stopped while the second channel runs.
+    one_click
+    click_in "一键处理" 378 518
+    wait_file "$work/批量处理/demo-L1-B03.grd" 120
+    stop_run 3
+    import -window root "$shots/oneclick-stops-$tag-4-stopped.png"
+    ls -A "$work/批量处理" >"$work/after-stop"
+    # 3. Stopped while the file added to the second channel runs.
+    one_click
+    click_in "一键处理" 466 518                      # confirm's menu
+    sleep 1
+    xdotool key Down Down Return                    # add other files
+    sleep 2
+    click_in "选择文件" 170 655                      # add
+    sleep 2
+    xdotool type --delay 20 "$work/more"; xdotool key Return
+    sleep 1
+    xdotool type --delay 20 '"more-2.grd"'; xdotool key Return
+    sleep 2
+    import -window root "$shots/oneclick-stops-$tag-5-added.png"
+    click_in "选择文件" 400 655                      # confirm
+    wait_file "$work/批量处理/demo-L2-B00.dpm" 120
+    stop_run 6
+    import -window root "$shots/oneclick-stops-$tag-7-stopped.png"
+    ls -A "$work/批量处理" >"$work/after-added-stop"
+    ls -A "$work/more" >"$work/more-after-added-stop"
+    echo driven >"$work/driven"
+    sleep 300
+    exit 0
+fi
+
+check_stops() {
+    local w=$1 tag=$2
+    [ -e "$w/driven" ] || { echo "$tag: the stop runs did not finish" >&2; exit 1; }
+    local user="demo-L1-B01.dpm
+demo-L1-B01.grd
+demo-L1-B01.rst"
+    expect() {
+        local got
+        got=$(sort <"$w/$1")
+        [ "$got" = "$(printf '%s\n' "$2" | sort)" ] || { echo "$tag: $1:" >&2; echo "$got" >&2; exit 1; }
+    }
+    expect after-failure "$user
+demo-L1-B02.dpm
+demo-L1-B02.grd"
+    expect after-stop "$user
+demo-L1-B02.dpm
+demo-L1-B02.grd
+demo-L1-B03.dpm
+demo-L1-B03.grd"
+    expect after-added-stop "$user
+demo-L1-B02.dpm
+demo-L1-B02.grd
+demo-L1-B03.dpm
+demo-L1-B03.grd
+demo-L1-B04.dpm
+demo-L1-B04.grd
+demo-L2-B00.dpm
+demo-L2-B00.grd"
+    expect more-after-added-stop "more-1.grd
+more-2.grd"
+    [ "$(cat "$w/批量处理/demo-L1-B01.rst")" = "the user's results" ] || { echo "$tag: results changed" >&2; exit 1; }
+    [ "$(cat "$w/批量处理/demo-L1-B01.dpm")" = "the user's history" ] || { echo "$tag: history changed" >&2; exit 1; }
+    echo "$tag: after a failed second channel and two stops the outputs made and the user's files" \
+        "stayed, the dead writer's copy went (the screenshots show no new document:" \
+        "$shots/oneclick-stops-$tag-*.png)"
+}
+
 if [ "${1:-}" != "--drive" ]; then
-    drive_under_xvfb oneclick-8-end.png 75 "$0" make_profiles
-    ls "$work"/批量处理/demo-L1-B00.grd "$work"/more/批量处理/more-2-B00.grd
+    if [ "${E2E_PART:-}" != stops ]; then
+        E2E_SIZE=1600x1000x24 drive_under_xvfb oneclick-8-end.png 75 "$0" make_profiles
+        ls "$work"/批量处理/demo-L1-B00.grd "$work"/more/批量处理/more-2-B00.grd
+        rm -rf "$work"
+    fi
+    [ "${E2E_PART:-}" != main ] || exit 0
+    for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
+        export E2E_SIZE=$size
+        work=$(mktemp -d)
+        trap 'rm -rf "$work"' EXIT
+        mkdir -p "$shots" "$work/home"
+        make_stop_fixture "$work"
+        XSHOT_SIZE=$size "$root/scripts/xshot.sh" "$shots/oneclick-stops-${size%x24}-end.png" 200 \
+            "$0" --drive-stops "$work" || true
+        check_stops "$work" "${size%x24}"
+        rm -rf "$work"
+    done
     exit 0
 fi
 

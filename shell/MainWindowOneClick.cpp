@@ -62,12 +62,15 @@ void MainWindow::runOneClickProcessing(GRDView *view)
     const QStringList outputs = thread->outFiles();
     delete thread;
     delete dialog;
-    if (!finished || outputs.isEmpty() || !source)
+    // A stopped run opens nothing, nor does one that left a channel without
+    // its output (that channel's message told why): no document of fewer
+    // channels than its source. What was made stays on disk either way.
+    if (!finished || !source || outputs.size() < source->chanCount())
         return;
 
     QList<QFileInfo> files;
     QStringList names;
-    for (int i = 0; i < outputs.size() && i < source->chanCount(); ++i) {
+    for (int i = 0; i < source->chanCount(); ++i) {
         files << QFileInfo(outputs.at(i));
         names << files.last().baseName();
     }

@@ -3,6 +3,7 @@
 #include "shell/ShellTestSupport.h"
 #include "support/FullDisk.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/ResultFileWriter.h"
 #include "support/TestRegistry.h"
 
 #include "batch/BatchFileDialog.h"
@@ -13,8 +14,10 @@
 #include "batch/StepNameTable.h"
 #include "core/QProcessParam.h"
 #include "engine/FileProcessThread.h"
+#include "engine/ProgressDialog.h"
 #include "processing/FilterDialog.h"
 #include "processing/PlusDialog.h"
+#include "processing/QSingleWaveView.h"
 #include "processing/SubBkDialog.h"
 #include "shell/MainWindow.h"
 #include "views/QWaveView.h"
@@ -682,6 +685,58 @@ private slots:
         QCOMPARE(r["left"].toStringList(), QStringList());
     }
 
+    // The gain page's estimate on a flow that cannot run (a full disk): each
+    // choice of an estimated type, the type shown included, tries again and
+    // tells its failure once; looking at the page again tells nothing; once
+    // there is room the next choice gives the estimated curve.
+    void gainPageRetriesAFailedFlow()
+    {
+        Flow f(1, 400);
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        auto *plus = static_cast<PlusDialog *>(f.dialog.page(4));
+        QComboBox *type = child<QComboBox>(plus, "comboBox_plustype");
+        // What the user's choice does: the index changes (unless it is the
+        // one shown), then the item is activated.
+        const auto choose = [type](int index) {
+            type->setCurrentIndex(index);
+            emit type->activated(index);
+        };
+        const auto flat = [plus] {
+            for (int i = 1; i < 128; ++i)
+                if (qAbs(plus->waveView(0)->gainAt(i) - plus->waveView(0)->gainAt(0)) > 1e-9)
+                    return false;
+            return true;
+        };
+        const QByteArray tmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(disk.path()));
+        const QVariantMap r = disk.run(0, [&] {
+            Messages msgs;
+            QVariantList told;
+            choose(PlusDialog::Automatic);
+            told << msgs.texts.size() << flat();
+            plus->showParams(0); // the page looked at again
+            told << msgs.texts.size();
+            choose(PlusDialog::Automatic); // the type shown, chosen again
+            told << msgs.texts.size();
+            choose(PlusDialog::Time);
+            told << msgs.texts.size() << flat();
+            disk.makeRoom();
+            choose(PlusDialog::Automatic);
+            told << msgs.texts.size() << flat();
+            return QVariantMap{{"told", told}, {"messages", msgs.texts}};
+        });
+        if (tmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp);
+        QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
+        QCOMPARE(r["told"].toList(), (QVariantList{1, true, 1, 2, 3, true, 3, false}));
+        for (const QString &text : r["messages"].toStringList())
+            QVERIFY2(text.contains(f.doc->filePath(0)) && text.endsWith(disk.shortageReason()), qPrintable(text));
+    }
+
     void stepsBeforeAPage()
     {
         Flow f(1, 80, 128);
@@ -953,10 +1008,173 @@ private slots:
     }
 };
 
+namespace {
+
+// A two-channel profile with results beside each channel file, open in
+// the main window, and the one-click flow without its time-zero step (so
+// that the results go with the outputs).
+struct OneClickProfile {
+    TempSettings settings;
+    QTemporaryDir temporary;
+    QString folder;
+    QList<QFileInfo> files;
+    QString extra; // a file that may be added to the second channel
+    MainWindow win;
+    GRDView *source = nullptr;
+    // In folder when given; the second channel holds secondTraces traces.
+    explicit OneClickProfile(const QString &in = QString(), int secondTraces = 150)
+        : folder(in.isEmpty() ? temporary.path() : in)
+    {
+        ProfileWriter w(128, 150);
+        w.noise(200).reflector({30, 0, 5000});
+        w.header().setFreq(900);
+        files = writeProfile(folder, {"Line3-1"}, w);
+        ProfileWriter longer(128, secondTraces);
+        longer.noise(200).reflector({30, 0, 5000});
+        longer.header().setFreq(900);
+        files += writeProfile(folder, {"Line3-2"}, longer);
+        for (const QFileInfo &fi : files)
+            writeResultFile(fi.path() + "/" + fi.completeBaseName() + ".rst");
+        extra = writeFile(folder + "/more/Line3-2.grd", w);
+        win.show();
+        win.openDataFiles(files, false);
+        source = win.activeGrdView();
+    }
+    // Runs the flow on the profile alone, or with extra added to channel 2.
+    void run(bool withExtra, const std::function<void()> &confirmed = {})
+    {
+        QTimer::singleShot(0, &win, [this, withExtra, confirmed] {
+            EasyProcessDialog *d = win.easyProcessDialog();
+            for (int c = 0; c < 2; ++c)
+                delete d->processList(c)->takeItem(2);
+            if (withExtra) {
+                QTimer::singleShot(0, [] {
+                    auto *files = qobject_cast<BatchFileDialog *>(QApplication::activeModalWidget());
+                    QVERIFY(files);
+                    files->on_pushButton_add_clicked();
+                    files->on_pushButton_confirm_clicked();
+                });
+            }
+            d->on_toolButton_confirm_triggered(withExtra ? d->batchAction() : d->currentOnlyAction());
+            if (confirmed)
+                confirmed();
+        });
+        win.runOneClickProcessing(source);
+    }
+    QStringList batchEntries() const
+    {
+        return QDir(folder + "/批量处理").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+// Steps in a ".dpm" that reads to its end; -1 when it does not.
+qint32 historyCount(const QString &dpm)
+{
+    QFile f(dpm);
+    QList<QProcessParam *> steps;
+    const bool ok = f.open(QIODevice::ReadOnly) && QProcessParam::readList(&f, steps) && f.atEnd();
+    const int n = steps.size();
+    qDeleteAll(steps);
+    return ok ? n : -1;
+}
+
+QStringList outputEntries(const QStringList &outputs)
+{
+    QStringList names;
+    for (const QString &out : outputs)
+        names << out + ".dpm" << out + ".grd" << out + ".rst";
+    return names;
+}
+
+} // namespace
+
 // The whole run from the main window: flow, batch job, result tab, history.
 class TestOneClickRun : public QObject {
     Q_OBJECT
 private slots:
+    // The user stops the run while a file runs: nothing opens, and every
+    // output finished before it stays with its results and history.
+    void stopKeepsFinishedOutputs_data()
+    {
+        QTest::addColumn<int>("stopAt"); // the file running when the stop comes
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("at the second channel") << 1 << QStringList{"Line3-1-B00"};
+        QTest::newRow("at an added file") << 2 << QStringList{"Line3-1-B00", "Line3-2-B00"};
+    }
+    void stopKeepsFinishedOutputs()
+    {
+        QFETCH(int, stopAt);
+        QFETCH(QStringList, kept);
+        OneClickProfile p;
+        QVERIFY(p.source);
+        Answers answers;
+        if (stopAt == 2)
+            answers.files.enqueue(QStringList{p.extra});
+        // Between the file's first two steps the job waits for the user's
+        // stop: the progress window is closed and the stop confirmed.
+        MainWindow *win = &p.win;
+        const auto probe = FileProcessThread::setJobStartProbe([win, stopAt](FileProcessThread *t) {
+            auto file = std::make_shared<int>(-1);
+            QObject::connect(t, qOverload<int, int, int, const QVariant &>(&FileProcessThread::processProgressChanged),
+                             t,
+                             [t, win, file, stopAt](int step, int, int chan, const QVariant &) {
+                                 if (step != 20)
+                                     return;
+                                 if (chan == -1)
+                                     ++*file;
+                                 if (chan != 1 || *file != stopAt)
+                                     return;
+                                 QMetaObject::invokeMethod(win, [win] {
+                                     for (ProgressDialog *d : win->findChildren<ProgressDialog *>())
+                                         if (d->isVisible())
+                                             d->close();
+                                 }, Qt::QueuedConnection);
+                                 while (!t->isStopRequested())
+                                     QThread::msleep(1);
+                             },
+                             Qt::DirectConnection);
+        });
+        p.run(stopAt == 2);
+        FileProcessThread::setJobStartProbe(probe);
+        QCOMPARE(answers.questions, QStringList{"确认终止批量处理?"});
+        QCOMPARE(answers.messages, QStringList());
+        QCOMPARE(p.win.activeGrdView(), p.source);
+        QCOMPARE(p.win.findChildren<QMdiSubWindow *>().size(), 1);
+        QCOMPARE(p.batchEntries(), outputEntries(kept));
+        QCOMPARE(historyCount(p.folder + "/批量处理/" + kept.first() + ".dpm"), 5);
+        QVERIFY(!QFileInfo::exists(p.folder + "/more/批量处理")); // made by the run, left empty
+    }
+
+    // The second channel fails (the disk fills while its copy is made): one
+    // message says why, nothing opens, and the first channel's output stays
+    // with its results and history.
+    void failedChannelKeepsTheFirst()
+    {
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        OneClickProfile p(disk.path(), 2000);
+        QVERIFY(p.source);
+        const QString second = p.source->filePath(1);
+        // Room for the first channel's run; the second's copy is larger.
+        const QVariantMap r = disk.run(8 * p.files.first().size(), [&] {
+            Answers answers;
+            p.run(false);
+            return QVariantMap{{"messages", answers.messages},
+                               {"opened", p.win.activeGrdView() != p.source},
+                               {"tabs", p.win.findChildren<QMdiSubWindow *>().size()},
+                               {"outputs", p.batchEntries()},
+                               {"history", historyCount(p.folder + "/批量处理/Line3-1-B00.dpm")}};
+        });
+        QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
+        QCOMPARE(r["messages"].toStringList(),
+                 QStringList{"拷贝文件" + second + "失败！- 054\n" + disk.shortageReason()});
+        QCOMPARE(r["opened"].toBool(), false);
+        QCOMPARE(r["tabs"].toInt(), 1);
+        QCOMPARE(r["outputs"].toStringList(), outputEntries({"Line3-1-B00"}));
+        QCOMPARE(r["history"].toInt(), 5);
+    }
+
     void runOnTwoChannels()
     {
         TempSettings settings;

@@ -306,6 +306,62 @@ private slots:
                                             u8("批量处理数据文件") + other + u8("失败！- 084")}));
         QVERIFY(entriesOf(path(u8("s/批量处理"))).isEmpty());
     }
+
+    // A one-click run stopped while a file runs: that file leaves nothing,
+    // and every output finished before it stays with its results and
+    // history, reported as made.
+    void oneClickStopKeepsFinishedOutputs_data()
+    {
+        QTest::addColumn<int>("stopAt"); // the file running when the stop comes
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("at the first channel") << 0 << QStringList{};
+        QTest::newRow("at the second channel") << 1 << QStringList{"a-B00"};
+        QTest::newRow("at an added file") << 2 << QStringList{"a-B00", "b-B00"};
+    }
+    void oneClickStopKeepsFinishedOutputs()
+    {
+        QFETCH(int, stopAt);
+        QFETCH(QStringList, kept);
+        const QString sub = QStringLiteral("stop%1/").arg(stopAt);
+        const QString a = profile(sub + "line/a.grd", 300), b = profile(sub + "line/b.grd", 300);
+        const QString added = profile(sub + "more/b.grd", 300);
+        for (const QString &src : {a, b}) {
+            const QString base = src.left(src.size() - 4);
+            QVERIFY(writeResultFile(base + ".rst"));
+            QScopedPointer<QProcessParam> old(step(StepType::ReversePolarity));
+            QFile dpm(base + ".dpm");
+            QVERIFY(dpm.open(QIODevice::WriteOnly) && QProcessParam::writeList(&dpm, {old.data()}));
+        }
+        const auto flow = [] { return QList<QProcessParam *>{step(StepType::ReversePolarity), step(StepType::ReversePolarity)}; };
+        FileProcessThread t;
+        t.setJobKind(JobKind::Batch);
+        t.setBatchFiles({{QFileInfo(a)}, {QFileInfo(b), QFileInfo(added)}});
+        t.setBatchParams({flow(), flow()});
+        t.setChanFiles({a, b});
+        int file = -1;
+        const JobRecord r = runRecorded(t, [&](const ProgressEvent &e) {
+            if (e.step == 20 && e.chan == -1)
+                ++file;
+            // Between the file's two steps: its working copy is there.
+            if (e.step == 20 && e.chan == 1 && file == stopAt)
+                t.onStop();
+        });
+        QVERIFY2(r.log.alarms.isEmpty(), qPrintable(r.log.alarms.join('\n')));
+        QCOMPARE(r.fileNames.size(), stopAt + 1);
+        QStringList outputs, names;
+        for (const QString &out : kept) {
+            outputs << path(sub + u8("line/批量处理/") + out + ".grd");
+            names << out + ".dpm" << out + ".grd" << out + ".rst";
+        }
+        QCOMPARE(t.outFiles(), outputs);
+        QCOMPARE(entriesOf(path(sub + u8("line/批量处理"))), names);
+        for (const QString &out : kept) {
+            QCOMPARE(historyCount(path(sub + u8("line/批量处理/") + out + ".dpm")), 3);
+            QCOMPARE(readAll(path(sub + u8("line/批量处理/") + out + ".rst")), resultFileBytes());
+        }
+        // The stopped file's folder, made by this run, goes with its files.
+        QVERIFY(!QFileInfo::exists(path(sub + u8("more/批量处理"))));
+    }
 };
 MIRDALE_TEST(TestBatch)
 #include "tst_batch.moc"

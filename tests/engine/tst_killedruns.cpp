@@ -208,6 +208,13 @@ private slots:
         QTest::newRow("plain working names") << plain << plain << "a-B00";
         const QStringList withSide{"a-B00.grd.part", "a-B00.rst", "a-B00.dpm"};
         QTest::newRow("part beside side files") << withSide << withSide << "a-B01";
+        // A finished output keeps its results and history, whatever a dead
+        // writer left of the same name.
+        const QStringList finished{"a-B00.grd", "a-B00.rst", "a-B00.dpm"};
+        QTest::newRow("finished output beside a dead writer's copy")
+            << finished + QStringList{"@a-B00.grd"} << finished << "a-B01";
+        QTest::newRow("finished output beside its dead side files")
+            << finished + QStringList{"@a-B00.grd", "@a-B00.dpm"} << finished << "a-B01";
     }
     void batchKeepsVisibleNames()
     {

@@ -361,16 +361,17 @@ private slots:
         QCOMPARE(r["left"].toStringList(), QStringList());
     }
 
-    // One-click processing of a two-channel profile is one result: when the
-    // second channel fails, the first channel's output goes too, with its
-    // side files and the folder the run made; one message tells why.
-    void oneClickChannelFailsTheWholeRun_data()
+    // One-click processing of a two-channel profile whose second channel
+    // fails: the first channel's finished output stays with its history,
+    // and is the only output reported; one message tells why the second
+    // failed.
+    void oneClickChannelFailureKeepsTheOthers_data()
     {
         QTest::addColumn<bool>("fullDisk");
         QTest::newRow("second copy on a full disk") << true;
         QTest::newRow("second channel's step refused") << false;
     }
-    void oneClickChannelFailsTheWholeRun()
+    void oneClickChannelFailureKeepsTheOthers()
     {
         QFETCH(bool, fullDisk);
         FullDisk disk;
@@ -386,6 +387,7 @@ private slots:
             step->setSampleRange(4, 0);
             return QList<QProcessParam *>{step};
         };
+        const QString batch = disk.filePath(u8("line/批量处理"));
         const auto run = [&] {
             FileProcessThread t;
             t.setJobKind(JobKind::Batch);
@@ -396,15 +398,20 @@ private slots:
             return QVariantMap{{"alarms", rec.log.alarms},
                                {"outputs", t.outFiles()},
                                {"folder", QDir(disk.filePath("line")).entryList(QDir::AllEntries | QDir::Hidden
-                                                                                | QDir::NoDotAndDotDot)}};
+                                                                                | QDir::NoDotAndDotDot)},
+                               {"batch", QDir(batch).entryList(QDir::AllEntries | QDir::Hidden
+                                                               | QDir::NoDotAndDotDot)},
+                               {"history", historyCount(batch + "/a-B00.dpm")}};
         };
         const QVariantMap r = fullDisk ? disk.run(room, run) : run();
         QVERIFY(ranToEnd(r));
         const QString told = fullDisk ? u8("拷贝文件") + b + u8("失败！- 054\n") + disk.shortageReason()
                                        : u8("批量处理数据文件") + b + u8("失败！- 084");
         QCOMPARE(r["alarms"].toStringList(), QStringList{told});
-        QCOMPARE(r["outputs"].toStringList(), QStringList());
-        QCOMPARE(r["folder"].toStringList(), (QStringList{"a.grd", "b.grd"})); // no "批量处理"
+        QCOMPARE(r["outputs"].toStringList(), QStringList{batch + "/a-B00.grd"});
+        QCOMPARE(r["folder"].toStringList(), (QStringList{"a.grd", "b.grd", u8("批量处理")}));
+        QCOMPARE(r["batch"].toStringList(), (QStringList{"a-B00.dpm", "a-B00.grd"}));
+        QCOMPARE(r["history"].toInt(), 1);
     }
 };
 
