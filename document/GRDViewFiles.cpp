@@ -37,7 +37,7 @@ QString saveSideFile(const QString &path, const std::function<bool(QIODevice *)>
         return opening.isEmpty() ? why : opening;
     }
     if (!safesave::writeWhole(f.file(), bytes.constData(), bytes.size()))
-        return headercheck::writeProblem(f.file());
+        return f.failure();
     return f.place(jobfiles::WorkingFile::Place::Replace, &why) == jobfiles::CopyResult::Copied ? QString() : why;
 }
 } // namespace

@@ -211,7 +211,7 @@ void FileProcessThread::exportAmplitudeCsv()
             QString why;
             jobfiles::WorkingFile *out = staged.files.stage(file, &why);
             if (out && !writeAmplitudeCsv(out->file(), buf.get(), got, S))
-                why = headercheck::writeProblem(out->file());
+                why = out->failure();
             else if (out)
                 out->finish(&why);
             if (!why.isEmpty() || !out) {

@@ -97,7 +97,7 @@ void FileProcessThread::processRealtimeFiles()
         if (m_stop.load())
             return;
         if (!ok)
-            why = headercheck::writeProblem(out.file());
+            why = out.failure();
         if (!ok || out.place(jobfiles::WorkingFile::Place::Replace, &why) != jobfiles::CopyResult::Copied) {
             emit showProcessAlarm(headercheck::withReason(tr("创建现场文件") + outPath + tr("失败！"), why));
             return;

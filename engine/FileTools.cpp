@@ -152,7 +152,7 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
     QFile &out = working.file();
     // A refused write says why (a full disk, a file-size limit).
     const auto writeFailed = [&] {
-        res.reason = headercheck::writeProblem(out);
+        res.reason = working.failure();
         fail(MergeError::WriteOutput, outPath);
         return res;
     };
@@ -289,7 +289,7 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
         if (ok)
             ok = tmp->finish(&why);
         else if (why.isEmpty())
-            why = headercheck::writeProblem(tmp->file());
+            why = tmp->failure();
         if (!ok) {
             done += left;
             res.failedPieces << p.path;

@@ -52,7 +52,7 @@ CopyResult copyNew(const QString &from, const QString &to, QString *reason)
     if (n < 0)
         return fail(headercheck::readProblem(in));
     if (!ok)
-        return fail(headercheck::writeProblem(out.file()));
+        return fail(out.failure());
     return out.place(WorkingFile::Place::New, reason);
 }
 
@@ -357,6 +357,20 @@ bool WorkingFile::open(QString *reason)
     return false;
 }
 
+QString WorkingFile::failure()
+{
+    if (m_file.error() == QFileDevice::NoError)
+        return QString();
+    const QString first = headercheck::writeProblem(m_file);
+    if (!m_file.isOpen())
+        return first;
+    m_file.unsetError();
+    if (m_file.flush())
+        return first; // the rest went: the earlier failure still lost bytes
+    const QString again = headercheck::writeProblem(m_file);
+    return again.isEmpty() ? first : again;
+}
+
 bool WorkingFile::finish(QString *reason)
 {
     if (m_finished || m_file.fileName().isEmpty()) {
@@ -367,11 +381,17 @@ bool WorkingFile::finish(QString *reason)
     m_finished = true;
     // A writer that wrote the file by its name closed it: it is opened again
     // to be synced.
-    if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly))
+    if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly)) {
         m_why = headercheck::writeProblem(m_file);
-    else if (m_file.error() != QFileDevice::NoError || !m_file.flush())
-        m_why = headercheck::writeProblem(m_file);
-    else if (::fsync(m_file.handle()) != 0)
+    } else if (m_file.error() != QFileDevice::NoError) {
+        m_why = failure();
+    } else if (!m_file.flush()) {
+        // A flush cut short keeps no reason; one that then writes the rest
+        // leaves the file whole.
+        m_why = failure();
+        if (m_file.error() == QFileDevice::NoError)
+            m_why.clear();
+    } else if (::fsync(m_file.handle()) != 0)
         m_why = headercheck::writeProblem(errno);
     const QFileDevice::FileError before = m_file.error();
     m_file.close();
@@ -440,7 +460,7 @@ CopyResult writeFile(const QString &path, const std::function<bool(QIODevice *)>
         return CopyResult::Failed;
     if (!write(&f.file())) {
         if (reason)
-            *reason = headercheck::writeProblem(f.file());
+            *reason = f.failure();
         return CopyResult::Failed;
     }
     return f.place(how, reason);

@@ -147,6 +147,12 @@ public:
     QString path() const { return m_file.fileName(); }
     const QString &target() const { return m_target; }
 
+    // Why writing failed (headercheck::writeProblem). A buffered write cut
+    // short (the disk filled part way) leaves no reason of its own: the rest
+    // is written again, which fails with the system's. Empty while no write
+    // failed.
+    QString failure();
+
     // Ends the writing: what is buffered is written, the bytes are on disk
     // (synced) and the file is closed. False, with reason, when any write
     // failed; the working file stays until placed or discarded.

@@ -150,7 +150,7 @@ void FileProcessThread::exportProfileImages()
         if (!f)
             return nullptr;
         if (!safesave::writeWhole(f->file(), bytes.constData(), bytes.size())) {
-            why = headercheck::writeProblem(f->file());
+            why = f->failure();
             return nullptr;
         }
         return f->finish(&why) ? f : nullptr;

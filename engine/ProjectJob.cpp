@@ -84,7 +84,7 @@ void FileProcessThread::createProject()
                     && prj.file().flush() && prj.file().error() == QFileDevice::NoError;
     if (!ok) {
         if (why.isEmpty())
-            why = headercheck::writeProblem(prj.file());
+            why = prj.failure();
         prj.discard();
         emit showProcessAlarm(headercheck::withReason(tr("创建项目文件") + m_projectPath + tr("失败！- 086"), why));
         return;

@@ -554,7 +554,7 @@ bool OoxmlWordBackend::saveAs(const QString &filePath, QString *error)
     QString why;
     if (!work.open(&why) || !safesave::writeWhole(work.file(), package.constData(), package.size())
         || !work.finish(&why))
-        return fail(why.isEmpty() ? headercheck::writeProblem(work.file()) : why);
+        return fail(why.isEmpty() ? work.failure() : why);
     // Only a whole package, on disk, replaces the output.
     if (!safesave::zipComplete(work.path()))
         return fail(headercheck::shortWriteProblem(work.path()));

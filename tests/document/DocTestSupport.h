@@ -1,4 +1,5 @@
 #pragma once
+#include "support/WriteLimit.h"
 // Shared helpers of the profile document tests: generated channel files in a
 // temporary folder, an opened document and a recorder of message boxes.
 #include "document/GRDView.h"
@@ -16,6 +17,7 @@
 #include <sys/resource.h>
 
 namespace doctest {
+using ::WriteLimit;
 
 // Records every message box and answers it with OK.
 struct Messages {
@@ -45,34 +47,6 @@ struct UnexpectedMessages : Messages {
     }
 };
 
-// Writes at or beyond `bytes` into any file fail (EFBIG) while it lives
-// (none when bytes is negative); a write across it goes out in part.
-class WriteLimit {
-public:
-    explicit WriteLimit(qint64 bytes)
-    {
-        if (bytes < 0)
-            return;
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = m_old;
-        lim.rlim_cur = rlim_t(bytes);
-        m_set = setrlimit(RLIMIT_FSIZE, &lim) == 0;
-    }
-    ~WriteLimit()
-    {
-        if (!m_set)
-            return;
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    bool isValid() const { return m_set; }
-
-private:
-    rlimit m_old{};
-    void (*m_handler)(int) = nullptr;
-    bool m_set = false;
-};
 
 // Writes channel files name + ".grd" into dir and returns them.
 inline QList<QFileInfo> writeProfile(const QString &dir, const QStringList &names, const ProfileWriter &w)

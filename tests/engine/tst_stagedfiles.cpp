@@ -1,5 +1,8 @@
 #include "support/TestRegistry.h"
 
+#include "support/WriteLimit.h"
+
+#include "core/HeaderCheck.h"
 #include "engine/JobFiles.h"
 
 #include <QDir>
@@ -90,6 +93,41 @@ private slots:
         QStringList kept = lost.isEmpty() ? staged : earlier;
         kept.sort();
         QCOMPARE(entries(dir.path()), kept);
+    }
+
+    // Small writes that the file buffers and a limit cuts short part way
+    // through a flush: the working file tells the system's reason, not an
+    // unknown error, and never goes in place.
+    void shortFlushSaysWhy_data()
+    {
+        QTest::addColumn<int>("pieces"); // writes of 100 bytes
+        QTest::newRow("cut inside the buffer's flush") << 150;
+        QTest::newRow("cut at the last flush") << 90;
+    }
+    void shortFlushSaysWhy()
+    {
+        QFETCH(int, pieces);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("t.csv");
+        writeBytes(target, "earlier");
+        jobfiles::WorkingFile f(target);
+        QVERIFY(f.open());
+        QString why;
+        {
+            WriteLimit limit(8192);
+            QVERIFY(limit.isValid());
+            const QByteArray line(100, 'x');
+            bool ok = true;
+            for (int i = 0; i < pieces && ok; ++i)
+                ok = f.file().write(line) == line.size();
+            why = ok ? QString() : f.failure();
+            if (ok)
+                QVERIFY(!f.finish(&why));
+        }
+        QCOMPARE(why, headercheck::writeProblem(EFBIG));
+        QCOMPARE(f.place(), jobfiles::CopyResult::Failed);
+        QCOMPARE(readBytes(target), QByteArray("earlier"));
+        QCOMPARE(entries(dir.path()), QStringList{"t.csv"});
     }
 };
 MIRDALE_TEST(TestStagedFiles)
