@@ -358,6 +358,18 @@ QList<QProcessParam *> PlusDialog::processParams()
     if (!view)
         return steps;
     for (int c = 0; c < chanCount(); ++c) {
+        // An estimated curve that could not be made (its flow failed) is
+        // tried once more; without it the page makes no step, rather than
+        // one from a flat curve.
+        if (easyMode && m_easyDialog && m_type[c] >= Time && m_type[c] <= Automatic
+            && m_cache[m_type[c]][c].isEmpty()) {
+            m_failedFlows.clear();
+            showPlusCurve(m_type[c], c);
+            if (m_cache[m_type[c]][c].isEmpty()) {
+                qDeleteAll(steps);
+                return {};
+            }
+        }
         auto *block = new PlusParam;
         block->scanLen = view->scanLen(c);
         m_views[c]->plusCurve(block->factors.data());

@@ -722,9 +722,17 @@ private slots:
             told << msgs.texts.size();
             choose(PlusDialog::Time);
             told << msgs.texts.size() << flat();
+            // The flow is confirmed: the curve is tried once more, and
+            // without it the flow is refused, never run with a flat gain.
+            QList<QProcessParam *> steps;
+            told << f.dialog.chanProcessParams(steps, 0) << msgs.texts.size();
+            qDeleteAll(steps);
             disk.makeRoom();
             choose(PlusDialog::Automatic);
             told << msgs.texts.size() << flat();
+            steps.clear();
+            told << f.dialog.chanProcessParams(steps, 0) << msgs.texts.size();
+            qDeleteAll(steps);
             return QVariantMap{{"told", told}, {"messages", msgs.texts}};
         });
         if (tmp.isNull())
@@ -732,7 +740,7 @@ private slots:
         else
             qputenv("TMPDIR", tmp);
         QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
-        QCOMPARE(r["told"].toList(), (QVariantList{1, true, 1, 2, 3, true, 3, false}));
+        QCOMPARE(r["told"].toList(), (QVariantList{1, true, 1, 2, 3, true, false, 4, 4, false, true, 4}));
         for (const QString &text : r["messages"].toStringList())
             QVERIFY2(text.contains(f.doc->filePath(0)) && text.endsWith(disk.shortageReason()), qPrintable(text));
     }
