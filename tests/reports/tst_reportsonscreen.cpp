@@ -9,6 +9,7 @@
 #include "reports/ReportTestSupport.h"
 
 #include "core/Exception.h"
+#include "core/HeaderCheck.h"
 #include "core/Target.h"
 #include "document/ChannelFileKeys.h"
 #include "interpretation/ExceptioListDialog.h"
@@ -229,14 +230,15 @@ private slots:
         m_messages.clear();
         m_boxShot = QStringLiteral("reports-7-kml-failure.png");
         doc->exportExcKml(channelFileKeys(doc->fileList()));
-        QCOMPARE(m_messages, QStringList{QStringLiteral("创建KML文件") + fail + QStringLiteral("/demo-1-异常.kml失败！- 090\n已写入: ")
-                                         + fail + QStringLiteral("/demo-2-异常.kml")});
+        QCOMPARE(m_messages, QStringList{QStringLiteral("创建KML文件") + fail + QStringLiteral("/demo-1-异常.kml失败！- 090\n")
+                                         + headercheck::writeProblem(EISDIR) + QStringLiteral("\n已写入: ") + fail
+                                         + QStringLiteral("/demo-2-异常.kml")});
         m_messages.clear();
         m_opened.clear();
         m_boxShot = QStringLiteral("reports-8-report-failure.png");
         doc->exportExcReport(channelFileKeys(doc->fileList()));
         QTRY_COMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().contains(QStringLiteral("同名文件夹已存在!- 092"))
+        QVERIFY2(m_messages.first().contains(QStringLiteral("- 092\n") + headercheck::writeProblem(EISDIR))
                      && m_messages.first().endsWith(QStringLiteral("已写入的报告: ") + fail
                                                     + QStringLiteral("/demo-2-异常报告.docx")),
                  qPrintable(m_messages.first()));
