@@ -12,7 +12,7 @@
 # a file-size limit (082), an output whose folder goes read-only while its job
 # runs (001; no working file left once the program closed) and one-click
 # processing under a file-size limit (084 once, nothing run) and on a disk
-# that fills part way (054, nothing opened or left). Screenshots go to
+# that fills part way (054, nothing opened; the first channel's output kept). Screenshots go to
 # build/screenshots/ (or $SHOTS) as refusals-SIZE-*.png; E2E_SIZE picks one
 # screen size, by default the run is made at 1920x1080 and 1366x768.
 set -euo pipefail
@@ -94,12 +94,13 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     grep -q "^oneclick folder: O-1.grd O-2.grd$" "$log"
     grep -q "^documents opened: 0$" "$log"
     # One-click on a disk that fills while the second channel is copied: the
-    # user's file and why, once; the first channel's output goes too.
+    # user's file and why, once; no document opens, and the first channel's
+    # finished output stays in its batch folder.
     if ! grep -q "^oneclick full disk: no file system of its own" "$log"; then
         messages=$((messages + 1))
         grep -A1 "^message: 拷贝文件.*/P-2.grd失败！- 054$" "$log" | grep -q "^磁盘已满$"
         absent "^oneclick full disk dialog: still open$"
-        grep -q "^oneclick full disk folder: P-1.grd P-2.grd$" "$log"
+        grep -q "^oneclick full disk folder: P-1.grd P-2.grd 批量处理$" "$log"
         grep -q "^documents opened on the full disk: 0$" "$log"
     fi
     [ "$(grep -c '^message: ' "$log")" = "$messages" ]

@@ -390,5 +390,7 @@ int main(int argc, char **argv)
         QApplication::closeAllWindows();
         QApplication::quit();
     });
-    return app.exec();
+    const int rc = app.exec();
+    jobfiles::removePutOff(); // as the program's main does at its end
+    return rc;
 }
