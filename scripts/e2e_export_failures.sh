@@ -18,6 +18,14 @@ tag=${size%x*}
 source "$root/scripts/e2e_common.sh"
 
 name=demo-L1-demo-L2
+# What a writer that is gone left: its working files carry this computer and
+# a process id that has ended (a host name of ASCII letters, digits and '-'
+# is its own tag).
+host=$(hostname)
+[[ "$host" =~ ^[A-Za-z0-9-]{1,32}$ ]] || { echo "host name $host is not plain ASCII" >&2; exit 1; }
+sh -c 'exit 0' & gone=$!
+wait "$gone"
+dead=$host.$gone.0123abcd.part
 if [ "${1:-}" != "--drive" ]; then
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
@@ -26,8 +34,8 @@ if [ "${1:-}" != "--drive" ]; then
     # What a killed run left: noted in the journal, and a picture folder of
     # a process that is gone.
     mkdir -p "$work/stale" "$work/home/Vesk/Mirdale" "$work/tmp/mirdale-report-999999-a1B2c3"
-    printf 'left' > "$work/stale/.old.xlsx.0123abcd.tmp"
-    touch -d '1 hour ago' "$work/stale/.old.xlsx.0123abcd.tmp"   # fresh ones may be another computer's
+    printf 'left' > "$work/stale/.old.xlsx.$dead"
+    touch -d '1 hour ago' "$work/stale/.old.xlsx.$dead"   # fresh ones may be another computer's
     printf 'mine' > "$work/stale/old.xlsx"
     printf '[General]\nfolders=%s\n' "$work/stale" > "$work/home/Vesk/Mirdale/leftovers.ini"
     XSHOT_SIZE=$size "$root/scripts/xshot.sh" "$shots/exportfail-$tag-end.png" 75 "$0" --drive "$work"
@@ -36,12 +44,12 @@ if [ "${1:-}" != "--drive" ]; then
     # The earlier pictures are whole, the killed run's leftover went, and
     # nothing of the failed run stayed.
     (cd "$top" && md5sum -c "$work/before.md5")
-    [ ! -e "$top/CH01/.$name-1-9.jpg.0123abcd.part" ]
+    [ ! -e "$top/CH01/.$name-1-9.jpg.$dead" ]
     [ "$(ls -A "$top/CH01")" = "$(printf '%s\n' "$name-1-1.jpg" "$name-1-2.jpg" "$name-1-3.jpg")" ]
     [ -d "$top/CH02/$name-2-5.jpg" ]
     [ ! -e "$work/occupied/$name-导出振幅" ]
     echo "earlier export whole"
-    [ ! -e "$work/stale/.old.xlsx.0123abcd.tmp" ] && [ -f "$work/stale/old.xlsx" ]
+    [ ! -e "$work/stale/.old.xlsx.$dead" ] && [ -f "$work/stale/old.xlsx" ]
     [ ! -e "$work/tmp/mirdale-report-999999-a1B2c3" ]
     echo "leftovers of a killed run removed at start-up"
     exit 0
@@ -67,8 +75,8 @@ export_pictures 500
 import -window root "$shots/exportfail-$tag-first.png"
 xdotool key Return; sleep 1
 (cd "$top" && md5sum CH01/* CH02/* > "$work/before.md5")
-printf 'left' > "$top/CH01/.$name-1-9.jpg.0123abcd.part"    # a killed export's picture
-touch -d '1 hour ago' "$top/CH01/.$name-1-9.jpg.0123abcd.part"
+printf 'left' > "$top/CH01/.$name-1-9.jpg.$dead"    # a killed export's picture
+touch -d '1 hour ago' "$top/CH01/.$name-1-9.jpg.$dead"
 mkdir "$top/CH02/$name-2-5.jpg"                              # a name taken by a folder
 export_pictures 300
 import -window root "$shots/exportfail-$tag-failed.png"      # "保存图片…失败！- 073"
