@@ -1,0 +1,69 @@
+#pragma once
+// The system calls through which the program changes files. Every write,
+// sync, rename, link, removal and new folder of the program's own writers
+// (engine/JobFiles.h and the in-place editors) goes through these, so that a
+// failure of any one of them is handled in one place, and a test can make
+// the Nth call of a kind fail (setFault) the way SQLite's I/O tests do.
+#include <QString>
+
+#include <sys/types.h>
+
+namespace writeio {
+
+enum class Call { Write, Sync, Rename, Remove, MakeFolder, Count };
+
+// One call each, as the system's: -1 with errno set on failure. write may
+// come out short (fewer bytes than asked and no error).
+qint64 write(int fd, const char *data, qint64 n);
+qint64 pwrite(int fd, const char *data, qint64 n, qint64 offset);
+int fsync(int fd);
+int rename(const QString &from, const QString &to);
+// Renames without ever replacing to (EEXIST); EINVAL/ENOSYS where the file
+// system cannot.
+int renameNoReplace(const QString &from, const QString &to);
+int link(const QString &from, const QString &to);
+int unlink(const QString &path);
+int mkdir(const QString &path);
+int rmdir(const QString &path);
+
+// Writes all n bytes, writing on after a short write (which then fails with
+// the system's reason). 0 when whole, else the errno of the failure (ENOSPC
+// when the system gave none).
+int writeAll(int fd, const char *data, qint64 n);
+int pwriteAll(int fd, const char *data, qint64 n, qint64 offset);
+
+// Puts a file's bytes on disk by its path; false with reason when the
+// system refuses.
+bool syncFile(const QString &path, QString *reason = nullptr);
+// Puts a folder's entries (new names, renames, removals) on disk. File
+// systems that cannot sync a folder count as done.
+bool syncFolder(const QString &folder, QString *reason = nullptr);
+
+// Why the existing file at path may not be written or replaced: this user
+// may not write it, or nobody may (no write permission at all: the user
+// protected it). Empty when it may be, or when nothing is there.
+QString protectedProblem(const QString &path);
+
+// The file a write of path changes: the file a symbolic link (a chain of
+// them) names, so that writers write through links and the links stay;
+// path itself otherwise.
+QString resolvedTarget(const QString &path);
+
+// Test seam: makes the nth call of a kind (counted from 1 after setFault)
+// fail with error. With shortWrite, a failing write first writes half of
+// its bytes and returns that count (a disk that fills part way); the next
+// write then fails with error.
+struct Fault {
+    Call call = Call::Write;
+    int nth = 0; // 0: no fault
+    int error = 0;
+    bool shortWrite = false;
+};
+void setFault(const Fault &fault);
+void clearFault();
+// Calls of a kind made since the last setFault/clearFault.
+int calls(Call call);
+// Whether the fault set has been met.
+bool faultMet();
+
+} // namespace writeio
