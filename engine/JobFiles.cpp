@@ -1,6 +1,7 @@
 #include "JobFiles.h"
 #include "Leftovers.h"
 #include "core/HeaderCheck.h"
+#include "WriteIO.h"
 #include "core/SafeSave.h"
 
 #include <QCoreApplication>
@@ -48,7 +49,7 @@ CopyResult copyNew(const QString &from, const QString &to, QString *reason)
     qint64 n = 0;
     bool ok = true;
     while (ok && (n = in.read(buf.data(), buf.size())) > 0)
-        ok = safesave::writeWhole(out.file(), buf.constData(), n);
+        ok = out.write(QByteArray::fromRawData(buf.constData(), int(n)));
     if (n < 0)
         return fail(headercheck::readProblem(in));
     if (!ok)
@@ -58,7 +59,7 @@ CopyResult copyNew(const QString &from, const QString &to, QString *reason)
 
 bool replaceFile(const QString &from, const QString &to)
 {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return writeio::rename(from, to) == 0;
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -76,7 +77,7 @@ bool removeEarlierOutputs(const QString &folder, const QRegularExpression &own, 
     for (const QFileInfo &e : entries) {
         if (e.isFile() && !e.isSymLink() && own.match(e.fileName()).hasMatch()) {
             if (!keep.contains(e.fileName()))
-                QFile::remove(e.filePath());
+                writeio::unlink(e.filePath());
         }
         else if (!(e.isDir() && !e.isSymLink() && ownDirs.contains(e.fileName())))
             onlyOwn = false;
@@ -135,7 +136,7 @@ int removeUnheld(const QString &folder, const QRegularExpression &pattern, int q
     for (const QFileInfo &e : entries) {
         if (e.isSymLink() || !own.match(e.fileName()).hasMatch() || mayBeWritten(e, quietSeconds))
             continue;
-        if (QFile::remove(e.filePath()))
+        if (writeio::unlink(e.filePath()) == 0)
             ++removed;
     }
     return removed;
@@ -193,11 +194,41 @@ QString writerTag()
     return hostPart() + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid());
 }
 
+namespace {
+// The longest file name the folder takes (in the system's encoding).
+int nameMax(const QString &folder)
+{
+    const long n = ::pathconf(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(), _PC_NAME_MAX);
+    return n > 0 && n < 4096 ? int(n) : 255;
+}
+
+// name, cut where needed so that a working name of it fits the folder:
+// "<start>~<8 hex of the whole name>". Cut between characters.
+QString workingNamePart(const QString &name, int room)
+{
+    if (QFile::encodeName(name).size() <= room)
+        return name;
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(QFile::encodeName(name), QCryptographicHash::Sha1).toHex().left(8));
+    QString start = name;
+    const int keep = room - 1 - hash.size();
+    while (!start.isEmpty() && QFile::encodeName(start).size() > keep) {
+        start.chop(1);
+        if (!start.isEmpty() && QChar(start.back()).isHighSurrogate())
+            start.chop(1);
+    }
+    return start + QLatin1Char('~') + hash;
+}
+} // namespace
+
 QString writerTemporaryPath(const QString &target)
 {
     const QFileInfo fi(target);
     leftovers::noteFolder(fi.absolutePath());
-    const QString head = fi.path() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.') + writerTag();
+    const QString tail = QLatin1Char('.') + writerTag();
+    // "." + name + tail + ".<8 hex>.part"
+    const int room = nameMax(fi.absolutePath()) - 1 - QFile::encodeName(tail).size() - 14;
+    const QString head = fi.path() + QStringLiteral("/.") + workingNamePart(fi.fileName(), room) + tail;
     QString temp;
     do {
         // Drawn from the system: forked children share the seeded generator's state.
@@ -210,7 +241,7 @@ bool openWriterTemporary(QFile &file, const QString &target)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         file.setFileName(writerTemporaryPath(target));
-        if (file.open(QIODevice::ReadWrite | QIODevice::NewOnly))
+        if (file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered))
             return true;
         if (!file.exists())
             break; // the folder refuses it
@@ -255,18 +286,16 @@ bool mayBeWritten(const QFileInfo &file, int quietSeconds)
 namespace {
 MoveResult moveNewOnce(const QString &from, const QString &to)
 {
-    const QByteArray src = QFile::encodeName(from), dst = QFile::encodeName(to);
-#ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
+    if (writeio::renameNoReplace(from, to) == 0)
         return MoveResult::Moved;
     if (errno == EEXIST)
         return MoveResult::Exists;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return MoveResult::Failed;
-#endif
     // A second name, then the first one goes.
-    if (::link(src.constData(), dst.constData()) == 0) {
-        ::unlink(src.constData());
+    if (writeio::link(from, to) == 0) {
+        if (writeio::unlink(from) != 0)
+            removeWorkingFile(from);
         return MoveResult::Moved;
     }
     switch (errno) {
@@ -283,7 +312,7 @@ MoveResult moveNewOnce(const QString &from, const QString &to)
     const QFileInfo target(to);
     if (target.exists() || target.isSymLink())
         return MoveResult::Exists;
-    return std::rename(src.constData(), dst.constData()) == 0 ? MoveResult::Moved : MoveResult::Failed;
+    return writeio::rename(from, to) == 0 ? MoveResult::Moved : MoveResult::Failed;
 }
 } // namespace
 
@@ -291,7 +320,9 @@ MoveResult moveNew(const QString &from, const QString &to, QString *reason)
 {
     const MoveResult r = moveNewOnce(from, to);
     if (r == MoveResult::Failed && reason)
-        *reason = headercheck::writeProblem(errno);
+        *reason = headercheck::writeProblem(errno ? errno : EIO);
+    if (r == MoveResult::Moved)
+        writeio::syncFolder(QFileInfo(to).absolutePath());
     return r;
 }
 
@@ -305,7 +336,7 @@ struct PutOff {
 
 bool removeWorkingFile(const QString &path)
 {
-    if (path.isEmpty() || QFile::remove(path) || !QFileInfo::exists(path))
+    if (path.isEmpty() || writeio::unlink(path) == 0 || !(QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
         return true;
     // The folder refuses the removal; the file itself may still be emptied.
     ::truncate(QFile::encodeName(path).constData(), 0);
@@ -320,17 +351,103 @@ void removePutOff()
     QMutexLocker lock(&g_putOff.lock);
     QStringList &list = g_putOff.paths;
     for (auto it = list.begin(); it != list.end();)
-        it = QFile::remove(*it) || !QFileInfo::exists(*it) ? list.erase(it) : std::next(it);
+        it = writeio::unlink(*it) == 0 || !QFileInfo::exists(*it) ? list.erase(it) : std::next(it);
 }
 
 CopyResult writeNew(const QString &path, const QByteArray &bytes, QString *reason)
 {
     return writeFile(
-        path, [&](QIODevice *out) { return safesave::writeWhole(*out, bytes.constData(), bytes.size()); }, reason,
-        WorkingFile::Place::New);
+        path, [&](QIODevice *out) { return out->write(bytes) == bytes.size(); }, reason, WorkingFile::Place::New);
 }
 
-WorkingFile::WorkingFile(const QString &target) : m_target(target) {}
+namespace {
+// Writes are gathered up to this much before they go to the system.
+constexpr int GatherBytes = 256 * 1024;
+} // namespace
+
+CheckedFile::~CheckedFile()
+{
+    // What is still gathered belongs to a file that was never finished.
+    m_buffer.clear();
+}
+
+void CheckedFile::setFailure(const QString &why)
+{
+    if (m_why.isEmpty())
+        m_why = why.isEmpty() ? headercheck::writeProblem(EIO) : why;
+}
+
+bool CheckedFile::drainBuffer() const
+{
+    if (m_buffer.isEmpty())
+        return m_why.isEmpty();
+    const int err = m_why.isEmpty() ? writeio::writeAll(handle(), m_buffer.constData(), m_buffer.size()) : 0;
+    m_buffer.clear();
+    if (err != 0 && m_why.isEmpty())
+        m_why = headercheck::writeProblem(err);
+    return m_why.isEmpty();
+}
+
+bool CheckedFile::drain()
+{
+    return drainBuffer();
+}
+
+qint64 CheckedFile::writeData(const char *data, qint64 size)
+{
+    if (!m_why.isEmpty() || handle() < 0)
+        return -1;
+    if (m_buffer.size() + size > GatherBytes && !drainBuffer())
+        return -1;
+    if (size >= GatherBytes) {
+        const int err = writeio::writeAll(handle(), data, size);
+        if (err != 0) {
+            m_why = headercheck::writeProblem(err);
+            return -1;
+        }
+        return size;
+    }
+    m_buffer.append(data, int(size));
+    return size;
+}
+
+qint64 CheckedFile::readData(char *data, qint64 maxSize)
+{
+    if (!drainBuffer())
+        return -1;
+    return QFile::readData(data, maxSize);
+}
+
+bool CheckedFile::seek(qint64 offset)
+{
+    return drainBuffer() && QFile::seek(offset);
+}
+
+qint64 CheckedFile::size() const
+{
+    drainBuffer();
+    return QFile::size();
+}
+
+bool CheckedFile::resize(qint64 size)
+{
+    return drainBuffer() && QFile::resize(size);
+}
+
+bool CheckedFile::atEnd() const
+{
+    drainBuffer();
+    return QFile::atEnd();
+}
+
+void CheckedFile::close()
+{
+    if (isOpen())
+        drainBuffer();
+    QFile::close();
+}
+
+WorkingFile::WorkingFile(const QString &target) : m_target(target), m_path(writeio::resolvedTarget(target)) {}
 
 WorkingFile::~WorkingFile()
 {
@@ -339,36 +456,42 @@ WorkingFile::~WorkingFile()
 
 bool WorkingFile::open(QString *reason)
 {
-    // A folder at the target's name would refuse it only at the end.
-    if (QFileInfo(m_target).isDir()) {
+    const auto refuse = [reason](const QString &why) {
         if (reason)
-            *reason = headercheck::writeProblem(EISDIR);
+            *reason = why;
         return false;
-    }
-    if (openWriterTemporary(m_file, m_target)) {
+    };
+    // A folder at the target's name would refuse it only at the end.
+    if (QFileInfo(m_path).isDir())
+        return refuse(headercheck::writeProblem(EISDIR));
+    // A file the user protected is never replaced.
+    const QString locked = writeio::protectedProblem(m_path);
+    if (!locked.isEmpty())
+        return refuse(locked);
+    if (openWriterTemporary(m_file, m_path)) {
         m_hold.reset(m_file.fileName());
-        const QFileInfo earlier(m_target);
+        const QFileInfo earlier(m_path);
         if (earlier.isFile())
             m_file.setPermissions(earlier.permissions());
         return true;
     }
-    if (reason)
-        *reason = headercheck::writeProblem(m_file);
-    return false;
+    return refuse(headercheck::writeProblem(m_file));
 }
 
 QString WorkingFile::failure()
 {
-    if (m_file.error() == QFileDevice::NoError)
-        return QString();
-    const QString first = headercheck::writeProblem(m_file);
-    if (!m_file.isOpen())
-        return first;
-    m_file.unsetError();
-    if (m_file.flush())
-        return first; // the rest went: the earlier failure still lost bytes
-    const QString again = headercheck::writeProblem(m_file);
-    return again.isEmpty() ? first : again;
+    if (!m_why.isEmpty())
+        return m_why;
+    if (m_file.failed())
+        return m_file.failure();
+    return headercheck::writeProblem(m_file);
+}
+
+bool WorkingFile::write(const QByteArray &bytes)
+{
+    if (!m_file.isOpen() || m_finished)
+        return false;
+    return m_file.write(bytes) == bytes.size() && !m_file.failed();
 }
 
 bool WorkingFile::finish(QString *reason)
@@ -383,22 +506,20 @@ bool WorkingFile::finish(QString *reason)
     // to be synced.
     if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly)) {
         m_why = headercheck::writeProblem(m_file);
-    } else if (m_file.error() != QFileDevice::NoError) {
-        m_why = failure();
-    } else if (!m_file.flush()) {
-        // A flush cut short keeps no reason; one that then writes the rest
-        // leaves the file whole.
-        m_why = failure();
-        if (m_file.error() == QFileDevice::NoError)
-            m_why.clear();
-    } else if (::fsync(m_file.handle()) != 0)
-        m_why = headercheck::writeProblem(errno);
-    const QFileDevice::FileError before = m_file.error();
-    m_file.close();
-    if (m_why.isEmpty() && before == QFileDevice::NoError && m_file.error() != QFileDevice::NoError)
+    } else if (!m_file.drain()) {
+        m_why = m_file.failure();
+    } else if (m_file.error() != QFileDevice::NoError && m_file.error() != QFileDevice::PermissionsError) {
         m_why = headercheck::writeProblem(m_file);
+    } else if (writeio::fsync(m_file.handle()) != 0) {
+        m_why = headercheck::writeProblem(errno ? errno : EIO);
+    }
+    m_file.close();
+    if (m_why.isEmpty() && m_file.failed())
+        m_why = m_file.failure();
     if (m_why.isEmpty() && !m_file.exists())
         m_why = headercheck::writeProblem(ENOENT);
+    if (!m_why.isEmpty())
+        m_file.setFailure(m_why);
     if (reason && !m_why.isEmpty())
         *reason = m_why;
     return m_why.isEmpty();
@@ -410,7 +531,7 @@ CopyResult WorkingFile::place(Place how, QString *reason)
     CopyResult r = CopyResult::Failed;
     if (finish(&why)) {
         if (how == Place::New) {
-            switch (moveNew(m_file.fileName(), m_target, &why)) {
+            switch (moveNew(m_file.fileName(), m_path, &why)) {
             case MoveResult::Moved:
                 r = CopyResult::Copied;
                 break;
@@ -420,12 +541,15 @@ CopyResult WorkingFile::place(Place how, QString *reason)
             case MoveResult::Failed:
                 break;
             }
-        } else if (QFileInfo(m_target).isDir()) {
+        } else if (QFileInfo(m_path).isDir()) {
             why = headercheck::writeProblem(EISDIR);
-        } else if (replaceFile(m_file.fileName(), m_target)) {
+        } else if (!(why = writeio::protectedProblem(m_path)).isEmpty()) {
+            // protected meanwhile
+        } else if (replaceFile(m_file.fileName(), m_path)) {
             r = CopyResult::Copied;
+            writeio::syncFolder(QFileInfo(m_path).absolutePath());
         } else {
-            why = headercheck::writeProblem(errno);
+            why = headercheck::writeProblem(errno ? errno : EIO);
         }
     }
     if (r == CopyResult::Copied) {
@@ -443,8 +567,11 @@ void WorkingFile::discard()
 {
     if (m_placed || m_file.fileName().isEmpty())
         return;
-    if (m_file.isOpen())
+    if (m_file.isOpen()) {
+        // Nothing gathered is written into a file that goes.
+        m_file.setFailure(headercheck::writeProblem(ECANCELED));
         m_file.close();
+    }
     removeWorkingFile(m_file.fileName());
     m_placed = true; // nothing left to remove
     m_hold.reset();
@@ -458,9 +585,11 @@ CopyResult writeFile(const QString &path, const std::function<bool(QIODevice *)>
     WorkingFile f(path);
     if (!f.open(reason))
         return CopyResult::Failed;
-    if (!write(&f.file())) {
-        if (reason)
-            *reason = f.failure();
+    if (!write(&f.file()) || f.file().failed()) {
+        if (reason) {
+            const QString why = f.failure();
+            *reason = why.isEmpty() ? headercheck::writeProblem(EIO) : why;
+        }
         return CopyResult::Failed;
     }
     return f.place(how, reason);
@@ -497,8 +626,7 @@ bool saveImage(const QImage &image, const QString &path, const char *format, int
     if (bytes.isEmpty())
         return false;
     return writeFile(
-               path, [&](QIODevice *dev) { return safesave::writeWhole(*dev, bytes.constData(), bytes.size()); },
-               reason)
+               path, [&](QIODevice *dev) { return dev->write(bytes) == bytes.size(); }, reason)
            == CopyResult::Copied;
 }
 
@@ -534,7 +662,7 @@ bool StagedFiles::commit(QString *failed, QString *reason, QStringList *unrestor
         QString why;
         if (!e->finish(&why))
             return fail(e->target(), why);
-        if (QFileInfo(e->target()).isDir())
+        if (QFileInfo(e->placedPath()).isDir())
             return fail(e->target(), headercheck::writeProblem(EISDIR));
     }
     // Each earlier target gets a second name (a hard link, a working name of
@@ -548,20 +676,20 @@ bool StagedFiles::commit(QString *failed, QString *reason, QStringList *unrestor
     };
     std::vector<Earlier> earlier(m_entries.size());
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        const QFileInfo target(m_entries[i]->target());
+        const QFileInfo target(m_entries[i]->placedPath());
         Earlier &b = earlier[i];
         b.existed = target.exists() || target.isSymLink();
         if (!b.existed || target.isSymLink())
             continue;
         const QString link = writerTemporaryPath(target.absoluteFilePath());
         b.hold = std::make_unique<TemporaryHold>(link);
-        if (::link(QFile::encodeName(target.absoluteFilePath()).constData(), QFile::encodeName(link).constData()) == 0)
+        if (writeio::link(target.absoluteFilePath(), link) == 0)
             b.link = link;
     }
     auto dropLinks = [&] {
         for (const Earlier &b : earlier)
             if (!b.link.isEmpty())
-                QFile::remove(b.link);
+                removeWorkingFile(b.link);
     };
     for (size_t i = 0; i < m_entries.size(); ++i) {
         WorkingFile &e = *m_entries[i];
@@ -570,11 +698,11 @@ bool StagedFiles::commit(QString *failed, QString *reason, QStringList *unrestor
             continue;
         // The earlier set back as it was, as far as it can be.
         for (size_t j = 0; j < i; ++j) {
-            const QString &target = m_entries[j]->target();
+            const QString &target = m_entries[j]->placedPath();
             if (!earlier[j].link.isEmpty() && replaceFile(earlier[j].link, target))
                 earlier[j].link.clear();
             else if (!earlier[j].existed)
-                QFile::remove(target);
+                writeio::unlink(target);
             else if (unrestored)
                 unrestored->append(target);
         }

@@ -85,7 +85,10 @@ QString writerTag();
 // alike give two tags. Earlier versions gave only the reduction.
 QString hostTag(const QString &hostName);
 // A name of that form for a new working file of target, not taken when made;
-// its folder is noted for the start-up sweep.
+// its folder is noted for the start-up sweep. Where the whole name would be
+// longer than a file name may be, the target's name in it is cut and a hash
+// of the whole name added ("<start>~<8 hex>"), so that every name that can be
+// saved has a working name.
 QString writerTemporaryPath(const QString &target);
 // Creates a new temporary file of target exclusively and opens it; false
 // when the folder refuses it.
@@ -127,9 +130,48 @@ int removeUnheld(const QString &folder, const QRegularExpression &pattern, int q
 // a later run.
 constexpr int SweepQuietSeconds = 600;
 
+// The file a working file is written through. Every write is whole or a
+// failure that stays: a write the system cuts short is written on (and so
+// fails with the system's reason), and after a failed write every later one
+// fails too. Writes are gathered and handed to the system (writeio) in large
+// blocks; seeking, reading, sizing and closing hand on what is gathered first.
+class CheckedFile : public QFile {
+public:
+    CheckedFile() = default;
+    ~CheckedFile() override;
+    // Why a write failed (headercheck::writeProblem); empty while none did.
+    QString failure() const { return m_why; }
+    bool failed() const { return !m_why.isEmpty(); }
+    // Hands what is gathered to the system; false (failure() set) when a
+    // write fails.
+    bool drain();
+    // Records a failure found outside the writes (a failed sync).
+    void setFailure(const QString &why);
+    // drain(), then the system's flush: false when a write failed.
+    bool flush() { return drain() && QFile::flush(); }
+
+    bool seek(qint64 offset) override;
+    qint64 size() const override;
+    bool resize(qint64 size) override;
+    void close() override;
+    bool atEnd() const override;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *data, qint64 size) override;
+
+private:
+    mutable QByteArray m_buffer;
+    mutable QString m_why;
+    bool drainBuffer() const;
+};
+
 // One working file of target (the form above): created by open(), held
 // while this object lives, and removed unless it was put in place. Where its
-// folder refuses the removal, as removeWorkingFile.
+// folder refuses the removal, as removeWorkingFile. A target that is a
+// symbolic link is written through: the file it names is replaced and the
+// link stays. An existing target the user protected (no write permission,
+// or not this user's to write) is refused by open().
 class WorkingFile {
 public:
     explicit WorkingFile(const QString &target);
@@ -141,35 +183,38 @@ public:
     // replacing an existing target takes the target's permissions. False,
     // with reason (headercheck::writeProblem), when the folder refuses it.
     bool open(QString *reason = nullptr);
-    QFile &file() { return m_file; }
+    CheckedFile &file() { return m_file; }
     // The working file's path (empty before open), for writers that write a
     // file by its name: they may close file() and write over it.
     QString path() const { return m_file.fileName(); }
     const QString &target() const { return m_target; }
+    // The file placing replaces: the target, or the file its link names.
+    const QString &placedPath() const { return m_path; }
 
-    // Why writing failed (headercheck::writeProblem). A buffered write cut
-    // short (the disk filled part way) leaves no reason of its own: the rest
-    // is written again, which fails with the system's. Empty while no write
+    // Why writing failed (headercheck::writeProblem). Empty while no write
     // failed.
     QString failure();
+    // Writes bytes whole; false (failure() set) when they could not be.
+    bool write(const QByteArray &bytes);
 
-    // Ends the writing: what is buffered is written, the bytes are on disk
-    // (synced) and the file is closed. False, with reason, when any write
-    // failed; the working file stays until placed or discarded.
+    // Ends the writing: what is gathered is written, the bytes are on disk
+    // (synced) and the file is closed. False, with reason, when any write or
+    // the sync failed; such a file is never placed.
     bool finish(QString *reason = nullptr);
 
     enum class Place { Replace, New };
     // finish()es and renames the working file to the target: Replace puts it
     // over an earlier file in one step; New never replaces one (Exists when
-    // the target is taken). Unless placed, the working file goes. reason:
-    // why it Failed.
+    // the target is taken). The folder is synced after. Unless placed, the
+    // working file goes. reason: why it Failed.
     CopyResult place(Place how = Place::Replace, QString *reason = nullptr);
     // Removes the working file.
     void discard();
 
 private:
-    QString m_target;
-    QFile m_file;
+    QString m_target; // as given
+    QString m_path;   // the file replaced: the target, or the file its link names
+    CheckedFile m_file;
     TemporaryHold m_hold;
     bool m_finished = false;
     bool m_placed = false;

@@ -1,0 +1,229 @@
+#include "support/TestRegistry.h"
+
+#include "engine/JobFiles.h"
+#include "engine/WriteIO.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The working file's promise: under its final name a file is the whole new
+// file, synced, or the earlier one is untouched; a failure always has a
+// reason; a protected file is refused; a link is written through.
+namespace {
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+QStringList entries(const QString &folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << QDir(folder).relativeFilePath(it.next());
+    names.sort();
+    return names;
+}
+
+// New contents in many small writes and a few large ones.
+QByteArray contents()
+{
+    QByteArray b;
+    for (int i = 0; i < 3000; ++i)
+        b += QByteArray::number(i) + ",";
+    b += QByteArray(600 * 1024, 'x');
+    for (int i = 0; i < 100; ++i)
+        b += "line " + QByteArray::number(i) + "\n";
+    return b;
+}
+
+bool writePieces(QIODevice *dev, const QByteArray &all)
+{
+    // Small pieces first, then the large block, then the tail.
+    int at = 0;
+    while (at < 12000) {
+        const int n = qMin(7, all.size() - at);
+        if (dev->write(all.constData() + at, n) != n)
+            return false;
+        at += n;
+    }
+    const int big = 600 * 1024;
+    if (dev->write(all.constData() + at, big) != big)
+        return false;
+    at += big;
+    return dev->write(all.constData() + at, all.size() - at) == all.size() - at;
+}
+
+struct FaultGuard {
+    ~FaultGuard() { writeio::clearFault(); }
+};
+} // namespace
+
+class TestWorkingFile : public QObject {
+    Q_OBJECT
+private slots:
+    void everyCallFailedInTurn_data()
+    {
+        QTest::addColumn<int>("call");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("shortWrite");
+        QTest::addColumn<bool>("earlier"); // a file is replaced
+        for (bool earlier : {true, false}) {
+            const QByteArray e = earlier ? " over a file" : " new";
+            QTest::newRow("write ENOSPC" + e) << int(writeio::Call::Write) << ENOSPC << false << earlier;
+            QTest::newRow("write EFBIG" + e) << int(writeio::Call::Write) << EFBIG << false << earlier;
+            QTest::newRow("write EIO" + e) << int(writeio::Call::Write) << EIO << false << earlier;
+            QTest::newRow("short write" + e) << int(writeio::Call::Write) << ENOSPC << true << earlier;
+            QTest::newRow("sync EIO" + e) << int(writeio::Call::Sync) << EIO << false << earlier;
+            QTest::newRow("rename EIO" + e) << int(writeio::Call::Rename) << EIO << false << earlier;
+            QTest::newRow("rename ENOSPC" + e) << int(writeio::Call::Rename) << ENOSPC << false << earlier;
+        }
+    }
+    // Each run fails the Nth call of a kind, for every N until the save
+    // completes: either the new file is whole under its name, or the earlier
+    // one is byte for byte as it was; no working file stays; a failure has a
+    // reason.
+    void everyCallFailedInTurn()
+    {
+        QFETCH(int, call);
+        QFETCH(int, error);
+        QFETCH(bool, shortWrite);
+        QFETCH(bool, earlier);
+        FaultGuard guard;
+        QTemporaryDir dir;
+        const QString target = dir.filePath("out.csv");
+        const QByteArray old = "old contents\n";
+        const QByteArray fresh = contents();
+        for (int n = 1; n < 50; ++n) {
+            QFile::remove(target);
+            if (earlier)
+                writeBytes(target, old);
+            const QStringList before = entries(dir.path());
+            writeio::setFault({writeio::Call(call), n, error, shortWrite});
+            QString why;
+            const auto r = jobfiles::writeFile(target, [&](QIODevice *dev) { return writePieces(dev, fresh); }, &why);
+            const bool met = writeio::faultMet();
+            writeio::clearFault();
+            QStringList after = entries(dir.path());
+            if (r == jobfiles::CopyResult::Copied) {
+                QCOMPARE(readBytes(target), fresh);
+                QCOMPARE(after, QStringList{"out.csv"});
+                if (!met)
+                    return; // every call of the kind was failed once
+            } else {
+                QVERIFY2(met, qPrintable(QStringLiteral("failed at %1 without a fault: %2").arg(n).arg(why)));
+                QVERIFY2(!why.isEmpty(), qPrintable(QStringLiteral("no reason at call %1").arg(n)));
+                QCOMPARE(after, before);
+                QCOMPARE(readBytes(target), earlier ? old : QByteArray("<none>"));
+            }
+        }
+        QFAIL("the save never completed");
+    }
+
+    // A file nobody may write (mode 0444) is refused, root or not; it and
+    // the folder stay as they were.
+    void protectedFileRefused()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("flow.bpm");
+        writeBytes(target, "old");
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        struct stat st0 {};
+        ::stat(QFile::encodeName(target).constData(), &st0);
+        QString why;
+        QCOMPARE(jobfiles::writeFile(target, [](QIODevice *d) { return d->write("new") == 3; }, &why),
+                 jobfiles::CopyResult::Failed);
+        QVERIFY(!why.isEmpty());
+        struct stat st1 {};
+        ::stat(QFile::encodeName(target).constData(), &st1);
+        QCOMPARE(st1.st_ino, st0.st_ino);
+        QCOMPARE(readBytes(target), QByteArray("old"));
+        QCOMPARE(entries(dir.path()), QStringList{"flow.bpm"});
+        // A set of files is refused whole.
+        jobfiles::StagedFiles set;
+        QString r2;
+        QVERIFY(set.stage(dir.filePath("other.csv"), &r2));
+        QVERIFY(!set.stage(target, &r2));
+        QVERIFY(!r2.isEmpty());
+    }
+
+    // A save through a link writes the file it names; the link stays.
+    void linkWrittenThrough()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("data"));
+        QVERIFY(QDir(dir.path()).mkpath("project"));
+        const QString real = dir.filePath("data/a.rst");
+        const QString link = dir.filePath("project/a.rst");
+        writeBytes(real, "old");
+        QVERIFY(QFile::link("../data/a.rst", link));
+        QString why;
+        QCOMPARE(jobfiles::writeFile(link, [](QIODevice *d) { return d->write("new") == 3; }, &why),
+                 jobfiles::CopyResult::Copied);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readBytes(real), QByteArray("new"));
+        QCOMPARE(entries(dir.filePath("project")), QStringList{"a.rst"});
+        QCOMPARE(entries(dir.filePath("data")), QStringList{"a.rst"});
+    }
+
+    // Every name that may be saved has a working name: the longest names
+    // save, and their working files are swept like any other.
+    void longNamesSave_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("242 bytes") << QString(238, QLatin1Char('n')) + ".csv";
+        QTest::newRow("255 bytes") << QString(251, QLatin1Char('n')) + ".csv";
+        // 3 bytes a character in the file system's encoding
+        QTest::newRow("Chinese, 252 bytes") << QString(82, QChar(0x5256)) + "测.csv";
+    }
+    void longNamesSave()
+    {
+        QFETCH(QString, name);
+        QVERIFY(QFile::encodeName(name).size() <= 255);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(name);
+        const QString temp = jobfiles::writerTemporaryPath(target);
+        QVERIFY(QFile::encodeName(QFileInfo(temp).fileName()).size() <= 255);
+        QVERIFY(!jobfiles::writerTemporaryTarget(QFileInfo(temp).fileName()).isEmpty());
+        QString why;
+        QCOMPARE(jobfiles::writeFile(target, [](QIODevice *d) { return d->write("abc") == 3; }, &why),
+                 jobfiles::CopyResult::Copied);
+        QCOMPARE(readBytes(target), QByteArray("abc"));
+        QCOMPARE(entries(dir.path()), QStringList{name});
+    }
+
+    // Gathered writes read back, seek and size as the bytes written.
+    void gatheredWritesReadBack()
+    {
+        QTemporaryDir dir;
+        jobfiles::WorkingFile f(dir.filePath("x.bin"));
+        QVERIFY(f.open());
+        QCOMPARE(f.file().write("abcdef"), qint64(6));
+        QCOMPARE(f.file().size(), qint64(6));
+        QVERIFY(f.file().seek(2));
+        QCOMPARE(f.file().write("XY"), qint64(2));
+        QVERIFY(f.file().seek(0));
+        QCOMPARE(f.file().readAll(), QByteArray("abXYef"));
+        QCOMPARE(f.place(), jobfiles::CopyResult::Copied);
+        QCOMPARE(readBytes(dir.filePath("x.bin")), QByteArray("abXYef"));
+    }
+};
+
+MIRDALE_TEST(TestWorkingFile)
+#include "tst_workingfile.moc"
