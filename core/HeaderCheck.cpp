@@ -7,6 +7,7 @@
 #include <QStorageInfo>
 #include <cerrno>
 #include <cmath>
+#include <sys/resource.h>
 
 namespace headercheck {
 
@@ -159,19 +160,14 @@ QString writeProblem(int error)
 QString shortWriteProblem(const QString &path)
 {
     const QFileInfo fi(path);
-    if (fi.isFile()) {
-        // The file is a writer's discarded output: writing on at its end
-        // meets what stopped the writer (a full disk, the size limit).
-        QFile f(path);
-        if (f.open(QIODevice::Append | QIODevice::Unbuffered)) {
-            const QByteArray block(64 * 1024, '\0');
-            for (int i = 0; i < 16; ++i)
-                if (f.write(block) != block.size() && f.error() != QFileDevice::NoError)
-                    return writeProblem(f);
-        }
-    }
-    if (QStorageInfo(fi.isDir() ? path : fi.absolutePath()).bytesAvailable() == 0)
+    const QString folder = fi.isDir() ? path : fi.absolutePath();
+    if (QStorageInfo(folder).bytesAvailable() == 0)
         return writeProblem(ENOSPC);
+    // A file that reached the size this process may write.
+    struct rlimit limit {};
+    if (fi.isFile() && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && quint64(fi.size()) + 64 * 1024 >= quint64(limit.rlim_cur))
+        return writeProblem(EFBIG);
     return writeProblem(EIO);
 }
 

@@ -47,10 +47,9 @@ QString openProblem(const QFileDevice &file);
 QString writeProblem(int error);
 QString systemWriteProblem(const QString &systemText);
 
-// Why writing failed when the writer kept no error of its own. For path a
-// discarded output file: the error met writing on at its end (a full disk,
-// the size this process may write); for a folder or when that succeeds: a
-// full disk, else an input/output error.
+// Why writing failed when the writer kept no error of its own (a library
+// that wrote a file by its name): a full disk, a file at the size this
+// process may write, else an input/output error. Writes nothing.
 QString shortWriteProblem(const QString &path);
 
 // "name：reason"; the name alone when there is no reason.

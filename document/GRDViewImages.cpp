@@ -209,7 +209,7 @@ bool GRDView::saveScreenPicture(const QImage &picture, QChar letter)
     const QStringList made = missingFolders(folder);
     const auto removeUnused = onExit([&made]() {
         for (const QString &dir : made)
-            QDir().rmdir(dir); // only an empty folder goes
+            jobfiles::removeEmptyFolder(dir);
     });
     int number = 1;
     if (!nextFileNumber(folder, m_profileName, QStringLiteral(".jpg"), number))

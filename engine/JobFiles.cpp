@@ -346,6 +346,20 @@ bool removeWorkingFile(const QString &path)
     return false;
 }
 
+bool removeFile(const QString &path, QString *reason)
+{
+    if (path.isEmpty() || writeio::unlink(path) == 0 || errno == ENOENT)
+        return true;
+    if (reason)
+        *reason = headercheck::writeProblem(errno ? errno : EIO);
+    return false;
+}
+
+bool removeEmptyFolder(const QString &folder)
+{
+    return !folder.isEmpty() && writeio::rmdir(folder) == 0;
+}
+
 void removePutOff()
 {
     QMutexLocker lock(&g_putOff.lock);

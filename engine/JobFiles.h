@@ -34,6 +34,13 @@ bool removeWorkingFile(const QString &path);
 // program ends.
 void removePutOff();
 
+// Removes a file the program made under its final name (an output of a run
+// that did not complete, a preview, a picture made again). False, with
+// reason, when it is still there.
+bool removeFile(const QString &path, QString *reason = nullptr);
+// Removes folder when it is empty; false when it stays.
+bool removeEmptyFolder(const QString &folder);
+
 // Moves from onto to in one step, replacing to when it exists.
 bool replaceFile(const QString &from, const QString &to);
 

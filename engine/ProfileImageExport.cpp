@@ -177,7 +177,7 @@ void FileProcessThread::exportProfileImages()
         // the user is told.
         const QString esc = QRegularExpression::escape(p->name);
         const QString fmtEsc = QRegularExpression::escape(p->format);
-        const QRegularExpression own(QStringLiteral("^%1(-\\d+){1,2}\\.%2(\\.part)?$").arg(esc, fmtEsc),
+        const QRegularExpression own(QStringLiteral("^%1(-\\d+){1,2}\\.%2$").arg(esc, fmtEsc),
                                      QRegularExpression::CaseInsensitiveOption);
         if (multi && i == 0) {
             QStringList chanDirs;

@@ -4,6 +4,7 @@
 #include "MapGeodesy.h"
 #include "core/SafeSave.h"
 #include "engine/JobFiles.h"
+#include "engine/MadeFolders.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -126,7 +127,7 @@ void QMapCtrl::readSettings()
             setCenter(lon, lat);
     }
     s.endGroup();
-    QDir().mkpath(m_tilePath);
+    jobfiles::makeFolder(m_tilePath);
 }
 
 void QMapCtrl::saveSettings() const
@@ -422,7 +423,7 @@ void QMapCtrl::buildMosaic()
     p.end();
     m_mosaic = img;
     const QString folder = m_tilePath + QLatin1Char('/') + layerFolder(m_layer);
-    QDir().mkpath(folder);
+    jobfiles::makeFolder(folder);
     const QString path = folder + QLatin1Char('/') + m_profileName + QStringLiteral(".png");
     m_mosaicPath = path;
     // The file is written off the GUI thread, one join after the other; a
@@ -472,7 +473,7 @@ void QMapCtrl::run()
         m_lastLevel = z;
         m_lastLayer = s.layer;
         m_lastRange = t;
-        QDir().mkpath(levelFolder(s.layer, z));
+        jobfiles::makeFolder(levelFolder(s.layer, z));
         const QString host = s.hosts[s.layer];
         bool changed = false;
         for (int x = t.x0; x <= t.x1 && !changed; ++x) {

@@ -1,4 +1,5 @@
 #include "ProcessDialog.h"
+#include "engine/JobFiles.h"
 
 #include "core/Constants.h"
 #include "core/HeaderCheck.h"
@@ -219,17 +220,18 @@ void ProcessDialog::closeEvent(QCloseEvent *event)
 QString ProcessDialog::writeFlowFile(const QString &dir, int chan, const short *data, int bytes)
 {
     const QString path = dir + QStringLiteral("/batch.grd");
-    QFile file(path);
     bool written = false;
     QString why;
     if (m_view && !dir.isEmpty()) {
         RadarHeader header = *m_view->header(chan); // write stamps the copy, not the document's header
-        written = file.open(QIODevice::WriteOnly) && header.write(&file)
-                  && (bytes <= 0 || safesave::writeWhole(file, reinterpret_cast<const char *>(data), bytes))
-                  && file.flush();
-        why = headercheck::writeProblem(file); // close clears the error
-        file.close();
-        written = written && file.error() == QFileDevice::NoError;
+        written = jobfiles::writeFile(
+                      path,
+                      [&](QIODevice *dev) {
+                          return header.write(dev)
+                                 && (bytes <= 0 || dev->write(reinterpret_cast<const char *>(data), bytes) == bytes);
+                      },
+                      &why)
+                  == jobfiles::CopyResult::Copied;
     }
     if (!written) {
         prompt::information(nullptr, tr("提示"), headercheck::withReason(flowFailedMessage(chan), why));

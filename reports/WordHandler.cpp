@@ -290,7 +290,8 @@ bool WordHandler::saveExcImage(const QString &path, const Document &doc, const A
 {
     // One file name serves every anomaly: an earlier picture must not stand
     // in for one that cannot be made.
-    QFile::remove(path);
+    if (!jobfiles::removeFile(path, reason))
+        return false;
     const QImage image = excImage(m_snapshot, doc, exc);
     return jobfiles::saveImage(image, path, nullptr, -1, reason);
 }

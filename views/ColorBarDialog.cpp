@@ -6,6 +6,7 @@
 #include "core/HeaderCheck.h"
 #include "core/SafeSave.h"
 #include "engine/JobFiles.h"
+#include "engine/MadeFolders.h"
 #include "platform/Prompt.h"
 #include "ui_ColorBarDialog.h"
 
@@ -133,7 +134,7 @@ void ColorBarDialog::on_pushButton_apply_clicked()
         endPreview();
         return;
     }
-    QDir().mkpath(QColorPalette::paletteDir());
+    jobfiles::makeFolder(QColorPalette::paletteDir());
     const QString path = previewFilePath();
     if (!writeTable(path))
         return;
@@ -148,7 +149,7 @@ void ColorBarDialog::endPreview()
 {
     if (!m_previewing)
         return;
-    QFile::remove(m_previewPath); // only the file this preview wrote
+    jobfiles::removeFile(m_previewPath); // only the file this preview wrote
     m_previewPath.clear();
     m_previewing = false;
     if (ViewHost *host = ViewHost::instance())

@@ -267,8 +267,9 @@ private slots:
         for (const QString &name : {"k-1.png", "k-6.png", "k-1-2.jpg"})
             stale << QFileInfo(killedWriterTemporary(folder + "/" + name)).fileName();
         const QString shared = QFileInfo(otherComputerTemporary(folder + "/shared-1.png")).fileName();
+        // "k-1-9.png.part": a browser's partial download, visible and the user's.
         const QStringList kept{"k-1.png.0123abcd.part", ".k.png.0123abcd.part", ".k-1.png.part", "notes.txt",
-                               ".k-6.png.89abcdef.part", shared};
+                               ".k-6.png.89abcdef.part", "k-1-9.png.part", shared};
         for (const QString &name : stale + kept)
             QVERIFY(writeAgedFile(folder + "/" + name, "left", name == shared ? 0 : 3600));
         const JobRecord r = run(imageExportSteps(snapshotOf({a}), path("kill"), "k", 0, 9, 10));
