@@ -10,6 +10,7 @@
 #include "engine/FileProcessThread.h"
 #include "engine/MadeFolders.h"
 #include "engine/OutputGeometry.h"
+#include "engine/TracePositions.h"
 #include "interpretation/QToolWidget.h"
 #include "platform/Prompt.h"
 #include "shell/MainWindow.h"
@@ -171,13 +172,9 @@ bool GRDView::createProcessFile(QProcessParam *step)
         if (QFileInfo::exists(from) && !QFileInfo::exists(to) && sideFileWhole(from) && QFile::copy(from, to))
             m_createdOutputs << to;
     };
+    if (!tracepositions::keptBy(step->type()))
+        return true; // the trace positions no longer match
     switch (step->type()) {
-    case StepType::HorResample:
-    case StepType::ReverseTraces:
-    case StepType::ScansStd:
-    case StepType::CutProfile:
-    case StepType::SegStd:
-        break; // the trace positions no longer match
     case StepType::ZeroPoint:
     case StepType::Flatten:
         copySide(".idx");

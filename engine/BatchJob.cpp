@@ -10,6 +10,7 @@
 #include "OutputGeometry.h"
 #include "RadarFile.h"
 #include "TraceIO.h"
+#include "TracePositions.h"
 #include "core/BinaryIO.h"
 #include "core/FolderNames.h"
 #include "core/HeaderCheck.h"
@@ -254,12 +255,12 @@ void FileProcessThread::runBatch()
 
 namespace {
 
-// The side files a batch output brings: results and history.
+// The side files a batch output brings: results, history and trace index.
 QStringList batchSideFiles(const QString &output)
 {
     const QFileInfo fi(output);
     const QString base = fi.path() + QLatin1Char('/') + fi.baseName();
-    return {base + QStringLiteral(".rst"), base + QStringLiteral(".dpm")};
+    return {base + QStringLiteral(".rst"), base + QStringLiteral(".dpm"), base + QStringLiteral(".idx")};
 }
 
 // Removes what killed batches left in the batch folder: the working files of
@@ -550,6 +551,11 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         discardOutputFile(name);
         return;
     }
+    // The trace index goes beside the output once it is in place, so that a
+    // killed run leaves none without its data file.
+    const QString indexProblem = tracepositions::carryIndex(path, name, steps);
+    if (!indexProblem.isEmpty())
+        emit showProcessAlarm(indexProblem);
     // An output without its history says why: the source's history could
     // not be read whole, or the output's could not be written.
     if (!historyRead)

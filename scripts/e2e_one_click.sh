@@ -15,7 +15,14 @@
 #   the second channel runs: nothing opens, the first channel's output stays;
 # - and while a file added for batch processing runs: both channels'
 #   outputs stay.
-# E2E_PART=stops runs only these, E2E_PART=main only the first run.
+#
+# Then, at the same sizes, a run on the demo profile with an ".idx" track
+# beside each channel file (a local tile server stands in for the tile
+# service, as in scripts/e2e_map.sh): the flow keeps the traces in place, so
+# each output gets its channel's ".idx" byte for byte and the result opens
+# with the track on its map (screenshots oneclick-track-SIZE-*.png).
+# E2E_PART=stops runs only the stop runs, E2E_PART=track only the track
+# runs, E2E_PART=main only the first run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
@@ -131,6 +138,49 @@ if [ "${1:-}" = "--drive-stops" ]; then
     exit 0
 fi
 
+if [ "${1:-}" = "--drive-track" ]; then
+    work=$2
+    tag=${E2E_SIZE%x24}
+    unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
+    export no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost
+    /usr/bin/python3 "$root/scripts/tile_server.py" "$work/port" "$work/requests.log" &
+    server=$!
+    for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+    port=$(cat "$work/port")
+    mkdir -p "$work/home/Vesk"
+    printf '[General]\nmapTileHost1=http://127.0.0.1:%s\nmapTileHost3=http://127.0.0.1:%s\n' "$port" "$port" \
+        >"$work/home/Vesk/Mirdale.conf"
+    # "Default.ini" is read from the working directory.
+    printf '[MapParam]\ntilePath=%s/tiles\n' "$work" >"$work/Default.ini"
+    cd "$work"
+    start_mirdale
+    trap 'kill $app $server 2>/dev/null' EXIT
+    open_demo_profile
+    sleep 2
+    import -window root "$shots/oneclick-track-$tag-1-source.png"
+    one_click
+    click_in "一键处理" 378 518                      # confirm: this file only
+    wait_file "$work/批量处理/demo-L2-B00.grd" 120
+    wait_gone "批量处理" 60
+    sleep 5                                         # the result's window and map tiles
+    import -window root "$shots/oneclick-track-$tag-2-result.png"
+    ls -A "$work/批量处理" >"$work/after-track"
+    echo driven >"$work/driven"
+    kill "$app" "$server" 2>/dev/null || true
+    exit 0
+fi
+
+check_track() {
+    local w=$1 tag=$2 c
+    [ -e "$w/driven" ] || { echo "$tag: the track run did not finish" >&2; exit 1; }
+    for c in 1 2; do
+        cmp "$w/demo-L$c.idx" "$w/批量处理/demo-L$c-B00.idx" ||
+            { echo "$tag: demo-L$c-B00.idx is not the source's" >&2; cat "$w/after-track" >&2; exit 1; }
+    done
+    echo "$tag: both outputs got their channel's .idx; the result's map shows the track" \
+        "($shots/oneclick-track-$tag-2-result.png)"
+}
+
 check_stops() {
     local w=$1 tag=$2
     [ -e "$w/driven" ] || { echo "$tag: the stop runs did not finish" >&2; exit 1; }
@@ -175,7 +225,24 @@ if [ "${1:-}" != "--drive" ]; then
         rm -rf "$work"
     fi
     [ "${E2E_PART:-}" != main ] || exit 0
-    for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
+    sizes=${E2E_SIZE:-1920x1080x24 1366x768x24}
+    if [ "${E2E_PART:-}" != stops ]; then
+        for size in $sizes; do
+            export E2E_SIZE=$size
+            work=$(mktemp -d)
+            trap 'rm -rf "$work"' EXIT
+            mkdir -p "$shots" "$work/home"
+            /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
+            /usr/bin/python3 "$root/scripts/make_demo_track.py" "$work/demo-L1.idx" 1500
+            /usr/bin/python3 "$root/scripts/make_demo_track.py" "$work/demo-L2.idx" 1500 104.07284 30.57899
+            XSHOT_SIZE=$size "$root/scripts/xshot.sh" "$shots/oneclick-track-${size%x24}-end.png" 60 \
+                "$0" --drive-track "$work" || true
+            check_track "$work" "${size%x24}"
+            rm -rf "$work"
+        done
+        [ "${E2E_PART:-}" != track ] || exit 0
+    fi
+    for size in $sizes; do
         export E2E_SIZE=$size
         work=$(mktemp -d)
         trap 'rm -rf "$work"' EXIT

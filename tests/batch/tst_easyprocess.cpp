@@ -15,6 +15,8 @@
 #include "core/QProcessParam.h"
 #include "engine/FileProcessThread.h"
 #include "engine/ProgressDialog.h"
+#include "map/MapView.h"
+#include "map/QMapWidget.h"
 #include "processing/FilterDialog.h"
 #include "processing/PlusDialog.h"
 #include "processing/QSingleWaveView.h"
@@ -1236,6 +1238,57 @@ private slots:
         history.setGrdView(result);
         QCOMPARE(child<QTreeWidget>(&history, "treeWidget")->topLevelItemCount(), before + 6);
         QCOMPARE(child<QTreeWidget>(&history, "treeWidget")->topLevelItem(before)->text(0), QString("零值校正"));
+    }
+
+    // Outputs whose traces keep their places get each channel's ".idx" and
+    // open with the profile's track on the map; a flow that reverses the
+    // traces gives them none.
+    void outputsKeepTheTrack_data()
+    {
+        QTest::addColumn<bool>("reversed");
+        QTest::newRow("gain and filter") << false;
+        QTest::newRow("traces reversed") << true;
+    }
+    void outputsKeepTheTrack()
+    {
+        QFETCH(bool, reversed);
+        OneClickProfile p;
+        QVERIFY(p.source);
+        QList<QByteArray> indexes;
+        for (int c = 0; c < p.files.size(); ++c) {
+            const QString idx = p.folder + QStringLiteral("/Line3-%1.idx").arg(c + 1);
+            QVERIFY(writeIdxFile(idx, straightTrack(150, 116.3 + c, 39.9)));
+            indexes << readAll(idx);
+        }
+        Answers answers;
+        QTimer::singleShot(0, &p.win, [&] {
+            EasyProcessDialog *d = p.win.easyProcessDialog();
+            for (int c = 0; c < 2; ++c) {
+                delete d->processList(c)->takeItem(2);
+                if (reversed)
+                    d->addMethod(StepType::ReverseTraces, c);
+            }
+            d->on_toolButton_confirm_triggered(d->currentOnlyAction());
+        });
+        p.win.runOneClickProcessing(p.source);
+        GRDView *result = p.win.activeGrdView();
+        QVERIFY(result && result != p.source);
+        QCOMPARE(answers.messages, QStringList());
+        for (int c = 0; c < 2; ++c) {
+            const QString idx = p.folder + QStringLiteral("/批量处理/Line3-%1-B00.idx").arg(c + 1);
+            QCOMPARE(QFileInfo::exists(idx), !reversed);
+            if (!reversed)
+                QCOMPARE(readAll(idx), indexes.at(c));
+        }
+        QCOMPARE(result->hasIdxFile(), !reversed);
+        const QMapWidget *map = result->mapView()->mapWidget();
+        if (reversed) {
+            QVERIFY(!result->mapView()->isVisible());
+            return;
+        }
+        // The first channel's track.
+        QTRY_COMPARE(map->trackPoints().size(), 150);
+        QCOMPARE(map->trackPoints().first().lon, 116.3);
     }
 
     // An output still open holds its history in memory only; processed in

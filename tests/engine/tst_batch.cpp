@@ -44,6 +44,37 @@ class TestBatch : public QObject {
         return p;
     }
 
+    // A step of the given type with parameters a 64-sample profile takes.
+    static QProcessParam *flowStep(int type)
+    {
+        switch (type) {
+        case StepType::ZeroPoint:
+            return step(type, zero(10));
+        case StepType::ManualGain: {
+            auto *p = new PlusParam;
+            p->scanLen = 64;
+            p->factors.fill(2.0);
+            return step(type, p);
+        }
+        case StepType::MoveAve: // running average
+        case -StepType::MoveAve: { // stacking
+            auto *p = new MoveAveParam;
+            p->method = type < 0 ? 1 : 0;
+            p->window = 5;
+            return step(StepType::MoveAve, p);
+        }
+        case StepType::HorResample: {
+            auto *p = new HorResampleParam;
+            p->n = 1;
+            return step(type, p);
+        }
+        case StepType::ScansStd:
+            return step(type, norm(0, 50));
+        default:
+            return step(type);
+        }
+    }
+
     // One group of files with one flow; the thread owns the flow.
     static JobRecord batch(const QStringList &files, const QList<QProcessParam *> &flow,
                            const QStringList &chanFiles = {}, QStringList *outFiles = nullptr,
@@ -264,6 +295,71 @@ private slots:
         QByteArray expected = history + QByteArray("\x17\0\0\0", 4);
         expected[0] = 3;
         QCOMPARE(readAll(folder + "/g-B00.dpm"), expected);
+    }
+
+    // The trace index goes beside an output whose traces keep their places,
+    // byte for byte; a flow with a step that moves the traces, or a damaged
+    // index, gives the output none.
+    void carriesTheTraceIndex_data()
+    {
+        QTest::addColumn<QList<int>>("flow");
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<bool>("carried");
+        const QList<int> gains{StepType::ReversePolarity, StepType::ManualGain, StepType::SubMeanTrace,
+                               StepType::MoveAve};
+        QTest::newRow("gain and filter") << gains << false << true;
+        QTest::newRow("time zero") << QList<int>{StepType::ZeroPoint} << false << true;
+        QTest::newRow("stacking") << QList<int>{-StepType::MoveAve} << false << true;
+        QTest::newRow("traces reversed") << (gains + QList<int>{StepType::ReverseTraces}) << false << false;
+        QTest::newRow("horizontal resampling") << QList<int>{StepType::ManualGain, StepType::HorResample} << false
+                                               << false;
+        QTest::newRow("distance normalisation") << QList<int>{StepType::ScansStd} << false << false;
+        QTest::newRow("damaged index") << gains << true << false;
+    }
+    void carriesTheTraceIndex()
+    {
+        QFETCH(QList<int>, flow);
+        QFETCH(bool, damaged);
+        QFETCH(bool, carried);
+        const QString sub = QStringLiteral("ix/") + QTest::currentDataTag();
+        const QString src = profile(sub + "/line.a.grd", 100);
+        const QString idx = path(sub + "/line.idx"); // base name up to the first dot
+        if (damaged)
+            QVERIFY(writeBytesTo(idx, QByteArray(100, '\x01')));
+        else
+            QVERIFY(writeIdxFile(idx, straightTrack(100)));
+        const QByteArray index = readAll(idx);
+        QList<QProcessParam *> steps;
+        for (int type : flow)
+            steps << flowStep(type);
+        const JobRecord r = batch({src}, steps);
+        QVERIFY2(r.log.alarms.isEmpty(), qPrintable(r.log.alarms.join('|')));
+        const QString folder = path(sub + u8("/批量处理"));
+        QStringList expected{"line-B00.dpm", "line-B00.grd"};
+        if (carried)
+            expected << "line-B00.idx";
+        QCOMPARE(entriesOf(folder), expected);
+        if (carried)
+            QCOMPARE(readAll(folder + "/line-B00.idx"), index);
+        QCOMPARE(readAll(idx), index);
+    }
+
+    // An index already under the next output's name (left there by hand)
+    // is not the output's: the output takes the next number, and that file
+    // stays as it was.
+    void strayIndexTakesTheName()
+    {
+        const QString src = profile("ixs/line.grd", 100);
+        QVERIFY(writeIdxFile(path("ixs/line.idx"), straightTrack(100)));
+        QVERIFY(QDir().mkpath(path(u8("ixs/批量处理"))));
+        const QString stray = path(u8("ixs/批量处理/line-B00.idx"));
+        QVERIFY(writeIdxFile(stray, straightTrack(3, 100.0)));
+        const QByteArray strayBytes = readAll(stray);
+        QStringList out;
+        QVERIFY(batch({src}, {step(StepType::ReversePolarity)}, {src}, &out).log.alarms.isEmpty());
+        QCOMPARE(out, QStringList{path(u8("ixs/批量处理/line-B01.grd"))});
+        QCOMPARE(readAll(path(u8("ixs/批量处理/line-B01.idx"))), readAll(path("ixs/line.idx")));
+        QCOMPARE(readAll(stray), strayBytes);
     }
 
     void meanTraceOfEachFile()

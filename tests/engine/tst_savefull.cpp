@@ -144,6 +144,34 @@ private slots:
         QCOMPARE(entriesOf(disk.filePath("proc")), QStringList{"line-P.grd"});
     }
 
+    // A batch output whose trace index cannot be copied stays, with its
+    // history; the index's copy is told with why, and leaves nothing.
+    void batchTraceIndex()
+    {
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        const QString src = profile(disk, "line/a.grd", 10); // 2304 bytes
+        const QString idx = disk.filePath("line/a.idx");
+        QVERIFY(writeIdxFile(idx, straightTrack(1000))); // 65024 bytes
+        const QString folder = disk.filePath(u8("line/批量处理"));
+        const QVariantMap r = disk.run(32768, [&] {
+            auto *s = new QProcessParam;
+            s->setType(StepType::ReversePolarity);
+            s->setSampleRange(4, 0);
+            FileProcessThread t;
+            t.setJobKind(JobKind::Batch);
+            t.setBatchFiles({{QFileInfo(src)}});
+            t.setBatchParams({{s}});
+            QVariantMap m = jobResult(runRecorded(t));
+            m["entries"] = entriesOf(folder);
+            return m;
+        });
+        QVERIFY(ranToEnd(r));
+        QCOMPARE(r["alarms"].toStringList(), QStringList{u8("拷贝文件") + idx + u8("失败！- 054\n") + disk.shortageReason()});
+        QCOMPARE(r["entries"].toStringList(), (QStringList{"a-B00.dpm", "a-B00.grd"}));
+    }
+
     void amplitudeCsv()
     {
         FullDisk disk;

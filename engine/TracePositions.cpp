@@ -1,0 +1,61 @@
+#include "TracePositions.h"
+
+#include "JobFiles.h"
+#include "core/HeaderCheck.h"
+#include "core/QProcessParam.h"
+#include "core/TraceIndexRecord.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cerrno>
+
+namespace tracepositions {
+
+bool keptBy(qint32 stepType)
+{
+    switch (stepType) {
+    case StepType::HorResample:
+    case StepType::ReverseTraces:
+    case StepType::ScansStd:
+    case StepType::CutProfile:
+    case StepType::SegStd:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool keptByFlow(const QList<QProcessParam *> &steps)
+{
+    for (const QProcessParam *step : steps)
+        if (step && !keptBy(step->type()))
+            return false;
+    return true;
+}
+
+QString carryIndex(const QString &source, const QString &output, const QList<QProcessParam *> &steps)
+{
+    if (!keptByFlow(steps))
+        return QString();
+    const QString from = TraceIndexRecord::pathFor(source);
+    const QFileInfo in(from);
+    // A damaged index stays with its source alone: beside the output it
+    // would only be refused again.
+    if (!in.isFile() || !TraceIndexRecord::isUsableSize(in.size()))
+        return QString();
+    QString why;
+    switch (jobfiles::copyNew(from, TraceIndexRecord::pathFor(output), &why)) {
+    case jobfiles::CopyResult::Copied:
+        return QString();
+    case jobfiles::CopyResult::Exists:
+        why = headercheck::writeProblem(EEXIST);
+        break;
+    case jobfiles::CopyResult::Failed:
+        break;
+    }
+    return headercheck::withReason(QCoreApplication::translate("FileProcessThread", "拷贝文件") + from
+                                       + QCoreApplication::translate("FileProcessThread", "失败！- 054"),
+                                   why);
+}
+
+} // namespace tracepositions
