@@ -45,7 +45,8 @@ struct ProcessState {
         ::umask(s.mask);
         getrlimit(RLIMIT_FSIZE, &s.fileSize);
         getrlimit(RLIMIT_NOFILE, &s.openFiles);
-        for (int sig : {SIGXFSZ, SIGPIPE, SIGINT, SIGTERM, SIGALRM, SIGHUP}) {
+        // Not SIGPIPE: Qt's sockets ignore it for good on first use.
+        for (int sig : {SIGXFSZ, SIGINT, SIGTERM, SIGALRM, SIGHUP}) {
             struct sigaction a = {};
             sigaction(sig, nullptr, &a);
             s.handlers << qMakePair(sig, quintptr(a.sa_handler));
