@@ -21,6 +21,8 @@ ScansStdDialog::ScansStdDialog(QWidget *parent) : ProcessDialog(parent), ui(new 
     updating = true;
     ui->comboBox_stdtype->addItem(tr("标记间"));
     ui->comboBox_stdtype->addItem(tr("总道数"));
+    // As wide as its longest item and the arrow: no choice is cut in any language.
+    ui->comboBox_stdtype->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ui->doubleSpinBox_markdis->setDecimals(1);
     ui->doubleSpinBox_markdis->setRange(0.1, 10000);
     ui->spinBox_markscans->setRange(1, INT_MAX);

@@ -234,7 +234,7 @@
     </message>
     <message>
         <source>导出剖面</source>
-        <translation>Export Profiles</translation>
+        <translation>Export Profile</translation>
     </message>
     <message>
         <source>确认终止导出剖面?</source>
@@ -1519,7 +1519,7 @@
     </message>
     <message>
         <source>网格标线</source>
-        <translation>Grid lines</translation>
+        <translation>Grid</translation>
     </message>
     <message>
         <source>询问</source>
@@ -3029,7 +3029,7 @@
     </message>
     <message>
         <source>导出报表</source>
-        <translation>Export Table</translation>
+        <translation>Export Workbook</translation>
     </message>
     <message>
         <source> 导出坐标</source>
@@ -4882,7 +4882,7 @@
     </message>
     <message>
         <source>导出图像 - </source>
-        <translation>Export images - </translation>
+        <translation>Export Profile - </translation>
     </message>
     <message>
         <source>所有通道</source>
@@ -5988,7 +5988,7 @@
     </message>
     <message>
         <source>删除异常</source>
-        <translation>Delete the anomaly</translation>
+        <translation>Delete anomaly</translation>
     </message>
     <message>
         <source>属性</source>
@@ -6055,7 +6055,7 @@
     </message>
     <message>
         <source>删除目标</source>
-        <translation>Delete the target</translation>
+        <translation>Delete target</translation>
     </message>
     <message>
         <source>导出列表</source>

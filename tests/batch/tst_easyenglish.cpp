@@ -2,6 +2,7 @@
 // shown page are not cut.
 #include "document/DocTestSupport.h"
 #include "interpretation/InterpTestSupport.h"
+#include "support/ProcessGuards.h"
 #include "support/TestRegistry.h"
 
 #include "batch/BatchMethodDialog.h"
@@ -44,10 +45,10 @@ private slots:
             w.header().setTimeWnd(20.f);
             std::unique_ptr<GRDView> doc = openDoc(writeProfile(dir.path(), {"En-1"}, w), "En");
             EasyProcessDialog dialog;
-            const QString cwd = QDir::currentPath();
-            QDir::setCurrent(dir.path()); // the built-in flow
-            dialog.loadDefaultMethods();
-            QDir::setCurrent(cwd);
+            {
+                const ScopedCurrentDir here(dir.path()); // the built-in flow
+                dialog.loadDefaultMethods();
+            }
             dialog.setGrdView(doc.get());
             dialog.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -1,6 +1,7 @@
 // The one-click dialog's page area shows the page of the current row of the
 // shown channel's list, whatever moved that row.
 #include "document/DocTestSupport.h"
+#include "support/ProcessGuards.h"
 #include "support/TestRegistry.h"
 
 #include "batch/EasyProcessDialog.h"
@@ -32,10 +33,10 @@ struct Panel {
         for (int c = 1; c <= chans; ++c)
             names << QStringLiteral("Pane-%1").arg(c);
         doc = openDoc(writeProfile(dir.path(), names, w), QStringLiteral("Pane"));
-        const QString cwd = QDir::currentPath();
-        QDir::setCurrent(dir.path()); // no "Default.bpm" here
-        dialog.loadDefaultMethods();
-        QDir::setCurrent(cwd);
+        {
+            const ScopedCurrentDir here(dir.path()); // no "Default.bpm" here
+            dialog.loadDefaultMethods();
+        }
         dialog.setGrdView(doc.get());
         dialog.show();
     }

@@ -4,6 +4,7 @@
 #include "support/FullDisk.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/ResultFileWriter.h"
+#include "support/ProcessGuards.h"
 #include "support/TestRegistry.h"
 
 #include "batch/BatchFileDialog.h"
@@ -160,10 +161,10 @@ struct Flow {
             names << QStringLiteral("Line3-%1").arg(c);
         files = writeProfile(dir.path(), names, w);
         doc = openDoc(files, QStringLiteral("Line3"));
-        const QString cwd = QDir::currentPath();
-        QDir::setCurrent(dir.path()); // no "Default.bpm" here
-        dialog.loadDefaultMethods();
-        QDir::setCurrent(cwd);
+        {
+            const ScopedCurrentDir here(dir.path()); // no "Default.bpm" here
+            dialog.loadDefaultMethods();
+        }
         dialog.setGrdView(doc.get());
     }
 };
@@ -236,18 +237,18 @@ private slots:
     void defaultFlowFile()
     {
         QTemporaryDir dir;
-        const QString cwd = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        EasyProcessDialog d;
-        d.loadDefaultMethods();
-        QCOMPARE(defaults(d), BuiltIn);
-        writeBytes("Default.bpm", flowBytes({record(10, 24), record(7, 65544)}, 2));
-        d.loadDefaultMethods();
-        QCOMPARE(defaults(d), QList<int>({9, 4}));
-        writeBytes("Default.bpm", flowBytes({record(10, 24), record(7, 100)}, 2));
-        d.loadDefaultMethods();
-        QCOMPARE(defaults(d), BuiltIn);
-        QDir::setCurrent(cwd);
+        {
+            const ScopedCurrentDir here(dir.path());
+            EasyProcessDialog d;
+            d.loadDefaultMethods();
+            QCOMPARE(defaults(d), BuiltIn);
+            writeBytes("Default.bpm", flowBytes({record(10, 24), record(7, 65544)}, 2));
+            d.loadDefaultMethods();
+            QCOMPARE(defaults(d), QList<int>({9, 4}));
+            writeBytes("Default.bpm", flowBytes({record(10, 24), record(7, 100)}, 2));
+            d.loadDefaultMethods();
+            QCOMPARE(defaults(d), BuiltIn);
+        }
     }
 
     void bindingResetsOnlyForAnotherProfile()
@@ -506,11 +507,11 @@ private slots:
         doc->resize(600, 400);
         doc->show();
         QVERIFY(QTest::qWaitForWindowExposed(doc.get()));
-        const QString cwd = QDir::currentPath();
-        QDir::setCurrent(dir.path());
         EasyProcessDialog flow;
-        flow.loadDefaultMethods();
-        QDir::setCurrent(cwd);
+        {
+            const ScopedCurrentDir here(dir.path());
+            flow.loadDefaultMethods();
+        }
         flow.setGrdView(doc.get());
         // zero offset, filter, time zero, gain
         delete flow.processList(0)->takeItem(5);
@@ -665,8 +666,7 @@ private slots:
         FullDisk disk;
         if (!disk.isValid())
             QSKIP("no temporary folder");
-        const QByteArray tmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(disk.path()));
+        const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(disk.path()));
         const QVariantMap r = disk.run(0, [&] {
             Messages msgs;
             f.dialog.on_toolButton_confirm_triggered(f.dialog.currentOnlyAction());
@@ -675,10 +675,6 @@ private slots:
                                {"lists", f.dialog.processParamLists().size()},
                                {"left", disk.entries()}};
         });
-        if (tmp.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", tmp);
         QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
         QCOMPARE(r["messages"].toStringList(),
                  QStringList{"批量处理数据文件" + f.doc->filePath(0) + "失败！- 084\n" + disk.shortageReason()});
@@ -711,8 +707,7 @@ private slots:
                     return false;
             return true;
         };
-        const QByteArray tmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(disk.path()));
+        const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(disk.path()));
         const QVariantMap r = disk.run(0, [&] {
             Messages msgs;
             QVariantList told;
@@ -737,10 +732,6 @@ private slots:
             qDeleteAll(steps);
             return QVariantMap{{"told", told}, {"messages", msgs.texts}};
         });
-        if (tmp.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", tmp);
         QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
         QCOMPARE(r["told"].toList(), (QVariantList{1, true, 1, 2, 3, true, false, 4, 4, false, true, 4}));
         for (const QString &text : r["messages"].toStringList())

@@ -1,6 +1,8 @@
 #pragma once
 // Map widgets read "Default.ini" from the working directory and the tile
 // hosts from the settings store: both are pointed at a temporary folder.
+#include "support/ProcessGuards.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -8,14 +10,12 @@
 
 struct MapSandbox {
     QTemporaryDir dir;
-    QString oldCwd = QDir::currentPath();
+    ScopedCurrentDir here{dir.path()};
     MapSandbox()
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path() + "/config");
-        QDir::setCurrent(dir.path());
         reset();
     }
-    ~MapSandbox() { QDir::setCurrent(oldCwd); }
     // A fresh "Default.ini" that only names the tile folder.
     void reset() const
     {

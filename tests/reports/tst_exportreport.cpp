@@ -1,6 +1,7 @@
 #include <cerrno>
 #include "core/HeaderCheck.h"
 #include "support/TestRegistry.h"
+#include "support/OfficeReader.h"
 #include "support/XlsxReader.h"
 
 #include "core/Layer.h"
@@ -439,15 +440,24 @@ private slots:
         QVERIFY(qAbs(t.thickAt(1) - 0.4) < 1e-6);
     }
 
-    // Last: every workbook written above opens in LibreOffice.
+    // Last: every workbook written above opens in LibreOffice, which shows
+    // each cell as the window's numbers were checked above: the road,
+    // tunnel, single-point and per-point thickness workbooks.
     void opensInLibreOffice()
     {
+        if (office::skipped())
+            QSKIP("MIRDALE_NO_OFFICE=1");
         QVERIFY(!m_workbooks.isEmpty());
-        bool available = false;
-        QString failed;
-        QVERIFY2(convertsToPdf(m_workbooks, &available, &failed), qPrintable(failed));
-        if (!available)
-            QSKIP("LibreOffice with its spreadsheet component is not installed");
+        m_workbooks.removeDuplicates();
+        QHash<QString, office::Sheet> sheets;
+        QString error;
+        QVERIFY2(office::readSheets(m_workbooks, &sheets, &error), qPrintable(error));
+        for (const QString &wb : m_workbooks) {
+            XlsxReader x;
+            QVERIFY2(x.load(wb), qPrintable(x.error()));
+            const QStringList diffs = office::differences(x, sheets.value(wb));
+            QVERIFY2(diffs.isEmpty(), qPrintable(wb + "\n" + diffs.join('\n')));
+        }
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include "core/HeaderCheck.h"
 #include "support/TestRegistry.h"
+#include "support/OfficeReader.h"
 #include "support/XlsxReader.h"
 
 #include "document/DocTestSupport.h"
@@ -485,19 +486,27 @@ private slots:
         QVERIFY(doc->findChildren<ProgressDialog *>().isEmpty());
     }
 
-    // Last: every workbook written above opens in LibreOffice.
+    // Last: every workbook written above opens in LibreOffice, which shows
+    // each cell as the window's numbers were checked above: the anomaly
+    // tables, the target list, the rebar and the layer thickness workbooks.
     void opensInLibreOffice()
     {
+        if (office::skipped())
+            QSKIP("MIRDALE_NO_OFFICE=1");
         QStringList workbooks;
         QDirIterator it(m_dir.path(), {QStringLiteral("*.xlsx")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             workbooks << it.next();
         QVERIFY(workbooks.size() >= 5);
-        bool available = false;
-        QString failed;
-        QVERIFY2(convertsToPdf(workbooks, &available, &failed), qPrintable(failed));
-        if (!available)
-            QSKIP("LibreOffice with its spreadsheet component is not installed");
+        QHash<QString, office::Sheet> sheets;
+        QString error;
+        QVERIFY2(office::readSheets(workbooks, &sheets, &error), qPrintable(error));
+        for (const QString &wb : workbooks) {
+            XlsxReader x;
+            QVERIFY2(x.load(wb), qPrintable(x.error()));
+            const QStringList diffs = office::differences(x, sheets.value(wb));
+            QVERIFY2(diffs.isEmpty(), qPrintable(wb + "\n" + diffs.join('\n')));
+        }
     }
 };
 

@@ -1,4 +1,5 @@
 #include "support/AgedFile.h"
+#include "support/ProcessGuards.h"
 #include "support/WriterNames.h"
 #include "support/TestRegistry.h"
 
@@ -133,8 +134,7 @@ private slots:
         }
         const jobfiles::TemporaryHold inUse(temp.filePath(keptDirs.first()));
 
-        const QByteArray tmpdir = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temp.path()));
         const int removed = leftovers::removeAtStartup(journal);
 
         QCOMPARE(removed, staleA.size() + staleB.size() + staleDirs.size());
@@ -157,9 +157,6 @@ private slots:
         QVERIFY(QSettings(journal, QSettings::IniFormat).value("folders").toStringList().isEmpty());
         QVERIFY(QFileInfo::exists(a + "/.r.xlsx.89abcdef.tmp"));
         QVERIFY(!QFileInfo::exists(shared));
-        qputenv("TMPDIR", tmpdir);
-        if (tmpdir.isEmpty())
-            qunsetenv("TMPDIR");
         leftovers::setJournalFile(QString());
     }
 

@@ -1,6 +1,9 @@
 #include "support/TestRegistry.h"
 #include "support/ProfileWriter.h"
+#include "support/OfficeReader.h"
+#include "support/ProcessGuards.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/WriteLimit.h"
 
 #include "engine/FileProcessThread.h"
 #include "engine/ProgressDialog.h"
@@ -159,30 +162,6 @@ public:
     int language() const override { return lang; }
     ExceptionStyle style;
     int lang = 0;
-};
-
-// Writes past `bytes` into any file fail (EFBIG) while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = m_old;
-        lim.rlim_cur = bytes;
-        m_valid = setrlimit(RLIMIT_FSIZE, &lim) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    bool isValid() const { return m_valid; }
-
-private:
-    rlimit m_old{};
-    void (*m_handler)(int) = nullptr;
-    bool m_valid = false;
 };
 
 } // namespace
@@ -437,7 +416,7 @@ private slots:
         QString reason;
         if (sizeLimit) {
             // The document alone would fit; its picture does not.
-            FileSizeLimit limit(8192);
+            WriteLimit limit(8192);
             if (!limit.isValid())
                 QSKIP("no file size limit here");
             run(snapshot({d}));
@@ -448,10 +427,10 @@ private slots:
             ReadOnlyFolder ro(temp);
             if (!ro.isValid())
                 QSKIP("the folder cannot be made read-only here");
-            const QByteArray old = qgetenv("TMPDIR");
-            qputenv("TMPDIR", QFile::encodeName(temp));
-            run(snapshot({d}));
-            qputenv("TMPDIR", old);
+            {
+                const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temp));
+                run(snapshot({d}));
+            }
             reason = ro.refusal();
         }
         QVERIFY(!reason.isEmpty());
@@ -676,26 +655,50 @@ private slots:
         QCOMPARE(cellText(table, 1, 2), QStringLiteral("01"));
     }
 
+    // The report opens in LibreOffice, which reads every table cell the
+    // document holds (ordinals, kinds, positions, depths) in order.
     void opensInLibreOffice()
     {
-        const QString soffice = QStandardPaths::findExecutable("soffice");
-        if (soffice.isEmpty())
-            QSKIP("LibreOffice is not installed");
+        if (office::skipped())
+            QSKIP("MIRDALE_NO_OFFICE=1");
         WordHandler::Document d = channel(QStringLiteral("lo"), 1024, 3000);
         for (int i = 0; i < 3; ++i)
             d.anomalies << anomaly(600 + 700 * i, 200, 60, 100);
         run(snapshot({d}));
         QVERIFY(QFile::exists(d.outputPath));
-        QTemporaryDir out;
-        QProcess p;
-        p.start(soffice, {"-env:UserInstallation=file://" + out.path() + "/profile", "--headless", "--convert-to",
-                          "pdf", "--outdir", out.path(), d.outputPath});
-        QVERIFY(p.waitForFinished(180000));
-        const QString pdf = out.filePath(QFileInfo(d.outputPath).completeBaseName() + ".pdf");
-        QVERIFY2(QFile::exists(pdf), p.readAllStandardError().constData());
+        QHash<QString, QString> texts;
+        QString error;
+        QVERIFY2(office::readTexts({d.outputPath}, &texts, &error), qPrintable(error));
+        const QString shown = texts.value(d.outputPath);
+
+        QDomDocument doc;
+        QVERIFY(doc.setContent(packagePart(d.outputPath, "word/document.xml")));
+        const QList<QDomElement> tables =
+            childList(doc.documentElement().firstChildElement("w:body"), "w:tbl");
+        QCOMPARE(tables.size(), 3);
+        int from = 0;
+        for (int t = 0; t < tables.size(); ++t) {
+            QCOMPARE(cellText(tables[t], 1, 2), QString::asprintf("%.2d", t + 1));
+            for (int r = 1; r <= childList(tables[t], "w:tr").size(); ++r)
+                for (int c = 1; c <= childList(childList(tables[t], "w:tr").at(r - 1), "w:tc").size(); ++c) {
+                    const QString cell = cellText(tables[t], r, c);
+                    if (cell.isEmpty())
+                        continue;
+                    const int at = shown.indexOf(cell, from);
+                    QVERIFY2(at >= 0, qPrintable(QStringLiteral("table %1 cell %2,%3 \"%4\" not shown in:\n%5")
+                                                     .arg(t + 1).arg(r).arg(c).arg(cell, shown)));
+                    from = at + cell.size();
+                }
+        }
+
+        // Two pages, where poppler can count them.
         const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
         if (pdfinfo.isEmpty())
             return;
+        QTemporaryDir out;
+        QVERIFY2(office::convert({d.outputPath}, "pdf", out.path(), &error), qPrintable(error));
+        const QString pdf = out.filePath(QFileInfo(d.outputPath).completeBaseName() + ".pdf");
+        QVERIFY(QFile::exists(pdf));
         QProcess info;
         info.start(pdfinfo, {pdf});
         QVERIFY(info.waitForFinished(30000));

@@ -1,4 +1,5 @@
 #include "ShellTestSupport.h"
+#include "support/ProcessGuards.h"
 #include "support/TestRegistry.h"
 
 #include "platform/Prompt.h"
@@ -35,7 +36,7 @@ struct Replies {
 class TestProgramPaths : public QObject {
     Q_OBJECT
     TempSettings *settings = nullptr;
-    QByteArray savedPath;
+    std::unique_ptr<ScopedEnv> m_path; // PATH as the run found it
 
     static QString writeProgram(const QString &path)
     {
@@ -56,15 +57,15 @@ private slots:
     void initTestCase()
     {
         settings = new TempSettings;
-        savedPath = qgetenv("PATH");
+        m_path.reset(new ScopedEnv("PATH"));
     }
     void cleanupTestCase()
     {
-        qputenv("PATH", savedPath);
+        m_path.reset();
         delete settings;
     }
     void init() { settings->clear(); }
-    void cleanup() { qputenv("PATH", savedPath); }
+    void cleanup() { m_path->restore(); }
 
     void dialogEditsTheThreeSettings()
     {

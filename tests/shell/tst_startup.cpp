@@ -1,4 +1,5 @@
 #include "ShellTestSupport.h"
+#include "support/ProcessGuards.h"
 #include "support/TestRegistry.h"
 
 #include "platform/ribbon/RibbonStyle.h"
@@ -362,7 +363,7 @@ private slots:
         // program.
         // The test's own disposition is not handed down: the child starts
         // with the default, as from a shell.
-        const auto previous = std::signal(SIGXFSZ, SIG_DFL);
+        std::unique_ptr<ScopedSignal> defaultDisposition(new ScopedSignal(SIGXFSZ, SIG_DFL));
         QTemporaryDir home;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home.path());
@@ -376,7 +377,7 @@ private slots:
         const QString run = QStringLiteral("ulimit -f 64 && exec %1\"$0\"").arg(privateIpc ? QStringLiteral("unshare -i ") : QString());
         program.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), run, QStringLiteral(MIRDALE_PROGRAM)});
         const bool started = program.waitForStarted();
-        std::signal(SIGXFSZ, previous);
+        defaultDisposition.reset();
         QVERIFY(started);
         QTRY_VERIFY_WITH_TIMEOUT(outlives(program.processId(), SIGXFSZ) || program.state() == QProcess::NotRunning, 30000);
         QVERIFY2(program.state() == QProcess::Running, program.readAllStandardError().constData());

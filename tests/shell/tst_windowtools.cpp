@@ -1,6 +1,7 @@
 #include "core/HeaderCheck.h"
 #include "DocumentFixture.h"
 #include "ShellTestSupport.h"
+#include "support/ProcessGuards.h"
 #include "support/TestRegistry.h"
 
 #include "platform/FileSizeLimit.h"
@@ -21,7 +22,7 @@
 class TestWindowTools : public QObject {
     Q_OBJECT
     TempSettings *settings = nullptr;
-    QByteArray savedPath;
+    std::unique_ptr<ScopedEnv> m_path; // PATH as the run found it
 
     static void writeProgram(const QString &path)
     {
@@ -36,14 +37,14 @@ private slots:
     void initTestCase()
     {
         settings = new TempSettings;
-        savedPath = qgetenv("PATH");
+        m_path.reset(new ScopedEnv("PATH"));
     }
     void cleanupTestCase()
     {
-        qputenv("PATH", savedPath);
+        m_path.reset();
         delete settings;
     }
-    void cleanup() { qputenv("PATH", savedPath); }
+    void cleanup() { m_path->restore(); }
 
     void programsAreFoundOnThePath()
     {

@@ -231,27 +231,3 @@ QString XlsxReader::cellName(int row, int column)
         letters.prepend(QChar('A' + (c - 1) % 26));
     return letters + QString::number(row);
 }
-
-bool convertsToPdf(const QStringList &workbooks, bool *available, QString *failed)
-{
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    // The writer-only packages bring soffice without the spreadsheet component.
-    *available = !soffice.isEmpty()
-        && QFileInfo::exists(QFileInfo(QFileInfo(soffice).canonicalFilePath()).dir().filePath(QStringLiteral("libsclo.so")));
-    if (!*available)
-        return true;
-    QTemporaryDir out;
-    QTemporaryDir profile;
-    for (const QString &wb : workbooks) {
-        QProcess p;
-        p.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
-                          QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                          QStringLiteral("--outdir"), out.path(), wb});
-        const QString pdf = out.filePath(QFileInfo(wb).completeBaseName() + QStringLiteral(".pdf"));
-        if (!p.waitForFinished(180000) || p.exitCode() != 0 || QFileInfo(pdf).size() <= 0) {
-            *failed = wb;
-            return false;
-        }
-    }
-    return true;
-}

@@ -9,11 +9,6 @@
 #include <QVariant>
 #include <QVector>
 
-// Converts each workbook to PDF with LibreOffice's "soffice"; false with the
-// failing path in *failed when one does not convert. *available is false (and
-// nothing runs) when LibreOffice or its spreadsheet component is not installed.
-bool convertsToPdf(const QStringList &workbooks, bool *available, QString *failed);
-
 class XlsxReader {
 public:
     bool load(const QString &path);
