@@ -1,0 +1,227 @@
+#include "ImageExportSteps.h"
+#include "JobRecorder.h"
+#include "engine/AmplitudeExport.h"
+#include "engine/FileTools.h"
+#include "engine/JobFiles.h"
+#include "support/FaultRun.h"
+#include "support/ProfileWriter.h"
+#include "support/TestRegistry.h"
+
+#include <QtTest>
+
+// Every writing job of the engine, with each of its writes, syncs and renames
+// failed in turn (support/FaultRun.h): a file under its final name is the
+// whole new file, or the earlier one is untouched, and a failure is told
+// once with the file and its reason.
+namespace {
+QString makeProfile(const QString &path, int traces, int scanLen = 64)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    ProfileWriter w(scanLen, traces);
+    w.noise(2000, quint32(qHash(QFileInfo(path).fileName())));
+    w.write(path);
+    return path;
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+QStringList alarmsOf(FileProcessThread &t)
+{
+    return runRecorded(t).log.alarms;
+}
+
+QProcessParam *reversePolarity()
+{
+    auto *s = new QProcessParam;
+    s->setType(StepType::ReversePolarity);
+    s->setSampleRange(4, 0);
+    return s;
+}
+} // namespace
+
+class TestFaultInjection : public QObject {
+    Q_OBJECT
+
+    static void check(const faultrun::Command &cmd)
+    {
+        faultrun::Tally tally;
+        const QString problems = faultrun::runAll(cmd, &tally);
+        qInfo("%s: %s", QTest::currentDataTag(), qPrintable(tally.summary()));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        QVERIFY(tally.runs > 0);
+    }
+
+private slots:
+    void everyWriteFailed_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char *c : {"amplitude export", "profile pictures", "project creation", "import", "field file",
+                              "split", "merge", "step", "batch", "one-click"})
+            QTest::newRow(c) << QString::fromLatin1(c);
+    }
+    void everyWriteFailed()
+    {
+        QFETCH(QString, command);
+        faultrun::Command cmd;
+        if (command == "amplitude export") {
+            cmd.setup = [](const QString &root) {
+                makeProfile(root + "/a.grd", 30, 16);
+                // An earlier export of the name stays whole until the new one is.
+                writeBytes(root + u8("/out/line-导出振幅/line-1.csv"), "earlier\n");
+            };
+            cmd.run = [](const QString &root) {
+                FileProcessThread t;
+                t.setJobKind(JobKind::ExportAmplitude);
+                t.setProcessParams(amplitudeExportSteps({root + "/a.grd"}, {30}, -1, root + "/out", "line", 10));
+                return alarmsOf(t);
+            };
+            cmd.names = QStringList{"line-"};
+        } else if (command == "profile pictures") {
+            cmd.setup = [](const QString &root) { makeProfile(root + "/k.grd", 20); };
+            cmd.run = [](const QString &root) {
+                FileProcessThread t;
+                t.setJobKind(JobKind::ExportImage);
+                t.setProcessParams(imageExportSteps(snapshotOf({root + "/k.grd"}), root + "/pic", "k", 0, 19, 10));
+                return alarmsOf(t);
+            };
+            cmd.names = QStringList{"k-"};
+        } else if (command == "project creation") {
+            cmd.setup = [](const QString &root) {
+                makeProfile(root + "/src/a.grd", 20);
+                makeProfile(root + "/src/b.grd", 20);
+            };
+            cmd.run = [](const QString &root) {
+                FileProcessThread t;
+                t.setJobKind(JobKind::CreateProject);
+                t.setProjectPath(root + "/line/line.prj");
+                t.setFileInfos({QFileInfo(root + "/src/a.grd"), QFileInfo(root + "/src/b.grd")});
+                t.setProjectDescription(u8("隧道衬砌检测"));
+                return alarmsOf(t);
+            };
+            cmd.names = QStringList{"line.prj", "a.grd", "b.grd"};
+        } else if (command == "import") {
+            cmd.setup = [](const QString &root) {
+                makeProfile(root + "/src/a.grd", 20);
+                makeProfile(root + "/src/b.grd", 20);
+                writeIdxFile(root + "/src/b.idx", straightTrack(20));
+                FileProcessThread t;
+                t.setJobKind(JobKind::CreateProject);
+                t.setProjectPath(root + "/line/line.prj");
+                t.setFileInfos({QFileInfo(root + "/src/a.grd")});
+                runRecorded(t);
+            };
+            cmd.run = [](const QString &root) {
+                FileProcessThread t;
+                t.setJobKind(JobKind::Import);
+                t.setProjectPath(root + "/line");
+                t.setFileInfos({QFileInfo(root + "/src/b.grd")});
+                return alarmsOf(t);
+            };
+            cmd.names = QStringList{"b.grd", "b.idx"};
+        } else if (command == "field file") {
+            cmd.setup = [](const QString &root) {
+                makeProfile(root + "/line.grd", 40);
+                makeProfile(root + "/proc/line-P.grd", 10); // an earlier output, replaced whole or kept
+            };
+            cmd.run = [](const QString &root) {
+                auto *s = new QProcessParam;
+                s->setFilePath(root + "/line.grd");
+                s->setOutFilePath(root + "/proc/line-P.grd");
+                FileProcessThread t;
+                t.setJobKind(JobKind::ConvertFieldFiles);
+                t.setProcessParams({s});
+                return alarmsOf(t);
+            };
+            cmd.names = QStringList{"line-P.grd", "line.grd"};
+        } else if (command == "split") {
+            cmd.setup = [](const QString &root) { makeProfile(root + "/s.grd", 60, 128); };
+            cmd.run = [](const QString &root) {
+                std::atomic_bool stop{false};
+                const filetools::SplitResult r = filetools::splitFile(
+                    root + "/s.grd", {{root + "/s-1.grd", 0, 20}, {root + "/s-2.grd", 20, 40}}, stop);
+                QStringList told;
+                for (int i = 0; i < r.failedPieces.size(); ++i)
+                    told << r.failedPieces.at(i) + "\n" + r.failedReasons.value(i);
+                if (r.status == filetools::Status::Failed && told.isEmpty())
+                    told << r.path + "\n" + r.failedReasons.join(' ');
+                return told.isEmpty() ? QStringList() : QStringList{told.join('\n')};
+            };
+            cmd.names = QStringList{"s-1.grd", "s-2.grd"};
+            cmd.partsMayStay = true;
+        } else if (command == "merge") {
+            cmd.setup = [](const QString &root) {
+                makeProfile(root + "/a.grd", 40, 256);
+                makeProfile(root + "/b.grd", 30, 256);
+                writeBytes(root + "/m/merged.grd", "an earlier merge");
+            };
+            cmd.run = [](const QString &root) {
+                std::atomic_bool stop{false};
+                const filetools::MergeResult r = filetools::mergeFiles({root + "/a.grd", root + "/b.grd"},
+                                                                       root + "/m/merged.grd", stop);
+                if (r.status == filetools::Status::Done)
+                    return QStringList();
+                return QStringList{r.path + "\n" + r.reason};
+            };
+            cmd.names = QStringList{"merged.grd"};
+        } else if (command == "step") {
+            cmd.setup = [](const QString &root) { makeProfile(root + "/s.grd", 40, 128); };
+            cmd.run = [](const QString &root) {
+                const QString in = root + "/s.grd", out = root + "/s-P00.grd";
+                auto dewow = [&](bool prepare) {
+                    auto *p = new ZeroOffParam;
+                    p->freq = 400, p->timeWnd = 50.f, p->ratio = 0.5f;
+                    return makeStep(StepType::Dewow, in, out, p, 0, prepare);
+                };
+                // The output made at its full size, as the document does, then written.
+                QProcessParam *prepared = dewow(true);
+                const bool made = outputInProgress(out);
+                delete prepared;
+                if (!made)
+                    return QStringList{out + "\n" + u8("未能创建")};
+                const JobLog log = runSteps({dewow(false)});
+                if (!log.alarms.isEmpty())
+                    discardOutputFile(out); // the document drops a failed step's output
+                return log.alarms;
+            };
+            cmd.names = QStringList{"s-P00.grd"};
+        } else if (command == "batch" || command == "one-click") {
+            const bool oneClick = command == "one-click";
+            cmd.setup = [oneClick](const QString &root) {
+                makeProfile(root + "/line/a.grd", 30, 128);
+                writeIdxFile(root + "/line/a.idx", straightTrack(30));
+                if (oneClick) {
+                    makeProfile(root + "/line/b.grd", 30, 128);
+                    writeIdxFile(root + "/line/b.idx", straightTrack(30));
+                }
+            };
+            cmd.run = [oneClick](const QString &root) {
+                FileProcessThread t;
+                t.setJobKind(JobKind::Batch);
+                const QString a = root + "/line/a.grd", b = root + "/line/b.grd";
+                if (oneClick) {
+                    t.setBatchFiles({{QFileInfo(a)}, {QFileInfo(b)}});
+                    t.setBatchParams({{reversePolarity()}, {reversePolarity()}});
+                    t.setChanFiles({a, b});
+                } else {
+                    t.setBatchFiles({{QFileInfo(a)}});
+                    t.setBatchParams({{reversePolarity()}});
+                }
+                return alarmsOf(t);
+            };
+            cmd.names = QStringList{"a.grd", "b.grd", "a-B00", "b-B00", ".idx"};
+            cmd.partsMayStay = oneClick;
+        } else {
+            QFAIL("unknown command");
+        }
+        check(cmd);
+    }
+};
+
+MIRDALE_TEST(TestFaultInjection)
+#include "tst_faultinjection.moc"
