@@ -342,6 +342,14 @@ void discardOutputFile(const QString &path)
     forget(path);
 }
 
+void removeOutput(const QString &path, const QStringList &sideFiles)
+{
+    discardOutputFile(path);
+    jobfiles::removeWorkingFile(path);
+    for (const QString &side : sideFiles)
+        jobfiles::removeWorkingFile(side);
+}
+
 bool outputInProgress(const QString &path)
 {
     return !partialOutputPath(path).isEmpty();

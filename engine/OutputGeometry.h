@@ -99,6 +99,11 @@ bool replaceWithOutput(const QString &path, const QString &target);
 // its folder refuses that now, as jobfiles::removeWorkingFile.
 void discardOutputFile(const QString &path);
 
+// Removes an output of this process that is not to stay (its job failed):
+// its temporary file, path itself when it was placed, and sideFiles, each
+// as jobfiles::removeWorkingFile.
+void removeOutput(const QString &path, const QStringList &sideFiles);
+
 // True while this process has a temporary file of path (a job is writing it).
 bool outputInProgress(const QString &path);
 
