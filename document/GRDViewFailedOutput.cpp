@@ -8,7 +8,6 @@
 #include "engine/OutputGeometry.h"
 #include "platform/Prompt.h"
 
-#include <QFile>
 #include <QMdiSubWindow>
 #include <QSet>
 #include <memory>
@@ -22,14 +21,14 @@ void removeOutputs(const QList<QFileInfo> &files, const QSet<QString> &keep)
         const QString path = fi.absoluteFilePath();
         if (keep.contains(path))
             continue;
-        discardOutputFile(path);
         // A channel whose step completed before another failed goes too: the
-        // outputs are one result, and their number is given out again.
-        QFile::remove(path);
-        // The outputs' names were free of side files when they were given
-        // out: every side file there now was made for them.
+        // outputs are one result, and their number is given out again. The
+        // outputs' names were free of side files when they were given out:
+        // every side file there now was made for them.
+        QStringList sides;
         for (const char *suffix : {".rst", ".idx", ".dpm"})
-            QFile::remove(GRDView::sideFilePath(fi, QLatin1String(suffix)));
+            sides << GRDView::sideFilePath(fi, QLatin1String(suffix));
+        removeOutput(path, sides);
     }
 }
 } // namespace

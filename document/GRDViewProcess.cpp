@@ -59,7 +59,7 @@ void removeCreated(QStringList &created)
         if (output != path)
             discardOutputFile(output);
         else
-            QFile::remove(path);
+            jobfiles::removeWorkingFile(path);
     }
     created.clear();
 }
@@ -166,11 +166,26 @@ bool GRDView::createProcessFile(QProcessParam *step)
     }
     m_createdOutputs << partialOutputPath(out);
 
+    // A side file that cannot be copied is told: the output opens without
+    // it (its results or trace positions).
     auto copySide = [&](const char *suffix) {
         const QString from = sideFilePath(in, QLatin1String(suffix));
         const QString to = sideFilePath(target, QLatin1String(suffix));
-        if (QFileInfo::exists(from) && !QFileInfo::exists(to) && sideFileWhole(from) && QFile::copy(from, to))
+        if (!QFileInfo::exists(from) || QFileInfo::exists(to) || !sideFileWhole(from))
+            return;
+        QString whyNot;
+        switch (jobfiles::copyNew(from, to, &whyNot)) {
+        case jobfiles::CopyResult::Copied:
             m_createdOutputs << to;
+            break;
+        case jobfiles::CopyResult::Exists:
+            break; // another writer's: the name was free when it was given out
+        case jobfiles::CopyResult::Failed:
+            prompt::information(nullptr, tr("提示"),
+                                headercheck::withReason(tr("复制文件%1失败，处理结果%2不带此文件！- 122").arg(from, out),
+                                                        whyNot));
+            break;
+        }
     };
     if (!tracepositions::keptBy(step->type()))
         return true; // the trace positions no longer match

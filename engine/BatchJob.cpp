@@ -11,6 +11,7 @@
 #include "RadarFile.h"
 #include "TraceIO.h"
 #include "TracePositions.h"
+#include "WriteIO.h"
 #include "core/BinaryIO.h"
 #include "core/FolderNames.h"
 #include "core/HeaderCheck.h"
@@ -25,6 +26,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -139,6 +141,62 @@ void markSpacing(const QString &path, int &largest, int &smallest)
     qDeleteAll(marks);
 }
 
+// A side file of a batch output: written whole under a working name of its
+// own (held while it is this run's), and given its final name only once
+// the output's data file has its own. Removed unless placed.
+class PendingSide {
+public:
+    explicit PendingSide(const QString &target)
+        : m_target(target), m_working(jobfiles::writerTemporaryPath(target)), m_hold(m_working)
+    {
+    }
+    ~PendingSide()
+    {
+        if (m_written)
+            jobfiles::removeWorkingFile(m_working);
+    }
+    PendingSide(const PendingSide &) = delete;
+    PendingSide &operator=(const PendingSide &) = delete;
+
+    bool copy(const QString &from, QString *reason)
+    {
+        return done(jobfiles::copyNew(from, m_working, reason), reason);
+    }
+    bool write(const QByteArray &bytes, QString *reason)
+    {
+        return done(jobfiles::writeNew(m_working, bytes, reason), reason);
+    }
+    // Never over a file: one there (put there by another writer) stays.
+    bool place(QString *reason)
+    {
+        switch (jobfiles::moveNew(m_working, m_target, reason)) {
+        case jobfiles::MoveResult::Moved:
+            m_written = false;
+            return true;
+        case jobfiles::MoveResult::Exists:
+            *reason = headercheck::writeProblem(EEXIST);
+            break;
+        case jobfiles::MoveResult::Failed:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool done(jobfiles::CopyResult r, QString *reason)
+    {
+        m_written = r == jobfiles::CopyResult::Copied;
+        if (r == jobfiles::CopyResult::Exists) // never: the working name is this run's
+            *reason = headercheck::writeProblem(EEXIST);
+        return m_written;
+    }
+
+    QString m_target;
+    QString m_working;
+    jobfiles::TemporaryHold m_hold;
+    bool m_written = false;
+};
+
 } // namespace
 
 QString FileProcessThread::batchFolder(const QString &path)
@@ -241,7 +299,6 @@ void FileProcessThread::runBatch()
     // the files after it: a stop or another file's failure takes nothing
     // back. The starter decides what to open from outFiles.
     int index = 0;
-    m_batchMadeFolders.clear();
     for (int g = 0; g < m_batchFiles.size() && !m_stop.load(); ++g) {
         const QList<QProcessParam *> steps = g < m_batchParams.size() ? m_batchParams.at(g) : QList<QProcessParam *>();
         for (const QFileInfo &fi : m_batchFiles.at(g)) {
@@ -338,15 +395,9 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
     const QString folder = batchFolder(path);
     // A folder this run makes goes again when the run leaves nothing in it
     // (after everything in it is released).
-    const bool folderMade = !QFileInfo::exists(folder) || m_batchMadeFolders.contains(folder);
-    const auto removeEmptyFolder = qScopeGuard([&] {
-        if (folderMade)
-            QDir().rmdir(folder); // only while empty
-    });
-    if (folderMade && !m_batchMadeFolders.contains(folder))
-        m_batchMadeFolders << folder;
+    const auto removeEmptyFolders = qScopeGuard([this] { m_batchFolders.removeEmpty(); });
     QString folderWhy;
-    if (!jobfiles::makeFolder(folder, &folderWhy)) {
+    if (!m_batchFolders.make(folder, &folderWhy)) {
         emit showProcessAlarm(headercheck::withReason(tr("创建批量处理文件夹") + folder + tr("失败！- 080"), folderWhy));
         return;
     }
@@ -363,7 +414,7 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
     const QString outPath = folder + QLatin1Char('/') + base + QStringLiteral("-OUT") + dotSuffix(src);
     const jobfiles::TemporaryHold holdIn(inPath);
     auto removeWorkFiles = [&] {
-        QFile::remove(inPath);
+        jobfiles::removeWorkingFile(inPath);
         discardOutputFile(outPath);
     };
 
@@ -466,13 +517,14 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         historyBuilt = ok;
     }
 
-    // The result becomes the output's temporary file, its results and history
-    // go beside the final name, and only then the output takes that name: a
-    // run killed on the way leaves no output without its history, and the
-    // next run removes what it left. None of them replaces a file: where
-    // another writer took the name first (its side file or its output is
-    // there), what this run put there goes and the result moves on to the
-    // next free number, so each name holds one run's output and its own side
+    // The result becomes the output's temporary file, and its results and
+    // history are written whole under working names of their own; the output
+    // takes its name first and they take theirs right after it. A run killed
+    // on the way leaves no side file beside no data file (so no numbering is
+    // pushed on by one), and the next run removes the working files it left.
+    // None of them replaces a file: where another writer took the name first,
+    // what this run made for it goes and the result moves on to the next
+    // free number, so each name holds one run's output and its own side
     // files.
     const QString srcRst = srcBase + QStringLiteral(".rst");
     // A damaged results file stays with its source alone.
@@ -495,56 +547,41 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         }
         name = candidate;
         const QString nameBase = folder + QLatin1Char('/') + QFileInfo(name).baseName();
-        QStringList made;
-        bool lost = false;
+        std::unique_ptr<PendingSide> rst, dpm;
         if (srcRstWhole) {
+            rst = std::make_unique<PendingSide>(nameBase + QStringLiteral(".rst"));
             QString whyNot;
-            switch (jobfiles::copyNew(srcRst, nameBase + QStringLiteral(".rst"), &whyNot)) {
-            case jobfiles::CopyResult::Copied:
-                made << nameBase + QStringLiteral(".rst");
-                break;
-            case jobfiles::CopyResult::Exists:
-                lost = true;
-                break;
-            case jobfiles::CopyResult::Failed:
+            if (!rst->copy(srcRst, &whyNot)) {
                 emit showProcessAlarm(headercheck::withReason(tr("拷贝文件") + srcRst + tr("失败！- 054"), whyNot));
-                break;
+                rst.reset();
             }
         }
         historyWritten = false;
-        if (!lost && historyBuilt) {
-            switch (jobfiles::writeNew(nameBase + QStringLiteral(".dpm"), newHistory, &historyWhy)) {
-            case jobfiles::CopyResult::Copied:
-                made << nameBase + QStringLiteral(".dpm");
-                historyWritten = true;
-                break;
-            case jobfiles::CopyResult::Exists:
-                lost = true;
-                break;
-            case jobfiles::CopyResult::Failed:
-                break;
-            }
+        if (historyBuilt) {
+            dpm = std::make_unique<PendingSide>(nameBase + QStringLiteral(".dpm"));
+            if (!dpm->write(newHistory, &historyWhy))
+                dpm.reset();
         }
-        if (!lost) {
-            QString whyNot;
-            switch (placeOutputFile(name, &whyNot)) {
-            case OutputPlacement::Placed:
-                placed = true;
-                break;
-            case OutputPlacement::Taken:
-                lost = true;
-                break;
-            case OutputPlacement::Failed:
-                emit showProcessAlarm(headercheck::withReason(tr("创建数据文件") + name + tr("失败！- 002"), whyNot));
-                for (const QString &side : qAsConst(made))
-                    QFile::remove(side);
-                discardOutputFile(name);
-                return;
-            }
+        QString whyNot;
+        switch (placeOutputFile(name, &whyNot)) {
+        case OutputPlacement::Placed:
+            placed = true;
+            break;
+        case OutputPlacement::Taken:
+            continue; // the working side files go with rst and dpm
+        case OutputPlacement::Failed:
+            emit showProcessAlarm(headercheck::withReason(tr("创建数据文件") + name + tr("失败！- 002"), whyNot));
+            discardOutputFile(name);
+            return;
         }
-        if (lost)
-            for (const QString &side : qAsConst(made))
-                QFile::remove(side);
+        if (rst && !rst->place(&whyNot))
+            emit showProcessAlarm(headercheck::withReason(tr("拷贝文件") + srcRst + tr("失败！- 054"), whyNot));
+        historyWritten = dpm && dpm->place(&historyWhy);
+        // The side files' names on disk as well.
+        if ((rst || dpm) && !writeio::syncFolder(folder, &whyNot) && historyWritten) {
+            historyWritten = false;
+            historyWhy = whyNot;
+        }
     }
     if (!placed) {
         emit showProcessAlarm(tr("创建数据文件") + name + tr("失败：同名文件已由其他处理先行写入，本次结果未保留！- 105"));
@@ -582,7 +619,7 @@ bool FileProcessThread::runStepsOnCopy(const QString &source, const QString &wor
         apart = apart && step && keepsTracesApart(step->type());
     QString why;
     if (!copyLeadingTraces(source, work, apart ? EstimatedTraces : -1, &why)) {
-        QFile::remove(work);
+        jobfiles::removeWorkingFile(work);
         emit showProcessAlarm(headercheck::withReason(tr("拷贝文件") + source + tr("失败！- 054"), why));
         return false;
     }

@@ -2,9 +2,12 @@
 // Shared pieces of the file-to-file executors of FileProcessThread.
 #include "FileProcessThread.h"
 #include "TraceIO.h"
+#include "WriteIO.h"
+#include "core/HeaderCheck.h"
 #include "core/dsp/RowBlock.h"
 
 #include <QFile>
+#include <cerrno>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -24,8 +27,9 @@ struct ProcessedRows {
     }
 };
 
-// A step's output: written through at once (unbuffered), keeping the text of
-// its first failed write, which a later seek would clear from the device.
+// A step's output: written through at once (unbuffered) by the system's
+// write on its handle (writeio), keeping the reason of its first failed
+// write, which a later seek would clear from the device.
 class StepOutputFile : public QFile {
 public:
     QString firstError() const
@@ -39,17 +43,20 @@ protected:
     {
         // A write cut short (the disk filled part way) sets no error: the
         // rest is written again, which fails with the reason.
+        const int fd = handle();
         qint64 written = 0;
         while (written < len) {
-            const qint64 n = QFile::writeData(data + written, len - written);
-            if (n < 0) {
+            const qint64 n = fd < 0 ? (errno = EBADF, -1) : writeio::write(fd, data + written, len - written);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                const int error = n < 0 ? errno : ENOSPC; // nothing taken, nothing said: a full disk
                 std::lock_guard<std::mutex> lock(m_lock);
                 if (m_firstError.isEmpty())
-                    m_firstError = errorString();
+                    m_firstError = headercheck::writeProblem(error);
+                setErrorString(m_firstError);
                 return written > 0 ? written : -1;
             }
-            if (n == 0)
-                break;
             written += n;
         }
         return written;

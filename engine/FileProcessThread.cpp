@@ -174,8 +174,7 @@ QString FileProcessThread::outputFailure(const QFile &out) const
     const auto *step = dynamic_cast<const StepOutputFile *>(&out);
     const QString first = step ? step->firstError() : QString();
     return headercheck::withReason(tr("创建数据文件") + finalOutputPath(out.fileName()) + tr("失败！- 001"),
-                                   first.isEmpty() ? headercheck::writeProblem(out)
-                                                   : headercheck::systemWriteProblem(first));
+                                   first.isEmpty() ? headercheck::writeProblem(out) : first);
 }
 
 FileProcessThread::StepData::StepData() = default;
@@ -337,7 +336,7 @@ FileProcessThread::StepResult FileProcessThread::endStep(QProcessParam *step, St
     const bool wasOpen = f.out.isOpen();
     bool written = !wasOpen || f.out.flush();
     f.out.close();
-    written = written && f.out.error() == QFileDevice::NoError;
+    written = written && f.out.error() == QFileDevice::NoError && f.out.firstError().isEmpty();
     if (!written && result != StepResult::Failed) {
         emit showProcessAlarm(outputFailure(f.out));
         result = StepResult::Failed;

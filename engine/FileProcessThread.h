@@ -384,9 +384,9 @@ private:
     // message of the file it failed (one message per failure).
     QStringList *m_batchStepMessages = nullptr;
     void batchStepAlarm(const QString &message);
-    // The batch folders this run made: each goes again while a file's run
-    // leaves it empty.
-    QStringList m_batchMadeFolders;
+    // The batch folders a file's run made: they go again while it leaves
+    // them empty.
+    jobfiles::MadeFolders m_batchFolders;
     // Steps put their completed outputs in place (endStep); the batch's own
     // executor leaves them for the batch to move over its working copy.
     bool m_placeOutputs = true;

@@ -1,6 +1,7 @@
 #include "OutputGeometry.h"
 #include "JobFiles.h"
 #include "Leftovers.h"
+#include "WriteIO.h"
 #include "core/HeaderCheck.h"
 #include "core/QProcessParam.h"
 
@@ -200,7 +201,7 @@ bool sweepTemporaries(const QString &path, bool *liveLeft)
     for (const QString &t : outputTemporaries(path)) {
         if (jobfiles::mayBeWritten(QFileInfo(t), jobfiles::SweepQuietSeconds))
             *liveLeft = true;
-        else if (QFile::remove(t))
+        else if (jobfiles::removeWorkingFile(t))
             removed = true;
     }
     return removed;
@@ -260,21 +261,60 @@ bool adoptOutputFile(const QString &path, const QString &file, QString *reason)
     return true;
 }
 
+namespace {
+QMutex g_placeProbeLock;
+OutputPlaceProbe &placeProbe()
+{
+    static OutputPlaceProbe probe;
+    return probe;
+}
+} // namespace
+
+OutputPlaceProbe setOutputPlaceProbe(OutputPlaceProbe probe)
+{
+    QMutexLocker lock(&g_placeProbeLock);
+    std::swap(placeProbe(), probe);
+    return probe;
+}
+
 OutputPlacement placeOutputFile(const QString &path, QString *reason)
 {
     const QString temp = partialOutputPath(path);
     if (temp.isEmpty())
         return OutputPlacement::Failed;
+    // The bytes are on disk before the name is given, and the name is on
+    // disk before the output counts as placed: after a power cut the final
+    // name holds the whole output or nothing.
+    if (!writeio::syncFile(temp, reason))
+        return OutputPlacement::Failed;
+    {
+        OutputPlaceProbe probe;
+        {
+            QMutexLocker lock(&g_placeProbeLock);
+            probe = placeProbe();
+        }
+        if (probe)
+            probe(path);
+    }
     switch (jobfiles::moveNew(temp, path, reason)) {
     case jobfiles::MoveResult::Moved:
-        forget(path);
-        return OutputPlacement::Placed;
+        break;
     case jobfiles::MoveResult::Exists:
         return OutputPlacement::Taken;
     case jobfiles::MoveResult::Failed:
-        break;
+        return OutputPlacement::Failed;
     }
-    return OutputPlacement::Failed;
+    if (!writeio::syncFolder(QFileInfo(path).absolutePath(), reason)) {
+        // Not known to be on disk: it goes back under its temporary name
+        // (the caller discards it), or, where that fails, goes.
+        if (jobfiles::moveNew(path, temp) != jobfiles::MoveResult::Moved) {
+            jobfiles::removeWorkingFile(path);
+            forget(path);
+        }
+        return OutputPlacement::Failed;
+    }
+    forget(path);
+    return OutputPlacement::Placed;
 }
 
 bool completeOutputFile(const QString &path, OutputPlacement *placement, QString *reason)
@@ -300,6 +340,14 @@ void discardOutputFile(const QString &path)
 {
     jobfiles::removeWorkingFile(partialOutputPath(path));
     forget(path);
+}
+
+void removeOutput(const QString &path, const QStringList &sideFiles)
+{
+    discardOutputFile(path);
+    jobfiles::removeWorkingFile(path);
+    for (const QString &side : sideFiles)
+        jobfiles::removeWorkingFile(side);
 }
 
 bool outputInProgress(const QString &path)
@@ -420,6 +468,6 @@ bool removeStaleOutput(const QString &path, const QStringList &sideFiles)
     if (removed && !liveLeft)
         for (const QString &side : sideFiles)
             if (!QFileInfo::exists(path))
-                QFile::remove(side);
+                jobfiles::removeWorkingFile(side);
     return removed;
 }

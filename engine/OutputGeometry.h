@@ -73,10 +73,18 @@ enum class OutputPlacement {
     Failed, // no temporary file, or the rename failed
 };
 
-// Renames the temporary file to path, never replacing a file. Unless it was
-// placed, the temporary file stays for the caller to discard or adopt.
-// reason (when given): why it Failed.
+// Renames the temporary file to path, never replacing a file: its bytes are
+// put on disk first, and the folder's new name after. Unless it was placed,
+// the temporary file stays for the caller to discard or adopt (a file whose
+// folder could not be synced goes back to it). reason (when given): why it
+// Failed (a sync or the rename refused).
 OutputPlacement placeOutputFile(const QString &path, QString *reason = nullptr);
+
+// Runs in placeOutputFile once the temporary file's bytes are on disk and
+// before it takes the name path: tests stop a run there. An empty one
+// removes it; returns the one it replaces.
+using OutputPlaceProbe = std::function<void(const QString &path)>;
+OutputPlaceProbe setOutputPlaceProbe(OutputPlaceProbe probe);
 
 // Places the completed temporary file at path; false (the temporary file
 // removed) when it could not be placed. placement tells why, and reason
@@ -90,6 +98,11 @@ bool replaceWithOutput(const QString &path, const QString &target);
 // Removes this process's temporary file of path (never path itself); where
 // its folder refuses that now, as jobfiles::removeWorkingFile.
 void discardOutputFile(const QString &path);
+
+// Removes an output of this process that is not to stay (its job failed):
+// its temporary file, path itself when it was placed, and sideFiles, each
+// as jobfiles::removeWorkingFile.
+void removeOutput(const QString &path, const QStringList &sideFiles);
 
 // True while this process has a temporary file of path (a job is writing it).
 bool outputInProgress(const QString &path);

@@ -710,6 +710,10 @@
 <context>
     <name>GRDView</name>
     <message>
+        <source>复制文件%1失败，处理结果%2不带此文件！- 122</source>
+        <translation>Failed to copy file %1; the processing result %2 comes without it! - 122</translation>
+    </message>
+    <message>
         <source>读取标记…%1%</source>
         <translation>Reading marks… %1%</translation>
     </message>

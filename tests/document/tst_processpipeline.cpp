@@ -1,6 +1,7 @@
 #include "engine/OutputGeometry.h"
 #include "DocTestSupport.h"
 #include "shell/ShellTestSupport.h"
+#include "support/FullDisk.h"
 #include "support/ResultFileWriter.h"
 #include "support/TestRegistry.h"
 #include "support/WriterNames.h"
@@ -223,6 +224,40 @@ private slots:
         QCOMPARE(readAll(dir.path() + "/R-P01.rst"), readAll(rst));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dir.path() + "/R-P01.grd"), 20000);
         QCOMPARE(msgs.texts.size(), 1);
+    }
+
+    // A side file that cannot be copied beside the output (the disk is full)
+    // is told with its reason; the output opens and completes without it,
+    // and nothing of the copy stays.
+    void failedSideFileCopyIsTold()
+    {
+        FullDisk disk;
+        if (!disk.onTmpfs())
+            QSKIP("needs a file system of its own to fill (root)");
+        MainWindow w;
+        ProfileWriter p(64, 40); // tag 3: outputs beside the input
+        p.noise(1000);
+        const QList<QFileInfo> files = writeProfile(disk.path(), {"R"}, p);
+        writeIdxFile(disk.filePath("R.idx"), straightTrack(40));
+        GRDView *doc = w.openGrdView(files, "R", false);
+        QVERIFY(doc);
+        QStringList said;
+        const QVariantMap r = disk.run(4096, [&] { // the output's header, no more
+            prompt::ScopedHandler handler([&](const prompt::Request &q) {
+                said << q.text;
+                disk.makeRoom(); // the traces are written after the copy failed
+                return prompt::Reply{true, int(QMessageBox::Ok)};
+            });
+            doc->applyProcess({moveAveStep(doc, 0, 3)});
+            const bool opened = docNamed(w, "R-P00");
+            const bool done = QTest::qWaitFor([&] { return QFileInfo::exists(disk.filePath("R-P00.grd")); }, 20000);
+            return QVariantMap{{"opened", opened}, {"done", done}};
+        });
+        QVERIFY(r["opened"].toBool());
+        QVERIFY(r["done"].toBool());
+        QCOMPARE(said, QStringList{QString::fromUtf8("复制文件") + disk.filePath("R.idx") + QString::fromUtf8("失败，处理结果") + disk.filePath("R-P00.grd")
+                                   + QString::fromUtf8("不带此文件！- 122\n") + disk.shortageReason()});
+        QCOMPARE(disk.entries(), (QStringList{"R-P00.grd", "R.grd", "R.idx"}));
     }
 
     // Naming and numbering follow one stem rule: nothing is ever replaced.

@@ -293,6 +293,37 @@ private slots:
         checkCompleteRun(src);
     }
 
+    // A kill as the result is about to take its name: its results and
+    // history are still under working names, so no side file stays under a
+    // final name beside no data file. Once the start-up sweep has taken the
+    // dead run's files, the next run numbers as if it never happened.
+    void killedAsTheOutputTakesItsName()
+    {
+        const QString src = source("killPlace", 300);
+        QVERIFY(!src.isEmpty());
+        int fds[2];
+        const pid_t pid = forkChild(fds, [&](int w) {
+            setOutputPlaceProbe([w](const QString &) {
+                say(w, "placing\n");
+                waitToBeKilled();
+            });
+            runBatch(src, polarityFlow());
+        });
+        QVERIFY(pid > 0);
+        QVERIFY(killAfterLine(pid, fds[0], "placing\n"));
+        const QString folder = QFileInfo(src).path() + u8("/批量处理/");
+        const QStringList left = entriesOf(folder);
+        QVERIFY(!left.isEmpty());
+        for (const QString &name : left)
+            QVERIFY2(name.startsWith('.') && name.endsWith(".part"), qPrintable(name));
+
+        leftovers::removeIn(folder);
+        QCOMPARE(entriesOf(folder), QStringList());
+        const JobRecord r = runBatch(src, polarityFlow());
+        QVERIFY2(r.log.alarms.isEmpty(), qPrintable(r.log.alarms.join('\n')));
+        checkCompleteRun(src);
+    }
+
     // A full disk names the output the user gets, and leaves nothing.
     void batchOnAFullDisk()
     {
