@@ -730,8 +730,13 @@ bool FileProcessThread::runBatchStep(QProcessParam *step)
     if (m_stop.load())
         exec.onStop();
     const StepResult r = exec.runStep(step);
-    if (r == StepResult::Done && !m_stop.load() && replaceWithOutput(step->outFilePath(), step->filePath()))
-        return true;
+    QString why;
+    if (r == StepResult::Done && !m_stop.load()) {
+        if (replaceWithOutput(step->outFilePath(), step->filePath(), &why))
+            return true;
+        if (m_batchStepMessages)
+            m_batchStepMessages->append(why);
+    }
     discardOutputFile(step->outFilePath());
     return false;
 }

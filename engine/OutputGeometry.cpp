@@ -3,6 +3,8 @@
 #include "Leftovers.h"
 #include "WriteIO.h"
 #include "core/HeaderCheck.h"
+
+#include <cerrno>
 #include "core/QProcessParam.h"
 
 #include <QCoreApplication>
@@ -327,11 +329,14 @@ bool completeOutputFile(const QString &path, OutputPlacement *placement, QString
     return r == OutputPlacement::Placed;
 }
 
-bool replaceWithOutput(const QString &path, const QString &target)
+bool replaceWithOutput(const QString &path, const QString &target, QString *reason)
 {
     const QString temp = partialOutputPath(path);
-    if (temp.isEmpty() || !jobfiles::replaceFile(temp, target))
+    if (temp.isEmpty() || !jobfiles::replaceFile(temp, target)) {
+        if (reason)
+            *reason = headercheck::writeProblem(temp.isEmpty() ? ENOENT : errno ? errno : EIO);
         return false;
+    }
     forget(path);
     return true;
 }

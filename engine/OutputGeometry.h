@@ -92,8 +92,8 @@ OutputPlaceProbe setOutputPlaceProbe(OutputPlaceProbe probe);
 bool completeOutputFile(const QString &path, OutputPlacement *placement = nullptr, QString *reason = nullptr);
 
 // Moves the completed temporary file of path over target, a working file of
-// this process, replacing it.
-bool replaceWithOutput(const QString &path, const QString &target);
+// this process, replacing it. reason (when given): why it failed.
+bool replaceWithOutput(const QString &path, const QString &target, QString *reason = nullptr);
 
 // Removes this process's temporary file of path (never path itself); where
 // its folder refuses that now, as jobfiles::removeWorkingFile.

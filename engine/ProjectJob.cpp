@@ -146,16 +146,20 @@ bool FileProcessThread::importData(const QString &targetFolder, QStringList *cop
     for (int i = 0; i < n; ++i) {
         const QFileInfo &fi = m_fileInfos.at(i);
         emit fileNameChanged(fi.fileName(), n, i);
+        const bool before = failed;
         copy(fi.filePath(), dataFolder + fi.fileName());
         // The side files go along: trace positions, interpretation results
-        // and processing history, named by the data file's base name.
-        const QString idx = TraceIndexRecord::pathFor(fi.filePath());
-        if (QFileInfo::exists(idx))
-            copy(idx, dataFolder + fi.baseName() + QStringLiteral(".idx"));
-        for (const QString &suffix : {QStringLiteral(".rst"), QStringLiteral(".dpm")}) {
-            const QString side = fi.path() + QLatin1Char('/') + fi.baseName() + suffix;
-            if (QFileInfo::exists(side))
-                copy(side, dataFolder + fi.baseName() + suffix);
+        // and processing history, named by the data file's base name. None
+        // goes where its data file could not.
+        if (!(failed && !before)) {
+            const QString idx = TraceIndexRecord::pathFor(fi.filePath());
+            if (QFileInfo::exists(idx))
+                copy(idx, dataFolder + fi.baseName() + QStringLiteral(".idx"));
+            for (const QString &suffix : {QStringLiteral(".rst"), QStringLiteral(".dpm")}) {
+                const QString side = fi.path() + QLatin1Char('/') + fi.baseName() + suffix;
+                if (QFileInfo::exists(side))
+                    copy(side, dataFolder + fi.baseName() + suffix);
+            }
         }
         if (failed && copies)
             return false;

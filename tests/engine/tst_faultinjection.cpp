@@ -124,6 +124,7 @@ private slots:
                 return alarmsOf(t);
             };
             cmd.names = QStringList{"b.grd", "b.idx"};
+            cmd.partsMayStay = true; // an imported file stays when its index could not follow, told (042)
         } else if (command == "field file") {
             cmd.setup = [](const QString &root) {
                 makeProfile(root + "/line.grd", 40);
@@ -215,7 +216,8 @@ private slots:
                 return alarmsOf(t);
             };
             cmd.names = QStringList{"a.grd", "b.grd", "a-B00", "b-B00", ".idx"};
-            cmd.partsMayStay = oneClick;
+            // An output whose history or index could not be saved stays, told (074, 054).
+            cmd.partsMayStay = true;
         } else {
             QFAIL("unknown command");
         }
