@@ -321,8 +321,6 @@ MoveResult moveNew(const QString &from, const QString &to, QString *reason)
     const MoveResult r = moveNewOnce(from, to);
     if (r == MoveResult::Failed && reason)
         *reason = headercheck::writeProblem(errno ? errno : EIO);
-    if (r == MoveResult::Moved)
-        writeio::syncFolder(QFileInfo(to).absolutePath());
     return r;
 }
 
@@ -547,7 +545,12 @@ CopyResult WorkingFile::place(Place how, QString *reason)
         if (how == Place::New) {
             switch (moveNew(m_file.fileName(), m_path, &why)) {
             case MoveResult::Moved:
-                r = CopyResult::Copied;
+                // A new name counts once it is on disk; else the file goes
+                // back under its working name.
+                if (writeio::syncFolder(QFileInfo(m_path).absolutePath(), &why))
+                    r = CopyResult::Copied;
+                else if (moveNew(m_path, m_file.fileName()) != MoveResult::Moved)
+                    r = CopyResult::Copied; // it stays whole under its name
                 break;
             case MoveResult::Exists:
                 r = CopyResult::Exists;

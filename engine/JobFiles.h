@@ -212,8 +212,9 @@ public:
     enum class Place { Replace, New };
     // finish()es and renames the working file to the target: Replace puts it
     // over an earlier file in one step; New never replaces one (Exists when
-    // the target is taken). The folder is synced after. Unless placed, the
-    // working file goes. reason: why it Failed.
+    // the target is taken). The folder is synced after: a new name that
+    // cannot be put on disk is taken back. Unless placed, the working file
+    // goes. reason: why it Failed.
     CopyResult place(Place how = Place::Replace, QString *reason = nullptr);
     // Removes the working file.
     void discard();

@@ -1,0 +1,158 @@
+#include "DocTestSupport.h"
+#include "support/FaultRun.h"
+#include "support/TestRegistry.h"
+
+#include "core/Exception.h"
+#include "core/Mark.h"
+#include "core/QProcessParam.h"
+#include "document/ChannelFileKeys.h"
+#include "platform/Desktop.h"
+
+#include <QTest>
+
+using namespace doctest;
+
+// The document's writers (side files, marks and headers written into the
+// channel files, trace deletion, exports, pictures), with each write, sync
+// and rename failed in turn (support/FaultRun.h).
+namespace {
+constexpr int ScanLen = 64;
+
+// What the user answers and is told: a save dialog answered with saveFile,
+// every message recorded.
+struct Answers {
+    QString saveFile;
+    QStringList messages;
+    prompt::ScopedHandler handler{[this](const prompt::Request &r) {
+        if (r.kind == prompt::Kind::SaveFile)
+            return prompt::Reply{!saveFile.isEmpty(), saveFile};
+        if (r.kind == prompt::Kind::Directory)
+            return prompt::Reply{false, QString()};
+        messages << r.text;
+        return prompt::Reply{true, int(QMessageBox::Ok)};
+    }};
+};
+
+void writeBytesTo(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+// Two channels with an index, and results holding two anomalies.
+void makeProfile(const QString &root)
+{
+    ProfileWriter w(ScanLen, 40);
+    w.noise(500);
+    const QList<QFileInfo> files = writeProfile(root, {"A", "B"}, w);
+    writeIdxFile(root + "/A.idx", straightTrack(40));
+    writeIdxFile(root + "/B.idx", straightTrack(40));
+    Answers quiet;
+    auto doc = openDoc(files);
+    for (int i = 0; i < 2; ++i) {
+        auto *e = new Exception(QRectF(5 + 15 * i, 10, 6, 12));
+        e->setTypeName(QStringLiteral("空洞"));
+        doc->appendExc(e, 0);
+    }
+    doc->setModified(0);
+    doc->saveResults();
+}
+
+QList<QFileInfo> channels(const QString &root)
+{
+    return {QFileInfo(root + "/A.grd"), QFileInfo(root + "/B.grd")};
+}
+} // namespace
+
+class TestDocFaultInjection : public QObject {
+    Q_OBJECT
+    desktop::CheckedOpener m_opener;
+
+private slots:
+    void initTestCase()
+    {
+        m_opener = desktop::setCheckedOpener([](const QString &) { return true; });
+    }
+    void cleanupTestCase() { desktop::setCheckedOpener(m_opener); }
+
+    void everyWriteFailed_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char *c : {"results", "history", "mark", "header", "delete trace", "positions", "kml", "picture"})
+            QTest::newRow(c) << QString::fromLatin1(c);
+    }
+    void everyWriteFailed()
+    {
+        QFETCH(QString, command);
+        faultrun::Command cmd;
+        cmd.setup = makeProfile;
+        cmd.names = QStringList{"A.", "B.", "pos.", "pic."};
+        using Action = std::function<void(GRDView *, Answers &, const QString &root)>;
+        Action action;
+        if (command == "results") {
+            action = [](GRDView *doc, Answers &, const QString &) {
+                auto *e = new Exception(QRectF(30, 10, 6, 12));
+                e->setTypeName(QStringLiteral("脱空"));
+                doc->appendExc(e, 0);
+                doc->setModified(0);
+                doc->saveResults();
+            };
+        } else if (command == "history") {
+            cmd.setup = [](const QString &root) {
+                makeProfile(root);
+                QList<QProcessParam *> steps;
+                auto *s = new QProcessParam;
+                s->setType(StepType::ReversePolarity);
+                s->setSampleRange(4, 0);
+                steps << s;
+                writeBytesTo(root + "/A.dpm", stepListBytes(steps));
+            };
+            action = [](GRDView *doc, Answers &, const QString &root) {
+                // Another program changed the file meanwhile: the history in
+                // memory is written again.
+                writeBytesTo(root + "/A.dpm", "other");
+                doc->saveProcessParams();
+            };
+        } else if (command == "mark") {
+            action = [](GRDView *doc, Answers &, const QString &) { doc->addMark(new Mark(7, 0)); };
+        } else if (command == "header") {
+            action = [](GRDView *doc, Answers &, const QString &) {
+                doc->header(0)->setTimeWnd(80.f);
+                doc->saveFileHead(0);
+            };
+        } else if (command == "delete trace") {
+            action = [](GRDView *doc, Answers &, const QString &) { doc->deleteScan(3); };
+        } else if (command == "positions" || command == "kml") {
+            const bool kml = command == "kml";
+            action = [kml](GRDView *doc, Answers &a, const QString &root) {
+                a.saveFile = root + (kml ? "/pos.kml" : "/pos.csv");
+                if (kml)
+                    doc->exportExcKml(channelFileKeys(doc->fileList()));
+                else
+                    doc->exportExcCoor(channelFileKeys(doc->fileList()));
+            };
+        } else if (command == "picture") {
+            action = [](GRDView *doc, Answers &a, const QString &root) {
+                a.saveFile = root + "/pic.png";
+                doc->saveProfileImage();
+            };
+        }
+        QVERIFY(action);
+        cmd.run = [action](const QString &root) {
+            Answers a;
+            {
+                auto doc = openDoc(channels(root));
+                action(doc.get(), a, root);
+            }
+            return a.messages;
+        };
+        faultrun::Tally tally;
+        const QString problems = faultrun::runAll(cmd, &tally);
+        qInfo("%s: %s", QTest::currentDataTag(), qPrintable(tally.summary()));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+};
+
+MIRDALE_TEST(TestDocFaultInjection)
+#include "tst_faultinjection.moc"
