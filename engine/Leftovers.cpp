@@ -1,12 +1,12 @@
 #include "Leftovers.h"
 #include "JobFiles.h"
+#include "SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -16,14 +16,56 @@ namespace leftovers {
 namespace {
 constexpr int MaxNotedFolders = 200;
 const char *const FoldersKey = "folders";
+// Group of the folders jobs made: one key per writer ("<host>.<pid>").
+const char *const MadeGroup = "made";
 
-QMutex g_lock;
+// Recursive: saving the journal makes a working file, which notes its folder.
+QRecursiveMutex g_lock;
 QString g_journal;
 QSet<QString> g_noted;
 
 QString pictureFolderPrefix()
 {
     return QStringLiteral("mirdale-report-");
+}
+
+bool isEmptyFolder(const QString &path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+}
+
+// The folders of writers of this computer that are gone: each, the deepest
+// first, loses its working files and goes when nothing else is in it. Their
+// notes go either way; other writers' stay.
+int removeMadeFolders(jobfiles::SettingsFile &journal)
+{
+    const QString self = jobfiles::writerTag();
+    const QString host = self.left(self.lastIndexOf(QLatin1Char('.')));
+    journal.beginGroup(QLatin1String(MadeGroup));
+    int removed = 0;
+    const QStringList writers = journal.childKeys();
+    for (const QString &writer : writers) {
+        const int dot = writer.lastIndexOf(QLatin1Char('.'));
+        bool numeric = false;
+        const qint64 pid = writer.mid(dot + 1).toLongLong(&numeric);
+        if (dot < 0 || writer.left(dot) != host || !numeric || !jobfiles::processGone(pid))
+            continue;
+        QStringList folders = journal.value(writer).toStringList();
+        std::stable_sort(folders.begin(), folders.end(), [](const QString &a, const QString &b) {
+            return a.count(QLatin1Char('/')) > b.count(QLatin1Char('/'));
+        });
+        for (const QString &folder : qAsConst(folders)) {
+            const QFileInfo fi(folder);
+            if (!fi.isAbsolute() || fi.isSymLink() || !fi.isDir())
+                continue;
+            removed += removeIn(folder);
+            if (isEmptyFolder(folder) && QDir().rmdir(folder))
+                ++removed;
+        }
+        journal.remove(writer);
+    }
+    journal.endGroup();
+    return removed;
 }
 
 } // namespace
@@ -68,8 +110,11 @@ void noteFolder(const QString &folder)
     if (g_journal.isEmpty() || dir.isEmpty() || g_noted.contains(dir))
         return;
     g_noted.insert(dir);
-    QSettings s(g_journal, QSettings::IniFormat);
-    s.setIniCodec("UTF-8");
+    // The journal's own folder is swept at every start-up without a note
+    // (its saves make working files there).
+    if (dir == QFileInfo(g_journal).absolutePath())
+        return;
+    jobfiles::SettingsFile s(g_journal);
     QStringList folders = s.value(QLatin1String(FoldersKey)).toStringList();
     if (folders.contains(dir))
         return;
@@ -77,6 +122,46 @@ void noteFolder(const QString &folder)
     while (folders.size() > MaxNotedFolders)
         folders.removeFirst();
     s.setValue(QLatin1String(FoldersKey), folders);
+    if (!s.sync())
+        g_noted.remove(dir); // noted again with the next working file there
+}
+
+bool noteMadeFolders(const QStringList &folders, QString *reason)
+{
+    QMutexLocker lock(&g_lock);
+    if (g_journal.isEmpty() || folders.isEmpty())
+        return true;
+    jobfiles::SettingsFile s(g_journal);
+    s.beginGroup(QLatin1String(MadeGroup));
+    const QString writer = jobfiles::writerTag();
+    QStringList noted = s.value(writer).toStringList();
+    for (const QString &folder : folders) {
+        const QString dir = QFileInfo(folder).absoluteFilePath();
+        if (!noted.contains(dir))
+            noted.append(dir);
+    }
+    s.setValue(writer, noted);
+    return s.sync(reason);
+}
+
+void forgetMadeFolders(const QStringList &folders)
+{
+    QMutexLocker lock(&g_lock);
+    if (g_journal.isEmpty() || folders.isEmpty())
+        return;
+    jobfiles::SettingsFile s(g_journal);
+    s.beginGroup(QLatin1String(MadeGroup));
+    const QString writer = jobfiles::writerTag();
+    if (!s.contains(writer))
+        return;
+    QStringList noted = s.value(writer).toStringList();
+    for (const QString &folder : folders)
+        noted.removeAll(QFileInfo(folder).absoluteFilePath());
+    if (noted.isEmpty())
+        s.remove(writer);
+    else
+        s.setValue(writer, noted);
+    s.sync();
 }
 
 QString pictureFolderTemplate(const QString &root)
@@ -111,8 +196,9 @@ int removeAtStartup(const QString &journal)
     const QString path = journal.isEmpty() ? defaultJournalFile() : journal;
     setJournalFile(path);
     int removed = removePictureFolders();
-    QSettings s(path, QSettings::IniFormat);
-    s.setIniCodec("UTF-8");
+    QMutexLocker lock(&g_lock);
+    jobfiles::SettingsFile s(path);
+    removed += removeIn(QFileInfo(path).absolutePath());
     const QStringList folders = s.value(QLatin1String(FoldersKey)).toStringList();
     // Folders whose temporary files were too fresh to take stay noted.
     QStringList again;
@@ -122,10 +208,14 @@ int removeAtStartup(const QString &journal)
         if (someLeft)
             again << folder;
     }
-    if (again.isEmpty())
-        s.remove(QLatin1String(FoldersKey));
+    if (again.isEmpty()) {
+        if (s.contains(QLatin1String(FoldersKey)))
+            s.remove(QLatin1String(FoldersKey));
+    }
     else
         s.setValue(QLatin1String(FoldersKey), again);
+    removed += removeMadeFolders(s);
+    s.sync();
     return removed;
 }
 

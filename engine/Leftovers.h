@@ -21,8 +21,16 @@ QString outputPattern();
 int removeIn(const QString &folder, bool *someLeft = nullptr);
 
 // Notes folder in the journal (once per folder and run). Nothing is noted
-// until a journal is set.
+// until a journal is set. The journal is saved whole (jobfiles::SettingsFile):
+// a save that fails leaves the earlier journal as it was.
 void noteFolder(const QString &folder);
+
+// Folders a job made (jobfiles::MadeFolders), noted with this process's
+// writer (jobfiles::writerTag) until they are kept or removed: a killed
+// run's empty folders go at the next start-up. False, with why in reason,
+// when the journal could not be saved (and true while no journal is set).
+bool noteMadeFolders(const QStringList &folders, QString *reason = nullptr);
+void forgetMadeFolders(const QStringList &folders);
 void setJournalFile(const QString &path);
 // The journal of the running program, in its settings folder.
 QString defaultJournalFile();
@@ -39,7 +47,10 @@ int removePictureFolders(const QString &root = QString());
 // At start-up: sets the journal to journal (defaultJournalFile when empty),
 // removes the leftovers in every folder it notes and the stale picture
 // folders, and keeps noted only the folders where some stay (too fresh to
-// take). Returns how many files and folders went.
+// take). Then the folders that writers now gone (of this computer) made:
+// each, the deepest first, has its working files swept and goes when it is
+// empty; one holding anything else stays, and is no longer noted. Returns
+// how many files and folders went.
 int removeAtStartup(const QString &journal = QString());
 
 } // namespace leftovers

@@ -1,4 +1,5 @@
 #include "MadeFolders.h"
+#include "Leftovers.h"
 #include "core/HeaderCheck.h"
 
 #include <QDir>
@@ -72,6 +73,8 @@ bool MadeFolders::make(const QString &path, QString *reason)
             break;
         dir = parent;
     }
+    // Noted before they are made: a kill right after leaves none unnoted.
+    leftovers::noteMadeFolders(missing);
     const bool ok = QDir().mkpath(path);
     // Only the levels that exist now were made here (a failed mkpath may
     // have made some of them).
@@ -79,6 +82,11 @@ bool MadeFolders::make(const QString &path, QString *reason)
     for (const QString &dir : qAsConst(missing))
         if (QFileInfo(dir).isDir())
             made << dir;
+    QStringList notMade;
+    for (const QString &dir : qAsConst(missing))
+        if (!made.contains(dir))
+            notMade << dir;
+    leftovers::forgetMadeFolders(notMade);
     m_made = made + m_made;
     if (ok && QFileInfo(path).isDir())
         return true;
@@ -87,10 +95,17 @@ bool MadeFolders::make(const QString &path, QString *reason)
     return false;
 }
 
+void MadeFolders::keep()
+{
+    leftovers::forgetMadeFolders(m_made);
+    m_made.clear();
+}
+
 void MadeFolders::removeEmpty()
 {
     for (const QString &dir : qAsConst(m_made))
         QDir().rmdir(dir); // only while empty
+    leftovers::forgetMadeFolders(m_made);
     m_made.clear();
 }
 

@@ -3,6 +3,9 @@
 // failed run leaves no empty folders behind. Only folders this object made
 // are touched, and only while they are empty; folders that existed before
 // and anything written into the made ones stay.
+// The folders made are noted in the start-up journal with this process's
+// writer until they are kept or removed, so that the empty folders of a run
+// that was killed go at the next start-up (leftovers::removeAtStartup).
 #include <QStringList>
 
 namespace jobfiles {
@@ -18,7 +21,7 @@ public:
     // it cannot be made, with why in reason when given.
     bool make(const QString &path, QString *reason = nullptr);
     // The folders made stay (the job completed).
-    void keep() { m_made.clear(); }
+    void keep();
     // Removes the made folders that are empty, the deepest first.
     void removeEmpty();
     // Folders made and not yet kept or removed, the deepest first.

@@ -15,7 +15,8 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QRunnable>
-#include <QSettings>
+#include "engine/MadeFolders.h"
+#include "engine/SettingsFile.h"
 #include <QStandardPaths>
 #include <cmath>
 
@@ -24,12 +25,9 @@ using namespace mapgeo;
 namespace {
 const char *const LayerFolders[QMapCtrl::LayerCount] = {"", "MapA", "MapQQ", "SatMapA", "SatMapQQ"};
 
-QSettings *openAppSettings()
+jobfiles::SettingsFile *openAppSettings()
 {
-    auto *s = new QSettings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                            QCoreApplication::applicationName());
-    s->setIniCodec("UTF-8");
-    return s;
+    return new jobfiles::SettingsFile(jobfiles::SettingsFile::programFile());
 }
 
 const QImage &placeholderTile()
@@ -45,7 +43,7 @@ QMapCtrl::QMapCtrl(QObject *parent) : QThread(parent), m_tilePath(defaultTilePat
 {
     m_mosaicWriter.setMaxThreadCount(1);
     m_worldExtent = {-WorldEdge, WorldEdge, -WorldEdge, WorldEdge};
-    QScopedPointer<QSettings> s(openAppSettings());
+    QScopedPointer<jobfiles::SettingsFile> s(openAppSettings());
     for (int l = 1; l < LayerCount; ++l)
         m_hosts[l] = s->value(QStringLiteral("mapTileHost%1").arg(l)).toString().trimmed();
     publish();
@@ -108,25 +106,22 @@ void QMapCtrl::readSettings()
 {
     if (!QFileInfo(m_settingsFile).isFile())
         return;
-    QSettings s(m_settingsFile, QSettings::IniFormat);
-    s.setIniCodec("UTF-8");
-    s.beginGroup(QStringLiteral("MapParam"));
-    const QString path = s.value(QStringLiteral("tilePath")).toString();
+    const jobfiles::SettingsFile s(m_settingsFile);
+    const QString path = s.value(QStringLiteral("MapParam/tilePath")).toString();
     if (!path.isEmpty())
         m_tilePath = path;
     bool ok = false;
-    const int zoom = s.value(QStringLiteral("zoomLevel"), DefaultZoom).toInt(&ok);
+    const int zoom = s.value(QStringLiteral("MapParam/zoomLevel"), DefaultZoom).toInt(&ok);
     m_zoom = ok && zoom >= 0 && zoom <= MaxZoom ? zoom : DefaultZoom;
-    const int layer = s.value(QStringLiteral("layerType"), DefaultLayer).toInt(&ok);
+    const int layer = s.value(QStringLiteral("MapParam/layerType"), DefaultLayer).toInt(&ok);
     m_layer = quint8(ok && layer >= 0 && layer < LayerCount ? layer : DefaultLayer);
-    if (s.contains(QStringLiteral("centerLon")) || s.contains(QStringLiteral("centerLat"))) {
+    if (s.contains(QStringLiteral("MapParam/centerLon")) || s.contains(QStringLiteral("MapParam/centerLat"))) {
         bool okLon = false, okLat = false;
-        const double lon = s.value(QStringLiteral("centerLon"), 104.07274).toDouble(&okLon);
-        const double lat = s.value(QStringLiteral("centerLat"), 30.57899).toDouble(&okLat);
+        const double lon = s.value(QStringLiteral("MapParam/centerLon"), 104.07274).toDouble(&okLon);
+        const double lat = s.value(QStringLiteral("MapParam/centerLat"), 30.57899).toDouble(&okLat);
         if (okLon && okLat && std::isfinite(lon) && std::isfinite(lat) && std::fabs(lat) < 85.06)
             setCenter(lon, lat);
     }
-    s.endGroup();
     jobfiles::makeFolder(m_tilePath);
 }
 
@@ -134,12 +129,12 @@ void QMapCtrl::saveSettings() const
 {
     if (!QFileInfo(m_settingsFile).isFile())
         return;
-    QSettings s(m_settingsFile, QSettings::IniFormat);
-    s.setIniCodec("UTF-8");
+    jobfiles::SettingsFile s(m_settingsFile);
     s.beginGroup(QStringLiteral("MapParam"));
     s.setValue(QStringLiteral("zoomLevel"), m_zoom);
     s.setValue(QStringLiteral("layerType"), int(m_layer));
     s.endGroup();
+    s.sync(); // whole or not at all; the view's state is not worth a message
 }
 
 void QMapCtrl::startWorker()

@@ -15,21 +15,17 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPair>
-#include <QSettings>
+#include "engine/SettingsFile.h"
 #include <QStyle>
 
 using namespace Qtitan;
 
 namespace {
 
-// Same codec as the main window's keys: a store rewritten with another codec
-// would garble the texts of those keys.
-QSettings *openSettings(QObject *parent)
+// The main window's store, saved whole.
+jobfiles::SettingsFile *openSettings()
 {
-    auto *s = new QSettings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                            QCoreApplication::applicationName(), parent);
-    s->setIniCodec("UTF-8");
-    return s;
+    return new jobfiles::SettingsFile(jobfiles::SettingsFile::programFile());
 }
 
 struct StyleEntry {
@@ -115,7 +111,7 @@ DemoRibbonWindow::DemoRibbonWindow(QWidget *parent) : RibbonMainWindow(parent, Q
     currentStyleName = QStringLiteral("Default");
 
     {
-        QScopedPointer<QSettings> settings(openSettings(nullptr));
+        QScopedPointer<jobfiles::SettingsFile> settings(openSettings());
         LanguageHelper::instance()->setLanguage(settings->value(QStringLiteral("lan"), 0).toInt());
     }
 
@@ -331,7 +327,7 @@ QString DemoRibbonWindow::currentBackgroundName() const
 
 bool DemoRibbonWindow::systemFrameWanted()
 {
-    QScopedPointer<QSettings> settings(openSettings(nullptr));
+    QScopedPointer<jobfiles::SettingsFile> settings(openSettings());
     return settings->value(QStringLiteral("systemFrame"), false).toBool();
 }
 
@@ -396,7 +392,7 @@ void DemoRibbonWindow::minimizationChangedIcon(bool minimized)
 
 void DemoRibbonWindow::readSettings()
 {
-    QScopedPointer<QSettings> settings(openSettings(nullptr));
+    QScopedPointer<jobfiles::SettingsFile> settings(openSettings());
     const bool autoSave = settings->value(QStringLiteral("autosave"), true).toBool();
     autoSaveAction->setChecked(autoSave);
     if (!autoSave)
@@ -413,9 +409,9 @@ void DemoRibbonWindow::readSettings()
     ribbonBar()->setSimplifiedMode(settings->value(QStringLiteral("simplifiedMode"), false).toBool());
 }
 
-bool DemoRibbonWindow::writeSettings()
+bool DemoRibbonWindow::writeSettings(QString *reason)
 {
-    QScopedPointer<QSettings> settings(openSettings(nullptr));
+    QScopedPointer<jobfiles::SettingsFile> settings(openSettings());
     const bool autoSave = autoSaveAction->isChecked();
     settings->setValue(QStringLiteral("autosave"), autoSave);
     if (autoSave) {
@@ -430,8 +426,7 @@ bool DemoRibbonWindow::writeSettings()
                                 "quickAccessBarPosition", "backgroundName", "simplifiedMode"})
             settings->remove(QLatin1String(key));
     }
-    settings->sync();
-    return settings->status() == QSettings::NoError;
+    return settings->sync(reason);
 }
 
 QIcon ribbonIcon(int kind, bool largeOnly)

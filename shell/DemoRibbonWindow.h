@@ -19,9 +19,9 @@ public:
 
     // Restores the ribbon state when "autosave" is on.
     void readSettings();
-    // Stores the ribbon state, or removes it when "autosave" is off.
-    // Stores the ribbon's state; false when the settings file could not be written.
-    bool writeSettings();
+    // Stores the ribbon state, or removes it when "autosave" is off; false,
+    // with why in reason, when the settings file could not be saved.
+    bool writeSettings(QString *reason = nullptr);
 
     void applyStyle(const QString &name);
     void applyBackground(const QString &name);

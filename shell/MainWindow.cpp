@@ -9,6 +9,7 @@
 #include "core/Local8Bit.h"
 #include "core/SafeSave.h"
 #include "engine/JobFiles.h"
+#include "engine/SettingsFile.h"
 #include "document/GRDView.h"
 #include "interpretation/MarkEditDialog.h"
 #include "platform/Prompt.h"
@@ -39,7 +40,6 @@
 #include <QMetaType>
 #include <QPainter>
 #include <QScreen>
-#include <QSettings>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -68,28 +68,9 @@ const char *const kPenKeys[4] = {"crosshairPen", "dibGridPen", "refLinePen", "la
 const int kDefaultPenStyle[4] = {1, 2, 1, 1};
 const quint32 kDefaultPenColor[4] = {0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFFFFFF00};
 
-QSettings *openSettings()
+jobfiles::SettingsFile *openSettings()
 {
-    auto *s = new QSettings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                            QCoreApplication::applicationName());
-    s->setIniCodec("UTF-8");
-    return s;
-}
-
-// Why the settings file could not be written: the system's error for the
-// file, or for the folder it would be made in; else a full disk or an I/O error.
-QString settingsWriteProblem(const QString &file)
-{
-    // The file is replaced through a new file beside it: its folder (or the
-    // nearest that exists) must take one.
-    QString folder = QFileInfo(file).absolutePath();
-    while (!QFileInfo::exists(folder) && QFileInfo(folder).absolutePath() != folder)
-        folder = QFileInfo(folder).absolutePath();
-    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
-        return headercheck::writeProblem(errno);
-    if (QFileInfo::exists(file) && ::access(QFile::encodeName(file).constData(), W_OK) != 0)
-        return headercheck::writeProblem(errno);
-    return headercheck::shortWriteProblem(folder);
+    return new jobfiles::SettingsFile(jobfiles::SettingsFile::programFile());
 }
 
 QIcon res(const char *name) { return QIcon(QStringLiteral(":/res/%1").arg(QLatin1String(name))); }
@@ -656,7 +637,7 @@ void MainWindow::refreshPaletteCombo()
 void MainWindow::readSettings()
 {
     DemoRibbonWindow::readSettings();
-    QScopedPointer<QSettings> s(openSettings());
+    QScopedPointer<jobfiles::SettingsFile> s(openSettings());
 
     m_viewOrientation = s->value(QStringLiteral("viewOrientation"), 2).toInt();
 
@@ -739,8 +720,9 @@ void MainWindow::readSettings()
 
 void MainWindow::writeSettings()
 {
-    const bool ribbonSaved = DemoRibbonWindow::writeSettings();
-    QScopedPointer<QSettings> s(openSettings());
+    QString why;
+    const bool ribbonSaved = DemoRibbonWindow::writeSettings(&why);
+    QScopedPointer<jobfiles::SettingsFile> s(openSettings());
 
     s->setValue(QStringLiteral("viewOrientation"), m_viewOrientation);
     for (int i = 0; i < 4; ++i) {
@@ -773,18 +755,20 @@ void MainWindow::writeSettings()
 
     s->setValue(QStringLiteral("lan"), m_languageCombo->currentIndex() == 0 ? 0 : 1);
     s->setValue(QStringLiteral("recentPath"), m_recentPath);
-    s->sync();
-    // Told once, whatever part of the settings failed.
-    if (!ribbonSaved || s->status() != QSettings::NoError)
+    // The file is saved whole or stays as it was. Told once, whatever part
+    // of the settings failed, with the first failure's reason.
+    QString mainWhy;
+    const bool saved = s->sync(&mainWhy);
+    if (!ribbonSaved || !saved)
         prompt::information(nullptr, tr("提示"),
                             headercheck::withReason(tr("保存设置文件%1失败！- 115").arg(s->fileName()),
-                                                    settingsWriteProblem(s->fileName())));
+                                                    ribbonSaved ? mainWhy : why));
 }
 
 void MainWindow::addRecentFile(const QString &path)
 {
     setWindowFilePath(path);
-    QScopedPointer<QSettings> s(openSettings());
+    QScopedPointer<jobfiles::SettingsFile> s(openSettings());
     QStringList files = s->value(QStringLiteral("recentFileList")).toStringList();
     files.removeAll(path);
     files.prepend(path);

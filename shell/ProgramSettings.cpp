@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSettings>
+#include "engine/SettingsFile.h"
 #include <QStandardPaths>
 
 namespace programs {
@@ -27,14 +27,10 @@ bool inRange(int kind)
     return kind >= 0 && kind < KindCount;
 }
 
-// The main window's store and codec: a store rewritten with another codec
-// would garble its other texts.
-QSettings *openSettings()
+// The main window's store, saved whole.
+jobfiles::SettingsFile *openSettings()
 {
-    auto *s = new QSettings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                            QCoreApplication::applicationName());
-    s->setIniCodec("UTF-8");
-    return s;
+    return new jobfiles::SettingsFile(jobfiles::SettingsFile::programFile());
 }
 
 } // namespace
@@ -53,7 +49,7 @@ QString stored(int kind)
 {
     if (!inRange(kind))
         return QString();
-    QScopedPointer<QSettings> s(openSettings());
+    QScopedPointer<jobfiles::SettingsFile> s(openSettings());
     return s->value(QLatin1String(kPrograms[kind].key)).toString().trimmed();
 }
 
@@ -61,7 +57,7 @@ void store(int kind, const QString &text)
 {
     if (!inRange(kind))
         return;
-    QScopedPointer<QSettings> s(openSettings());
+    QScopedPointer<jobfiles::SettingsFile> s(openSettings());
     const QString value = text.trimmed();
     if (value.isEmpty())
         s->remove(QLatin1String(kPrograms[kind].key));

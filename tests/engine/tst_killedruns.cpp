@@ -7,6 +7,8 @@
 #include "engine/FileTools.h"
 #include "engine/JobFiles.h"
 #include "engine/Leftovers.h"
+#include "engine/MadeFolders.h"
+#include "engine/SettingsFile.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -410,6 +412,100 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QCOMPARE(readAll(pieces[i].path).mid(RadarHeader::Size),
                      in.mid(int(RadarHeader::Size + 1000 * i * traceBytes), int(1000 * traceBytes)));
+    }
+
+    // A step killed while it writes its output leaves the "proc" folder it
+    // made; the next start-up takes the working file and the empty folders
+    // the dead run made, the deepest first. A folder that was there before
+    // stays (empty or not), and so does a made one holding a user's file,
+    // which the journal then forgets.
+    void killedStepLeavesNoEmptyFolders()
+    {
+        QTemporaryDir journalDir;
+        const QString journal = journalDir.filePath("leftovers.ini");
+        leftovers::setJournalFile(journal);
+        const QString line = m_dir.filePath("step/line"), batch = line + u8("/批量处理");
+        QVERIFY(QDir().mkpath(batch)); // the user's, empty
+        const QString proc = batch + "/proc", other = m_dir.filePath("step/other/deep");
+        int fds[2];
+        const pid_t pid = forkChild(fds, [&](int w) {
+            jobfiles::MadeFolders made;
+            QString why;
+            if (!made.make(proc, &why) || !made.make(other, &why))
+                _exit(1);
+            jobfiles::WorkingFile out(proc + "/line-P00.grd");
+            if (!out.open(&why))
+                _exit(1);
+            out.file().write(QByteArray(4096, 'x'));
+            out.file().flush();
+            say(w, "half\n");
+            waitToBeKilled();
+        });
+        QVERIFY(pid > 0);
+        QVERIFY(killAfterLine(pid, fds[0], "half\n"));
+        QCOMPARE(entriesOf(proc).size(), 1); // the killed run's working file
+        writeBytes(m_dir.filePath("step/other/notes.txt"), "the user's");
+        const QStringList noted = jobfiles::SettingsFile::read(journal).value(
+            "made/" + thisHostPart() + "." + QString::number(pid)).toStringList();
+        QCOMPARE(noted.size(), 3); // proc, other/deep and other
+
+        // proc's working file and proc, other/deep; other holds a file.
+        QCOMPARE(leftovers::removeAtStartup(journal), 3);
+        QVERIFY(!QFileInfo::exists(proc));
+        QCOMPARE(entriesOf(batch), QStringList());
+        QCOMPARE(entriesOf(m_dir.filePath("step/other")), QStringList{"notes.txt"});
+        QVERIFY(!jobfiles::SettingsFile::read(journal).contains("made/" + thisHostPart() + "." + QString::number(pid)));
+        leftovers::setJournalFile(QString());
+    }
+
+    // A project creation killed while it copies leaves the project folder
+    // with its four folders and no project file: the next start-up takes
+    // them all, and only them. The folders of a running writer (this
+    // process's) stay noted and in place.
+    void killedProjectCreationLeavesNoFolders()
+    {
+        QTemporaryDir journalDir;
+        const QString journal = journalDir.filePath("leftovers.ini");
+        leftovers::setJournalFile(journal);
+        const QString src = source("prj-src", 50);
+        QVERIFY(!src.isEmpty());
+        const QString parent = m_dir.filePath("projects"), folder = parent + u8("/隧道 A");
+        QVERIFY(QDir().mkpath(parent));
+        int fds[2];
+        const pid_t pid = forkChild(fds, [&](int w) {
+            FileProcessThread t;
+            t.setJobKind(JobKind::CreateProject);
+            t.setProjectPath(folder + "/p.prj");
+            t.setFileInfos({QFileInfo(src)});
+            // Told on the job's thread, as the job goes on.
+            runRecorded(t, [w](const ProgressEvent &e) {
+                if (e.step == 19) { // the folders made and the project file written: the copies next
+                    say(w, "half\n");
+                    waitToBeKilled();
+                }
+            });
+        });
+        QVERIFY(pid > 0);
+        QVERIFY(killAfterLine(pid, fds[0], "half\n"));
+        QCOMPARE(entriesOf(folder).filter(QRegularExpression("^[^.]")).size(), 4);
+        QVERIFY(!QFileInfo::exists(folder + "/p.prj"));
+
+        const QString live = m_dir.filePath("projects/live/sub");
+        jobfiles::MadeFolders mine;
+        QVERIFY(mine.make(live));
+
+        // The project file's working file and five folders.
+        QCOMPARE(leftovers::removeAtStartup(journal), 6);
+        QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(entriesOf(parent), QStringList{"live"});
+        QVERIFY(QFileInfo(live).isDir());
+        QCOMPARE(jobfiles::SettingsFile::read(journal).value("made/" + jobfiles::writerTag()).toStringList(),
+                 (QStringList{live, QFileInfo(live).path()}));
+        mine.keep();
+        QVERIFY(!jobfiles::SettingsFile::read(journal).contains("made/" + jobfiles::writerTag()));
+        QCOMPARE(leftovers::removeAtStartup(journal), 0);
+        QVERIFY(QFileInfo(live).isDir());
+        leftovers::setJournalFile(QString());
     }
 
     // A temporary file this process is writing is never taken for a leftover.

@@ -8,8 +8,8 @@
 #include "support/WriterNames.h"
 
 #include "engine/Leftovers.h"
+#include "engine/SettingsFile.h"
 
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -201,7 +201,7 @@ private slots:
         const QString a = dataFile("k/src/lab_a.grd");
         const QString folder = path("k/p"), data = folder + u8("/雷达数据");
         QVERIFY(create(folder + "/p.prj", {QFileInfo(a)}).log.alarms.isEmpty());
-        QVERIFY(QSettings(journal, QSettings::IniFormat).value("folders").toStringList().contains(data));
+        QVERIFY(jobfiles::SettingsFile::read(journal).value("folders").toStringList().contains(data));
 
         // What the kill left while lab_b.grd was being copied.
         QVERIFY(QFile::remove(folder + "/p.prj"));

@@ -144,6 +144,7 @@ private slots:
         QCOMPARE(QFileInfo::exists(ini), present);
         if (present) {
             QSettings s(ini, QSettings::IniFormat);
+            s.setIniCodec("UTF-8"); // the file's codec
             QCOMPARE(s.value("MapParam/zoomLevel").toInt(), readZoom + 1);
             QCOMPARE(s.value("MapParam/layerType").toInt(), 2);
             QCOMPARE(s.value("MapParam/tilePath").toString(), tiles);

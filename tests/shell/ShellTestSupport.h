@@ -21,10 +21,13 @@ struct TempSettings {
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
         clear();
     }
+    // Read as the program reads it: texts in UTF-8.
     static QSettings *open()
     {
-        return new QSettings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                             QCoreApplication::applicationName());
+        auto *s = new QSettings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                                QCoreApplication::applicationName());
+        s->setIniCodec("UTF-8");
+        return s;
     }
     void clear()
     {

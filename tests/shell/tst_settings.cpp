@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/WriteLimit.h"
 #include "support/TestRegistry.h"
 
 #include "core/Local8Bit.h"
@@ -127,6 +128,45 @@ private slots:
             QCOMPARE(told, QStringList{QStringLiteral("保存设置文件%1失败！- 115\n").arg(file) + reason});
         }
         QVERIFY(!QFileInfo::exists(file));
+    }
+
+    // Settings that do not fit (a file size limit, as on a full disk): the
+    // file keeps its bytes exactly, and 115 says why.
+    void cutSettingsAreNotPutInPlace()
+    {
+        QString file;
+        {
+            QScopedPointer<QSettings> s(store());
+            file = s->fileName();
+            QStringList recent;
+            for (int i = 0; i < 80; ++i)
+                recent << QStringLiteral("/survey/第%1测线/line.grd").arg(i);
+            s->setValue("recentFileList", recent);
+            s->setValue("recentPath", QString::fromUtf8("/数据, \\"));
+        }
+        QStringList told;
+        prompt::ScopedHandler answer([&told](const prompt::Request &r) {
+            told << r.text;
+            return prompt::Reply{true, int(QMessageBox::Ok)};
+        });
+        MainWindow w;
+        told.clear();
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QVERIFY(before.size() > 2048);
+        {
+            WriteLimit limit(1024);
+            if (!limit.isValid())
+                QSKIP("no file size limit here");
+            w.close();
+        }
+        QCOMPARE(told, QStringList{QStringLiteral("保存设置文件%1失败！- 115\n").arg(file)
+                                   + QString::fromUtf8("文件超过文件系统允许的大小")});
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()});
     }
 
     void writtenStoreReadsBack()

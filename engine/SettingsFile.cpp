@@ -1,0 +1,409 @@
+#include "SettingsFile.h"
+#include "JobFiles.h"
+#include "MadeFolders.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QLockFile>
+#include <QPoint>
+#include <QRect>
+#include <QSettings>
+#include <QSize>
+
+namespace jobfiles {
+
+namespace {
+
+const char hexDigits[] = "0123456789ABCDEF";
+
+QString normalisedKey(const QString &key)
+{
+    return key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+}
+
+// A key as Qt writes it: letters, digits, "_-." as they are, "/" as "\",
+// other characters %XX or %UXXXX.
+void escapedKey(const QString &key, QByteArray &out)
+{
+    for (const QChar c : key) {
+        uint ch = c.unicode();
+        if (ch == '/') {
+            out += '\\';
+        } else if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_'
+                   || ch == '-' || ch == '.') {
+            out += char(ch);
+        } else if (ch <= 0xFF) {
+            out += '%';
+            out += hexDigits[ch / 16];
+            out += hexDigits[ch % 16];
+        } else {
+            out += "%U";
+            char code[4];
+            for (int i = 3; i >= 0; --i) {
+                code[i] = hexDigits[ch % 16];
+                ch >>= 4;
+            }
+            out.append(code, 4);
+        }
+    }
+}
+
+// One value as text, tagged as Qt tags what is not a plain string.
+QString variantText(const QVariant &v)
+{
+    switch (v.userType()) {
+    case QMetaType::UnknownType:
+        return QStringLiteral("@Invalid()");
+    case QMetaType::QByteArray: {
+        const QByteArray a = v.toByteArray();
+        return QLatin1String("@ByteArray(") + QLatin1String(a.constData(), a.size()) + QLatin1Char(')');
+    }
+    case QMetaType::QString:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+    case QMetaType::Double:
+    case QMetaType::QKeySequence: {
+        QString text = v.toString();
+        if (text.contains(QChar::Null))
+            text = QLatin1String("@String(") + text + QLatin1Char(')');
+        else if (text.startsWith(QLatin1Char('@')))
+            text.prepend(QLatin1Char('@'));
+        return text;
+    }
+    case QMetaType::QRect: {
+        const QRect r = v.toRect();
+        return QString::asprintf("@Rect(%d %d %d %d)", r.x(), r.y(), r.width(), r.height());
+    }
+    case QMetaType::QSize: {
+        const QSize s = v.toSize();
+        return QString::asprintf("@Size(%d %d)", s.width(), s.height());
+    }
+    case QMetaType::QPoint: {
+        const QPoint p = v.toPoint();
+        return QString::asprintf("@Point(%d %d)", p.x(), p.y());
+    }
+    default: {
+        const bool dateTime = v.userType() == QMetaType::QDateTime;
+        QByteArray a;
+        {
+            QDataStream s(&a, QIODevice::WriteOnly);
+            s.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+            s << v;
+        }
+        return QLatin1String(dateTime ? "@DateTime(" : "@Variant(") + QLatin1String(a.constData(), a.size())
+               + QLatin1Char(')');
+    }
+    }
+}
+
+// A value's text escaped as Qt escapes it; other characters in UTF-8, but
+// those of @ByteArray and @Variant (bytes) as \x escapes. Quoted when it
+// holds ";,=" or starts or ends with a space.
+void escapedText(const QString &str, QByteArray &out)
+{
+    bool needsQuotes = false;
+    bool escapeNextIfDigit = false;
+    const bool utf8 = !str.startsWith(QLatin1String("@ByteArray(")) && !str.startsWith(QLatin1String("@Variant("));
+    const int start = out.size();
+    for (int i = 0; i < str.size(); ++i) {
+        const uint ch = str.at(i).unicode();
+        if (ch == ';' || ch == ',' || ch == '=')
+            needsQuotes = true;
+        if (escapeNextIfDigit
+            && ((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'))) {
+            out += "\\x" + QByteArray::number(ch, 16);
+            continue;
+        }
+        escapeNextIfDigit = false;
+        switch (ch) {
+        case '\0':
+            out += "\\0";
+            escapeNextIfDigit = true;
+            break;
+        case '\a':
+            out += "\\a";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\v':
+            out += "\\v";
+            break;
+        case '"':
+        case '\\':
+            out += '\\';
+            out += char(ch);
+            break;
+        default:
+            if (ch <= 0x1F || (ch >= 0x7F && !utf8)) {
+                out += "\\x" + QByteArray::number(ch, 16);
+                escapeNextIfDigit = true;
+            } else if (ch >= 0x7F) {
+                // A surrogate pair is one character.
+                const bool pair = str.at(i).isHighSurrogate() && i + 1 < str.size() && str.at(i + 1).isLowSurrogate();
+                out += str.mid(i, pair ? 2 : 1).toUtf8();
+                if (pair)
+                    ++i;
+            } else {
+                out += char(ch);
+            }
+        }
+    }
+    if (needsQuotes || (start < out.size() && (out.at(start) == ' ' || out.at(out.size() - 1) == ' '))) {
+        out.insert(start, '"');
+        out += '"';
+    }
+}
+
+void escapedValue(const QVariant &value, QByteArray &out)
+{
+    // A one-item list is written as its item: "a, b" reads back as a list,
+    // "a" as a text whose toStringList() is that item.
+    if (value.userType() == QMetaType::QStringList
+        || (value.userType() == QMetaType::QVariantList && value.toList().size() != 1)) {
+        const QVariantList items = value.toList();
+        if (items.isEmpty()) {
+            out += "@Invalid()"; // an empty list, not a list of one empty text
+            return;
+        }
+        for (int i = 0; i < items.size(); ++i) {
+            if (i != 0)
+                out += ", ";
+            escapedText(variantText(items.at(i)), out);
+        }
+    } else {
+        escapedText(variantText(value), out);
+    }
+}
+
+} // namespace
+
+SettingsFile::SettingsFile(const QString &path) : m_path(path), m_values(read(path)) {}
+
+SettingsFile::~SettingsFile()
+{
+    sync();
+}
+
+QString SettingsFile::programFile()
+{
+    // Asked of QSettings, so that its path (and any path set for it) holds;
+    // an object that sets nothing writes nothing.
+    const QSettings s(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                      QCoreApplication::applicationName());
+    return s.fileName();
+}
+
+QMap<QString, QVariant> SettingsFile::read(const QString &path)
+{
+    QMap<QString, QVariant> values;
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return values;
+    QSettings s(path, QSettings::IniFormat);
+    s.setIniCodec("UTF-8");
+    const QStringList keys = s.allKeys();
+    for (const QString &key : keys)
+        values.insert(key, s.value(key));
+    return values;
+}
+
+QByteArray SettingsFile::toIni(const QMap<QString, QVariant> &values)
+{
+    // Sections by name ("" for keys of no group first, as [General]), keys
+    // within them by name, as Qt orders a new file.
+    QMap<QString, QMap<QString, QVariant>> sections;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const int slash = it.key().indexOf(QLatin1Char('/'));
+        const QString section = slash < 0 ? QString() : it.key().left(slash);
+        sections[section].insert(slash < 0 ? it.key() : it.key().mid(slash + 1), it.value());
+    }
+    QByteArray out;
+    bool first = true;
+    for (auto s = sections.constBegin(); s != sections.constEnd(); ++s) {
+        QByteArray head;
+        escapedKey(s.key(), head);
+        if (head.isEmpty())
+            head = "[General]";
+        else if (head.compare("general", Qt::CaseInsensitive) == 0)
+            head = "[%General]";
+        else
+            head = '[' + head + ']';
+        if (!first)
+            out += '\n';
+        first = false;
+        out += head + '\n';
+        for (auto k = s.value().constBegin(); k != s.value().constEnd(); ++k) {
+            escapedKey(k.key(), out);
+            out += '=';
+            escapedValue(k.value(), out);
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+QString SettingsFile::fullKey(const QString &key) const
+{
+    return normalisedKey(group() + QLatin1Char('/') + key);
+}
+
+QVariant SettingsFile::value(const QString &key, const QVariant &defaultValue) const
+{
+    return m_values.value(fullKey(key), defaultValue);
+}
+
+void SettingsFile::setValue(const QString &key, const QVariant &value)
+{
+    const QString k = fullKey(key);
+    if (k.isEmpty())
+        return;
+    const Change change{Change::Set, k, value};
+    apply(m_values, change);
+    m_changes.append(change);
+}
+
+void SettingsFile::remove(const QString &key)
+{
+    const Change change{Change::Remove, fullKey(key), QVariant()};
+    apply(m_values, change);
+    m_changes.append(change);
+}
+
+void SettingsFile::clear()
+{
+    const Change change{Change::Clear, QString(), QVariant()};
+    apply(m_values, change);
+    m_changes.append(change);
+}
+
+void SettingsFile::apply(QMap<QString, QVariant> &values, const Change &change)
+{
+    switch (change.kind) {
+    case Change::Set:
+        values.insert(change.key, change.value);
+        break;
+    case Change::Clear:
+        values.clear();
+        break;
+    case Change::Remove: {
+        if (change.key.isEmpty()) {
+            values.clear();
+            break;
+        }
+        values.remove(change.key);
+        const QString under = change.key + QLatin1Char('/');
+        for (auto it = values.lowerBound(under); it != values.end() && it.key().startsWith(under);)
+            it = values.erase(it);
+        break;
+    }
+    }
+}
+
+bool SettingsFile::contains(const QString &key) const
+{
+    return m_values.contains(fullKey(key));
+}
+
+QStringList SettingsFile::allKeys() const
+{
+    const QString g = group();
+    if (g.isEmpty())
+        return m_values.keys();
+    const QString under = g + QLatin1Char('/');
+    QStringList keys;
+    for (auto it = m_values.lowerBound(under); it != m_values.end() && it.key().startsWith(under); ++it)
+        keys << it.key().mid(under.size());
+    return keys;
+}
+
+QStringList SettingsFile::childKeys() const
+{
+    QStringList keys;
+    for (const QString &key : allKeys())
+        if (!key.contains(QLatin1Char('/')))
+            keys << key;
+    return keys;
+}
+
+QStringList SettingsFile::childGroups() const
+{
+    QStringList groups;
+    for (const QString &key : allKeys()) {
+        const int slash = key.indexOf(QLatin1Char('/'));
+        if (slash > 0 && (groups.isEmpty() || groups.last() != key.left(slash)))
+            groups << key.left(slash);
+    }
+    return groups;
+}
+
+void SettingsFile::beginGroup(const QString &prefix)
+{
+    const QString g = normalisedKey(prefix);
+    if (!g.isEmpty())
+        m_groups << g;
+    else
+        m_groups << QString(); // endGroup still pairs with it
+}
+
+void SettingsFile::endGroup()
+{
+    if (!m_groups.isEmpty())
+        m_groups.removeLast();
+}
+
+bool SettingsFile::sync(QString *reason)
+{
+    if (m_changes.isEmpty()) {
+        m_error.clear();
+        return true;
+    }
+    QString why;
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (m_path.isEmpty() || !makeFolder(folder, &why)) {
+        m_error = why;
+        if (reason)
+            *reason = why;
+        return false;
+    }
+    // Other writers of the file (QSettings too) take the same lock; where it
+    // cannot be had, the save goes on: the file is replaced whole all the same.
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    const bool locked = lock.tryLock(5000);
+    QMap<QString, QVariant> merged = read(m_path);
+    for (const Change &change : qAsConst(m_changes))
+        apply(merged, change);
+    const QByteArray bytes = toIni(merged);
+    const CopyResult saved = writeFile(
+        m_path, [&bytes](QIODevice *d) { return d->write(bytes) == bytes.size(); }, &why);
+    if (locked)
+        lock.unlock();
+    if (saved != CopyResult::Copied) {
+        m_error = why;
+        if (reason)
+            *reason = why;
+        return false;
+    }
+    m_values = merged;
+    m_changes.clear();
+    m_error.clear();
+    return true;
+}
+
+} // namespace jobfiles
