@@ -10,18 +10,31 @@
 #include "core/QProcessParam.h"
 #include "core/RecordList.h"
 #include "core/ResultFile.h"
+#include "core/SafeSave.h"
 #include "core/Target.h"
 #include "engine/FileRewrite.h"
 #include "engine/JobFiles.h"
 #include "engine/WriteIO.h"
 #include "platform/Prompt.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 
 namespace {
+// A side file's contents, made in memory first, so that a failed write is
+// the file's alone.
+QByteArray made(const std::function<void(QIODevice *)> &make)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    make(&buf);
+    return bytes;
+}
+
 // Why a side file was not put in place: the writer's reason, or (where a
 // write cut short kept none) what the folder's room says.
 QString sideFileProblem(const QString &path, const QString &why)
@@ -42,8 +55,9 @@ void GRDView::saveProcessParam(int c)
         return;
     }
     const QString path = sideFilePath(m_files.at(c), QStringLiteral(".dpm"));
+    const QByteArray bytes = made([this, c](QIODevice *dev) { QProcessParam::writeList(dev, m_processHistory[c]); });
+    const auto write = [&bytes](QIODevice *f) { return safesave::writeWhole(*f, bytes.constData(), bytes.size()); };
     QString why;
-    const auto write = [this, c](QIODevice *dev) { return QProcessParam::writeList(dev, m_processHistory[c]); };
     m_historyWriteProblem[c] = jobfiles::writeFile(path, write, &why) == jobfiles::CopyResult::Copied
         ? QString()
         : sideFileProblem(path, why);
@@ -176,14 +190,14 @@ void GRDView::saveResult(int c)
     if (!keepDamagedResult(c, &why)) {
         m_resultWriteProblem[c] = headercheck::named(tr("已损坏的原文件无法移为%1").arg(m_resultKeptPath[c]), why);
     } else {
-        const auto write = [this, c](QIODevice *dev) {
+        const QByteArray bytes = made([this, c](QIODevice *dev) {
             m_groundLayers[c].write(dev);
             writeLayers(dev, c);
             writeExcs(dev, c);
             writeTargets(dev, c);
             writeExplains(dev, c);
-            return true; // a failed write shows in the file's error state
-        };
+        });
+        const auto write = [&bytes](QIODevice *f) { return safesave::writeWhole(*f, bytes.constData(), bytes.size()); };
         m_resultWriteProblem[c] = jobfiles::writeFile(path, write, &why) == jobfiles::CopyResult::Copied
             ? QString()
             : sideFileProblem(path, why);

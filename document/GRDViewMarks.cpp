@@ -49,6 +49,9 @@ bool GRDView::writeMark(const Mark *mark)
     ++m_fileEdits; // the views reload what they hold
     if (!mark)
         return false;
+    // A pass still reading marks would see the words of an edit put back.
+    for (int c = 0; c < m_files.size(); ++c)
+        finishMarkScan(c);
     BlockEdit edit;
     for (int c = 0; c < m_files.size(); ++c)
         if (checkedScan(c, mark->scan()))
@@ -66,6 +69,7 @@ void GRDView::clearMark(const Mark *mark, int c)
     ++m_fileEdits; // the views reload what they hold
     if (!mark || !checkedScan(c, mark->scan()))
         return;
+    finishMarkScan(c); // a pass still reading would see words put back
     BlockEdit edit;
     edit.addMarkWords(filePath(c), scanLen(c), {mark->scan()}, 0);
     applyMarkEdit(edit, true);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <memory>
 #include <vector>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 FileRewrite::FileRewrite() = default;
@@ -165,7 +166,11 @@ bool BlockEdit::apply()
         while (t < targets.size() && targets[t].real != real)
             ++t;
         if (t == targets.size()) {
-            const QString refused = writeio::protectedProblem(real);
+            // On a read-only file system the open says so itself.
+            struct statvfs fs;
+            const bool readOnlyMount = ::statvfs(QFile::encodeName(real).constData(), &fs) == 0
+                && (fs.f_flag & ST_RDONLY);
+            const QString refused = readOnlyMount ? QString() : writeio::protectedProblem(real);
             if (!refused.isEmpty())
                 return fail(Protected, b.path, refused);
             auto f = std::make_unique<QFile>(real);
@@ -214,16 +219,20 @@ bool BlockEdit::apply()
     fail(WriteFailed, failedPath, headercheck::writeProblem(error));
 
     // What went out gets its earlier bytes back, on disk; a file counts as
-    // put back when it holds them, read back.
-    std::vector<bool> lost(targets.size(), false);
+    // put back when it holds them, read back (a write cut short changed only
+    // what it wrote, and what it did not change needs no write).
+    std::vector<bool> lost(targets.size(), false), rewritten(targets.size(), false);
     for (int i = written; i-- > 0;) {
         const size_t t = targetOf[size_t(i)];
         const QByteArray &old = olds.at(i);
-        if (writeio::pwriteAll(targets[t].file->handle(), old.constData(), old.size(), m_blocks.at(i).offset) != 0)
-            lost[t] = true;
+        QByteArray now(old.size(), '\0');
+        if (readAt(targets[t].file->handle(), now, m_blocks.at(i).offset) && now == old)
+            continue;
+        rewritten[t] = true;
+        writeio::pwriteAll(targets[t].file->handle(), old.constData(), old.size(), m_blocks.at(i).offset);
     }
     for (size_t t = 0; t < targets.size(); ++t)
-        if (targets[t].written && writeio::fsync(targets[t].file->handle()) != 0)
+        if (rewritten[t] && writeio::fsync(targets[t].file->handle()) != 0)
             lost[t] = true;
     for (int i = 0; i < written; ++i) {
         const size_t t = targetOf[size_t(i)];
