@@ -492,18 +492,19 @@ void FileHeadDialog::on_pushButton_save_clicked()
     const bool newPeg = !samePeg(peg, storedPeg);
     const bool newLength = newPeg && pegLengthEdited(storedPeg);
     const double pegLength = std::fabs(peg.endMetres() - peg.beginMetres());
-    // Each write-back changes every channel file or none; after a failed
-    // one (told by the document) the dialog stays with what was typed.
-    if (newPeg && !view->setPegRange(peg, newLength))
-        return;
-
+    // The range, the fields and the chainage ruler go to every channel file
+    // in one edit, or to none; after a failed one (told by the document) the
+    // dialog stays with what was typed.
     QVector<RadarHeader> before;
     for (int i = 0; i < int(MaxChannels); ++i)
         before << *view->header(i);
-    QList<int> changedChans;
+    const QList<int> pegChans = newPeg ? view->stagePegRange(peg, newLength) : QList<int>();
+    QList<int> changedChans = pegChans;
     for (int i = 0; i < n; ++i) {
         RadarHeader *h = view->header(i);
-        bool changed = false;
+        bool changed = newPeg; // the horizontal ruler turns to the chainage
+        if (newPeg)
+            h->setHorRulerUnit(9);
         if (pending(timeWnd[i]) && differs(ui->doubleSpinBox_timewnd, timeWnd[i], stored[i].timeWnd())) {
             h->setTimeWnd(timeWnd[i]);
             changed = true;
@@ -531,19 +532,19 @@ void FileHeadDialog::on_pushButton_save_clicked()
             h->setScanInter(float(pegLength * 100 / (traces - 1)));
             changed = true;
         }
-        if (changed)
+        if (changed && !changedChans.contains(i))
             changedChans << i;
     }
     if (!changedChans.isEmpty() && !view->saveFileHeads(changedChans, before))
         return;
+    if (newPeg)
+        view->pegRangeWritten(pegChans);
     if (pending(velocity[curChan])
         && differs(ui->doubleSpinBox_velocity, velocity[curChan], stored[qMin(curChan, n - 1)].velocity()))
         if (MainWindow *mw = findMainWindow())
             mw->setWaveVelocity(velocity[curChan]);
-    if (newPeg) {
+    if (newPeg)
         view->showOutputHorRuler(true);
-        view->setHorRulerUnit(9);
-    }
     accept();
 }
 

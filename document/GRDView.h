@@ -26,7 +26,7 @@ class Exception;
 class Explain;
 class Mark;
 class MarkScan;
-class MarkWordEdit;
+class BlockEdit;
 class FileProcessThread;
 class FileRewrite;
 class QProcessParam;
@@ -172,6 +172,12 @@ public:
     // into every file or none: false, after one message, with the headers
     // as before.
     bool saveFileHeads(const QList<int> &chans, const QVector<RadarHeader> &before);
+    // Sets the range in every channel's header in memory as setPegRange
+    // does, without writing: the open channels it changed, for saveFileHeads
+    // to write together with other edits, and pegRangeWritten once written.
+    QList<int> stagePegRange(const PegRange &r, bool fitInterval);
+    // The views, layers and anomalies follow the range now in the files of changed.
+    void pegRangeWritten(const QList<int> &changed);
     void setLeftRulerUnit(int unit);
     void setRightRulerUnit(int unit);
     void setLeftLongScaleInter(float value, int chan);
@@ -236,8 +242,8 @@ public:
     bool readExplains(QIODevice *dev, int chan);
     // Moves a damaged ".rst" of the channel to a name of its own (announced
     // when it was refused) so that new results never replace it; true when
-    // nothing is left at the ".rst" name to protect.
-    bool keepDamagedResult(int chan);
+    // nothing is left at the ".rst" name to protect; reason: why a move failed.
+    bool keepDamagedResult(int chan, QString *reason = nullptr);
     // Tells a failed write of the ".rst" once (m_resultWriteProblem holds why).
     void resultWriteFailed(int chan, const QString &path);
     static QString sideFilePath(const QFileInfo &dataFile, const QString &suffix);
@@ -653,7 +659,7 @@ private:
     // Applies a change of mark words to the channel files; when a file cannot
     // take it, nothing is changed and the one message of the command is shown
     // (026 when a file to be cleared does not open).
-    bool applyMarkEdit(MarkWordEdit &edit, bool clearing);
+    bool applyMarkEdit(BlockEdit &edit, bool clearing);
     QString shortFileReason(qint64 scan) const;
     // The message of a command that left its data files as they were.
     void reportUnchangedFile(const QString &path, const QString &reason) const;

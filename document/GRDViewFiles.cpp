@@ -14,31 +14,32 @@
 #include "core/Target.h"
 #include "engine/FileRewrite.h"
 #include "engine/JobFiles.h"
+#include "engine/WriteIO.h"
 #include "platform/Prompt.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
 
 namespace {
-// Saves a side file whole or not at all (a working file put in place) and
-// says why it failed: empty when the new file is in place. The contents are
-// made first, so that a failure is the file's and not the maker's.
-QString saveSideFile(const QString &path, const std::function<bool(QIODevice *)> &write)
+// A side file's contents, made in memory first, so that a failed write is
+// the file's alone.
+QByteArray made(const std::function<void(QIODevice *)> &make)
 {
     QByteArray bytes;
-    QBuffer made(&bytes);
-    made.open(QIODevice::WriteOnly);
-    if (!write(&made))
-        return headercheck::systemWriteProblem(made.errorString());
-    jobfiles::WorkingFile f(path);
-    QString why;
-    if (!f.open(&why)) {
-        const QString opening = headercheck::openProblem(f.file());
-        return opening.isEmpty() ? why : opening;
-    }
-    if (!safesave::writeWhole(f.file(), bytes.constData(), bytes.size()))
-        return f.failure();
-    return f.place(jobfiles::WorkingFile::Place::Replace, &why) == jobfiles::CopyResult::Copied ? QString() : why;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    make(&buf);
+    return bytes;
+}
+
+// Why a side file was not put in place: the writer's reason, or (where a
+// write cut short kept none) what the folder's room says.
+QString sideFileProblem(const QString &path, const QString &why)
+{
+    return why.isEmpty() ? headercheck::shortWriteProblem(QFileInfo(path).absolutePath()) : why;
 }
 } // namespace
 
@@ -54,9 +55,12 @@ void GRDView::saveProcessParam(int c)
         return;
     }
     const QString path = sideFilePath(m_files.at(c), QStringLiteral(".dpm"));
-    m_historyWriteProblem[c] = saveSideFile(path, [this, c](QIODevice *dev) {
-        return QProcessParam::writeList(dev, m_processHistory[c]);
-    });
+    const QByteArray bytes = made([this, c](QIODevice *dev) { QProcessParam::writeList(dev, m_processHistory[c]); });
+    const auto write = [&bytes](QIODevice *f) { return safesave::writeWhole(*f, bytes.constData(), bytes.size()); };
+    QString why;
+    m_historyWriteProblem[c] = jobfiles::writeFile(path, write, &why) == jobfiles::CopyResult::Copied
+        ? QString()
+        : sideFileProblem(path, why);
     // A history that could not be written keeps the old file and is tried
     // again at the next writing point; the user hears of it once (as the
     // document closes, in the one message of that close).
@@ -168,31 +172,36 @@ void GRDView::saveResult(int c)
         // Done once: the save timer calls this every second.
         if (m_resultDamaged[c])
             return;
-        QFile old(path);
-        if (old.remove() || !old.exists()) {
+        const QFileInfo old(path);
+        if ((!old.exists() && !old.isSymLink()) || writeio::unlink(path) == 0 || errno == ENOENT) {
             m_modified[c] = false;
             m_resultWriteReported[c] = false;
             m_resultWriteProblem[c].clear();
             return;
         }
         // Left in place, the old results would come back at the next opening.
-        m_resultWriteProblem[c] = tr("无法删除原有的结果文件（%1）").arg(old.errorString());
+        m_resultWriteProblem[c] = headercheck::writeProblem(errno);
         resultWriteFailed(c, path);
         return;
     }
     // A damaged file moves aside first; where it cannot, it stays and nothing
     // is written over it.
-    if (!keepDamagedResult(c))
-        m_resultWriteProblem[c] = tr("已损坏的原文件无法移为%1").arg(m_resultKeptPath[c]);
-    else
-        m_resultWriteProblem[c] = saveSideFile(path, [this, c](QIODevice *dev) {
+    QString why;
+    if (!keepDamagedResult(c, &why)) {
+        m_resultWriteProblem[c] = headercheck::named(tr("已损坏的原文件无法移为%1").arg(m_resultKeptPath[c]), why);
+    } else {
+        const QByteArray bytes = made([this, c](QIODevice *dev) {
             m_groundLayers[c].write(dev);
             writeLayers(dev, c);
             writeExcs(dev, c);
             writeTargets(dev, c);
             writeExplains(dev, c);
-            return true; // a failed write shows in the file's error state
         });
+        const auto write = [&bytes](QIODevice *f) { return safesave::writeWhole(*f, bytes.constData(), bytes.size()); };
+        m_resultWriteProblem[c] = jobfiles::writeFile(path, write, &why) == jobfiles::CopyResult::Copied
+            ? QString()
+            : sideFileProblem(path, why);
+    }
     if (!m_resultWriteProblem[c].isEmpty()) {
         resultWriteFailed(c, path);
         return;

@@ -51,9 +51,9 @@ bool GRDView::writeHeaders(const QList<int> &chans, const QVector<RadarHeader> &
     fileChangesTold(); // the one message of this command names the file
     const QString path = edit.failedPath();
     switch (edit.failure()) {
+    case BlockEdit::Protected:
     case BlockEdit::OpenFailed:
-        prompt::information(nullptr, tr("提示"),
-                            headercheck::withReason(tr(code).arg(path), tr("无法以写入方式打开（%1）").arg(edit.errorString())));
+        prompt::information(nullptr, tr("提示"), headercheck::withReason(tr(code).arg(path), edit.reason()));
         break;
     case BlockEdit::FileShort:
         // A file cut below its header is not grown by writing one.
@@ -61,7 +61,7 @@ bool GRDView::writeHeaders(const QList<int> &chans, const QVector<RadarHeader> &
                             headercheck::withReason(tr(code).arg(path), headercheck::sizeProblem(QFileInfo(path).size())));
         break;
     default:
-        reportUnwrittenFiles(path, headercheck::systemWriteProblem(edit.errorString()), unrestored);
+        reportUnwrittenFiles(path, edit.reason(), unrestored);
         break;
     }
     for (int c : qAsConst(written))
@@ -157,6 +157,15 @@ bool GRDView::setPegRange(int beginPeg, float beginPegAdd, int endPeg, float end
     next.endPegAdd = endPegAdd;
     next.showInter = showInter;
     const QVector<RadarHeader> before = headersNow();
+    const QList<int> changed = stagePegRange(next, fitInterval);
+    if (!changed.isEmpty() && !writeHeaders(changed, before, QT_TR_NOOP("打开数据文件%1失败！- 029")))
+        return false;
+    pegRangeWritten(changed);
+    return true;
+}
+
+QList<int> GRDView::stagePegRange(const PegRange &next, bool fitInterval)
+{
     QList<int> changed;
     for (int c = 0; c < m_chanCount; ++c) {
         RadarHeader &h = m_headers[c];
@@ -172,8 +181,12 @@ bool GRDView::setPegRange(int beginPeg, float beginPegAdd, int endPeg, float end
         if (m_chanOpen[c])
             changed << c;
     }
-    if (!changed.isEmpty() && !writeHeaders(changed, before, QT_TR_NOOP("打开数据文件%1失败！- 029")))
-        return false;
+    return changed;
+}
+
+void GRDView::pegRangeWritten(const QList<int> &changed)
+{
+    const PegRange r = m_headers[0].pegRange();
     for (int c = 0; c < m_chanCount; ++c) {
         if (changed.contains(c)) {
             refreshViewHeader(c);
@@ -181,11 +194,10 @@ bool GRDView::setPegRange(int beginPeg, float beginPegAdd, int endPeg, float end
             // dialogs give their own layer the range first).
             setModified(c);
         }
-        setLayerPegRanges(beginPeg, beginPegAdd, endPeg, endPegAdd, showInter, c);
+        setLayerPegRanges(r.beginPeg, r.beginPegAdd, r.endPeg, r.endPegAdd, r.showInter, c);
         for (Exception *e : qAsConst(m_excs[c]))
             calcExcPos(e, c);
     }
-    return true;
 }
 
 void GRDView::setHorRulerUnit(int unit)

@@ -4,45 +4,44 @@
 
 #include "core/HeaderCheck.h"
 #include "core/Mark.h"
+#include "engine/FileRewrite.h"
 #include "engine/MarkIO.h"
 #include "platform/Prompt.h"
 
 #include <QSet>
 
-bool GRDView::applyMarkEdit(MarkWordEdit &edit, bool clearing)
+bool GRDView::applyMarkEdit(BlockEdit &edit, bool clearing)
 {
     if (edit.isEmpty() || edit.apply())
         return true;
     fileChangesTold(); // the one message of this command names the file
-    QString reason;
+    const QString path = edit.failedPath();
     switch (edit.failure()) {
-    case MarkWordEdit::OpenFailed:
-        reason = tr("无法以写入方式打开（%1）").arg(edit.errorString());
+    case BlockEdit::Protected:
+    case BlockEdit::OpenFailed:
         if (clearing) {
             prompt::information(nullptr, tr("提示"),
-                                headercheck::withReason(tr("打开数据文件%1失败！- 026").arg(edit.failedPath()), reason));
+                                headercheck::withReason(tr("打开数据文件%1失败！- 026").arg(path), edit.reason()));
             return false;
         }
-        break;
-    case MarkWordEdit::FileShort:
-        reason = shortFileReason(edit.shortScan());
-        break;
+        reportUnchangedFile(path, edit.reason());
+        return false;
+    case BlockEdit::FileShort:
+        reportUnchangedFile(path, shortFileReason(edit.shortScan()));
+        return false;
     default:
-        reason = tr("写入出错（%1）").arg(edit.errorString());
         break;
     }
-    if (!edit.unrestoredPath().isEmpty()) {
-        // The channels may now disagree: the marks shown are what the files
-        // hold, and the user is told where.
-        for (int c = 0; c < m_files.size(); ++c)
-            if (m_chanOpen[c])
-                loadMarks(c);
-        prompt::information(nullptr, tr("提示"),
-                            tr("数据文件%1未能改写：%2；数据文件%3中已写入的标记未能恢复，各通道的标记可能不一致！- 106")
-                                .arg(edit.failedPath(), reason, edit.unrestoredPath()));
+    if (edit.unrestored().isEmpty()) {
+        reportUnchangedFile(path, edit.reason());
         return false;
     }
-    reportUnchangedFile(edit.failedPath(), reason);
+    // The channels may now disagree: the marks shown are what the files
+    // hold, and the user is told where.
+    for (int c = 0; c < m_files.size(); ++c)
+        if (m_chanOpen[c])
+            loadMarks(c);
+    reportUnwrittenFiles(path, edit.reason(), edit.unrestored());
     return false;
 }
 
@@ -53,7 +52,8 @@ QString GRDView::shortFileReason(qint64 scan) const
 
 void GRDView::reportUnchangedFile(const QString &path, const QString &reason) const
 {
-    prompt::information(nullptr, tr("提示"), tr("数据文件%1未能改写：%2，各通道保持原样！- 106").arg(path, reason));
+    prompt::information(nullptr, tr("提示"),
+                        headercheck::withReason(tr("数据文件%1未能改写，各通道保持原样！- 106").arg(path), reason));
 }
 
 void GRDView::reportUnwrittenFiles(const QString &path, const QString &reason, const QStringList &unrestored) const
@@ -79,7 +79,7 @@ void GRDView::deleteMarks(const QList<int> &scans)
     ++m_fileEdits; // the views reload what they hold
 
     // The marks leave their lists only once every file has them cleared.
-    MarkWordEdit edit;
+    BlockEdit edit;
     QList<QList<int> > found;
     for (int c = 0; c < m_files.size(); ++c) {
         QList<int> at;
@@ -93,7 +93,7 @@ void GRDView::deleteMarks(const QList<int> &scans)
                 words << list.at(i)->scan();
         }
         found << at;
-        edit.add(filePath(c), scanLen(c), words, 0);
+        edit.addMarkWords(filePath(c), scanLen(c), words, 0);
     }
     if (!applyMarkEdit(edit, true))
         return;

@@ -49,10 +49,13 @@ bool GRDView::writeMark(const Mark *mark)
     ++m_fileEdits; // the views reload what they hold
     if (!mark)
         return false;
-    MarkWordEdit edit;
+    // A pass still reading marks would see the words of an edit put back.
+    for (int c = 0; c < m_files.size(); ++c)
+        finishMarkScan(c);
+    BlockEdit edit;
     for (int c = 0; c < m_files.size(); ++c)
         if (checkedScan(c, mark->scan()))
-            edit.add(filePath(c), scanLen(c), {mark->scan()}, 0x4000);
+            edit.addMarkWords(filePath(c), scanLen(c), {mark->scan()}, 0x4000);
     return applyMarkEdit(edit, false);
 }
 
@@ -66,8 +69,9 @@ void GRDView::clearMark(const Mark *mark, int c)
     ++m_fileEdits; // the views reload what they hold
     if (!mark || !checkedScan(c, mark->scan()))
         return;
-    MarkWordEdit edit;
-    edit.add(filePath(c), scanLen(c), {mark->scan()}, 0);
+    finishMarkScan(c); // a pass still reading would see words put back
+    BlockEdit edit;
+    edit.addMarkWords(filePath(c), scanLen(c), {mark->scan()}, 0);
     applyMarkEdit(edit, true);
 }
 
@@ -118,7 +122,7 @@ void GRDView::addMarks(bool byDistance, int begScan, int endScan, int scansInter
         }
     }
     // Every channel file gets all its marks, or none gets any.
-    MarkWordEdit edit;
+    BlockEdit edit;
     for (int c = 0; c < m_files.size(); ++c) {
         if (!m_chanOpen[c])
             continue;
@@ -128,7 +132,7 @@ void GRDView::addMarks(bool byDistance, int begScan, int endScan, int scansInter
         for (qint64 s = begScan; s <= last; s += step)
             if (s >= 0)
                 scans << s;
-        edit.add(filePath(c), scanLen(c), scans, 0x4000);
+        edit.addMarkWords(filePath(c), scanLen(c), scans, 0x4000);
     }
     if (!applyMarkEdit(edit, false))
         return;

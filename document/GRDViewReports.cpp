@@ -17,7 +17,8 @@
 #include "reports/ReportFormat.h"
 #include "reports/ReportPrint.h"
 #include "reports/ReportOptions.h"
-#include "views/FileUtils.h"
+#include "engine/JobFiles.h"
+#include "core/SafeSave.h"
 #include "views/ViewHost.h"
 
 #include <QCoreApplication>
@@ -424,7 +425,8 @@ void GRDView::exportExcCoor(const QStringList &fileBaseNames)
             bytes += codec->fromUnicode(line);
         }
         QString why;
-        const bool ok = writeWholeFile(paths.at(i), bytes, &why);
+        const auto write = [&](QIODevice *f) { return safesave::writeWhole(*f, bytes.constData(), bytes.size()); };
+        const bool ok = jobfiles::writeFile(paths.at(i), write, &why) == jobfiles::CopyResult::Copied;
         if (ok)
             written << paths.at(i);
         else
@@ -475,7 +477,9 @@ void GRDView::exportExcKml(const QStringList &fileBaseNames)
         }
         text += QStringLiteral("  </Document>\n</kml>");
         QString why;
-        const bool ok = writeWholeFile(paths.at(i), text.toUtf8(), &why);
+        const QByteArray utf8 = text.toUtf8();
+        const auto write = [&](QIODevice *f) { return safesave::writeWhole(*f, utf8.constData(), utf8.size()); };
+        const bool ok = jobfiles::writeFile(paths.at(i), write, &why) == jobfiles::CopyResult::Copied;
         if (ok)
             written << paths.at(i);
         else

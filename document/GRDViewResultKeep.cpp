@@ -6,7 +6,7 @@
 
 #include <QFileInfo>
 
-bool GRDView::keepDamagedResult(int c)
+bool GRDView::keepDamagedResult(int c, QString *reason)
 {
     if (c < 0 || c >= m_files.size() || !m_resultDamaged[c])
         return true;
@@ -22,7 +22,7 @@ bool GRDView::keepDamagedResult(int c)
     for (int attempt = 0; attempt < resultfile::MaxKept; ++attempt) {
         if (kept.isEmpty())
             return false;
-        switch (jobfiles::moveNew(path, kept)) {
+        switch (jobfiles::moveNew(path, kept, reason)) {
         case jobfiles::MoveResult::Moved:
             m_resultKeptPath[c] = kept;
             m_resultDamaged[c] = false;

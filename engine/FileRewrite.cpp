@@ -1,12 +1,16 @@
 #include "FileRewrite.h"
 #include "JobFiles.h"
 #include "TraceIO.h"
+#include "WriteIO.h"
 #include "core/HeaderCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <memory>
+#include <vector>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 FileRewrite::FileRewrite() = default;
@@ -99,65 +103,147 @@ bool copyWithoutTrace(QFile &in, QFile &out, int scanLen, qint64 traces, qint64 
         && copy(traceio::traceOffset(scanLen, scan + 1), bytes * qMax<qint64>(0, traces - scan - 1));
 }
 
-void BlockEdit::add(const QString &path, qint64 offset, const QByteArray &bytes)
+void BlockEdit::add(const QString &path, qint64 offset, const QByteArray &bytes, qint64 scan)
 {
-    m_blocks.append({path, offset, bytes});
+    m_blocks.append({path, offset, bytes, scan, offset + bytes.size()});
 }
+
+void BlockEdit::addMarkWords(const QString &path, int scanLen, const QList<qint64> &scans, quint16 word)
+{
+    const char bytes[2] = {char(word & 0xff), char(word >> 8)};
+    for (qint64 scan : scans) {
+        // A mark word counts only in a trace the file holds whole.
+        const bool valid = scanLen >= 2 && scan >= 0;
+        const qint64 offset = valid ? traceio::traceOffset(scanLen, scan) + 2 : -1;
+        m_blocks.append({path, offset, QByteArray(bytes, 2), scan, valid ? traceio::traceOffset(scanLen, scan + 1) : 0});
+    }
+}
+
+bool BlockEdit::fail(Failure kind, const QString &path, const QString &reason)
+{
+    m_failure = kind;
+    m_failedPath = path;
+    m_reason = reason;
+    return false;
+}
+
+namespace {
+bool readAt(int fd, QByteArray &into, qint64 offset)
+{
+    for (qint64 got = 0; got < into.size();) {
+        const ssize_t n = ::pread(fd, into.data() + got, size_t(into.size() - got), off_t(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += n;
+    }
+    return true;
+}
+} // namespace
 
 bool BlockEdit::apply()
 {
     m_failure = NoFailure;
     m_failedPath.clear();
-    m_error.clear();
+    m_reason.clear();
+    m_shortScan = -1;
     m_unrestored.clear();
-    auto fail = [this](Failure kind, const QString &path, const QString &error) {
-        m_failure = kind;
-        m_failedPath = path;
-        m_error = error;
-        return false;
+
+    // Every file checked and opened, and every block's earlier bytes read,
+    // before the first byte is written.
+    struct Target {
+        QString real;
+        std::unique_ptr<QFile> file;
+        bool written = false;
     };
-    std::vector<std::unique_ptr<QFile>> open;
+    std::vector<Target> targets;
+    std::vector<size_t> targetOf;
     QList<QByteArray> olds;
     for (const Block &b : qAsConst(m_blocks)) {
-        auto f = std::make_unique<QFile>(b.path);
-        if (!f->open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
-            return fail(OpenFailed, b.path, f->errorString());
-        if (b.offset < 0 || f->size() < b.offset + b.bytes.size())
+        const QString real = writeio::resolvedTarget(b.path);
+        size_t t = 0;
+        while (t < targets.size() && targets[t].real != real)
+            ++t;
+        if (t == targets.size()) {
+            // On a read-only file system the open says so itself.
+            struct statvfs fs;
+            const bool readOnlyMount = ::statvfs(QFile::encodeName(real).constData(), &fs) == 0
+                && (fs.f_flag & ST_RDONLY);
+            const QString refused = readOnlyMount ? QString() : writeio::protectedProblem(real);
+            if (!refused.isEmpty())
+                return fail(Protected, b.path, refused);
+            auto f = std::make_unique<QFile>(real);
+            if (!f->open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+                return fail(OpenFailed, b.path, headercheck::openProblem(*f));
+            targets.push_back({real, std::move(f), false});
+        }
+        QFile &f = *targets[t].file;
+        if (b.offset < 0 || f.size() < qMax(b.offset + b.bytes.size(), b.holdsTo)) {
+            m_shortScan = b.scan;
             return fail(FileShort, b.path, QString());
+        }
         QByteArray old(b.bytes.size(), '\0');
-        if (!f->seek(b.offset) || f->read(old.data(), old.size()) != old.size())
-            return fail(WriteFailed, b.path, f->errorString());
+        if (!readAt(f.handle(), old, b.offset))
+            return fail(OpenFailed, b.path, headercheck::writeProblem(errno ? errno : EIO));
         olds << old;
-        open.push_back(std::move(f));
+        targetOf.push_back(t);
     }
-    auto put = [](QFile &f, qint64 offset, const QByteArray &bytes) {
-        return f.seek(offset) && f.write(bytes) == bytes.size() && ::fsync(f.handle()) == 0;
-    };
-    int written = 0;
+
+    // The blocks in order, then every file changed on disk.
+    int written = 0, error = 0;
+    QString failedPath;
     for (; written < m_blocks.size(); ++written) {
         const Block &b = m_blocks.at(written);
-        QFile &f = *open[size_t(written)];
-        if (!put(f, b.offset, b.bytes)) {
-            const QString why = f.error() != QFileDevice::NoError ? f.errorString() : qt_error_string(errno);
-            fail(WriteFailed, b.path, why);
+        Target &t = targets[targetOf[size_t(written)]];
+        t.written = true;
+        error = writeio::pwriteAll(t.file->handle(), b.bytes.constData(), b.bytes.size(), b.offset);
+        if (error) {
+            failedPath = b.path;
+            ++written; // it may have gone out in part
             break;
         }
     }
-    if (m_failure == NoFailure)
+    for (size_t t = 0; !error && t < targets.size(); ++t) {
+        if (targets[t].written && writeio::fsync(targets[t].file->handle()) != 0) {
+            error = errno ? errno : EIO;
+            for (size_t i = 0; i < targetOf.size(); ++i)
+                if (targetOf[i] == t) {
+                    failedPath = m_blocks.at(int(i)).path;
+                    break;
+                }
+        }
+    }
+    if (!error)
         return true;
-    // What went out gets its previous bytes back (the failed file too: its
-    // write may have gone out in part).
-    // A block counts as put back when the file holds its earlier bytes, read
-    // back (a write cut short changed only what it wrote).
-    auto holds = [](QFile &f, qint64 offset, const QByteArray &bytes) {
-        return f.seek(offset) && f.read(bytes.size()) == bytes;
-    };
-    for (int i = qMin(written, m_blocks.size() - 1); i >= 0; --i) {
-        QFile &f = *open[size_t(i)];
-        const Block &b = m_blocks.at(i);
-        put(f, b.offset, olds.at(i));
-        if (!holds(f, b.offset, olds.at(i)))
-            m_unrestored.prepend(b.path);
+    fail(WriteFailed, failedPath, headercheck::writeProblem(error));
+
+    // What went out gets its earlier bytes back, on disk; a file counts as
+    // put back when it holds them, read back (a write cut short changed only
+    // what it wrote, and what it did not change needs no write).
+    std::vector<bool> lost(targets.size(), false), rewritten(targets.size(), false);
+    for (int i = written; i-- > 0;) {
+        const size_t t = targetOf[size_t(i)];
+        const QByteArray &old = olds.at(i);
+        QByteArray now(old.size(), '\0');
+        if (readAt(targets[t].file->handle(), now, m_blocks.at(i).offset) && now == old)
+            continue;
+        rewritten[t] = true;
+        writeio::pwriteAll(targets[t].file->handle(), old.constData(), old.size(), m_blocks.at(i).offset);
+    }
+    for (size_t t = 0; t < targets.size(); ++t)
+        if (rewritten[t] && writeio::fsync(targets[t].file->handle()) != 0)
+            lost[t] = true;
+    for (int i = 0; i < written; ++i) {
+        const size_t t = targetOf[size_t(i)];
+        QByteArray now(olds.at(i).size(), '\0');
+        if (!readAt(targets[t].file->handle(), now, m_blocks.at(i).offset) || now != olds.at(i))
+            lost[t] = true;
+    }
+    for (int i = 0; i < m_blocks.size(); ++i) {
+        const size_t t = targetOf[size_t(i)];
+        if (lost[t] && !m_unrestored.contains(m_blocks.at(i).path))
+            m_unrestored << m_blocks.at(i).path;
     }
     return false;
 }

@@ -56,24 +56,39 @@ private:
 bool copyWithoutTrace(QFile &in, QFile &out, int scanLen, qint64 traces, qint64 scan, QString *failedPath,
                       QString *reason);
 
-// Blocks of bytes written in place into several files as one edit (a
-// header, at the start of each channel file), the way MarkWordEdit writes
-// mark words: every file opens and holds its whole block before anything is
-// written, and a write that fails part way puts back the blocks already
-// written. Nothing is ever written beyond a file's current end.
+// Blocks of bytes written in place into existing files as one edit (the
+// headers of a profile's channel files, the mark words of their traces):
+// every block or none. Every file is checked and opened, and the bytes each
+// block replaces are read, before anything is written; a file the user
+// protected (no write permission) or this user may not write refuses the
+// whole edit. A link is written through: the file it names changes and the
+// link stays. Each file is synced before the edit counts as done; a write or
+// sync that fails puts back (and syncs) the blocks already written. Nothing
+// is ever written beyond a file's current end.
 class BlockEdit {
 public:
-    enum Failure { NoFailure, OpenFailed, FileShort, WriteFailed };
+    enum Failure { NoFailure, Protected, OpenFailed, FileShort, WriteFailed };
 
-    void add(const QString &path, qint64 offset, const QByteArray &bytes);
-    // Writes every block or none; false with failure(), failedPath() and,
-    // for OpenFailed and WriteFailed, the system's errorString().
+    // scan: the trace the block belongs to, told by shortScan() when the
+    // file no longer holds the block (-1 for none).
+    void add(const QString &path, qint64 offset, const QByteArray &bytes, qint64 scan = -1);
+    // Word 1 of each of the scans of a data file of scanLen samples a trace
+    // (its mark word) set to word.
+    void addMarkWords(const QString &path, int scanLen, const QList<qint64> &scans, quint16 word);
+    bool isEmpty() const { return m_blocks.isEmpty(); }
+
+    // Writes every block or none; false with failure(), failedPath() (as
+    // given to add) and reason() (headercheck's texts; empty for FileShort).
     bool apply();
 
     Failure failure() const { return m_failure; }
     QString failedPath() const { return m_failedPath; }
-    QString errorString() const { return m_error; }
-    // After a failed write: the files whose blocks could not be put back.
+    QString reason() const { return m_reason; }
+    // FileShort: the scan of the block the file no longer holds (-1 when the
+    // block had none).
+    qint64 shortScan() const { return m_shortScan; }
+    // After a failed write or sync: the files (as given) whose earlier bytes
+    // could not be put back.
     QStringList unrestored() const { return m_unrestored; }
 
 private:
@@ -81,9 +96,14 @@ private:
         QString path;
         qint64 offset = 0;
         QByteArray bytes;
+        qint64 scan = -1;
+        qint64 holdsTo = 0; // the size the file must have for the block to be its
     };
+    bool fail(Failure kind, const QString &path, const QString &reason);
+
     QList<Block> m_blocks;
     Failure m_failure = NoFailure;
-    QString m_failedPath, m_error;
+    QString m_failedPath, m_reason;
+    qint64 m_shortScan = -1;
     QStringList m_unrestored;
 };

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QVector>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -153,6 +154,11 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
     // A refused write says why (a full disk, a file-size limit).
     const auto writeFailed = [&] {
         res.reason = working.failure();
+        // A write cut short keeps no reason: ending the file meets the system's.
+        if (res.reason.isEmpty())
+            working.finish(&res.reason);
+        if (res.reason.isEmpty())
+            res.reason = headercheck::shortWriteProblem(working.path());
         fail(MergeError::WriteOutput, outPath);
         return res;
     };
@@ -195,10 +201,13 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
             fail(MergeError::OpenInput, inputs.at(i));
             return res;
         }
+        return writeFailed();
+    }
+    if (working.place(jobfiles::WorkingFile::Place::Replace, &res.reason) != jobfiles::CopyResult::Copied) {
+        if (res.reason.isEmpty())
+            res.reason = headercheck::writeProblem(EIO);
         return fail(MergeError::WriteOutput, outPath);
     }
-    if (working.place(jobfiles::WorkingFile::Place::Replace, &res.reason) != jobfiles::CopyResult::Copied)
-        return fail(MergeError::WriteOutput, outPath);
     res.status = Status::Done;
     return res;
 }
@@ -241,28 +250,38 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
                                                       QRegularExpression::escape(fi.fileName()))));
     }
 
-    // Finished pieces wait under their temporary names until the run ends.
-    std::vector<std::unique_ptr<jobfiles::WorkingFile>> written;
+    // The pieces are written as one set, put in place together at the end.
+    // A piece that cannot be begun (a folder in its place, a folder that
+    // refuses it) is named and the run goes on with the next; once a piece
+    // fails part way the set cannot be placed, and every piece not yet
+    // placed is named with that reason.
+    jobfiles::StagedFiles staged;
+    QVector<QString> reasons(pieces.size());
+    QString setFailure;
     qint64 done = 0;
     if (progress)
         progress(0, total);
 
-    for (const SplitPiece &p : pieces) {
-        auto tmp = std::make_unique<jobfiles::WorkingFile>(p.path);
+    for (int k = 0; k < pieces.size() && setFailure.isEmpty(); ++k) {
+        const SplitPiece &p = pieces.at(k);
         QString why;
-        bool ok = tmp->open(&why);
-        if (ok) {
-            RadarHeader h = header;
-            h.setPegRange(pegOfTraces(header, traces, p.first, p.count));
-            ok = h.write(&tmp->file());
+        jobfiles::WorkingFile *piece = staged.stage(p.path, &why);
+        if (!piece) {
+            reasons[k] = why.isEmpty() ? headercheck::writeProblem(EIO) : why;
+            done += p.count;
+            continue;
         }
+        RadarHeader h = header;
+        h.setPegRange(pegOfTraces(header, traces, p.first, p.count));
+        bool ok = h.write(&piece->file());
         // Each piece reads from its own first trace, whatever happened before.
-        ok = ok && traceio::seekTrace(in, scanLen, p.first);
+        bool readFailed = ok && !traceio::seekTrace(in, scanLen, p.first);
+        ok = ok && !readFailed;
         qint64 left = p.count;
         while (ok && left > 0) {
             if (stop.load()) {
                 res.status = Status::Stopped;
-                return res; // the temporary files go with `written` and `tmp`
+                return res; // the staged files go with the set
             }
             const qint64 n = qMin<qint64>(left, buf.size() / traceBytes);
             auto *traceBuf = reinterpret_cast<qint16 *>(buf.data());
@@ -276,38 +295,47 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
                     res.given = traces;
                     return res;
                 }
+                readFailed = true;
                 ok = false;
                 break;
             }
-            ok = traceio::writeTraces(tmp->file(), traceBuf, scanLen, n);
+            ok = traceio::writeTraces(piece->file(), traceBuf, scanLen, n);
             left -= n;
             done += n;
             if (progress)
                 progress(done, total);
         }
-        const bool readFailed = ok == false && in.error() != QFileDevice::NoError;
         if (ok)
-            ok = tmp->finish(&why);
-        else if (why.isEmpty())
-            why = tmp->failure();
-        if (!ok) {
-            done += left;
-            res.failedPieces << p.path;
-            res.failedReasons << (why.isEmpty() && readFailed ? headercheck::readProblem(in) : why);
             continue;
-        }
-        written.push_back(std::move(tmp));
+        if (readFailed)
+            why = headercheck::readProblem(in);
+        if (why.isEmpty())
+            why = piece->failure();
+        // A write cut short keeps no reason: ending the file meets the system's.
+        if (why.isEmpty())
+            piece->finish(&why);
+        if (why.isEmpty())
+            why = headercheck::shortWriteProblem(piece->path());
+        reasons[k] = why;
+        setFailure = why;
+        done += left;
     }
     if (stop.load()) {
         res.status = Status::Stopped;
         return res;
     }
-    for (auto &w : written) {
-        QString why;
-        if (w->place(jobfiles::WorkingFile::Place::Replace, &why) != jobfiles::CopyResult::Copied) {
-            res.failedPieces << w->target();
-            res.failedReasons << why;
-        }
+    if (setFailure.isEmpty()) {
+        QString failed, why;
+        if (!staged.commit(&failed, &why))
+            setFailure = why.isEmpty() ? headercheck::writeProblem(EIO) : why;
+    } else {
+        staged.discard();
+    }
+    for (int k = 0; k < pieces.size(); ++k) {
+        if (reasons.at(k).isEmpty() && setFailure.isEmpty())
+            continue;
+        res.failedPieces << pieces.at(k).path;
+        res.failedReasons << (reasons.at(k).isEmpty() ? setFailure : reasons.at(k));
     }
     if (!res.failedPieces.isEmpty()) {
         res.error = SplitError::CreatePiece;

@@ -59,7 +59,7 @@ enum class SplitError {
     OpenInput,   // the input cannot be read or has no valid header
     InputIsPiece,// a piece names the input; nothing is written (path)
     BadRange,    // a piece is empty or reaches beyond the input; nothing is written
-    CreatePiece, // some pieces could not be written (failedPieces)
+    CreatePiece, // some pieces were not put in place (failedPieces, failedReasons)
     InputShort,  // the input ended before the traces it held when opened (have, given); nothing is written
 };
 
@@ -74,9 +74,11 @@ struct SplitResult {
 
 // Writes each piece: the input's header (modification time stamped now, the
 // chainage that of the piece's first and last trace in the input), then its
-// traces. A piece that fails is reported and the others are still
-// written; a stop, or an input that ends before its traces, removes every
-// piece of the run.
+// traces. The pieces are put in place together once all are written. A
+// piece that cannot be begun is named and the others are still written; a
+// write that fails part way (a full disk) leaves every piece unplaced, each
+// named with that reason; a stop, or an input that ends before its traces,
+// removes every piece of the run. Every failed piece has its reason.
 SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, const std::atomic_bool &stop,
                       const Progress &progress = {});
 

@@ -8,7 +8,8 @@
 #include "platform/Prompt.h"
 #include "reports/LayerReportOpt.h"
 #include "reports/ReportFormat.h"
-#include "views/FileUtils.h"
+#include "engine/JobFiles.h"
+#include "core/SafeSave.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -831,7 +832,8 @@ void LayerReportDialog::on_pushButton_export_clicked()
         text += QString::asprintf("%d,%d,%d,%d,%d\n", s.beginScan, s.endScan, s.errorN, s.errorP, s.designThick)
                     .toLatin1();
     QString why;
-    if (!writeWholeFile(path, text, &why)) {
+    const auto write = [&](QIODevice *f) { return safesave::writeWhole(*f, text.constData(), text.size()); };
+    if (jobfiles::writeFile(path, write, &why) != jobfiles::CopyResult::Copied) {
         notice(headercheck::withReason(tr("导出分段设计值文件") + path + tr("失败！"), why));
         return;
     }

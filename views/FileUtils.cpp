@@ -1,12 +1,9 @@
 #include "FileUtils.h"
 
-#include "core/HeaderCheck.h"
-#include "core/SafeSave.h"
-#include "engine/JobFiles.h"
+#include "engine/WriteIO.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QStorageInfo>
 
 void listFilesBySuffix(const QString &folder, QList<QFileInfo> &out, const QStringList &suffixes)
@@ -108,9 +105,9 @@ bool removeEntry(const QFileInfo &fi, QString *failedPath)
     const QString path = fi.absoluteFilePath();
     bool ok;
     if (fi.isSymLink() || !fi.isDir())
-        ok = QFile::remove(path);
+        ok = writeio::unlink(path) == 0;
     else
-        ok = clearEntries(path, failedPath) && QDir().rmdir(path);
+        ok = clearEntries(path, failedPath) && writeio::rmdir(path) == 0;
     if (!ok && failedPath && failedPath->isEmpty())
         *failedPath = path;
     return ok;
@@ -125,11 +122,4 @@ bool clearDir(const QString &folder, QString *failedPath)
     if (folder.isEmpty() || !fi.exists() || !fi.isDir())
         return false;
     return clearEntries(fi.absoluteFilePath(), failedPath);
-}
-
-bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *reason)
-{
-    return jobfiles::writeFile(
-               path, [&](QIODevice *f) { return safesave::writeWhole(*f, bytes.constData(), bytes.size()); }, reason)
-           == jobfiles::CopyResult::Copied;
 }

@@ -31,9 +31,3 @@ quint64 dirSize(const QString &folder);
 // exist or an entry cannot be removed; the walk stops at that entry and its
 // path goes to failedPath.
 bool clearDir(const QString &folder, QString *failedPath = nullptr);
-
-// Writes bytes as the whole content of path (text mode: the platform's line
-// ends): into a temporary file that replaces path only when complete, so a
-// failure leaves an older file untouched. False when anything fails, with why
-// in reason when given.
-bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *reason = nullptr);

@@ -826,10 +826,6 @@
         <translation>the damaged file could not be moved to %1</translation>
     </message>
     <message>
-        <source>无法删除原有的结果文件（%1）</source>
-        <translation>the old result file cannot be removed (%1)</translation>
-    </message>
-    <message>
         <source>、</source>
         <translation>, </translation>
     </message>
@@ -850,12 +846,8 @@
         <translation>The processing history could not be read; the result %1 carries no processing history! - 100</translation>
     </message>
     <message>
-        <source>数据文件%1未能改写：%2，各通道保持原样！- 106</source>
-        <translation>Data file %1 could not be changed: %2; every channel stays as it was! - 106</translation>
-    </message>
-    <message>
-        <source>数据文件%1未能改写：%2；数据文件%3中已写入的标记未能恢复，各通道的标记可能不一致！- 106</source>
-        <translation>Data file %1 could not be changed: %2; the marks already written to data file %3 could not be put back, so the channels' marks may differ! - 106</translation>
+        <source>数据文件%1未能改写，各通道保持原样！- 106</source>
+        <translation>Data file %1 could not be changed; every channel stays as it was! - 106</translation>
     </message>
     <message>
         <source>数据文件%1未能改写，各通道保持原样！- 118</source>
@@ -864,14 +856,6 @@
     <message>
         <source>数据文件%1未能改写；数据文件%2已改写且未能恢复原样，各通道已不一致！- 119</source>
         <translation>Data file %1 could not be changed; data file %2 was changed and could not be put back, so the channels now differ! - 119</translation>
-    </message>
-    <message>
-        <source>无法以写入方式打开（%1）</source>
-        <translation>it cannot be opened for writing (%1)</translation>
-    </message>
-    <message>
-        <source>写入出错（%1）</source>
-        <translation>a write failed (%1)</translation>
     </message>
     <message>
         <source>文件比打开时短，已没有第%1道</source>

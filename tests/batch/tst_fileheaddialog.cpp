@@ -5,7 +5,10 @@
 
 #include "batch/FileHeadDialog.h"
 #include "core/RadarHeader.h"
+#include "engine/WriteIO.h"
 #include "shell/MainWindow.h"
+
+#include <cerrno>
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -509,6 +512,53 @@ private slots:
             QCOMPARE(file(1), before2);
         QCOMPARE(doc->header(0)->explain(), note1);
         QCOMPARE(doc->header(1)->explain(), note1);
+    }
+
+    // The chainage, the other fields and the chainage ruler are one edit:
+    // a write or sync of the second channel that fails leaves the first
+    // channel's chainage on disk as it was.
+    void chainageAndFieldsAreOneEdit_data()
+    {
+        QTest::addColumn<int>("call");
+        QTest::addColumn<int>("nth");
+        QTest::newRow("second write fails") << int(writeio::Call::Write) << 2;
+        QTest::newRow("second sync fails") << int(writeio::Call::Sync) << 2;
+    }
+    void chainageAndFieldsAreOneEdit()
+    {
+        QFETCH(int, call);
+        QFETCH(int, nth);
+        open();
+        const QByteArray before1 = file(0), before2 = file(1);
+        const PegRange peg = doc->header(0)->pegRange();
+        Answers ans;
+        FileHeadDialog d;
+        d.setGrdView(doc.get());
+        child<QDoubleSpinBox>(d, "doubleSpinBox_endpegadd")->setValue(40);
+        child<QTextEdit>(d, "textEdit_explain")->setPlainText("first");
+        writeio::setFault({writeio::Call(call), nth, ENOSPC, false});
+        child<QPushButton>(d, "pushButton_save")->click();
+        const bool met = writeio::faultMet();
+        writeio::clearFault();
+        QVERIFY(met);
+        QCOMPARE(ans.messages,
+                 QStringList{QString("数据文件%1未能改写，各通道保持原样！- 118\n磁盘已满").arg(paths.at(1))});
+        QVERIFY(d.result() != int(QDialog::Accepted));
+        QCOMPARE(file(0), before1);
+        QCOMPARE(file(1), before2);
+        QVERIFY(doc->header(0)->pegRange() == peg);
+        QVERIFY(doc->header(1)->pegRange() == peg);
+
+        // Saved again with room, both files take the range and the note.
+        child<QPushButton>(d, "pushButton_save")->click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        for (int c = 0; c < 2; ++c) {
+            RadarHeader h;
+            QFile f(paths.at(c));
+            QVERIFY(f.open(QIODevice::ReadOnly) && h.read(&f));
+            QCOMPARE(h.pegRange().endPegAdd, 40.f);
+            QCOMPARE(h.horRulerUnit(), 9);
+        }
     }
 
     void chainageCheckUsesFirstChannel()

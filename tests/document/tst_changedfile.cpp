@@ -573,6 +573,7 @@ private slots:
             if (!locked->isValid())
                 QSKIP("the folder cannot be made read-only here");
         }
+        const QString refusal = locked ? locked->refusal() : QString();
         doc->close();
         doc->close(); // told once
         locked.reset();
@@ -593,8 +594,8 @@ private slots:
             if (gone.contains("A"))
                 QCOMPARE(lines[1], ra + "：数据文件" + a + "已不存在（已被删除、移走或无法访问）");
             else
-                QVERIFY(lines[1].startsWith(ra + "：无法以写入方式打开（"));
-            QVERIFY(lines[2].startsWith(rb + "：无法以写入方式打开（"));
+                QCOMPARE(lines[1], ra + "：" + refusal);
+            QCOMPARE(lines[2], rb + "：" + refusal);
             if (putBack) {
                 auto again = openDoc(files);
                 QCOMPARE(again->excCount(0), 1);

@@ -356,8 +356,8 @@ private slots:
             doc->saveResults();
             doc->saveResults();
             QCOMPARE(msgs.texts, (QStringList{damagedText(path, path + ".damaged"),
-                                              QString("保存结果文件%1失败！- 059\n已损坏的原文件无法移为%1.damaged")
-                                                  .arg(path)}));
+                                              QString("保存结果文件%1失败！- 059\n已损坏的原文件无法移为%1.damaged：%2")
+                                                  .arg(path, readOnly.refusal())}));
             QCOMPARE(readAll(path), damaged);
             QVERIFY(doc->isModified(0));
         }

@@ -341,6 +341,50 @@ private slots:
         QCOMPARE(merged.mid(996), whole.mid(996));
     }
 
+    // A split that runs out of room part way names every piece with the
+    // reason, and puts none in place: earlier pieces stay as they were.
+    void split_data()
+    {
+        QTest::addColumn<qint64>("room");
+        // Pieces of 5, 100 and 5 traces: 3584, 52224 and 3584 bytes.
+        QTest::newRow("first piece") << qint64(2000);
+        QTest::newRow("second piece") << qint64(20000);
+    }
+    void split()
+    {
+        QFETCH(qint64, room);
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        const QString in = profile(disk, "in.grd", 300, 256); // 512 bytes a trace
+        QVERIFY(QDir().mkpath(disk.filePath("out")));
+        QList<filetools::SplitPiece> pieces;
+        const int counts[] = {5, 100, 5};
+        for (int i = 0; i < 3; ++i)
+            pieces.append({disk.filePath(QString("out/in-%1.grd").arg(i + 1)), i * 100, counts[i]});
+        const QByteArray earlier("an earlier piece");
+        writeFile(pieces.at(0).path, earlier);
+
+        const QVariantMap r = disk.run(room, [&] {
+            std::atomic_bool stop{false};
+            const filetools::SplitResult res = filetools::splitFile(in, pieces, stop);
+            return QVariantMap{{"failed", res.status == filetools::Status::Failed},
+                               {"createPiece", res.error == filetools::SplitError::CreatePiece},
+                               {"pieces", res.failedPieces},
+                               {"reasons", res.failedReasons}};
+        });
+        QVERIFY(ranToEnd(r));
+        QVERIFY(r["failed"].toBool());
+        QVERIFY(r["createPiece"].toBool());
+        QStringList all;
+        for (const filetools::SplitPiece &p : pieces)
+            all << p.path;
+        QCOMPARE(r["pieces"].toStringList(), all);
+        QCOMPARE(r["reasons"].toStringList(), (QStringList{disk.shortageReason(), disk.shortageReason(), disk.shortageReason()}));
+        QCOMPARE(readAll(pieces.at(0).path), earlier);
+        QCOMPARE(entriesOf(disk.filePath("out")), QStringList{"in-1.grd"});
+    }
+
     // A processing step whose output fits in the write buffer: the final flush fails.
     void stepOutput()
     {

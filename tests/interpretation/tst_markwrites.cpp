@@ -1,6 +1,7 @@
 #include "support/ReadOnlyFolder.h"
 #include "support/TestRegistry.h"
 
+#include "core/HeaderCheck.h"
 #include "core/Mark.h"
 #include "document/DocTestSupport.h"
 #include "MarkEditorForm.h"
@@ -12,6 +13,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QtTest>
+
+#include <cerrno>
 
 
 using namespace doctest;
@@ -47,6 +50,19 @@ QList<int> scansOf(const QList<Mark *> &marks)
 
 enum Command { Mark1, Insert, ByInterval, ByDistance, Delete, DeleteAll };
 enum Failure { NoFailure, ReadOnly, CutShort, SecondWriteFails };
+} // namespace
+
+namespace {
+// Why an in-place edit refuses a file of a read-only folder: a read-only
+// file system says so when the file is opened; a file without write
+// permission is one the user protected.
+QString refusalOf(const QString &path)
+{
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadWrite) && probe.errorString() == qt_error_string(EROFS))
+        return headercheck::openProblem(probe);
+    return headercheck::writeProblem(EACCES);
+}
 } // namespace
 
 class TestMarkWrites : public QObject {
@@ -167,8 +183,7 @@ private slots:
             QVERIFY2(messages.count(code) == 1 && messages.count(second) == 1, qPrintable(text));
             // A file that cannot be written says why, removing marks as adding them.
             if (failure == ReadOnly)
-                QVERIFY2(text.contains(QString::fromUtf8(clearing ? "- 026\n无法以写入方式打开（" : "：无法以写入方式打开（")),
-                         qPrintable(text));
+                QVERIFY2(text.endsWith(code + QLatin1Char('\n') + refusalOf(second)), qPrintable(text));
             QCOMPARE(readAll(files.at(0).absoluteFilePath()), before1);
             QCOMPARE(readAll(second), before2); // put back, and never grown
         }

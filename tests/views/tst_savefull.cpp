@@ -4,7 +4,7 @@
 
 #include "platform/Prompt.h"
 #include "views/ColorBarDialog.h"
-#include "views/FileUtils.h"
+#include "engine/JobFiles.h"
 #include "views/QColorPalette.h"
 
 #include <QFile>
@@ -62,10 +62,15 @@ private slots:
         const QByteArray good = "01-空洞,1.0,2.0,0.00\n";
         writeBytes(path, good);
         const QVariantMap r = disk.run(0, [&] {
-            return QVariantMap{{"ok", writeWholeFile(path, QByteArray(5000, 'x'))}, {"entries", disk.entries()}};
+            const QByteArray bytes(5000, 'x');
+            const auto write = [&](QIODevice *f) { return f->write(bytes) == bytes.size(); };
+            QString why;
+            const bool ok = jobfiles::writeFile(path, write, &why) == jobfiles::CopyResult::Copied;
+            return QVariantMap{{"ok", ok}, {"why", why}, {"entries", disk.entries()}};
         });
         QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
         QVERIFY(!r["ok"].toBool());
+        QCOMPARE(r["why"].toString(), disk.shortageReason());
         QCOMPARE(r["entries"].toStringList(), QStringList{"list.csv"});
         QCOMPARE(readAll(path), good);
     }

@@ -11,6 +11,10 @@
 
 #include <QCursor>
 #include <QSignalSpy>
+#include "core/HeaderCheck.h"
+
+#include <cerrno>
+
 #include <QtTest>
 
 namespace {
@@ -56,6 +60,19 @@ public:
     QList<QPair<int, int>> cutRanges;
     QList<GRDView *> marked;
 };
+} // namespace
+
+namespace {
+// Why an in-place edit refuses a file of a read-only folder: a read-only
+// file system says so when the file is opened; a file without write
+// permission is one the user protected.
+QString refusalOf(const QString &path)
+{
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadWrite) && probe.errorString() == qt_error_string(EROFS))
+        return headercheck::openProblem(probe);
+    return headercheck::writeProblem(EACCES);
+}
 } // namespace
 
 class TestWaveViewTools : public QObject {
@@ -323,9 +340,8 @@ private slots:
         input::press(&p.v, Profile::at(250.5, 40));
         QCOMPARE(p.f.doc.markCount(0), 0);
         QCOMPARE(texts.size(), 1);
-        QVERIFY2(texts.first().endsWith(QLatin1String("- 106"))
-                     && texts.first().contains(p.f.files.first().absoluteFilePath()),
-                 qPrintable(texts.first()));
+        QCOMPARE(texts.first(), QString("数据文件%1未能改写，各通道保持原样！- 106\n%2")
+                                    .arg(p.f.files.first().absoluteFilePath(), refusalOf(p.f.files.first().absoluteFilePath())));
         QCOMPARE(readAll(p.f.files.first().absoluteFilePath()), before);
     }
 };
