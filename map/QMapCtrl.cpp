@@ -4,7 +4,6 @@
 #include "MapGeodesy.h"
 #include "core/SafeSave.h"
 #include "engine/JobFiles.h"
-#include "engine/MadeFolders.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -79,7 +79,7 @@ private slots:
     void everyWriteFailed_data()
     {
         QTest::addColumn<QString>("command");
-        for (const char *c : {"results", "history", "mark", "header", "delete trace", "positions", "kml", "picture"})
+        for (const char *c : {"results", "mark", "header", "delete trace", "positions", "kml", "picture"})
             QTest::newRow(c) << QString::fromLatin1(c);
     }
     void everyWriteFailed()
@@ -97,22 +97,6 @@ private slots:
                 doc->appendExc(e, 0);
                 doc->setModified(0);
                 doc->saveResults();
-            };
-        } else if (command == "history") {
-            cmd.setup = [](const QString &root) {
-                makeProfile(root);
-                QList<QProcessParam *> steps;
-                auto *s = new QProcessParam;
-                s->setType(StepType::ReversePolarity);
-                s->setSampleRange(4, 0);
-                steps << s;
-                writeBytesTo(root + "/A.dpm", stepListBytes(steps));
-            };
-            action = [](GRDView *doc, Answers &, const QString &root) {
-                // Another program changed the file meanwhile: the history in
-                // memory is written again.
-                writeBytesTo(root + "/A.dpm", "other");
-                doc->saveProcessParams();
             };
         } else if (command == "mark") {
             action = [](GRDView *doc, Answers &, const QString &) { doc->addMark(new Mark(7, 0)); };

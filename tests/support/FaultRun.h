@@ -205,8 +205,12 @@ inline QString runAll(const Command &cmd, Tally *tally)
                 problems << at + "the result differs from the unfaulted run's without a fault: " + describe(ref, after);
                 continue;
             }
-            const bool oneMessage = messages.size() == 1 && namesAFile(messages.first(), cmd.names)
-                                    && hasReason(messages.first());
+            // Notices the unfaulted run shows too (shown before anything is
+            // written) do not count.
+            QStringList told = messages;
+            for (const QString &m : refMessages)
+                told.removeOne(m);
+            const bool oneMessage = told.size() == 1 && namesAFile(told.first(), cmd.names) && hasReason(told.first());
             if (after == before) {
                 ++tally->refused;
                 if (!oneMessage)
