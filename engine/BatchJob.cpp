@@ -93,7 +93,7 @@ bool keepsTracesApart(qint32 type)
 // file into a new file.
 bool copyLeadingTraces(const QString &from, const QString &to, qint64 traces, QString *reason)
 {
-    QFile in(from), out(to);
+    QFile in(from);
     RadarHeader h;
     if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.hasUsableHeader(in.size()) || !in.seek(0)) {
         *reason = headercheck::fileProblem(from);
@@ -101,25 +101,26 @@ bool copyLeadingTraces(const QString &from, const QString &to, qint64 traces, QS
     }
     const qint64 all = h.scanCount(in.size());
     const qint64 n = traces < 0 ? all : qMin(all, traces);
-    qint64 left = RadarHeader::Size + n * 2 * qint64(h.scanLen());
-    const auto writeFailed = [&] {
-        *reason = headercheck::writeProblem(out);
-        return false;
-    };
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return writeFailed();
-    QByteArray buf;
-    while (left > 0) {
-        buf = in.read(qMin<qint64>(left, 1 << 20));
-        if (buf.isEmpty()) {
-            *reason = headercheck::readProblem(in);
-            return false;
+    QString readWhy;
+    const auto copy = [&](QIODevice *out) {
+        qint64 left = RadarHeader::Size + n * 2 * qint64(h.scanLen());
+        while (left > 0) {
+            const QByteArray buf = in.read(qMin<qint64>(left, 1 << 20));
+            if (buf.isEmpty()) {
+                readWhy = headercheck::readProblem(in);
+                return false;
+            }
+            if (out->write(buf) != buf.size())
+                return false;
+            left -= buf.size();
         }
-        if (!safesave::writeWhole(out, buf.constData(), buf.size()))
-            return writeFailed();
-        left -= buf.size();
-    }
-    return out.flush() || writeFailed();
+        return true;
+    };
+    if (jobfiles::writeFile(to, copy, reason) == jobfiles::CopyResult::Copied)
+        return true;
+    if (!readWhy.isEmpty())
+        *reason = readWhy;
+    return false;
 }
 
 // Largest and smallest gap between consecutive marks of a data file; both

@@ -159,7 +159,7 @@ bool FileProcessThread::openFiles(QFile &in, QFile &out, RadarHeader &header)
     // The output must be a file of its own: processing never writes its input.
     const QString inPath = QFileInfo(in.fileName()).canonicalFilePath();
     if (!out.exists() || QFileInfo(out.fileName()).canonicalFilePath() == inPath
-        || !out.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !out.seek(RadarHeader::Size)) {
+        || !jobfiles::openWorkingFile(out) || !out.seek(RadarHeader::Size)) {
         const QString message = outputFailure(out); // before closing clears the error
         out.close();
         in.close();

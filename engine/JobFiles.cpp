@@ -250,6 +250,24 @@ bool openWriterTemporary(QFile &file, const QString &target)
     return false;
 }
 
+bool openWorkingFile(QFile &file, QString *reason)
+{
+    const QFileInfo fi(file.fileName());
+    const QRegularExpressionMatch m = writerTail().match(fi.fileName());
+    const bool ours = m.hasMatch() && m.captured(2) == hostPart()
+                      && m.captured(3).toLongLong() == QCoreApplication::applicationPid() && !fi.isSymLink();
+    if (!ours) {
+        if (reason)
+            *reason = headercheck::writeProblem(EPERM);
+        return false;
+    }
+    if (file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        return true;
+    if (reason)
+        *reason = headercheck::writeProblem(file);
+    return false;
+}
+
 QString writerTemporaryPattern(const QString &namePattern)
 {
     return QStringLiteral("\\.(?:%1)\\.%2\\.\\d{1,10}\\.[0-9a-f]{8}\\.part").arg(namePattern, QLatin1String(HostPattern));

@@ -100,6 +100,11 @@ QString writerTemporaryPath(const QString &target);
 // Creates a new temporary file of target exclusively and opens it; false
 // when the folder refuses it.
 bool openWriterTemporary(QFile &file, const QString &target);
+// Opens file, an existing working file of this process (a name of the form
+// above), for writing where it stands (ReadWrite, unbuffered: its writer
+// writes through WriteIO). Any other name is refused: outputs are written
+// only under their working names. False with reason.
+bool openWorkingFile(QFile &file, QString *reason = nullptr);
 // Whole-name pattern of writers' temporary files of the names matching
 // namePattern (a regular expression without anchors).
 QString writerTemporaryPattern(const QString &namePattern);

@@ -104,7 +104,7 @@ void FileProcessThread::createProject()
     }
     prj.discard();
     for (const QString &copy : qAsConst(copies))
-        QFile::remove(copy);
+        jobfiles::removeFile(copy);
     made.removeEmpty();
     // One message: what failed, then that no project was made.
     emit showProcessAlarm(failure + QLatin1Char('\n') + tr("项目%1未创建，本次拷贝的文件均已删除！").arg(m_projectPath));

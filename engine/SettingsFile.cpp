@@ -202,6 +202,12 @@ SettingsFile::~SettingsFile()
     sync();
 }
 
+void SettingsFile::revert()
+{
+    m_changes.clear();
+    m_values = read(m_path);
+}
+
 QString SettingsFile::programFile()
 {
     // Asked of QSettings, so that its path (and any path set for it) holds;

@@ -47,6 +47,8 @@ public:
     // be saved or the file is saved; false, with why in reason, when the
     // old file stays. The changes stay pending after a failure.
     bool sync(QString *reason = nullptr);
+    // Drops the changes not yet saved and reads the file again.
+    void revert();
     // Why the last save failed; empty after a successful one.
     const QString &error() const { return m_error; }
 

@@ -2,7 +2,11 @@
 #include "JobRecorder.h"
 #include "engine/AmplitudeExport.h"
 #include "engine/FileTools.h"
+#include "batch/ProcessFlowFile.h"
 #include "engine/JobFiles.h"
+#include "engine/SettingsFile.h"
+#include "platform/office/QWord.h"
+#include "platform/xlsx/XlsxDocument.h"
 #include "support/FaultRun.h"
 #include "support/ProfileWriter.h"
 #include "support/TestRegistry.h"
@@ -62,7 +66,8 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         for (const char *c : {"amplitude export", "profile pictures", "project creation", "import", "field file",
-                              "split", "merge", "step", "batch", "one-click"})
+                              "split", "merge", "step", "batch", "one-click", "workbook", "report document",
+                              "flow file", "settings"})
             QTest::newRow(c) << QString::fromLatin1(c);
     }
     void everyWriteFailed()
@@ -218,6 +223,62 @@ private slots:
             cmd.names = QStringList{"a.grd", "b.grd", "a-B00", "b-B00", ".idx"};
             // An output whose history or index could not be saved stays, told (074, 054).
             cmd.partsMayStay = true;
+        } else if (command == "workbook") {
+            cmd.setup = [](const QString &root) { writeBytes(root + "/t.xlsx", "an earlier workbook"); };
+            cmd.run = [](const QString &root) {
+                QXlsx::Document doc;
+                for (int r = 1; r <= 200; ++r)
+                    for (int c = 1; c <= 6; ++c)
+                        doc.write(r, c, r * 10 + c);
+                if (doc.saveAs(root + "/t.xlsx"))
+                    return QStringList();
+                return QStringList{root + "/t.xlsx\n" + doc.errorString()};
+            };
+            cmd.names = QStringList{"t.xlsx"};
+        } else if (command == "report document") {
+            const QString templ = qEnvironmentVariable("MIRDALE_SOURCE_DIR")
+                                  + QStringLiteral("/resources/template/en/AnomalyReportTemplate.dotx");
+            if (!QFileInfo::exists(templ))
+                QFAIL("no report template (MIRDALE_SOURCE_DIR must name the source tree)");
+            cmd.setup = [](const QString &root) { writeBytes(root + "/r.docx", "an earlier report"); };
+            cmd.run = [templ](const QString &root) {
+                QWord word;
+                if (!word.createDocument(root + "/r.docx", templ))
+                    return QStringList{root + "/r.docx\n" + word.lastError()};
+                word.typeText(u8("检测结果"));
+                const bool saved = word.saveAs();
+                const QString why = word.lastError();
+                word.close();
+                return saved ? QStringList() : QStringList{root + "/r.docx\n" + why};
+            };
+            cmd.names = QStringList{"r.docx"};
+        } else if (command == "flow file") {
+            cmd.setup = [](const QString &root) { writeBytes(root + "/flow.bpm", "an earlier flow"); };
+            cmd.run = [](const QString &root) {
+                QList<QProcessParam *> steps{reversePolarity(), reversePolarity()};
+                QString why;
+                const bool ok = flowfile::write(root + "/flow.bpm", steps, &why);
+                qDeleteAll(steps);
+                return ok ? QStringList() : QStringList{root + "/flow.bpm\n" + why};
+            };
+            cmd.names = QStringList{"flow.bpm"};
+        } else if (command == "settings") {
+            cmd.setup = [](const QString &root) {
+                jobfiles::SettingsFile s(root + "/app.conf");
+                for (int i = 0; i < 40; ++i)
+                    s.setValue(QStringLiteral("recent/%1").arg(i), root + QStringLiteral("/数据/%1.grd").arg(i));
+                s.sync();
+            };
+            cmd.run = [](const QString &root) {
+                jobfiles::SettingsFile s(root + "/app.conf");
+                s.setValue("viewOrientation", 1);
+                s.setValue("recentPath", root + u8("/新路径"));
+                QString why;
+                const bool ok = s.sync(&why);
+                s.revert(); // no second try as the object goes
+                return ok ? QStringList() : QStringList{root + "/app.conf\n" + why};
+            };
+            cmd.names = QStringList{"app.conf"};
         } else {
             QFAIL("unknown command");
         }
