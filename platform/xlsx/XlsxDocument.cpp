@@ -365,15 +365,18 @@ bool Document::saveAs(const QString &fileName) const
         d->error = headercheck::writeProblem(ENOENT);
         return false;
     }
-    // Written as a working file by the library (by its name), put in place once whole.
-    jobfiles::WorkingFile work(target.absoluteFilePath());
+    // The library writes the package by name into a working file of its
+    // own, which is never placed: once it is checked whole, its bytes are
+    // written through the one writer into the target's working file, synced
+    // and put in place.
+    jobfiles::WorkingFile scratch(target.absoluteFilePath());
     QString why;
-    if (!work.open(&why)) {
+    if (!scratch.open(&why)) {
         d->error = why;
         return false;
     }
-    work.file().close();
-    const QString tmp = work.path();
+    scratch.file().close();
+    const QString tmp = scratch.path();
     const QByteArray tmpName = QFile::encodeName(tmp);
 
     lxw_workbook *wb = workbook_new(tmpName.constData());
@@ -393,13 +396,23 @@ bool Document::saveAs(const QString &fileName) const
                                             : headercheck::systemWriteProblem(QStringLiteral("cannot write the cells"));
         return false;
     }
-    // The writer may not see every failed write (a full disk): the package
-    // replaces the target only when it is whole.
+    // The writer may not see every failed write (a full disk): only a whole
+    // package goes on.
     if (!safesave::zipComplete(tmp) || !partsWellFormed(tmpName)) {
         d->error = closeErrno ? headercheck::writeProblem(closeErrno) : headercheck::shortWriteProblem(tmp);
         return false;
     }
-    if (work.place(jobfiles::WorkingFile::Place::Replace, &why) != jobfiles::CopyResult::Copied) {
+    QFile package(tmp);
+    if (!package.open(QIODevice::ReadOnly)) {
+        d->error = headercheck::readProblem(package);
+        return false;
+    }
+    const QByteArray bytes = package.readAll();
+    package.close();
+    scratch.discard();
+    if (jobfiles::writeFile(
+            target.absoluteFilePath(), [&](QIODevice *dev) { return dev->write(bytes) == bytes.size(); }, &why)
+        != jobfiles::CopyResult::Copied) {
         d->error = why;
         return false;
     }

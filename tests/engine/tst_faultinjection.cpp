@@ -246,10 +246,8 @@ private slots:
                 if (!word.createDocument(root + "/r.docx", templ))
                     return QStringList{root + "/r.docx\n" + word.lastError()};
                 word.typeText(u8("检测结果"));
-                const bool saved = word.saveAs();
-                const QString why = word.lastError();
-                word.close();
-                return saved ? QStringList() : QStringList{root + "/r.docx\n" + why};
+                // Saved as the report writer saves it: by closing.
+                return word.close() ? QStringList() : QStringList{root + "/r.docx\n" + word.lastError()};
             };
             cmd.names = QStringList{"r.docx"};
         } else if (command == "flow file") {

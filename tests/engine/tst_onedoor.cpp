@@ -65,8 +65,8 @@ const std::vector<Exception> &exceptions()
 {
     static const std::vector<Exception> list{
         {"platform/xlsx/XlsxDocument.cpp", "library writes by name",
-         "the workbook library writes its package into a working file by that file's name; the package is "
-         "checked whole (zip directory and every part) before the working file is synced and placed"},
+         "the workbook library writes its package by name into a scratch working file that is never placed; "
+         "the package is checked whole and its bytes are written through the one writer"},
     };
     return list;
 }
