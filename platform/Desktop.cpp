@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMutex>
 #include <QPointer>
 #include <QThread>
@@ -218,6 +219,10 @@ void openLocalFile(const QString &path, Answer answer)
             answer(taken);
     } else if (late) {
         late(path, std::move(answer));
+    } else if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        // An offscreen session has no desktop: nothing is started.
+        if (answer)
+            answer(false);
     } else {
         launch(path, answer);
     }

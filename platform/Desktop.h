@@ -44,8 +44,8 @@ LateOpener setLateOpener(LateOpener opener);
 LateOpener desktopOpener();
 
 // Hands a local file to the desktop; answer (may be empty) learns whether
-// a program took it. Off the GUI thread nothing is started and the answer
-// is false at once.
+// a program took it. Off the GUI thread, or in an offscreen session (no
+// desktop), nothing is started and the answer is false at once.
 void openLocalFile(const QString &path, Answer answer);
 
 // Opens the files just written, in order. Those no program took are named

@@ -98,7 +98,7 @@ private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
     void init()
     {
-        // Each case starts with the desktop's own opener.
+        // Each case starts with no opener installed.
         m_checked = desktop::setCheckedOpener(nullptr);
         m_late = desktop::setLateOpener(nullptr);
         m_messages.clear();
@@ -217,7 +217,7 @@ private slots:
         const QString path = dir + QStringLiteral("/图 $(x) 'a'.xlsx");
 
         QList<bool> answers;
-        desktop::openLocalFile(path, [&](bool t) { answers << t; });
+        desktop::desktopOpener()(path, [&](bool t) { answers << t; });
         QCOMPARE(answers.size(), atOnce ? 1 : 0);
         QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 20000);
         QCOMPARE(answers.first(), taken);
