@@ -45,7 +45,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     grep -q "^in 图形图像: L1-P00-Exported Profiles (L1-P00-导出剖面)" "$log"
     grep -qx "image interval unit: m/picture, whole" "$log"
     grep -qx "box: Notice | File split!" "$log"
-    grep -q "^box: Notice | No program could be started to open the report! - 111 / .*/Survey/报告报表/L1-第1层厚度.xlsx$" "$log"
+    grep -q "^box: Notice | No program could be started to open the file! - 111 / .*/Survey/报告报表/L1-第1层厚度.xlsx$" "$log"
     # On disk one set of names.
     grep -qx "on disk: Survey/处理数据/L1-P.grd" "$log"
     grep -qx "on disk: Survey/处理数据/L1-P00.grd" "$log"

@@ -37,6 +37,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <memory>
 
 using namespace driver;
 
@@ -101,15 +102,19 @@ void printFolder(ProjectTreeView *tree, const QString &folder, const QString &ta
 void realBoxes(const QString &name, const std::function<void()> &act)
 {
     const prompt::Handler handler = prompt::setHandler(nullptr);
+    auto seen = std::make_shared<bool>(false);
     onNextShown([] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); },
-                [name](QWidget *w) {
+                [name, seen](QWidget *w) {
                     auto *box = static_cast<QMessageBox *>(w);
                     print(QStringLiteral("box: ") + box->windowTitle() + QStringLiteral(" | ")
                           + box->text().replace(QLatin1Char('\n'), QStringLiteral(" / ")));
                     shot(name, 300);
+                    *seen = true;
                     box->accept();
                 });
     act();
+    // The desktop's answer for a file may come after the act.
+    waitFor([seen] { return *seen; }, 10000);
     prompt::setHandler(handler);
 }
 } // namespace

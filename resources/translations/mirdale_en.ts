@@ -1541,6 +1541,10 @@
         <translation>No program could be started to open the report! - 111</translation>
     </message>
     <message>
+        <source>未能启动打开文件的程序！- 111</source>
+        <translation>No program could be started to open the file! - 111</translation>
+    </message>
+    <message>
         <source>已写入的报告: </source>
         <translation>Reports written: </translation>
     </message>

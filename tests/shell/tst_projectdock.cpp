@@ -362,7 +362,7 @@ private slots:
         QCOMPARE(openedExplorer.count() + openedProject.count(), isData ? 1 : 0);
         QCOMPARE(tried, isData ? QStringList() : QStringList{path});
         QCOMPARE(messages, isData || taken ? QStringList()
-                                          : QStringList{"提示|未能启动打开报告的程序！- 111\n" + QDir::toNativeSeparators(path)});
+                                          : QStringList{"提示|未能启动打开文件的程序！- 111\n" + QDir::toNativeSeparators(path)});
     }
 
     // Every fixed folder name the project browser shows takes its label in
