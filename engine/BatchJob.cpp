@@ -165,7 +165,10 @@ public:
     }
     bool write(const QByteArray &bytes, QString *reason)
     {
-        return done(jobfiles::writeNew(m_working, bytes, reason), reason);
+        return done(jobfiles::writeFile(
+                        m_working, [&](QIODevice *out) { return out->write(bytes) == bytes.size(); }, reason,
+                        jobfiles::WorkingFile::Place::New),
+                    reason);
     }
     // Never over a file: one there (put there by another writer) stays.
     bool place(QString *reason)

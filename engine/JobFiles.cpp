@@ -384,12 +384,6 @@ void removePutOff()
         it = writeio::unlink(*it) == 0 || !QFileInfo::exists(*it) ? list.erase(it) : std::next(it);
 }
 
-CopyResult writeNew(const QString &path, const QByteArray &bytes, QString *reason)
-{
-    return writeFile(
-        path, [&](QIODevice *out) { return out->write(bytes) == bytes.size(); }, reason, WorkingFile::Place::New);
-}
-
 namespace {
 // Writes are gathered up to this much before they go to the system.
 constexpr int GatherBytes = 256 * 1024;

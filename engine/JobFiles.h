@@ -127,11 +127,6 @@ enum class MoveResult { Moved, Exists, Failed };
 // reason (when given): why it failed (headercheck::writeProblem).
 MoveResult moveNew(const QString &from, const QString &to, QString *reason = nullptr);
 
-// Writes bytes as a new file path, never replacing a file (Exists when path
-// exists): written under a temporary name, on disk, then renamed. reason
-// (when given): why it failed.
-CopyResult writeNew(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
-
 // Removes the files of folder whose whole names match pattern, unless their
 // writer may still be writing them (mayBeWritten). Returns how many were removed.
 int removeUnheld(const QString &folder, const QRegularExpression &pattern, int quietSeconds = 0);

@@ -7,12 +7,12 @@ set_kind=${1:-test}
 
 build_pkgs=(cmake ninja-build g++ pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools
   qttranslations5-l10n libfftw3-dev libopencv-core-dev libopencv-imgproc-dev libopencv-dnn-dev
-  libxlsxwriter-dev libzip-dev fonts-wqy-microhei fonts-liberation2 libqt5x11extras5-dev libxcb1-dev)
+  libxlsxwriter-dev libzip-dev fonts-wqy-microhei fonts-liberation2 libqt5x11extras5-dev libxcb1-dev xdg-utils)
 # The end-to-end scripts drive the program under Xvfb, some with a real window
-# manager (openbox), through xdotool and python3; xdg-utils is the desktop's
-# opener that hands written files to their programs. The reports and
+# manager (openbox), through xdotool and python3. (xdg-utils, above, is the desktop's
+# opener that hands written files to their programs.) The reports and
 # workbooks are opened in a real reader: LibreOffice without its GUI.
-test_pkgs=(xvfb xauth xdotool imagemagick python3 openbox xdg-utils libgtest-dev libbenchmark-dev unzip clang
+test_pkgs=(xvfb xauth xdotool imagemagick python3 openbox libgtest-dev libbenchmark-dev unzip clang
   libclang-rt-14-dev libreoffice-writer-nogui libreoffice-calc-nogui)
 
 pkgs=("${build_pkgs[@]}")

@@ -123,6 +123,10 @@ private slots:
             };
         }
         QVERIFY(action);
+        if (command == "results")
+            cmd.target = "A.rst";
+        else if (command == "mark" || command == "header" || command == "delete trace")
+            cmd.target = "A.grd";
         cmd.run = [action](const QString &root) {
             Answers a;
             {

@@ -86,6 +86,7 @@ private slots:
                 t.setProcessParams(amplitudeExportSteps({root + "/a.grd"}, {30}, -1, root + "/out", "line", 10));
                 return alarmsOf(t);
             };
+            // A link in an export's folder is the user's: it stays, told.
             cmd.names = QStringList{"line-"};
         } else if (command == "profile pictures") {
             cmd.setup = [](const QString &root) { makeProfile(root + "/k.grd", 20); };
@@ -145,6 +146,7 @@ private slots:
                 return alarmsOf(t);
             };
             cmd.names = QStringList{"line-P.grd", "line.grd"};
+            cmd.target = "proc/line-P.grd";
         } else if (command == "split") {
             cmd.setup = [](const QString &root) { makeProfile(root + "/s.grd", 60, 128); };
             cmd.run = [](const QString &root) {
@@ -175,6 +177,7 @@ private slots:
                 return QStringList{r.path + "\n" + r.reason};
             };
             cmd.names = QStringList{"merged.grd"};
+            cmd.target = "m/merged.grd";
         } else if (command == "step") {
             cmd.setup = [](const QString &root) { makeProfile(root + "/s.grd", 40, 128); };
             cmd.run = [](const QString &root) {
@@ -235,6 +238,7 @@ private slots:
                 return QStringList{root + "/t.xlsx\n" + doc.errorString()};
             };
             cmd.names = QStringList{"t.xlsx"};
+            cmd.target = "t.xlsx";
         } else if (command == "report document") {
             const QString templ = qEnvironmentVariable("MIRDALE_SOURCE_DIR")
                                   + QStringLiteral("/resources/template/en/AnomalyReportTemplate.dotx");
@@ -250,6 +254,7 @@ private slots:
                 return word.close() ? QStringList() : QStringList{root + "/r.docx\n" + word.lastError()};
             };
             cmd.names = QStringList{"r.docx"};
+            cmd.target = "r.docx";
         } else if (command == "flow file") {
             cmd.setup = [](const QString &root) { writeBytes(root + "/flow.bpm", "an earlier flow"); };
             cmd.run = [](const QString &root) {
@@ -260,6 +265,7 @@ private slots:
                 return ok ? QStringList() : QStringList{root + "/flow.bpm\n" + why};
             };
             cmd.names = QStringList{"flow.bpm"};
+            cmd.target = "flow.bpm";
         } else if (command == "settings") {
             cmd.setup = [](const QString &root) {
                 jobfiles::SettingsFile s(root + "/app.conf");
@@ -277,6 +283,7 @@ private slots:
                 return ok ? QStringList() : QStringList{root + "/app.conf\n" + why};
             };
             cmd.names = QStringList{"app.conf"};
+            cmd.target = "app.conf";
         } else {
             QFAIL("unknown command");
         }

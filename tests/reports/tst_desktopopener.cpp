@@ -23,9 +23,9 @@ namespace {
 enum Way { NowTaken, NowRefused, LateTaken, LateRefused };
 
 // Environment variables changed for a scope and put back after it.
-class ScopedEnv {
+class ScopedEnvSet {
 public:
-    ~ScopedEnv()
+    ~ScopedEnvSet()
     {
         for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
             if (it.value())
@@ -210,7 +210,7 @@ private slots:
         if (!body.isEmpty())
             QVERIFY(writeScript(bin + QStringLiteral("/xdg-open"),
                                 "printf '%s' \"$*\" > " + quoted(dir + QStringLiteral("/argument")) + '\n' + body));
-        ScopedEnv env;
+        ScopedEnvSet env;
         env.set("PATH", QFile::encodeName(bin));
         const QString ended = dir + QStringLiteral("/ended");
         env.set("MIRDALE_ENDED", QFile::encodeName(ended));
@@ -266,7 +266,7 @@ private slots:
         }
         QVERIFY(reporttest::writeFile(dir + QStringLiteral("/mailcap"), QByteArray()));
 
-        ScopedEnv env;
+        ScopedEnvSet env;
         const QByteArray base = QFile::encodeName(dir);
         env.set("HOME", base + "/home");
         env.set("XDG_DATA_HOME", base + "/data");

@@ -12,6 +12,7 @@
 //
 // Every run starts from the same fixture in the same folder, so that paths
 // written into files and messages are alike.
+#include "XlsxReader.h"
 #include "engine/WriteIO.h"
 
 #include <QCryptographicHash>
@@ -36,6 +37,13 @@ using State = QMap<QString, QString>;
 inline QByteArray normalised(const QString &path, QByteArray bytes)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
+    // Packages carry the time they were made: their contents count.
+    if ((suffix == "xlsx" || suffix == "docx") && bytes.startsWith("PK")) {
+        XlsxReader r;
+        if (r.load(path))
+            return r.part("xl/worksheets/sheet1.xml") + r.part("xl/sharedStrings.xml") + r.part("xl/styles.xml")
+                   + r.part("word/document.xml");
+    }
     if ((suffix == "grd" || suffix == "eic" || suffix == "prj") && bytes.size() >= 40)
         bytes.replace(36, 4, QByteArray(4, '\0'));
     return bytes;
@@ -76,6 +84,10 @@ struct Command {
     QStringList names;
     // Finished outputs of a run of several may stay.
     bool partsMayStay = false;
+    // An existing file (relative to root) the command replaces or edits:
+    // made read-only, it is refused; reached through a link, the file the
+    // link names gets the new contents and the link stays.
+    QString target;
 };
 
 struct Fault {
@@ -231,6 +243,37 @@ inline QString runAll(const Command &cmd, Tally *tally)
             problems << at + "left: " + describe(before, after) + " (against the whole run: " + describe(ref, after)
                             + ") told as: [" + messages.join(" | ") + "]";
         }
+    }
+    if (!cmd.target.isEmpty()) {
+        const QString target = root + "/" + cmd.target;
+        // Protected: nobody may write it.
+        fresh();
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        const State locked = stateOf(root);
+        QStringList told = cmd.run(root);
+        for (const QString &m : refMessages)
+            told.removeOne(m);
+        if (stateOf(root) != locked)
+            problems << "a protected " + cmd.target + " was changed: " + describe(locked, stateOf(root));
+        if (!(told.size() == 1 && namesAFile(told.first(), cmd.names) && hasReason(told.first())))
+            problems << "a protected " + cmd.target + " refused, told as: [" + told.join(" | ") + "]";
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        ++tally->runs;
+        // Reached through a link.
+        fresh();
+        const QString real = root + "/linked/" + QFileInfo(target).fileName();
+        QDir().mkpath(root + "/linked");
+        QFile::rename(target, real);
+        QFile::link(real, target);
+        const QStringList linkTold = cmd.run(root);
+        const State linked = stateOf(root);
+        if (!QFileInfo(target).isSymLink() || QFileInfo(target).symLinkTarget() != real)
+            problems << "the link " + cmd.target + " did not stay";
+        if (linked.value("linked/" + QFileInfo(target).fileName()) != ref.value(cmd.target))
+            problems << "the file linked as " + cmd.target + " was not written through";
+        if (linkTold != refMessages)
+            problems << "through a link, told as: [" + linkTold.join(" | ") + "]";
+        ++tally->runs;
     }
     return problems.join('\n');
 }
