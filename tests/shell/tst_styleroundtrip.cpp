@@ -579,7 +579,7 @@ private slots:
         QFETCH(QString, start);
         QFETCH(QString, chosen);
         m_settings->clear();
-        TempPalettes palettes;
+        TempPalettes palettes; // the colour-value combo shows its gradients
         if (!start.isEmpty()) {
             asAtProgramStart();
             MainWindow before;
