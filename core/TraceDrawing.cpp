@@ -72,10 +72,10 @@ void paintWiggleTrace(QPainter *painter, const short *s, int n, int start, int l
     const float k = st.amplitudeScale;
     const double dy = st.sampleHeight;
     const double left = st.left, right = st.right, top = st.top, bottom = st.bottom;
-    const QBrush black(Qt::black);
+    const QBrush plain(st.fill);
     auto lobeBrush = [&](int i, bool positive) -> const QBrush & {
         if (mode != FillColor || !st.colors || st.colors->size() < 256)
-            return black;
+            return plain;
         int e = 0;
         if (i > 0 && i < n)
             e = positive ? lobeMax(s, i) : lobeMin(s, i);

@@ -40,6 +40,7 @@ struct WiggleStyle {
     float amplitudeScale = 0;                        // pixels per gained sample unit
     int fillMode = FillNone;
     const QVector<QBrush> *colors = nullptr;         // 256 brushes for FillColor
+    QColor fill = QColor(0, 0, 0);                   // the lobes of the other fills
     QPen pen;                                        // the trace line
 };
 

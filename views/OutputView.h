@@ -113,6 +113,9 @@ public:
     // Forgets the traces read for the amplitude curve and the scan wave.
     void invalidateData() { ++m_dataGeneration; }
 
+    // A colour made to read on the pane's background: the foreground black
+    // becomes white on a dark one.
+    QColor inkOf(const QColor &color) const;
     // --- painters ------------------------------------------------------------
     void paintLeftRuler(QPainter *painter);
     void paintRightRuler(QPainter *painter);

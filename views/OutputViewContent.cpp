@@ -3,6 +3,7 @@
 // panel at the right.
 #include "OutputView.h"
 #include "QColorPalette.h"
+#include "Theme.h"
 #include "core/Exception.h"
 #include "core/Layer.h"
 #include "core/Mark.h"
@@ -52,6 +53,11 @@ const QVector<qint16> &OutputView::pressScanSamples()
     return m_pressScan;
 }
 
+QColor OutputView::inkOf(const QColor &color) const
+{
+    return theme::readable(color, palette().color(backgroundRole()));
+}
+
 // --- amplitude curve ---------------------------------------------------------------
 
 void OutputView::paintAmplitudeCurve(QPainter *painter)
@@ -91,7 +97,7 @@ void OutputView::paintAmplitudeCurve(QPainter *painter)
         a = qBound(-32767.0, std::isfinite(a) ? a : 0.0, 32767.0);
         curve.append(QPointF(L + k * W / (n - 1), mid - a * H / 65534));
     }
-    painter->setPen(plainPen(Qt::black));
+    painter->setPen(plainPen(inkOf(Qt::black)));
     painter->drawPolyline(curve);
 }
 
@@ -110,7 +116,7 @@ void OutputView::paintLayerCurves(QPainter *painter)
 
     const double step = m_leftRuler.longScaleInter();
     if (step > 0 && std::isfinite(step)) {
-        painter->setPen(QPen(QBrush(Qt::black), 1, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
+        painter->setPen(QPen(QBrush(inkOf(Qt::black)), 1, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
         for (int k = 0; k < MaxGridLines; ++k) {
             const double y = yOf(k * step);
             if (y > T + H)
@@ -133,8 +139,9 @@ void OutputView::paintLayerCurves(QPainter *painter)
             continue;
         const LayerPointList &thick = layer->thickList();
         const QPen pen = plainPen(QColor(layer->color()), 1.5);
-        // Filled bands get a black outline so that the curve stays readable.
-        const QPen outline = m_layerFill ? plainPen(Qt::black) : pen;
+        // Filled bands get an outline in the ink of the background (black on
+        // a light one) so that the curve stays readable.
+        const QPen outline = m_layerFill ? plainPen(inkOf(Qt::black)) : pen;
         QPolygonF run;
         auto flush = [&] {
             if (run.size() > 1) {
@@ -263,7 +270,7 @@ void OutputView::paintColorBar(QPainter *painter)
     const QRectF strip(box.x(), box.y() - 18, box.width(), 16);
     if (strip.y() < 0 || !(strip.width() > 0))
         return;
-    painter->fillRect(strip.adjusted(-1, -1, 1, 1), QColor::fromRgb(m_foregroundColor));
+    painter->fillRect(strip.adjusted(-1, -1, 1, 1), inkOf(QColor::fromRgb(m_foregroundColor)));
     const float step = float(strip.width()) / 256;
     for (int k = 0; k < 256; ++k) {
         const int x0 = int(strip.x() + k * step + 0.5), x1 = int(strip.x() + (k + 1) * step + 0.5);
@@ -278,17 +285,20 @@ void OutputView::paintScanWaveFrame(QPainter *painter)
     const int left = int(b.x()), right = int(b.x() + b.width());
     const int top = int(b.y()), bottom = int(b.y() + b.height());
     painter->setBrush(Qt::NoBrush);
-    painter->setPen(m_framePen);
+    QPen framePen = m_framePen, grid = m_gridPen;
+    framePen.setColor(inkOf(framePen.color()));
+    grid.setColor(inkOf(grid.color()));
+    painter->setPen(framePen);
     const QPoint frame[5] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
     painter->drawPolyline(frame, 5);
-    painter->setPen(m_gridPen);
+    painter->setPen(grid);
     for (int i = 0; i < 8; ++i) {
         const int x = int(b.x() + i * b.width() / 8);
         painter->drawLine(x, top, x, bottom);
         const int y = int(b.y() + i * b.height() / 8);
         painter->drawLine(left, y, right, y);
     }
-    QPen centre = m_gridPen;
+    QPen centre = grid;
     centre.setStyle(Qt::SolidLine);
     centre.setWidth(2);
     painter->setPen(centre);
@@ -309,6 +319,8 @@ void OutputView::paintScanWave(QPainter *painter)
         const double v = qBound(-32767, int(s[j]), 32767);
         wave.append(QPointF(b.x() + b.width() / 2 + v * b.width() / 65534, b.y() + j * b.height() / (m_scanLen - 1)));
     }
-    painter->setPen(m_wavePen);
+    QPen wavePen = m_wavePen;
+    wavePen.setColor(inkOf(wavePen.color()));
+    painter->setPen(wavePen);
     painter->drawPolyline(wave);
 }

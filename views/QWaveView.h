@@ -163,6 +163,10 @@ public:
     QPointF pixelToProfile(double x, double y) const;
     void fillDrawParam(DrawParam &param) const;
 
+    // A colour, or a pen's, made to read on the view's background: the
+    // foreground black becomes white on a dark one.
+    QColor inkOf(const QColor &color) const;
+    QPen inkPen(QPen pen) const;
     // --- painters, in the order the paint event calls them -------------------
     void drawLeftRuler(QPainter *painter);
     void drawTopRuler(QPainter *painter);

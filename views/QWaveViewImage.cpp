@@ -1,5 +1,6 @@
 // The indexed-colour image and the wiggle traces of a radargram.
 #include "QWaveView.h"
+#include "Theme.h"
 #include "QColorPalette.h"
 #include "core/Mark.h"
 #include "core/TraceDrawing.h"
@@ -351,7 +352,11 @@ void QWaveView::drawWiggle(QPainter *painter, int firstSample, int lastSample)
     style.amplitudeScale = float(m_fillRange) / 65534.f;
     style.fillMode = m_fillMode;
     style.colors = &brushes;
+    // Traces stand on the view's background: a dark one gets light ink.
+    const QColor background = palette().color(backgroundRole());
     style.pen = m_wigglePen;
+    style.pen.setColor(theme::readable(m_wigglePen.color(), background));
+    style.fill = theme::readable(style.fill, background);
 
     QPolygonF trace, pos, neg, selected;
     try {

@@ -227,7 +227,9 @@ void QWaveView::drawDragRect(QPainter *painter)
 {
     if (m_toolMode != ToolDeleteTarget || m_dragPolygon.size() < 2)
         return;
-    painter->setPen(QPen(QBrush(Qt::black), 1, Qt::DashLine));
+    // Over wiggle traces the rectangle stands on the view's background.
+    const QColor edge = m_viewMode == ViewWiggle ? inkOf(Qt::black) : QColor(Qt::black);
+    painter->setPen(QPen(QBrush(edge), 1, Qt::DashLine));
     painter->setBrush(QColor(0, 0, 255, 68));
     painter->drawRect(m_dragPolygon.boundingRect());
 }

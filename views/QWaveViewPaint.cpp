@@ -108,6 +108,17 @@ void QWaveView::paintEvent(QPaintEvent *event)
     painter.restore();
 }
 
+QColor QWaveView::inkOf(const QColor &color) const
+{
+    return theme::readable(color, palette().color(backgroundRole()));
+}
+
+QPen QWaveView::inkPen(QPen pen) const
+{
+    pen.setColor(inkOf(pen.color()));
+    return pen;
+}
+
 void QWaveView::drawTitle(QPainter *painter)
 {
     if (!m_showTitle)
@@ -225,7 +236,7 @@ void QWaveView::drawLegend(QPainter *painter)
     const QRectF L = legendRect();
     if (L.y() < 0 || !(L.width() > 0))
         return;
-    painter->fillRect(L.adjusted(-1, -1, 1, 1), QColor::fromRgb(m_foregroundColor));
+    painter->fillRect(L.adjusted(-1, -1, 1, 1), inkOf(QColor::fromRgb(m_foregroundColor)));
     const bool fill = m_viewMode == ViewWiggle && m_fillMode == FillColor;
     const int count = fill ? m_palette->fillColorCount() : m_palette->colorCount();
     const float cw = float(L.width()) / count;
@@ -245,10 +256,11 @@ void QWaveView::drawPanelGrid(QPainter *painter)
     const int bottom = int(qMin(m_leftRulerDrawn.bottom(), m_leftBand.bottom()));
     const int left = int(A.x()), right = int(A.x() + A.width());
     painter->setBrush(Qt::NoBrush);
-    painter->setPen(m_panelFramePen);
+    painter->setPen(inkPen(m_panelFramePen));
     const QPoint frame[5] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
     painter->drawPolyline(frame, 5);
-    painter->setPen(m_panelGridPen);
+    const QPen grid = inkPen(m_panelGridPen);
+    painter->setPen(grid);
     const float dx = float(A.width() * 0.125), dy = float((bottom - top) * 0.125);
     for (int i = 0; i < 8; ++i) {
         const int x = int(i * dx + A.x());
@@ -256,7 +268,7 @@ void QWaveView::drawPanelGrid(QPainter *painter)
         const int y = int(i * dy + top);
         painter->drawLine(left, y, right, y);
     }
-    QPen centre = m_panelGridPen;
+    QPen centre = grid;
     centre.setStyle(Qt::SolidLine);
     centre.setWidth(2);
     painter->setPen(centre);
@@ -312,7 +324,7 @@ void QWaveView::drawScanWave(QPainter *painter)
         const float a = qBound(-32767.f, m_showPlus * float(s[i]), 32767.f);
         wave.append(QPointF(a * scale + cx, double(i - i0) * h / (i1 - i0) + top));
     }
-    painter->setPen(m_scanWavePen);
+    painter->setPen(inkPen(m_scanWavePen));
     painter->setBrush(Qt::NoBrush);
     painter->drawPolyline(wave);
 }

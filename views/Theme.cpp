@@ -28,4 +28,15 @@ QColor rulerColor(const QColor &background)
 {
     return isDark(background) ? QColor(255, 255, 255) : QColor(0, 0, 0);
 }
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+QColor readable(const QColor &color, const QColor &background)
+{
+    return contrast(color, background) >= 4.5 ? color : rulerColor(background);
+}
 } // namespace theme

@@ -1,6 +1,6 @@
 #pragma once
-// Colours the views draw their rulers and titles with, chosen against the
-// background they are drawn on.
+// Colours the views draw their rulers, titles and traces with, chosen
+// against the background they are drawn on.
 #include <QColor>
 
 namespace theme {
@@ -12,4 +12,9 @@ bool isDarkTheme();
 // Colour of ruler pens and titles on background: white on a dark one, else
 // black.
 QColor rulerColor(const QColor &background);
+// Contrast ratio of two colours by their relative luminance, 1 to 21.
+double contrast(const QColor &a, const QColor &b);
+// color where it reads on background (contrast 4.5 or more), else the
+// ruler colour of that background.
+QColor readable(const QColor &color, const QColor &background);
 } // namespace theme

@@ -116,7 +116,39 @@ void RibbonStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption *opt, QP
         p->fillRect(opt->rect, ribbonTheme().workspace);
         return;
     }
+    if (pe == PE_IndicatorTabClose) {
+        drawTabCloseMark(opt, p);
+        return;
+    }
     QProxyStyle::drawPrimitive(pe, opt, p, w);
+}
+
+void RibbonStyle::drawTabCloseMark(const QStyleOption *opt, QPainter *p) const
+{
+    // The platform's mark is a dark picture, faded on the tabs that are not
+    // current: on a dark tab it is lost. The cross is drawn in the colour of
+    // the tab captions instead, on the hover colour under the mouse.
+    const RibbonTheme t = ribbonTheme();
+    const int side = qMin(opt->rect.width(), opt->rect.height());
+    QRect box(0, 0, side, side);
+    box.moveCenter(opt->rect.center());
+    QColor ink = opt->palette.color(QPalette::WindowText);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    if (opt->state & (State_Raised | State_Sunken)) {
+        const QColor face = (opt->state & State_Sunken) ? t.checked : t.hover;
+        p->setPen(Qt::NoPen);
+        p->setBrush(face);
+        p->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+        if (contrastRatio(ink, face) < 4.5)
+            ink = contrastRatio(Qt::black, face) >= contrastRatio(Qt::white, face) ? QColor(Qt::black) : QColor(Qt::white);
+    }
+    const qreal m = qMax(3.0, side * 0.28);
+    const QRectF cross = QRectF(box).adjusted(m, m, -m, -m);
+    p->setPen(QPen(ink, 2.0, Qt::SolidLine, Qt::RoundCap));
+    p->drawLine(cross.topLeft(), cross.bottomRight());
+    p->drawLine(cross.topRight(), cross.bottomLeft());
+    p->restore();
 }
 
 QColor OfficeStyle::accentColor() const

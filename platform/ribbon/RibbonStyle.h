@@ -49,6 +49,8 @@ public:
 
 protected:
     void refreshApplication();
+    // The close mark of a document tab, in the tabs' caption colour.
+    void drawTabCloseMark(const QStyleOption *opt, QPainter *p) const;
     int m_theme = 0;
 };
 

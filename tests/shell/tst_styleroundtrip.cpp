@@ -12,6 +12,7 @@
 #include "batch/EasyProcessDialog.h"
 #include "document/GRDView.h"
 #include "processing/SubBkDialog.h"
+#include "views/OutputView.h"
 #include "views/QWaveView.h"
 #include "views/Theme.h"
 
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QStyleFactory>
+#include <QTabBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -297,6 +299,21 @@ double inkContrast(const QImage &image, const QRect &band, const QColor &backgro
     return best;
 }
 
+// The most frequent colour of a band of an image: the background the band's
+// lines are drawn on.
+QColor commonColor(const QImage &image, const QRect &band)
+{
+    QHash<QRgb, int> counts;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb common = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(common))
+            common = it.key();
+    return QColor(common);
+}
+
 // The application's style and palette as the program starts with them: the
 // platform style, and a palette nobody set (it follows the style). A window
 // made after this is as after a restart.
@@ -562,6 +579,7 @@ private slots:
         QFETCH(QString, start);
         QFETCH(QString, chosen);
         m_settings->clear();
+        TempPalettes palettes; // the colour-value combo shows its gradients
         if (!start.isEmpty()) {
             asAtProgramStart();
             MainWindow before;
@@ -716,6 +734,79 @@ private slots:
         // The light styles keep black rulers.
         if (!theme::isDark(background))
             QCOMPARE(theme::rulerColor(background), QColor(Qt::black));
+        m_settings->clear();
+    }
+
+    // What the views draw besides the rulers reads under every style: the
+    // wiggle traces (堆积图像) and the scan-wave panel of a radargram, the
+    // amplitude curve of its output pane, and the close marks of the
+    // documents' tabs, the current one's and another's.
+    void drawnLinesReadUnderEveryStyle_data() { rulersReadUnderEveryStyle_data(); }
+    void drawnLinesReadUnderEveryStyle()
+    {
+        QFETCH(QString, style);
+        m_settings->clear();
+        {
+            QScopedPointer<QSettings> s(TempSettings::open());
+            s->setValue("style", style);
+        }
+        QTemporaryDir dir;
+        PromptLog prompts;
+        asAtProgramStart();
+        MainWindow w;
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.styleName(), style);
+        QVERIFY(openProfile(w, dir.path(), "A"));
+        GRDView *doc = openProfile(w, dir.path(), "W");
+        QVERIFY(doc);
+        QSignalSpy opened(doc, SIGNAL(openFileFinished()));
+        QImage settledDoc;
+        QVERIFY(settledDocument(doc, opened, &settledDoc));
+        doc->setViewType(2, true);
+        doc->showOutputView(true);
+        QVERIFY(settledDocument(doc, opened, &settledDoc));
+
+        QWaveView *view = doc->waveView(0);
+        OutputView *output = doc->outputView(0);
+        QVERIFY(output && output->isVisible());
+        const QImage wave = view->grab().toImage(), pane = output->grab().toImage();
+        const QColor waveBack = view->palette().color(view->backgroundRole());
+        const QColor paneBack = output->palette().color(output->backgroundRole());
+        struct Band {
+            QString name;
+            QImage image;
+            QRect band;
+            QColor background;
+        };
+        QList<Band> bands{{"wiggle traces", wave, view->plotRect().toAlignedRect(), waveBack},
+                          {"amplitude curve", pane, output->plotRect().toAlignedRect(), paneBack}};
+        if (view->panelInnerRect().width() > 4)
+            bands.append({"scan-wave panel", wave, view->panelInnerRect().toAlignedRect(), waveBack});
+
+        QTabBar *tabs = w.mdiArea()->findChild<QTabBar *>();
+        QVERIFY(tabs);
+        QCOMPARE(tabs->count(), 2);
+        const QImage row = tabs->grab().toImage();
+        for (int i = 0; i < tabs->count(); ++i) {
+            QWidget *close = tabs->tabButton(i, QTabBar::RightSide) ? tabs->tabButton(i, QTabBar::RightSide)
+                                                                     : tabs->tabButton(i, QTabBar::LeftSide);
+            QVERIFY(close && close->isVisible());
+            const QRect r = close->geometry();
+            // The mark stands on its tab's face, beside the button.
+            const QColor face = commonColor(row, r);
+            bands.append({QString("close mark of %1 tab").arg(i == tabs->currentIndex() ? "the current" : "another"),
+                          row, r, face});
+        }
+        for (const Band &b : qAsConst(bands)) {
+            const QRect band = b.band & b.image.rect();
+            QVERIFY2(band.width() > 4 && band.height() > 4, qPrintable(b.name));
+            QCOMPARE(commonColor(b.image, band).name(), b.background.name());
+            QString detail;
+            const double ratio = inkContrast(b.image, band, b.background, &detail);
+            QVERIFY2(ratio >= 4.5, qPrintable(QString("%1: contrast %2, %3").arg(b.name).arg(ratio).arg(detail)));
+        }
         m_settings->clear();
     }
 
