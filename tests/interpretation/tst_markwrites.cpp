@@ -52,19 +52,6 @@ enum Command { Mark1, Insert, ByInterval, ByDistance, Delete, DeleteAll };
 enum Failure { NoFailure, ReadOnly, CutShort, SecondWriteFails };
 } // namespace
 
-namespace {
-// Why an in-place edit refuses a file of a read-only folder: a read-only
-// file system says so when the file is opened; a file without write
-// permission is one the user protected.
-QString refusalOf(const QString &path)
-{
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadWrite) && probe.errorString() == qt_error_string(EROFS))
-        return headercheck::openProblem(probe);
-    return headercheck::writeProblem(EACCES);
-}
-} // namespace
-
 class TestMarkWrites : public QObject {
     Q_OBJECT
 private slots:
@@ -183,7 +170,7 @@ private slots:
             QVERIFY2(messages.count(code) == 1 && messages.count(second) == 1, qPrintable(text));
             // A file that cannot be written says why, removing marks as adding them.
             if (failure == ReadOnly)
-                QVERIFY2(text.endsWith(code + QLatin1Char('\n') + refusalOf(second)), qPrintable(text));
+                QVERIFY2(text.endsWith(code + QLatin1Char('\n') + ReadOnlyFolder::editRefusal(second)), qPrintable(text));
             QCOMPARE(readAll(files.at(0).absoluteFilePath()), before1);
             QCOMPARE(readAll(second), before2); // put back, and never grown
         }

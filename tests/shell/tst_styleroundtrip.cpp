@@ -677,6 +677,25 @@ private slots:
 
     // The rulers and the title of a radargram read under every style: white
     // on a dark view, black on a light one.
+private:
+    // The next main window starts under style, as after a restart.
+    void startsUnder(const QString &style)
+    {
+        m_settings->clear();
+        {
+            QScopedPointer<QSettings> s(TempSettings::open());
+            s->setValue("style", style);
+        }
+        asAtProgramStart();
+    }
+    static bool shownAsAtStart(MainWindow &w, const QString &style)
+    {
+        w.resize(1366, 768);
+        w.show();
+        return QTest::qWaitForWindowExposed(&w) && w.styleName() == style;
+    }
+
+private slots:
     void rulersReadUnderEveryStyle_data()
     {
         QTest::addColumn<QString>("style");
@@ -687,19 +706,11 @@ private slots:
     void rulersReadUnderEveryStyle()
     {
         QFETCH(QString, style);
-        m_settings->clear();
-        {
-            QScopedPointer<QSettings> s(TempSettings::open());
-            s->setValue("style", style);
-        }
+        startsUnder(style);
         QTemporaryDir dir;
         PromptLog prompts;
-        asAtProgramStart();
         MainWindow w;
-        w.resize(1366, 768);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.styleName(), style);
+        QVERIFY(shownAsAtStart(w, style));
         GRDView *doc = openProfile(w, dir.path(), "R");
         QVERIFY(doc);
         QSignalSpy opened(doc, SIGNAL(openFileFinished()));
@@ -745,19 +756,11 @@ private slots:
     void drawnLinesReadUnderEveryStyle()
     {
         QFETCH(QString, style);
-        m_settings->clear();
-        {
-            QScopedPointer<QSettings> s(TempSettings::open());
-            s->setValue("style", style);
-        }
+        startsUnder(style);
         QTemporaryDir dir;
         PromptLog prompts;
-        asAtProgramStart();
         MainWindow w;
-        w.resize(1366, 768);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.styleName(), style);
+        QVERIFY(shownAsAtStart(w, style));
         QVERIFY(openProfile(w, dir.path(), "A"));
         GRDView *doc = openProfile(w, dir.path(), "W");
         QVERIFY(doc);

@@ -29,6 +29,14 @@ QString ReadOnlyFolder::refusal(const QString &path) const
     return ::access(where.constData(), W_OK) == 0 ? QString() : headercheck::writeProblem(errno);
 }
 
+QString ReadOnlyFolder::editRefusal(const QString &path)
+{
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadWrite) && probe.errorString() == qt_error_string(EROFS))
+        return headercheck::openProblem(probe);
+    return headercheck::writeProblem(EACCES);
+}
+
 ReadOnlyFolder::~ReadOnlyFolder()
 {
     if (m_mounted)

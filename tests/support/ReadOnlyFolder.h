@@ -18,6 +18,11 @@ public:
     // file path in it, as a message's reason line (headercheck::writeProblem).
     QString refusal(const QString &path = QString()) const;
 
+    // Why an in-place edit refuses path in such a folder: a read-only file
+    // system says so when the file is opened; a file without write
+    // permission is one the user protected.
+    static QString editRefusal(const QString &path);
+
 private:
     QString m_path;
     bool m_mounted = false;

@@ -62,19 +62,6 @@ public:
 };
 } // namespace
 
-namespace {
-// Why an in-place edit refuses a file of a read-only folder: a read-only
-// file system says so when the file is opened; a file without write
-// permission is one the user protected.
-QString refusalOf(const QString &path)
-{
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadWrite) && probe.errorString() == qt_error_string(EROFS))
-        return headercheck::openProblem(probe);
-    return headercheck::writeProblem(EACCES);
-}
-} // namespace
-
 class TestWaveViewTools : public QObject {
     Q_OBJECT
 private slots:
@@ -341,7 +328,7 @@ private slots:
         QCOMPARE(p.f.doc.markCount(0), 0);
         QCOMPARE(texts.size(), 1);
         QCOMPARE(texts.first(), QString("数据文件%1未能改写，各通道保持原样！- 106\n%2")
-                                    .arg(p.f.files.first().absoluteFilePath(), refusalOf(p.f.files.first().absoluteFilePath())));
+                                    .arg(p.f.files.first().absoluteFilePath(), ReadOnlyFolder::editRefusal(p.f.files.first().absoluteFilePath())));
         QCOMPARE(readAll(p.f.files.first().absoluteFilePath()), before);
     }
 };
