@@ -225,10 +225,10 @@ bool createOutputFile(const QString &path, const OutputShape &shape, QString *re
     bool liveLeft = false;
     sweepTemporaries(path, &liveLeft);
 
-    QFile f;
+    jobfiles::CheckedFile f;
     const auto fail = [&] {
         if (reason)
-            *reason = headercheck::writeProblem(f);
+            *reason = f.failed() ? f.failure() : headercheck::writeProblem(f);
         f.close();
         return false;
     };

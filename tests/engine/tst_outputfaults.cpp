@@ -154,13 +154,12 @@ private slots:
             fault = {writeio::Call::Rename, counts.renames + 1, EACCES, false};
         writeio::setFault(fault);
         const JobRecord r = runBatch(src, 2, [&](const ProgressEvent &e) {
-            if (what == "write" && e.step == 20 && e.chan == 1) // the second step's first write
-                writeio::setFault({writeio::Call::Write, 1, ENOSPC, false});
+            // The second step's first write of traces (its output's header is the first write).
+            if (what == "write" && e.step == 20 && e.chan == 1)
+                writeio::setFault({writeio::Call::Write, 2, ENOSPC, false});
         });
         const bool met = writeio::faultMet();
         writeio::clearFault();
-        if (!met && what == "rename")
-            QSKIP("the working-file module renames without writeio here");
         QVERIFY(met);
         const QString expected = what == "write"
             ? u8("批量处理数据文件") + src + u8("失败！- 084\n创建数据文件") + output + u8("失败！- 001\n")
