@@ -116,8 +116,6 @@ private slots:
         const JobLog log = runSteps({step});
         const bool met = writeio::faultMet();
         writeio::clearFault();
-        if (!met && call == writeio::Call::Rename)
-            QSKIP("the working-file module renames without writeio here");
         QVERIFY(met);
         QCOMPARE(log.alarms, QStringList{u8("创建数据文件") + out + u8("失败！- 001\n") + headercheck::writeProblem(error)});
         QVERIFY(!outputInProgress(out));
