@@ -424,6 +424,15 @@ QFileInfo outputReadInfo(const QString &path)
 
 QString finalOutputPath(const QString &partial)
 {
+    {
+        // This process's own outputs are known by their working files (a
+        // long name's working file carries a shortened name).
+        const QString temp = QFileInfo(partial).absoluteFilePath();
+        QMutexLocker lock(&g_pendingLock);
+        for (const auto &p : pendingOutputs())
+            if (QFileInfo(p.second->temp).absoluteFilePath() == temp)
+                return p.first;
+    }
     const QFileInfo fi(partial);
     const QString target = jobfiles::writerTemporaryTarget(fi.fileName());
     return target.isEmpty() ? partial : fi.path() + QLatin1Char('/') + target;

@@ -66,7 +66,7 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         for (const char *c : {"amplitude export", "profile pictures", "project creation", "import", "field file",
-                              "split", "merge", "step", "batch", "one-click", "workbook", "report document",
+                              "split", "merge", "step", "step, long name", "batch", "one-click", "workbook", "report document",
                               "flow file", "settings"})
             QTest::newRow(c) << QString::fromLatin1(c);
     }
@@ -178,10 +178,13 @@ private slots:
             };
             cmd.names = QStringList{"merged.grd"};
             cmd.target = "m/merged.grd";
-        } else if (command == "step") {
-            cmd.setup = [](const QString &root) { makeProfile(root + "/s.grd", 40, 128); };
-            cmd.run = [](const QString &root) {
-                const QString in = root + "/s.grd", out = root + "/s-P00.grd";
+        } else if (command.startsWith("step")) {
+            // A name near the longest a file may have still saves, its
+            // working file under a shortened name.
+            const QString base = command == "step" ? QStringLiteral("s") : QString(236, QLatin1Char('s'));
+            cmd.setup = [base](const QString &root) { makeProfile(root + "/" + base + ".grd", 40, 128); };
+            cmd.run = [base](const QString &root) {
+                const QString in = root + "/" + base + ".grd", out = root + "/" + base + "-P00.grd";
                 auto dewow = [&](bool prepare) {
                     auto *p = new ZeroOffParam;
                     p->freq = 400, p->timeWnd = 50.f, p->ratio = 0.5f;
@@ -198,7 +201,7 @@ private slots:
                     discardOutputFile(out); // the document drops a failed step's output
                 return log.alarms;
             };
-            cmd.names = QStringList{"s-P00.grd"};
+            cmd.names = QStringList{base + "-P00.grd"};
         } else if (command == "batch" || command == "one-click") {
             const bool oneClick = command == "one-click";
             cmd.setup = [oneClick](const QString &root) {
