@@ -7,6 +7,9 @@
 #include "core/QProcessParam.h"
 #include "document/ChannelFileKeys.h"
 #include "platform/Desktop.h"
+#include "views/ColorBarDialog.h"
+
+#include <QPushButton>
 
 #include <QTest>
 
@@ -79,7 +82,7 @@ private slots:
     void everyWriteFailed_data()
     {
         QTest::addColumn<QString>("command");
-        for (const char *c : {"results", "mark", "header", "delete trace", "positions", "kml", "picture"})
+        for (const char *c : {"results", "mark", "header", "delete trace", "positions", "kml", "picture", "palette"})
             QTest::newRow(c) << QString::fromLatin1(c);
     }
     void everyWriteFailed()
@@ -121,6 +124,25 @@ private slots:
                 a.saveFile = root + "/pic.png";
                 doc->saveProfileImage();
             };
+        }
+        if (command == "palette") {
+            // The palette editor's save, no document needed.
+            cmd.setup = [](const QString &root) { writeBytesTo(root + "/mine.rgb", "an earlier palette"); };
+            cmd.names = QStringList{"mine.rgb"};
+            cmd.target = "mine.rgb";
+            cmd.run = [](const QString &root) {
+                Answers a;
+                a.saveFile = root + "/mine.rgb";
+                ColorBarDialog dlg;
+                if (auto *save = dlg.findChild<QPushButton *>("pushButton_save"))
+                    save->click();
+                return a.messages;
+            };
+            faultrun::Tally tally;
+            const QString problems = faultrun::runAll(cmd, &tally);
+            qInfo("%s: %s", QTest::currentDataTag(), qPrintable(tally.summary()));
+            QVERIFY2(problems.isEmpty(), qPrintable(problems));
+            return;
         }
         QVERIFY(action);
         if (command == "results")
