@@ -103,7 +103,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     expect "^journal csv: [1-9][0-9]* bytes$"
     expect "^closed"
     absent "^message: .*leftovers.ini"
-    same "working files beside the journal" "$(ls -A "$(dirname "$journal")" | grep -c '\.part$' || true)" 0
+    same "working files beside the journal" "$(find "$(dirname "$journal")" -maxdepth 1 -name '*.part' | wc -l)" 0
     echo "journal: $(stat -c '%s bytes' "$journal"), kept whole: $journal_after"
 
     log=$work/main.log
@@ -158,7 +158,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     expect "^batch told: 拷贝文件.*/oneclick/K-1.grd失败！- 054 / 无法写入（Permission denied） || 拷贝文件.*/oneclick/K-2.grd失败！- 054 / 无法写入（Permission denied）$"
     expect "^batch documents opened: 0$"
     batch=$(sed -n 's/^batch folder: //p' "$log")
-    same "the batch folder once the program ended" "$(ls -A "$batch" | tr '\n' ' ')" ""
+    same "entries of the batch folder once the program ended" "$(find "$batch" -mindepth 1 | wc -l)" 0
     # 9. The 242-byte names.
     expect "^longname csv told: 导出异常坐标成功！$"
     expect "^longname kml told: 导出KML文件成功！$"
