@@ -28,6 +28,7 @@
 #include <QSet>
 #include <cerrno>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -444,6 +445,9 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
 
     QString why;
     if (jobfiles::copyNew(path, inPath, &why) != jobfiles::CopyResult::Copied) {
+        // A batch folder that takes no new file is named: the user's file is fine.
+        if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+            why = headercheck::named(folder, why);
         emit showProcessAlarm(headercheck::withReason(tr("拷贝文件") + path + tr("失败！- 054"), why));
         return;
     }

@@ -17,7 +17,7 @@
 #     starts under, keeps its bytes when a new folder is noted and at close;
 #  7. a visible "<name>-1-9.jpg.part" beside profile pictures stays;
 #  8. one-click processing into a read-only batch folder: each channel's
-#     copy refused (054) with why, no working copy left once the program ends;
+#     copy refused (054) naming the folder with why, no working copy left once the program ends;
 #  9. positions and KML under a 242-byte name.
 # Screenshots go to build/screenshots/ (or $SHOTS) as writecontract-SIZE/;
 # E2E_SIZE picks one screen size, by default 1920x1080 and 1366x768.
@@ -155,7 +155,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     expect "^part file: stays$"
     expect "^part folder: V-1-9.jpg.part V-1.jpg$"
     # 8. The read-only batch folder.
-    expect "^batch told: 拷贝文件.*/oneclick/K-1.grd失败！- 054 / 无法写入（Permission denied） || 拷贝文件.*/oneclick/K-2.grd失败！- 054 / 无法写入（Permission denied）$"
+    expect "^batch told: 拷贝文件.*/oneclick/K-1.grd失败！- 054 / .*/oneclick/批量处理：无法写入（Permission denied） || 拷贝文件.*/oneclick/K-2.grd失败！- 054 / .*/oneclick/批量处理：无法写入（Permission denied）$"
     expect "^batch documents opened: 0$"
     batch=$(sed -n 's/^batch folder: //p' "$log")
     same "entries of the batch folder once the program ended" "$(find "$batch" -mindepth 1 | wc -l)" 0

@@ -194,6 +194,23 @@ private slots:
         jobfiles::removePutOff();
         QCOMPARE(entriesOf(folder), QStringList());
     }
+
+    // A batch folder that takes no new file from the start: the copy's
+    // failure names the folder, not the user's file, and nothing is left.
+    void readOnlyBatchFolderNamed()
+    {
+        const QString src = source("readonlyfirst", 50);
+        QVERIFY(!src.isEmpty());
+        const QString folder = batchFolderOf(src);
+        QVERIFY(QDir().mkpath(folder));
+        ReadOnlyFolder readOnly(folder);
+        if (!readOnly.isValid())
+            QSKIP("the folder cannot be made read-only here");
+        const JobRecord r = runBatch(src, 1);
+        QCOMPARE(r.log.alarms, QStringList{u8("拷贝文件") + src + u8("失败！- 054\n")
+                                           + headercheck::named(folder, readOnly.refusal())});
+        QCOMPARE(entriesOf(folder), QStringList());
+    }
 };
 
 MIRDALE_TEST(TestOutputFaults)
