@@ -55,8 +55,10 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     if grep -q '^choice .*: cut$' "$log"; then exit 1; fi
     # One name for each command the report named, wherever it is shown.
     if grep -q "Export Table\|Export images\|Export Images" "$log"; then exit 1; fi
-    grep -q "Export Workbook" "$log"
-    grep -q "Export Profile" "$log"
+    grep -q "^dock action: .* > Export Workbook$" "$log"
+    grep -qx "anomaly list button: Export Workbook" "$log"
+    grep -qx "menu: File > Export Profile" "$log"
+    grep -q "^dialog title: ExportImageDialog | Export Profile - L1$" "$log"
 
     # Office 2016 Black, live and from a start in it.
     run "$size" style-live '[General]\nlan=1\n' style live

@@ -129,6 +129,19 @@ int names(MainWindow &mw)
     for (QDockWidget *dock : mw.findChildren<QDockWidget *>())
         for (QMenu *m : dock->findChildren<QMenu *>())
             printMenu(QStringLiteral("dock ") + plain(dock->windowTitle()), m);
+    for (QDockWidget *dock : mw.findChildren<QDockWidget *>())
+        for (QAction *a : dock->findChildren<QAction *>())
+            if (!a->isSeparator() && !a->text().isEmpty())
+                print(QStringLiteral("dock action: ") + plain(dock->windowTitle()) + QStringLiteral(" > ") + plain(a->text()));
+    print(QStringLiteral("anomaly list button: ")
+          + plain(QCoreApplication::translate("ExceptioListDialog", "导出报表")));
+    // The export-images dialog as the profile's command opens it.
+    driver::onNextModal([](QDialog *dialog) {
+        print(QStringLiteral("dialog title: ExportImageDialog | ") + dialog->windowTitle());
+        dialog->reject();
+    });
+    mw.exportImages();
+    pause(500);
     for (QDialog *dialog : mw.findChildren<QDialog *>())
         if (!dialog->windowTitle().isEmpty())
             print(QStringLiteral("dialog title: ") + QString::fromLatin1(dialog->metaObject()->className())
@@ -140,14 +153,10 @@ int style(MainWindow &mw, bool live)
 {
     if (live) {
         QAction *black = nullptr;
-        for (QAction *a : mw.styleSubMenu()->findChildren<QAction *>())
-            if (a->objectName() == QLatin1String("Office2016Black"))
-                black = a;
-        const QList<QMenu *> subs = mw.styleSubMenu()->findChildren<QMenu *>();
-        for (QMenu *m : subs)
-            for (QAction *a : m->actions())
-                if (a->objectName() == QLatin1String("Office2016Black"))
-                    black = a;
+        for (QAction *a : mw.styleSubMenu()->actions())
+            for (QAction *e : a->menu() ? a->menu()->actions() : QList<QAction *>{a})
+                if (e->objectName() == QLatin1String("Office2016Black"))
+                    black = e;
         if (!black) {
             print(QStringLiteral("no Office 2016 Black in the style menu"));
             return 1;
