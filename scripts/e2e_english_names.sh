@@ -31,8 +31,9 @@ PY
 run() { # SIZE PREFIX SETTINGS ARGS...
     local size=$1 prefix=$2 conf=$3
     shift 3
-    local work
-    work=$(mktemp -d)
+    # One work folder for every run: the status bar shows the profile's path.
+    local work=${TMPDIR:-/tmp}/mirdale-e2e-english-names
+    rm -rf "$work"
     mkdir -p "$dir" "$work/home/Vesk"
     printf '%b' "$conf" >"$work/home/Vesk/Mirdale.conf"
     HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=$size \

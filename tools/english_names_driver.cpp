@@ -161,7 +161,10 @@ int style(MainWindow &mw, bool live)
             print(QStringLiteral("no Office 2016 Black in the style menu"));
             return 1;
         }
-        black->trigger();
+        // As a click in the menu does: the entry is checked and the menu
+        // tells the window.
+        black->setChecked(true);
+        QMetaObject::invokeMethod(&mw, "styleChanged", Q_ARG(QAction *, black));
         pause(2000);
     }
     print(QStringLiteral("style: ") + mw.styleName());
@@ -191,7 +194,9 @@ int main(int argc, char **argv)
     ProfileWriter line(512, 800);
     line.header().setTag(0);
     line.noise(300).reflector({60, 0.02, 9000}).reflector({150, 0, 7000});
-    const QString path = work + QStringLiteral("/L1.grd");
+    // One folder name in every run: the status bar shows it.
+    QDir().mkpath(work + QStringLiteral("/survey"));
+    const QString path = work + QStringLiteral("/survey/L1.grd");
     line.write(path);
 
     MainWindow mw;
