@@ -6,7 +6,9 @@
 #include "document/GRDView.h"
 #include "platform/Prompt.h"
 
+#include <QEvent>
 #include <QGridLayout>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 #include <climits>
 
@@ -21,8 +23,10 @@ ScansStdDialog::ScansStdDialog(QWidget *parent) : ProcessDialog(parent), ui(new 
     updating = true;
     ui->comboBox_stdtype->addItem(tr("标记间"));
     ui->comboBox_stdtype->addItem(tr("总道数"));
-    // As wide as its longest item and the arrow: no choice is cut in any language.
+    // As wide as its longest item and the arrow: no choice is cut in any
+    // language, font or style.
     ui->comboBox_stdtype->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ui->comboBox_stdtype->installEventFilter(this);
     ui->doubleSpinBox_markdis->setDecimals(1);
     ui->doubleSpinBox_markdis->setRange(0.1, 10000);
     ui->spinBox_markscans->setRange(1, INT_MAX);
@@ -30,6 +34,40 @@ ScansStdDialog::ScansStdDialog(QWidget *parent) : ProcessDialog(parent), ui(new 
     ui->spinBox_scansafter->setRange(1, INT_MAX);
     ui->spinBox_scansbef->setEnabled(false);
     showParams();
+}
+
+void ScansStdDialog::fitTypeCombo()
+{
+    // The layout may give the box less than its size hint, and a field
+    // exactly as wide as the longest text is not enough: the style draws
+    // the text a pixel in from the field's left edge and clips it at the
+    // right one, so the last letter loses a pixel or two. The box is kept at
+    // least at its hint, widened by what the field lacks.
+    QComboBox *combo = ui->comboBox_stdtype;
+    combo->setMinimumWidth(0);
+    int need = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        need = qMax(need, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    opt.frame = combo->hasFrame();
+    opt.rect = QRect(QPoint(0, 0), combo->sizeHint());
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    const int lack = need + 2 * TypeTextInset - field.width();
+    combo->setMinimumWidth(opt.rect.width() + qMax(0, lack));
+}
+
+bool ScansStdDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The box is fitted once its style sheet is laid, and again when a new
+    // font or style changes the text's width or the arrow's, each time once
+    // the box has dropped its old size hint.
+    if (watched == ui->comboBox_stdtype
+        && (event->type() == QEvent::Polish || event->type() == QEvent::FontChange
+            || event->type() == QEvent::StyleChange))
+        QMetaObject::invokeMethod(this, [this] { fitTypeCombo(); }, Qt::QueuedConnection);
+    return ProcessDialog::eventFilter(watched, event);
 }
 
 ScansStdDialog::~ScansStdDialog()

@@ -37,9 +37,14 @@ public slots:
 
 protected:
     bool checkParams() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Pixels the style leaves on either side of a choice's text in the
+    // type box's field.
+    static constexpr int TypeTextInset = 1;
     void showRows();
+    void fitTypeCombo();
     qint32 m_stdType = 1;
     qint32 m_scansBef[MaxChannels];
     qint32 m_scansAfter = 1;
