@@ -16,6 +16,7 @@
 #include "views/QWaveView.h"
 #include "views/Theme.h"
 
+#include <QComboBox>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QSignalSpy>
@@ -610,6 +611,74 @@ private slots:
         QCOMPARE(fresh.styleName(), chosen);
         QCOMPARE(checkedStyle(fresh), chosen);
         compareWholeLooks(live, wholeLook(fresh));
+        m_settings->clear();
+    }
+
+    // The colour-value combo, shown on its ribbon page with a profile open
+    // before a style is chosen, draws as after a restart under that style
+    // (its gradients as wide), and so does the whole window.
+    void paletteComboAsAfterARestart_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("colorful to black") << "Office2016Colorful" << "Office2016Black";
+        QTest::newRow("colorful to photoshop black") << "Office2016Colorful" << "AdobePhotoshopBlack";
+        QTest::newRow("default to vs dark") << "Default" << "VisualStudioDark";
+        QTest::newRow("black to colorful") << "Office2016Black" << "Office2016Colorful";
+    }
+    void paletteComboAsAfterARestart()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, chosen);
+        TempPalettes palettes;
+        // Wide enough for the page to show its groups whole.
+        const auto showCombo = [](MainWindow &w) {
+            w.showNormal();
+            w.resize(1920, 1040);
+            QTest::qWait(50);
+            QComboBox *combo = w.paletteSelector();
+            for (int i = 0; combo && !combo->isVisible() && i < w.ribbonBar()->pageCount(); ++i) {
+                w.ribbonBar()->setCurrentPageIndex(i);
+                QTest::qWait(20);
+            }
+            return combo && combo->isVisible();
+        };
+        QTemporaryDir dir;
+        PromptLog prompts;
+        QImage live, fresh, liveCombo;
+        {
+            startsUnder(start);
+            MainWindow w;
+            QVERIFY(shownAsAtStart(w, start));
+            QVERIFY(openProfile(w, dir.path(), "A"));
+            QVERIFY(showCombo(w));
+            w.applyStyle(chosen);
+            QVERIFY(settled(&w, nullptr, &live));
+            liveCombo = w.paletteSelector()->grab().toImage();
+            QVERIFY(w.close());
+        }
+        startsUnder(chosen);
+        MainWindow w;
+        QVERIFY(shownAsAtStart(w, chosen));
+        QVERIFY(openProfile(w, dir.path(), "A"));
+        QVERIFY(showCombo(w));
+        QVERIFY(settled(&w, nullptr, &fresh));
+        const QImage freshCombo = w.paletteSelector()->grab().toImage();
+        QCOMPARE(liveCombo.size(), freshCombo.size());
+        QVERIFY(liveCombo == freshCombo);
+        QCOMPARE(live.size(), fresh.size());
+        QRect differ;
+        for (int y = 0; y < live.height(); ++y)
+            for (int x = 0; x < live.width(); ++x)
+                if (live.pixel(x, y) != fresh.pixel(x, y))
+                    differ |= QRect(x, y, 1, 1);
+        const QWidget *at = w.childAt(differ.center());
+        QVERIFY2(differ.isEmpty(), qPrintable(QString("%1,%2 %3x%4 differ, in %5")
+                                                  .arg(differ.x())
+                                                  .arg(differ.y())
+                                                  .arg(differ.width())
+                                                  .arg(differ.height())
+                                                  .arg(at ? at->metaObject()->className() : "-")));
         m_settings->clear();
     }
 
