@@ -224,8 +224,11 @@ QString protectedProblem(const QString &path)
     const QByteArray p = native(path);
     if (::stat(p.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return QString();
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(p.constData(), W_OK) != 0)
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return headercheck::writeProblem(EACCES);
+    // Not this user's to write, or on a file system mounted read-only.
+    if (::access(p.constData(), W_OK) != 0)
+        return headercheck::writeProblem(errno ? errno : EACCES);
     return QString();
 }
 
