@@ -131,10 +131,15 @@ inline QList<int> spread(int count, int most)
 }
 
 struct Tally {
+    int writes = 0, syncs = 0, renames = 0; // calls of the unfaulted run
     int runs = 0, completed = 0, refused = 0, partial = 0;
     QString summary() const
     {
-        return QStringLiteral("%1 runs: %2 completed, %3 refused, %4 with finished outputs kept")
+        return QStringLiteral("%1 writes, %2 syncs, %3 renames; %4 runs: %5 completed, %6 refused, "
+                              "%7 with finished outputs kept")
+            .arg(writes)
+            .arg(syncs)
+            .arg(renames)
             .arg(runs)
             .arg(completed)
             .arg(refused)
@@ -193,6 +198,9 @@ inline QString runAll(const Command &cmd, Tally *tally)
     for (int k = 0; k < int(writeio::Call::Count); ++k)
         counts[k] = writeio::calls(writeio::Call(k));
     const State ref = stateOf(root);
+    tally->writes = counts[int(writeio::Call::Write)];
+    tally->syncs = counts[int(writeio::Call::Sync)];
+    tally->renames = counts[int(writeio::Call::Rename)];
     if (ref == before)
         return "the unfaulted run changed nothing";
     if (counts[int(writeio::Call::Write)] == 0)
