@@ -147,7 +147,8 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
             grep -qx "answer: 目标 列表.xlsx taken" "$log"
             grep -qx "answer: rebar.xlsx taken" "$log"
             grep -qx "boxes: 0" "$log"
-            [ "$(cat "$work/handed")" = "$(printf '%s\n' "$work/目标 列表.xlsx" "$work/rebar.xlsx")" ]
+            # The launchers run side by side: the viewer may take them in either order.
+            [ "$(sort "$work/handed")" = "$(printf '%s\n' "$work/rebar.xlsx" "$work/目标 列表.xlsx" | sort)" ]
         fi
         rm -rf "$work"
     done
