@@ -621,20 +621,25 @@ private slots:
     {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("chosen");
-        QTest::newRow("colorful to black") << "Office2016Colorful" << "Office2016Black";
-        QTest::newRow("colorful to photoshop black") << "Office2016Colorful" << "AdobePhotoshopBlack";
-        QTest::newRow("default to vs dark") << "Default" << "VisualStudioDark";
-        QTest::newRow("black to colorful") << "Office2016Black" << "Office2016Colorful";
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(1920, 1040), QSize(1600, 960)}) {
+            const QByteArray at = " at " + QByteArray::number(size.width());
+            QTest::newRow("colorful to black" + at) << "Office2016Colorful" << "Office2016Black" << size;
+            QTest::newRow("colorful to photoshop black" + at) << "Office2016Colorful" << "AdobePhotoshopBlack" << size;
+            QTest::newRow("default to vs dark" + at) << "Default" << "VisualStudioDark" << size;
+            QTest::newRow("black to colorful" + at) << "Office2016Black" << "Office2016Colorful" << size;
+        }
     }
     void paletteComboAsAfterARestart()
     {
         QFETCH(QString, start);
         QFETCH(QString, chosen);
+        QFETCH(QSize, size);
         TempPalettes palettes;
         // Wide enough for the page to show its groups whole.
-        const auto showCombo = [](MainWindow &w) {
+        const auto showCombo = [size](MainWindow &w) {
             w.showNormal();
-            w.resize(1920, 1040);
+            w.resize(size);
             QTest::qWait(50);
             QComboBox *combo = w.paletteSelector();
             for (int i = 0; combo && !combo->isVisible() && i < w.ribbonBar()->pageCount(); ++i) {
