@@ -66,10 +66,10 @@ inline State stateOf(const QString &root)
             QFile f(path);
             struct stat st {};
             ::stat(QFile::encodeName(path).constData(), &st);
-            const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+            const QByteArray bytes =
+                normalised(path, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
             s[rel] = QString::number(st.st_mode & 07777, 8) + ":" + QString::number(bytes.size()) + ":"
-                     + QString::fromLatin1(
-                         QCryptographicHash::hash(normalised(path, bytes), QCryptographicHash::Sha1).toHex());
+                     + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
         }
     }
     return s;
