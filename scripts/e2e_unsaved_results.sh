@@ -26,7 +26,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     [ "$(grep -c -- '- 059$' "$log")" = 1 ]
     # One message at the close names the results file and why.
     grep -q "^message: 文件.*/readonly/R.rst未能保存：.*- 113$" "$log"
-    [ "$(grep -c '^无法以写入方式打开（.*）$' "$log")" = 2 ]
+    [ "$(grep -c '^无法写入（.*）$' "$log")" = 2 ]
     grep -q "^readonly folder after closing: R.grd R.rst$" "$log"
     grep -q "^anomalies saved: 2$" "$log"
     # The gone line: one 108 from the views, one per refused command, no 112.
