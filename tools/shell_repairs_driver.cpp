@@ -183,6 +183,9 @@ int main(int argc, char **argv)
     // the styles chosen in turn through the Options menu, saved as SHOT.
     if (argc > 5 && QLatin1String(argv[3]) == QLatin1String("--styles")) {
         const QStringList styles = QString::fromLocal8Bit(argv[4]).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        // The pointer stays off the views from the start, so that the status
+        // bar shows the same in every run whatever the layout was before.
+        QCursor::setPos(0, QGuiApplication::primaryScreen()->size().height() - 1);
         if (argc > 6 && QLatin1String(argv[6]) == QLatin1String("--document")) {
             ProfileWriter line(512, 1500);
             line.header().setTag(3);
