@@ -224,7 +224,7 @@ private slots:
             texts << r.text;
             if (texts.size() == 1) {
                 GRDView *out = docNamed(w, "L1-P00");
-                QTest::qWaitFor([&] { return out && !out->isWaitingForOutput(); }, 20000);
+                (void)QTest::qWaitFor([&] { return out && !out->isWaitingForOutput(); }, 20000);
                 if (out) {
                     out->setModified(0);
                     out->saveResults();
