@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMap>
 #include <QMenu>
+#include <QDir>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
@@ -221,7 +222,10 @@ QStringList untranslatedOnly(const QStringList &texts)
 {
     QStringList out;
     for (const QString &t : texts) {
-        const QString text = t.mid(t.indexOf(QLatin1String(": ")) + 2);
+        QString text = t.mid(t.indexOf(QLatin1String(": ")) + 2);
+        // The fixtures' own paths are data, not texts (their random part
+        // may hold a run of capitals).
+        text.remove(QRegularExpression(QRegularExpression::escape(QDir::tempPath()) + QStringLiteral("/\\S*")));
         // The language selector names Chinese in Chinese.
         if (untranslated(text) && text != QStringLiteral("简体中文"))
             out << t;
