@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
+#include <QQueue>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -105,6 +106,21 @@ inline void onNextModal(std::function<void(QDialog *)> act)
 {
     onNextShown([] { return qobject_cast<QDialog *>(QApplication::activeModalWidget()); },
                 [act](QWidget *w) { act(static_cast<QDialog *>(w)); });
+}
+
+// Whether r asks for a file or a folder.
+inline bool isFileDialog(const prompt::Request &r)
+{
+    return r.kind == prompt::Kind::OpenFile || r.kind == prompt::Kind::OpenFiles
+           || r.kind == prompt::Kind::Directory || r.kind == prompt::Kind::SaveFile;
+}
+
+// Answers a file or folder dialog with the next of answers; cancels it when
+// none is left.
+inline prompt::Reply nextFileAnswer(QQueue<QVariant> &answers)
+{
+    const QVariant v = answers.isEmpty() ? QVariant() : answers.dequeue();
+    return prompt::Reply{v.isValid(), v};
 }
 
 // Clicks the dialog's button of that object name; says so when there is none.

@@ -78,19 +78,11 @@ int main(int argc, char **argv)
     slabLine(2, {{260, 180, 14000}}).write(b); // trace 592 of the merged file
 
     prompt::setHandler([](const prompt::Request &r) {
-        switch (r.kind) {
-        case prompt::Kind::OpenFile:
-        case prompt::Kind::OpenFiles:
-        case prompt::Kind::Directory:
-        case prompt::Kind::SaveFile: {
-            const QVariant v = g_files.isEmpty() ? QVariant() : g_files.dequeue();
-            return prompt::Reply{v.isValid(), v};
-        }
-        default:
-            std::printf("message: %s\n", qPrintable(r.text));
-            std::fflush(stdout);
-            return prompt::Reply{true, int(QMessageBox::Ok)};
-        }
+        if (isFileDialog(r))
+            return nextFileAnswer(g_files);
+        std::printf("message: %s\n", qPrintable(r.text));
+        std::fflush(stdout);
+        return prompt::Reply{true, int(QMessageBox::Ok)};
     });
 
     MainWindow mw;

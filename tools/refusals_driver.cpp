@@ -81,25 +81,16 @@ int main(int argc, char **argv)
 
     // File dialogs are answered; messages are shown as they are, shot and closed.
     prompt::setHandler([](const prompt::Request &r) {
-        switch (r.kind) {
-        case prompt::Kind::OpenFile:
-        case prompt::Kind::OpenFiles:
-        case prompt::Kind::Directory:
-        case prompt::Kind::SaveFile: {
-            const QVariant v = g_files.isEmpty() ? QVariant() : g_files.dequeue();
-            return prompt::Reply{v.isValid(), v};
-        }
-        default: {
-            rlimit limit{};
-            getrlimit(RLIMIT_FSIZE, &limit);
-            limitFileSize(-1); // the shot is a file too
-            print(QStringLiteral("message: ") + r.text);
-            const prompt::Reply reply =
-                showShotAndClose(r, QStringLiteral("refusals-%1-%2.png").arg(g_step).arg(++g_shown));
-            setrlimit(RLIMIT_FSIZE, &limit); // the job goes on under its limit
-            return reply;
-        }
-        }
+        if (isFileDialog(r))
+            return nextFileAnswer(g_files);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limitFileSize(-1); // the shot is a file too
+        print(QStringLiteral("message: ") + r.text);
+        const prompt::Reply reply =
+            showShotAndClose(r, QStringLiteral("refusals-%1-%2.png").arg(g_step).arg(++g_shown));
+        setrlimit(RLIMIT_FSIZE, &limit); // the job goes on under its limit
+        return reply;
     });
 
     MainWindow mw;

@@ -160,20 +160,11 @@ int main(int argc, char **argv)
 
     // File dialogs are answered; messages are shown as they are, shot and closed.
     prompt::setHandler([](const prompt::Request &r) {
-        switch (r.kind) {
-        case prompt::Kind::OpenFile:
-        case prompt::Kind::OpenFiles:
-        case prompt::Kind::Directory:
-        case prompt::Kind::SaveFile: {
-            const QVariant v = g_files.isEmpty() ? QVariant() : g_files.dequeue();
-            return prompt::Reply{v.isValid(), v};
-        }
-        default: {
-            limitFileSize(-1); // the shot is a file too
-            print(QStringLiteral("message: ") + r.title + QLatin1Char('|') + r.text);
-            return showShotAndClose(r, QStringLiteral("repairs-%1-%2.png").arg(g_step).arg(++g_shown));
-        }
-        }
+        if (isFileDialog(r))
+            return nextFileAnswer(g_files);
+        limitFileSize(-1); // the shot is a file too
+        print(QStringLiteral("message: ") + r.title + QLatin1Char('|') + r.text);
+        return showShotAndClose(r, QStringLiteral("repairs-%1-%2.png").arg(g_step).arg(++g_shown));
     });
 
     MainWindow mw;

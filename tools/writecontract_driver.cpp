@@ -557,33 +557,24 @@ int main(int argc, char **argv)
     }
 
     prompt::setHandler([](const prompt::Request &r) {
-        switch (r.kind) {
-        case prompt::Kind::OpenFile:
-        case prompt::Kind::OpenFiles:
-        case prompt::Kind::Directory:
-        case prompt::Kind::SaveFile: {
-            const QVariant v = g_files.isEmpty() ? QVariant() : g_files.dequeue();
-            return prompt::Reply{v.isValid(), v};
-        }
-        default: {
-            if (g_atMessage)
-                std::exchange(g_atMessage, nullptr)();
-            if (g_keepLimit) {
-                print(QStringLiteral("message: ") + r.text);
-                g_messages << r.text;
-                return showHeldShot(r, QStringLiteral("writecontract-%1-%2.png").arg(g_step).arg(++g_shown));
-            }
-            rlimit limit{};
-            getrlimit(RLIMIT_FSIZE, &limit);
-            limitFileSize(-1); // the shot is a file too
+        if (isFileDialog(r))
+            return nextFileAnswer(g_files);
+        if (g_atMessage)
+            std::exchange(g_atMessage, nullptr)();
+        if (g_keepLimit) {
             print(QStringLiteral("message: ") + r.text);
             g_messages << r.text;
-            const prompt::Reply reply =
-                showShotAndClose(r, QStringLiteral("writecontract-%1-%2.png").arg(g_step).arg(++g_shown));
-            setrlimit(RLIMIT_FSIZE, &limit);
-            return reply;
+            return showHeldShot(r, QStringLiteral("writecontract-%1-%2.png").arg(g_step).arg(++g_shown));
         }
-        }
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limitFileSize(-1); // the shot is a file too
+        print(QStringLiteral("message: ") + r.text);
+        g_messages << r.text;
+        const prompt::Reply reply =
+            showShotAndClose(r, QStringLiteral("writecontract-%1-%2.png").arg(g_step).arg(++g_shown));
+        setrlimit(RLIMIT_FSIZE, &limit);
+        return reply;
     });
 
     if (mode == QLatin1String("note")) {

@@ -85,25 +85,16 @@ int main(int argc, char **argv)
     signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
 
     prompt::setHandler([](const prompt::Request &r) {
-        switch (r.kind) {
-        case prompt::Kind::OpenFile:
-        case prompt::Kind::OpenFiles:
-        case prompt::Kind::Directory:
-        case prompt::Kind::SaveFile: {
-            const QVariant v = g_files.isEmpty() ? QVariant() : g_files.dequeue();
-            return prompt::Reply{v.isValid(), v};
-        }
-        default: {
-            rlimit limit{};
-            getrlimit(RLIMIT_FSIZE, &limit);
-            limitFileSize(-1); // the shot is a file too
-            print(QStringLiteral("message: ") + r.text);
-            const prompt::Reply reply =
-                showShotAndClose(r, QStringLiteral("writereasons-%1-%2.png").arg(g_step).arg(++g_shown));
-            setrlimit(RLIMIT_FSIZE, &limit);
-            return reply;
-        }
-        }
+        if (isFileDialog(r))
+            return nextFileAnswer(g_files);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limitFileSize(-1); // the shot is a file too
+        print(QStringLiteral("message: ") + r.text);
+        const prompt::Reply reply =
+            showShotAndClose(r, QStringLiteral("writereasons-%1-%2.png").arg(g_step).arg(++g_shown));
+        setrlimit(RLIMIT_FSIZE, &limit);
+        return reply;
     });
 
     MainWindow mw;
