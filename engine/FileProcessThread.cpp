@@ -158,9 +158,10 @@ bool FileProcessThread::openFiles(QFile &in, QFile &out, RadarHeader &header)
         return refuse(headercheck::fileProblem(in.fileName()));
     // The output must be a file of its own: processing never writes its input.
     const QString inPath = QFileInfo(in.fileName()).canonicalFilePath();
+    QString why;
     if (!out.exists() || QFileInfo(out.fileName()).canonicalFilePath() == inPath
-        || !jobfiles::openWorkingFile(out) || !out.seek(RadarHeader::Size)) {
-        const QString message = outputFailure(out); // before closing clears the error
+        || !jobfiles::openWorkingFile(out, &why) || !out.seek(RadarHeader::Size)) {
+        const QString message = outputFailure(out, why); // before closing clears the error
         out.close();
         in.close();
         emit showProcessAlarm(message);
@@ -169,10 +170,10 @@ bool FileProcessThread::openFiles(QFile &in, QFile &out, RadarHeader &header)
     return true;
 }
 
-QString FileProcessThread::outputFailure(const QFile &out) const
+QString FileProcessThread::outputFailure(const QFile &out, const QString &why) const
 {
     const auto *step = dynamic_cast<const StepOutputFile *>(&out);
-    const QString first = step ? step->firstError() : QString();
+    const QString first = !why.isEmpty() ? why : step ? step->firstError() : QString();
     return headercheck::withReason(tr("创建数据文件") + finalOutputPath(out.fileName()) + tr("失败！- 001"),
                                    first.isEmpty() ? headercheck::writeProblem(out) : first);
 }

@@ -144,7 +144,7 @@ public:
     bool openFiles(QFile &in, QFile &out, RadarHeader &header);
     // "创建数据文件<output>失败！- 001" of out, an output's temporary file,
     // with why writing it failed (a full disk...) on a line of its own.
-    QString outputFailure(const QFile &out) const;
+    QString outputFailure(const QFile &out, const QString &why = QString()) const;
 
     // Synchronous operations for callers that never start this object.
     // Applies one step to traces x scanLen int16 samples in place; the step is

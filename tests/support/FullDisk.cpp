@@ -1,52 +1,18 @@
 #include "FullDisk.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 const char FillerName[] = ".filler";
 constexpr qint64 Page = 4096;
-
-bool writeAllFd(int fd, const QByteArray &bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-QByteArray readAllFd(int fd)
-{
-    QByteArray got;
-    char buf[4096];
-    pollfd p{fd, POLLIN, 0};
-    // A writer gets minutes on a loaded machine; a hung child is killed by the caller.
-    while (poll(&p, 1, 300000) > 0) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got.append(buf, int(n));
-    }
-    return got;
-}
 } // namespace
 
 FullDisk::FullDisk()
@@ -121,39 +87,21 @@ QVariantMap FullDisk::run(qint64 room, const std::function<QVariantMap()> &write
         return result;
     }
 
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {{QStringLiteral("crashed"), QStringLiteral("no pipe")}};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG
-        rlimit r{};
-        getrlimit(RLIMIT_FSIZE, &r);
-        r.rlim_cur = rlim_t(room);
-        setrlimit(RLIMIT_FSIZE, &r);
-        const QVariantMap result = writer();
-        QByteArray bytes;
-        {
-            QDataStream out(&bytes, QIODevice::WriteOnly);
-            out << result;
-        }
-        _exit(writeAllFd(fds[1], bytes) ? 0 : 1);
-    }
-    ::close(fds[1]);
-    if (pid < 0) {
-        ::close(fds[0]);
-        return {{QStringLiteral("crashed"), QStringLiteral("no child")}};
-    }
-    const QByteArray bytes = readAllFd(fds[0]);
-    ::close(fds[0]);
-    kill(pid, SIGKILL); // gone already unless it hung
-    int status = 0;
-    waitpid(pid, &status, 0);
-    QVariantMap result;
-    QDataStream in(bytes);
-    in >> result;
-    if (bytes.isEmpty() || in.status() != QDataStream::Ok)
-        return {{QStringLiteral("crashed"), status}};
+    // The limit holds for the whole process while the writer runs, on its
+    // threads too. It runs here, not in a forked child: a child of a process
+    // with threads may meet locks held by threads it does not have, and it
+    // would name its working files with another process id.
+    rlimit before{};
+    if (getrlimit(RLIMIT_FSIZE, &before) != 0)
+        return {{QStringLiteral("crashed"), QStringLiteral("no file size limit")}};
+    struct sigaction ignore = {}, old = {};
+    ignore.sa_handler = SIG_IGN; // a write past the limit fails with EFBIG
+    sigaction(SIGXFSZ, &ignore, &old);
+    rlimit limited = before;
+    limited.rlim_cur = rlim_t(room);
+    setrlimit(RLIMIT_FSIZE, &limited);
+    QVariantMap result = writer();
+    setrlimit(RLIMIT_FSIZE, &before);
+    sigaction(SIGXFSZ, &old, nullptr);
     return result;
 }

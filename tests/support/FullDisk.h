@@ -2,12 +2,11 @@
 // A folder where writers run out of room, for tests of saving on a full disk.
 //
 // Where a small tmpfs can be mounted (root allowed to mount), the folder is its
-// root: run() fills it up but for `room` bytes and calls the writer in this
-// process, which then meets ENOSPC. Elsewhere run() calls the writer in a child
-// process whose file size limit is `room` bytes (RLIMIT_FSIZE, SIGXFSZ ignored),
-// so that every write past it fails with EFBIG; what the writer returns comes
-// back through a pipe. MIRDALE_FULLDISK=rlimit picks the second way even where
-// the first works.
+// root: run() fills it up but for `room` bytes and calls the writer, which
+// then meets ENOSPC. Elsewhere run() calls the writer with the process's file
+// size limit at `room` bytes (RLIMIT_FSIZE, SIGXFSZ ignored), so that every
+// write past it fails with EFBIG. MIRDALE_FULLDISK=rlimit picks the second way
+// even where the first works.
 //
 // A writer returns what the test checks afterwards (kept bytes, messages,
 // flags) as a map; inside it, makeRoom() ends the shortage, so that a retry can
@@ -39,8 +38,8 @@ public:
         return QString::fromUtf8(m_mounted ? "磁盘已满" : "文件超过文件系统允许的大小");
     }
 
-    // Runs writer with `room` bytes left for new data. A child that dies gives
-    // {"crashed": its wait status}.
+    // Runs writer with `room` bytes left for new data; {"crashed": why} when
+    // the shortage could not be made.
     QVariantMap run(qint64 room, const std::function<QVariantMap()> &writer);
     // From inside a writer: writes succeed again.
     void makeRoom();

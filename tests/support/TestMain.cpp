@@ -3,8 +3,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QTest>
 #include <csignal>
@@ -94,6 +96,27 @@ struct ProcessState {
         return changes;
     }
 };
+// The failure lines of a class's text log, each with its location.
+QStringList failureLines(const QString &log)
+{
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {QStringLiteral("(the class's log could not be read)")};
+    QStringList lines;
+    bool inFailure = false;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.startsWith(QLatin1String("FAIL!")) || line.startsWith(QLatin1String("XPASS"))
+            || line.startsWith(QLatin1String("QFATAL"))) {
+            inFailure = true;
+            lines << line.left(600);
+        } else if (inFailure && line.startsWith(QLatin1String("Loc:"))) {
+            lines << QStringLiteral("   ") + line;
+            inFailure = false;
+        }
+    }
+    return lines;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -111,20 +134,38 @@ int main(int argc, char **argv)
         only = args.at(1);
         args.removeAt(1);
     }
+    // Each class also logs to a file, so that the failures of the whole run
+    // can be listed again at its end, where a long log is still read.
+    QTemporaryDir logDir;
+    const bool ownLog = logDir.isValid() && !args.contains(QLatin1String("-o"));
+    const QString logFile = logDir.filePath(QStringLiteral("class.txt"));
+    if (ownLog)
+        args << QStringLiteral("-o") << logFile + QStringLiteral(",txt") << QStringLiteral("-o")
+             << QStringLiteral("-,txt");
+    QStringList failures;
     int failed = 0;
     for (const auto &e : testreg::entries()) {
         if (!only.isEmpty() && only != QLatin1String(e.name))
             continue;
         const ProcessState before = ProcessState::now();
         std::unique_ptr<QObject> t(e.make());
-        if (QTest::qExec(t.get(), args) != 0)
+        if (QTest::qExec(t.get(), args) != 0) {
             ++failed;
+            failures << failureLines(logFile);
+        }
         t.reset();
         const QStringList leaks = ProcessState::now().changesSince(before);
-        for (const QString &leak : leaks)
-            std::fprintf(stderr, "FAIL!  : %s leaves the process changed: %s\n", e.name, qPrintable(leak));
+        for (const QString &leak : leaks) {
+            const QString line = QStringLiteral("FAIL!  : %1 leaves the process changed: %2").arg(e.name, leak);
+            std::fprintf(stderr, "%s\n", qPrintable(line));
+            failures << line;
+        }
         if (!leaks.isEmpty())
             ++failed;
+    }
+    if (!failures.isEmpty()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "\n=== Failures of this run ===\n%s\n", qPrintable(failures.join(QLatin1Char('\n'))));
     }
     return failed == 0 ? 0 : 1;
 }
