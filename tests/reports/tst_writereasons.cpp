@@ -9,6 +9,7 @@
 
 #include "core/Exception.h"
 #include "core/HeaderCheck.h"
+#include "engine/WriteIO.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,10 +154,12 @@ private slots:
             if (!readOnly.isValid())
                 QSKIP("the folder could not be made read-only");
             if (what == Header) {
-                // The data file itself cannot be opened to be written.
+                // The data file itself cannot be written: refused as
+                // protected where its mode says so (made so above for a
+                // user), else when it is opened.
                 QFile data(doc->filePath(0));
                 QVERIFY(!data.open(QIODevice::ReadWrite));
-                reason = headercheck::openProblem(data);
+                reason = ::geteuid() != 0 ? writeio::protectedProblem(data.fileName()) : headercheck::openProblem(data);
             } else {
                 reason = refusalOf(folder);
             }
