@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include <unistd.h>
+
 namespace {
 // Attaching and detaching once drops a segment that no process uses any
 // more (left by a crash); a segment of a live instance stays.
@@ -31,4 +33,14 @@ bool acquireSingleInstance(const QString &key)
 {
     static SingleInstanceGuard guard(key);
     return guard.acquire();
+}
+
+QString instanceKeyFor(const QString &base, uint userId)
+{
+    return base + QLatin1Char('-') + QString::number(userId);
+}
+
+QString instanceKey(const QString &base)
+{
+    return instanceKeyFor(base, uint(::getuid()));
 }

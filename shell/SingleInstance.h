@@ -15,3 +15,10 @@ private:
 
 // The process-wide guard for the given key, kept until the process ends.
 bool acquireSingleInstance(const QString &key);
+
+// The guard's key of one user: base with the user id. The system's segments
+// are shared by all users, and one user's instance (or a segment it left)
+// must neither stop another user's start nor be reached by it.
+QString instanceKeyFor(const QString &base, uint userId);
+// The key of the user running this process.
+QString instanceKey(const QString &base);

@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
     // A write past a file-size limit fails instead of ending the program.
     filesizelimit::survive();
     QApplication app(argc, argv);
-    if (!acquireSingleInstance(QStringLiteral("Mirdale"))) {
+    if (!acquireSingleInstance(instanceKey(QStringLiteral("Mirdale")))) {
         QCoreApplication::quit();
         return -1;
     }

@@ -77,6 +77,48 @@ private slots:
         SingleInstanceGuard another(key);
         QVERIFY(!another.acquire());
     }
+
+    // Another user's running instance holds its own segment: this user's
+    // start goes on, and a second start of this user is still refused.
+    void otherUsersInstanceDoesNotBlock()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to start a process as another user");
+        const QString base = uniqueKey();
+        const uint other = 65534;
+        QVERIFY(instanceKeyFor(base, other) != instanceKey(base));
+        int fds[2];
+        QVERIFY(pipe(fds) == 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // The other user's instance: takes its segment and lives on.
+            ::close(fds[0]);
+            char ok = 0;
+            if (setgid(other) == 0 && setuid(other) == 0) {
+                SingleInstanceGuard theirs(instanceKeyFor(base, other));
+                ok = theirs.acquire() ? 1 : 0;
+                (void)!::write(fds[1], &ok, 1);
+                for (;;)
+                    pause();
+            }
+            (void)!::write(fds[1], &ok, 1);
+            _exit(1);
+        }
+        QVERIFY(pid > 0);
+        ::close(fds[1]);
+        char ok = 0;
+        const bool said = ::read(fds[0], &ok, 1) == 1;
+        ::close(fds[0]);
+        SingleInstanceGuard mine(instanceKey(base));
+        const bool started = mine.acquire();
+        SingleInstanceGuard again(instanceKey(base));
+        const bool secondStarted = again.acquire();
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        QVERIFY2(said && ok == 1, "the other user's instance could not take its segment");
+        QVERIFY(started);
+        QVERIFY(!secondStarted);
+    }
 };
 
 class TestLanguageHelper : public QObject {

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# End-to-end run of the Mirdale program itself (build/bin/mirdale) as a user
+# who is not root, under a private X display with a window manager (openbox),
+# driven with real pointer events (xdotool):
+#  1. the demo profile with its first channel file protected (0444):
+#     "删除废道" on a trace is refused with why, naming the file, and both
+#     channel files keep their bytes and inodes;
+#  2. the protection lifted, the same command deletes the trace from both
+#     channels, written whole under their names;
+#  3. the program started under a file size limit (ulimit -f) below the
+#     channel files' size: the same command is refused with the reason, and
+#     nothing changes.
+# No working file is left beside the profile. Screenshots go to
+# build/screenshots/ (or $SHOTS) as real-protected-SIZE-*.png; E2E_SIZE picks
+# one screen size, by default 1920x1080 and 1366x768. Run as root: root only
+# prepares (the user "mirdale-e2e", made when missing; the display).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+shots=${SHOTS:-$root/build/screenshots}
+user=mirdale-e2e
+program=$root/build/bin/mirdale
+if [ "$(id -u)" != 0 ]; then
+    echo "run as root: root prepares, the program runs as $user" >&2
+    exit 2
+fi
+[ -x "$program" ] || { echo "build Mirdale first (scripts/build.sh)" >&2; exit 2; }
+id -u "$user" >/dev/null 2>&1 || useradd -m "$user"
+mkdir -p "$shots"
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
+
+failures=0
+fail() {
+    echo "MISMATCH: $*" >&2
+    failures=$((failures + 1))
+}
+# Inode and checksum of a file.
+state() { echo "$(stat -c %i "$1") $(md5sum <"$1" | cut -d' ' -f1)"; }
+
+# Opens the profile's two channels (open_files reads the folder from $work).
+open_profile() {
+    local work=$data
+    hide_docks
+    open_demo_profile
+}
+
+# The number of visible windows: the main window, and a message box over it.
+windows() { (xdotool search --onlyvisible --name '.' 2>/dev/null || true) | wc -l; }
+
+# Starts the program as the user, $* put before it (a limit); $app is the
+# runuser process.
+start_as_user() {
+    runuser -u "$user" -- env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$work/home" \
+        XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run" DISPLAY="$DISPLAY" \
+        XAUTHORITY="$work/xauth" bash -c "$* exec \"\$0\"" "$program" >>"$work/program.log" 2>&1 &
+    app=$!
+    sleep 6
+}
+
+stop_program() {
+    pkill -u "$user" -f "$program" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+}
+
+# The trace under x (wiggle display, 16 px a trace from the plot's left edge)
+# of the first channel's radargram: selected and deleted from its menu.
+delete_trace() {
+    xdotool mousemove 642 66 click 1; sleep 2          # 堆积图像 (wiggle display)
+    xdotool mousemove $((128 + 18 * 16 + 4)) $((height * 30 / 100)) click 1; sleep 1
+    xdotool click 3; sleep 1
+    import -window root "$shots/real-protected-$tag-$1-menu.png"
+    xdotool key Down Return; sleep 4
+    import -window root "$shots/real-protected-$tag-$1.png"
+}
+
+# Traces of a channel file (1024-byte header, 512 samples of 2 bytes).
+traces() { echo $((($(stat -c %s "$1") - 1024) / 1024)); }
+
+for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
+    tag=${size%x24}
+    height=${tag#*x}
+    work=$(mktemp -d /tmp/realprotected.XXXXXX)
+    chmod 755 "$work"
+    mkdir -p "$work/home/.config" "$work/run" "$work/data"
+    chmod 700 "$work/run"
+    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work/data" >/dev/null
+    chown -R "$user:" "$work/home" "$work/run" "$work/data"
+    touch "$work/xauth"
+    exec {dfd}<> <(:)
+    Xvfb -displayfd "$dfd" -auth "$work/xauth" -screen 0 "$size" -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    read -r -t 20 -u "$dfd" num
+    exec {dfd}<&-
+    export DISPLAY=":$num" XAUTHORITY="$work/xauth"
+    xauth -f "$work/xauth" add ":$num" . "$(mcookie)" 2>/dev/null
+    chown "$user:" "$work/xauth"
+    runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY="$DISPLAY" XAUTHORITY="$work/xauth" \
+        openbox >/dev/null 2>&1 &
+    wm=$!
+    trap 'pkill -u "$user" -f "$program" 2>/dev/null; kill $wm $xvfb 2>/dev/null; cat "$work/program.log" >&2; rm -rf "$work"' EXIT
+    sleep 1
+    data=$work/data
+    before1=$(state "$data/demo-L1.grd")
+    before2=$(state "$data/demo-L2.grd")
+    traces_before=$(traces "$data/demo-L1.grd")
+
+    # 1. Protected.
+    chmod 0444 "$data/demo-L1.grd"
+    start_as_user
+    open_profile
+    shown=$(windows)
+    delete_trace refused
+    [ "$(windows)" -gt "$shown" ] || fail "$tag: no message for the protected file"
+    xdotool key Return; sleep 1
+    [ "$(state "$data/demo-L1.grd")" = "$before1" ] || fail "$tag: the protected channel file changed"
+    [ "$(state "$data/demo-L2.grd")" = "$before2" ] || fail "$tag: the other channel file changed"
+    import -window root "$shots/real-protected-$tag-refused-after.png"
+    stop_program
+
+    # 2. Writable again: the trace goes from both channels.
+    chmod 0644 "$data/demo-L1.grd"
+    start_as_user
+    open_profile
+    delete_trace deleted
+    xdotool key Return; sleep 1
+    stop_program
+    [ "$(traces "$data/demo-L1.grd")" = $((traces_before - 1)) ] || fail "$tag: demo-L1.grd has $(traces "$data/demo-L1.grd") traces"
+    [ "$(traces "$data/demo-L2.grd")" = $((traces_before - 1)) ] || fail "$tag: demo-L2.grd has $(traces "$data/demo-L2.grd") traces"
+    after1=$(state "$data/demo-L1.grd")
+    after2=$(state "$data/demo-L2.grd")
+
+    # 3. A file size limit (KiB) below the channel files' size.
+    limit=$(($(stat -c %s "$data/demo-L1.grd") / 2048))
+    start_as_user "ulimit -S -f $limit;"
+    open_profile
+    shown=$(windows)
+    delete_trace limited
+    [ "$(windows)" -gt "$shown" ] || fail "$tag: no message under the file size limit"
+    xdotool key Return; sleep 1
+    stop_program
+    [ "$(state "$data/demo-L1.grd")" = "$after1" ] || fail "$tag: demo-L1.grd changed under the limit"
+    [ "$(state "$data/demo-L2.grd")" = "$after2" ] || fail "$tag: demo-L2.grd changed under the limit"
+
+    left=$(find "$data" -name '*.part' | wc -l)
+    [ "$left" = 0 ] || fail "$tag: $left working files left"
+    kill $wm $xvfb 2>/dev/null || true
+    wait $wm $xvfb 2>/dev/null || true
+    rm -rf "$work"
+    trap - EXIT
+    echo "$tag: checked (see $shots/real-protected-$tag-*.png)"
+done
+if [ $failures -gt 0 ]; then
+    echo "$failures mismatches" >&2
+    exit 1
+fi
+echo "the program keeps a protected profile and a profile under a file size limit, and deletes the trace once it may"
