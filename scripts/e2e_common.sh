@@ -126,3 +126,32 @@ wait_gone() {
     done
     return 1
 }
+
+# For the runs as a user who is not root: checks that root runs the script
+# and makes the user $user when missing.
+prepare_user_run() {
+    if [ "$(id -u)" != 0 ]; then
+        echo "run as root: root prepares, the program runs as $user" >&2
+        exit 2
+    fi
+    id -u "$user" >/dev/null 2>&1 || useradd -m "$user"
+}
+
+# Starts a private display of size $1 that only $user (and root) may use,
+# with openbox run as the user: sets num, xvfb, wm, DISPLAY and XAUTHORITY
+# ($work/xauth).
+start_user_display() {
+    touch "$work/xauth"
+    exec {dfd}<> <(:)
+    Xvfb -displayfd "$dfd" -auth "$work/xauth" -screen 0 "$1" -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    read -r -t 20 -u "$dfd" num
+    exec {dfd}<&-
+    export DISPLAY=":$num" XAUTHORITY="$work/xauth"
+    xauth -f "$work/xauth" add ":$num" . "$(mcookie)" 2>/dev/null
+    chown "$user:" "$work/xauth"
+    runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY="$DISPLAY" XAUTHORITY="$work/xauth" \
+        openbox >/dev/null 2>&1 &
+    wm=$!
+    sleep 1
+}

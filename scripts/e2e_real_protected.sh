@@ -19,15 +19,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
 user=mirdale-e2e
 program=$root/build/bin/mirdale
-if [ "$(id -u)" != 0 ]; then
-    echo "run as root: root prepares, the program runs as $user" >&2
-    exit 2
-fi
-[ -x "$program" ] || { echo "build Mirdale first (scripts/build.sh)" >&2; exit 2; }
-id -u "$user" >/dev/null 2>&1 || useradd -m "$user"
-mkdir -p "$shots"
 # shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
+prepare_user_run
+[ -x "$program" ] || { echo "build Mirdale first (scripts/build.sh)" >&2; exit 2; }
+mkdir -p "$shots"
 
 failures=0
 fail() {
@@ -85,20 +81,8 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     chmod 700 "$work/run"
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work/data" >/dev/null
     chown -R "$user:" "$work/home" "$work/run" "$work/data"
-    touch "$work/xauth"
-    exec {dfd}<> <(:)
-    Xvfb -displayfd "$dfd" -auth "$work/xauth" -screen 0 "$size" -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    read -r -t 20 -u "$dfd" num
-    exec {dfd}<&-
-    export DISPLAY=":$num" XAUTHORITY="$work/xauth"
-    xauth -f "$work/xauth" add ":$num" . "$(mcookie)" 2>/dev/null
-    chown "$user:" "$work/xauth"
-    runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY="$DISPLAY" XAUTHORITY="$work/xauth" \
-        openbox >/dev/null 2>&1 &
-    wm=$!
+    start_user_display "$size"
     trap 'pkill -u "$user" -f "$program" 2>/dev/null; kill $wm $xvfb 2>/dev/null; cat "$work/program.log" >&2; rm -rf "$work"' EXIT
-    sleep 1
     data=$work/data
     before1=$(state "$data/demo-L1.grd")
     before2=$(state "$data/demo-L2.grd")

@@ -26,12 +26,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
 user=mirdale-e2e
 driver=$root/build/bin/mirdale_e2e_writecontract
-if [ "$(id -u)" != 0 ]; then
-    echo "run as root: root prepares, the program runs as $user" >&2
-    exit 2
-fi
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
+prepare_user_run
 [ -x "$driver" ] || { echo "build mirdale_e2e_writecontract first" >&2; exit 2; }
-id -u "$user" >/dev/null 2>&1 || useradd -m "$user"
 
 failures=0
 # Checks that the log has a line matching $1 (a grep pattern).
@@ -75,19 +73,8 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     mount -t tmpfs -o size=2m,mode=0755 tmpfs "$work/data/full" 2>/dev/null || disk=no
     chown -R "$user:" "$work/home" "$work/run" "$work/data" "$work/shots"
     # A private display only this user (and root) may use.
-    touch "$work/xauth"
-    exec {dfd}<> <(:)
-    Xvfb -displayfd "$dfd" -auth "$work/xauth" -screen 0 "$size" -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    read -r -t 20 -u "$dfd" num
-    exec {dfd}<&-
-    xauth -f "$work/xauth" add ":$num" . "$(mcookie)" 2>/dev/null
-    chown "$user:" "$work/xauth"
-    runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY=":$num" XAUTHORITY="$work/xauth" \
-        openbox >/dev/null 2>&1 &
-    wm=$!
+    start_user_display "$size"
     trap 'kill $wm $xvfb 2>/dev/null; umount "$work/data/full" 2>/dev/null; rm -rf "$work"' EXIT
-    sleep 1
 
     # The journal: 40 folders noted, then a run under a 1 KiB limit.
     log=$work/journal.log
