@@ -3,6 +3,7 @@
 // running, screenshots of the whole screen, and acting on the next modal
 // dialog once it is shown.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -61,6 +62,17 @@ inline QStringList entries(const QString &folder)
 }
 
 // One line of the driver's log, flushed at once.
+// The action under w whose caption is the translation of text: a ribbon
+// command found by its name in the language the program shows.
+inline QAction *translatedAction(QObject &w, const char *text, const char *context = "MainWindow")
+{
+    const QString caption = QCoreApplication::translate(context, text);
+    for (QAction *a : w.findChildren<QAction *>())
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
 inline void print(const QString &line)
 {
     std::printf("%s\n", qPrintable(line));

@@ -41,15 +41,6 @@ QString g_prefix;
 
 void shot(const QString &name) { driver::shot(g_prefix + QLatin1Char('-') + name); }
 
-// The command whose caption is the translation of text.
-QAction *ribbonAction(MainWindow &w, const char *text)
-{
-    const QString caption = QCoreApplication::translate("MainWindow", text);
-    for (QAction *a : w.findChildren<QAction *>())
-        if (a->text() == caption)
-            return a;
-    return nullptr;
-}
 
 QString plain(QString text)
 {
@@ -92,7 +83,7 @@ void printMenu(const QString &where, QMenu *menu)
 
 int names(MainWindow &mw)
 {
-    QAction *normalise = ribbonAction(mw, "距离规范");
+    QAction *normalise = driver::translatedAction(mw, "距离规范");
     if (!normalise) {
         print(QStringLiteral("no distance normalisation button"));
         return 1;

@@ -32,16 +32,6 @@ namespace {
 QString g_prefix;
 
 void shot(const QString &name) { driver::shot(g_prefix + QLatin1Char('-') + name); }
-
-// The ribbon command whose caption is the translation of text.
-QAction *ribbonAction(MainWindow &w, const char *text)
-{
-    const QString caption = QCoreApplication::translate("MainWindow", text);
-    for (QAction *a : w.findChildren<QAction *>())
-        if (a->text() == caption)
-            return a;
-    return nullptr;
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -80,7 +70,7 @@ int main(int argc, char **argv)
         return 1;
     pause(2000);
 
-    QAction *wiggle = ribbonAction(mw, "堆积图像");
+    QAction *wiggle = driver::translatedAction(mw, "堆积图像");
     if (!wiggle) {
         std::printf("no wiggle button\n");
         return 1;
