@@ -93,7 +93,7 @@ private slots:
         if (pid == 0) {
             // The other user's instance: takes its segment and lives on.
             ::close(fds[0]);
-            char ok = 0;
+            char ok = 2; // could not become the other user
             if (setgid(other) == 0 && setuid(other) == 0) {
                 SingleInstanceGuard theirs(instanceKeyFor(base, other));
                 ok = theirs.acquire() ? 1 : 0;
@@ -115,6 +115,8 @@ private slots:
         const bool secondStarted = again.acquire();
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
+        if (said && ok == 2)
+            QSKIP("no other user to become here");
         QVERIFY2(said && ok == 1, "the other user's instance could not take its segment");
         QVERIFY(started);
         QVERIFY(!secondStarted);
