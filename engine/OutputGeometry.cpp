@@ -264,19 +264,43 @@ bool adoptOutputFile(const QString &path, const QString &file, QString *reason)
 }
 
 namespace {
-QMutex g_placeProbeLock;
-OutputPlaceProbe &placeProbe()
+// A test seam's callback, set and taken under a lock from any thread.
+template <class F>
+class Probe {
+public:
+    F set(F f)
+    {
+        QMutexLocker lock(&m_lock);
+        std::swap(m_f, f);
+        return f;
+    }
+    F get() const
+    {
+        QMutexLocker lock(&m_lock);
+        return m_f;
+    }
+
+private:
+    mutable QMutex m_lock;
+    F m_f;
+};
+
+Probe<OutputPlaceProbe> &placeProbe()
 {
-    static OutputPlaceProbe probe;
+    static Probe<OutputPlaceProbe> probe;
+    return probe;
+}
+
+Probe<OutputReadProbe> &readProbe()
+{
+    static Probe<OutputReadProbe> probe;
     return probe;
 }
 } // namespace
 
 OutputPlaceProbe setOutputPlaceProbe(OutputPlaceProbe probe)
 {
-    QMutexLocker lock(&g_placeProbeLock);
-    std::swap(placeProbe(), probe);
-    return probe;
+    return placeProbe().set(std::move(probe));
 }
 
 OutputPlacement placeOutputFile(const QString &path, QString *reason)
@@ -289,15 +313,8 @@ OutputPlacement placeOutputFile(const QString &path, QString *reason)
     // name holds the whole output or nothing.
     if (!writeio::syncFile(temp, reason))
         return OutputPlacement::Failed;
-    {
-        OutputPlaceProbe probe;
-        {
-            QMutexLocker lock(&g_placeProbeLock);
-            probe = placeProbe();
-        }
-        if (probe)
-            probe(path);
-    }
+    if (const OutputPlaceProbe probe = placeProbe().get())
+        probe(path);
     switch (jobfiles::moveNew(temp, path, reason)) {
     case jobfiles::MoveResult::Moved:
         break;
@@ -361,24 +378,12 @@ bool outputInProgress(const QString &path)
 }
 
 namespace {
-QMutex g_probeLock;
-OutputReadProbe &readProbe()
-{
-    static OutputReadProbe probe;
-    return probe;
-}
-
 // The file to read for path, the probe run when it is the temporary file.
 QString chooseOutputRead(const QString &path)
 {
     const QString read = outputReadPath(path);
     if (read != path) {
-        OutputReadProbe probe;
-        {
-            QMutexLocker lock(&g_probeLock);
-            probe = readProbe();
-        }
-        if (probe)
+        if (const OutputReadProbe probe = readProbe().get())
             probe(path, read);
     }
     return read;
@@ -387,9 +392,7 @@ QString chooseOutputRead(const QString &path)
 
 OutputReadProbe setOutputReadProbe(OutputReadProbe probe)
 {
-    QMutexLocker lock(&g_probeLock);
-    std::swap(readProbe(), probe);
-    return probe;
+    return readProbe().set(std::move(probe));
 }
 
 QString outputReadPath(const QString &path)
