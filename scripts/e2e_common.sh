@@ -28,6 +28,15 @@ build_fixture_driver() {
         "$root/build/libmirdale_fixtures.a" -lmirdale_core $(pkg-config --libs Qt5Widgets) -Wl,-rpath,"$root/build/bin"
 }
 
+# In a "--drive" run: the work folder $1 as $work, and the screen of
+# E2E_SIZE as $tag (WIDTHxHEIGHT), $SCREEN_W and $SCREEN_H.
+drive_screen() {
+    work=$1
+    tag=${E2E_SIZE%x24}
+    SCREEN_W=${tag%x*}
+    SCREEN_H=${tag#*x}
+}
+
 # Starts Mirdale with its settings under $work/home; $app is its process.
 start_mirdale() {
     # A private IPC namespace keeps the single-instance guard of another

@@ -33,10 +33,7 @@ mark_near_the_end() {
 }
 
 if [ "${1:-}" = "--drive" ]; then
-    work=$2
-    tag=${E2E_SIZE%x24}
-    SCREEN_W=${tag%x*}
-    SCREEN_H=${tag#*x}
+    drive_screen "$2"
     MARK_TOOL_X=${MARK_TOOL_X:-110}
     MARK_TOOL_Y=${MARK_TOOL_Y:-65}
     start_mirdale
