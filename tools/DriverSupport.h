@@ -160,4 +160,24 @@ inline prompt::Reply showShotAndClose(const prompt::Request &r, const QString &n
     return prompt::Reply{true, int(QMessageBox::Ok)};
 }
 
+// Answers the program's prompts for a driver run under a file size limit:
+// file and folder dialogs from files, in order; every message printed as
+// "message: <text>", shown, saved as shotDir()/<prefix>-<step>-<n>.png and
+// closed. The limit is lifted for the picture and put back for the job.
+inline void answerPromptsWithShots(QQueue<QVariant> *files, const QString &prefix, const QString *step, int *shown)
+{
+    prompt::setHandler([=](const prompt::Request &r) {
+        if (isFileDialog(r))
+            return nextFileAnswer(*files);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limitFileSize(-1); // the shot is a file too
+        print(QStringLiteral("message: ") + r.text);
+        const prompt::Reply reply =
+            showShotAndClose(r, QStringLiteral("%1-%2-%3.png").arg(prefix, *step).arg(++*shown));
+        setrlimit(RLIMIT_FSIZE, &limit);
+        return reply;
+    });
+}
+
 } // namespace driver

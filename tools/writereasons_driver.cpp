@@ -84,18 +84,7 @@ int main(int argc, char **argv)
         return 2;
     signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
 
-    prompt::setHandler([](const prompt::Request &r) {
-        if (isFileDialog(r))
-            return nextFileAnswer(g_files);
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        limitFileSize(-1); // the shot is a file too
-        print(QStringLiteral("message: ") + r.text);
-        const prompt::Reply reply =
-            showShotAndClose(r, QStringLiteral("writereasons-%1-%2.png").arg(g_step).arg(++g_shown));
-        setrlimit(RLIMIT_FSIZE, &limit);
-        return reply;
-    });
+    driver::answerPromptsWithShots(&g_files, QStringLiteral("writereasons"), &g_step, &g_shown);
 
     MainWindow mw;
     mw.show();
