@@ -640,13 +640,13 @@ private slots:
         const auto showCombo = [size](MainWindow &w) {
             w.showNormal();
             w.resize(size);
-            QTest::qWait(50);
             QComboBox *combo = w.paletteSelector();
-            for (int i = 0; combo && !combo->isVisible() && i < w.ribbonBar()->pageCount(); ++i) {
-                w.ribbonBar()->setCurrentPageIndex(i);
-                QTest::qWait(20);
-            }
-            return combo && combo->isVisible();
+            if (!combo)
+                return false;
+            for (int i = 0; i < w.ribbonBar()->pageCount(); ++i)
+                if (w.ribbonBar()->page(i)->isAncestorOf(combo))
+                    w.ribbonBar()->setCurrentPageIndex(i);
+            return QTest::qWaitFor([combo] { return combo->isVisible(); }, 5000);
         };
         QTemporaryDir dir;
         PromptLog prompts;
