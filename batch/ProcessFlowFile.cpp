@@ -2,8 +2,8 @@
 #include "batch/ProcessMethodDialog.h"
 #include "core/QProcessParam.h"
 #include "core/HeaderCheck.h"
-#include "core/SafeSave.h"
-#include "engine/JobFiles.h"
+#include "writeio/SafeSave.h"
+#include "writeio/JobFiles.h"
 #include "core/StepCheck.h"
 
 #include <QBuffer>

@@ -3,7 +3,7 @@
 
 #include "BackgroundTask.h"
 #include "FileToolMessages.h"
-#include "engine/MadeFolders.h"
+#include "writeio/MadeFolders.h"
 #include "core/HeaderCheck.h"
 #include "core/Constants.h"
 #include "core/FolderNames.h"

@@ -7,7 +7,7 @@
 
 #include "detection/ChunkedDetection.h"
 #include "detection/Detector.h"
-#include "engine/TraceIO.h"
+#include "core/TraceIO.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

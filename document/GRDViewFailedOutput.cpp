@@ -4,7 +4,7 @@
 #include "GRDView.h"
 
 #include "engine/FileProcessThread.h"
-#include "engine/MadeFolders.h"
+#include "writeio/MadeFolders.h"
 #include "engine/OutputGeometry.h"
 #include "platform/Prompt.h"
 

@@ -10,11 +10,11 @@
 #include "core/QProcessParam.h"
 #include "core/RecordList.h"
 #include "core/ResultFile.h"
-#include "core/SafeSave.h"
+#include "writeio/SafeSave.h"
 #include "core/Target.h"
-#include "engine/FileRewrite.h"
-#include "engine/JobFiles.h"
-#include "engine/WriteIO.h"
+#include "writeio/FileRewrite.h"
+#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 #include "platform/Prompt.h"
 
 #include <QBuffer>

@@ -4,7 +4,7 @@
 
 #include "core/Exception.h"
 #include "core/HeaderCheck.h"
-#include "engine/FileRewrite.h"
+#include "writeio/FileRewrite.h"
 #include "platform/Prompt.h"
 #include "views/OutputView.h"
 #include "views/QWaveView.h"

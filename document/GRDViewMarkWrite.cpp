@@ -4,7 +4,7 @@
 
 #include "core/HeaderCheck.h"
 #include "core/Mark.h"
-#include "engine/FileRewrite.h"
+#include "writeio/FileRewrite.h"
 #include "engine/MarkIO.h"
 #include "platform/Prompt.h"
 

@@ -7,7 +7,7 @@
 #include "core/Mark.h"
 #include "core/Target.h"
 #include "core/HeaderCheck.h"
-#include "engine/FileRewrite.h"
+#include "writeio/FileRewrite.h"
 #include "engine/MarkIO.h"
 #include "platform/Prompt.h"
 #include "views/QWaveView.h"

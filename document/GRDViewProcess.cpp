@@ -8,7 +8,7 @@
 #include "core/QProcessParam.h"
 #include "core/ResultFile.h"
 #include "engine/FileProcessThread.h"
-#include "engine/MadeFolders.h"
+#include "writeio/MadeFolders.h"
 #include "engine/OutputGeometry.h"
 #include "engine/TracePositions.h"
 #include "interpretation/QToolWidget.h"

@@ -17,8 +17,8 @@
 #include "reports/ReportFormat.h"
 #include "reports/ReportPrint.h"
 #include "reports/ReportOptions.h"
-#include "engine/JobFiles.h"
-#include "core/SafeSave.h"
+#include "writeio/JobFiles.h"
+#include "writeio/SafeSave.h"
 #include "views/ViewHost.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 #include "GRDView.h"
 
 #include "core/ResultFile.h"
-#include "engine/JobFiles.h"
+#include "writeio/JobFiles.h"
 
 #include <QFileInfo>
 

@@ -2,14 +2,14 @@
 // of a fixed number of traces each.
 #include "AmplitudeExport.h"
 #include "FileProcessThread.h"
-#include "JobFiles.h"
-#include "Leftovers.h"
+#include "writeio/JobFiles.h"
+#include "writeio/Leftovers.h"
 #include "core/HeaderCheck.h"
-#include "TraceIO.h"
+#include "core/TraceIO.h"
 #include "core/FolderNames.h"
 #include "core/HeaderCheck.h"
 #include "core/Local8Bit.h"
-#include "core/SafeSave.h"
+#include "writeio/SafeSave.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // caller's thread. Results are built aside and copied out only when the file
 // was read completely, so a failed read leaves the caller's array unchanged.
 #include "FileProcessThread.h"
-#include "TraceIO.h"
+#include "core/TraceIO.h"
 #include "core/dsp/AdaptiveGain.h"
 #include "core/dsp/Gain.h"
 #include "core/dsp/RowBlock.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Shared pieces of the file-to-file executors of FileProcessThread.
 #include "FileProcessThread.h"
-#include "TraceIO.h"
-#include "WriteIO.h"
+#include "core/TraceIO.h"
+#include "writeio/WriteIO.h"
 #include "core/HeaderCheck.h"
 #include "core/dsp/RowBlock.h"
 

@@ -2,11 +2,11 @@
 // realtime processing recorded in its header, into a "-P" copy beside which
 // the trace index file is copied.
 #include "FileProcessThread.h"
-#include "JobFiles.h"
-#include "MadeFolders.h"
+#include "writeio/JobFiles.h"
+#include "writeio/MadeFolders.h"
 #include "core/HeaderCheck.h"
 #include "core/TraceIndexRecord.h"
-#include "core/SafeSave.h"
+#include "writeio/SafeSave.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,8 +12,8 @@
 // is gone before a queued code arrives.
 #include "core/QProcessParam.h"
 #include "core/RadarHeader.h"
-#include "engine/JobFiles.h"
-#include "engine/MadeFolders.h"
+#include "writeio/JobFiles.h"
+#include "writeio/MadeFolders.h"
 #include "detection/Detection.h"
 
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "FileTools.h"
 
-#include "JobFiles.h"
-#include "TraceIO.h"
+#include "writeio/JobFiles.h"
+#include "core/TraceIO.h"
 #include "core/HeaderCheck.h"
 #include "core/Mark.h"
 #include "core/RadarHeader.h"
-#include "core/SafeSave.h"
+#include "writeio/SafeSave.h"
 
 #include <cerrno>
 

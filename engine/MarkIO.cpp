@@ -1,5 +1,5 @@
 #include "MarkIO.h"
-#include "TraceIO.h"
+#include "core/TraceIO.h"
 #include "core/Mark.h"
 #include "core/RadarHeader.h"
 

@@ -1,7 +1,7 @@
 #include "OutputGeometry.h"
-#include "JobFiles.h"
-#include "Leftovers.h"
-#include "WriteIO.h"
+#include "writeio/JobFiles.h"
+#include "writeio/Leftovers.h"
+#include "writeio/WriteIO.h"
 #include "core/HeaderCheck.h"
 
 #include <cerrno>

@@ -3,17 +3,17 @@
 // pictures of a section stacked into one picture.
 #include "ProfileImageExport.h"
 #include "FileProcessThread.h"
-#include "JobFiles.h"
-#include "Leftovers.h"
+#include "writeio/JobFiles.h"
+#include "writeio/Leftovers.h"
 #include "QImageView.h"
-#include "TraceIO.h"
+#include "core/TraceIO.h"
 #include "core/Exception.h"
 #include "core/FolderNames.h"
 #include "core/HeaderCheck.h"
 #include "core/Explain.h"
 #include "core/Layer.h"
 #include "core/Local8Bit.h"
-#include "core/SafeSave.h"
+#include "writeio/SafeSave.h"
 #include "core/Target.h"
 
 #include <QBuffer>

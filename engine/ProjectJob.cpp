@@ -1,13 +1,13 @@
 // Project creation (job 19) and data import into a project (job 20).
 #include "FileProcessThread.h"
-#include "JobFiles.h"
-#include "Leftovers.h"
-#include "MadeFolders.h"
+#include "writeio/JobFiles.h"
+#include "writeio/Leftovers.h"
+#include "writeio/MadeFolders.h"
 #include "core/BinaryIO.h"
 #include "core/FolderNames.h"
 #include "core/HeaderCheck.h"
 #include "core/Local8Bit.h"
-#include "core/SafeSave.h"
+#include "writeio/SafeSave.h"
 #include "core/TraceIndexRecord.h"
 
 #include <QBuffer>

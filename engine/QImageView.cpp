@@ -1,5 +1,5 @@
 #include "QImageView.h"
-#include "TraceIO.h"
+#include "core/TraceIO.h"
 #include "core/DrawParam.h"
 #include "core/Exception.h"
 #include "core/Explain.h"

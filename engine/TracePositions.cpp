@@ -1,6 +1,6 @@
 #include "TracePositions.h"
 
-#include "JobFiles.h"
+#include "writeio/JobFiles.h"
 #include "core/HeaderCheck.h"
 #include "core/QProcessParam.h"
 #include "core/TraceIndexRecord.h"

@@ -11,7 +11,7 @@
 #include "core/TraceIndexRecord.h"
 #include "detection/Detector.h"
 #include "engine/FileProcessThread.h"
-#include "engine/TraceIO.h"
+#include "core/TraceIO.h"
 #include "platform/onnx/OnnxMetadata.h"
 #include "views/QColorPalette.h"
 

@@ -1,7 +1,7 @@
 #include "FileDownloader.h"
 
-#include "core/SafeSave.h"
-#include "engine/JobFiles.h"
+#include "writeio/SafeSave.h"
+#include "writeio/JobFiles.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "FileDownloader.h"
 #include "MapGeodesy.h"
-#include "core/SafeSave.h"
-#include "engine/JobFiles.h"
+#include "writeio/SafeSave.h"
+#include "writeio/JobFiles.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -14,8 +14,8 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QRunnable>
-#include "engine/MadeFolders.h"
-#include "engine/SettingsFile.h"
+#include "writeio/MadeFolders.h"
+#include "writeio/SettingsFile.h"
 #include <QStandardPaths>
 #include <cmath>
 

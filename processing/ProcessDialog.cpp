@@ -1,9 +1,9 @@
 #include "ProcessDialog.h"
-#include "engine/JobFiles.h"
+#include "writeio/JobFiles.h"
 
 #include "core/Constants.h"
 #include "core/HeaderCheck.h"
-#include "core/SafeSave.h"
+#include "writeio/SafeSave.h"
 #include "core/QProcessParam.h"
 #include "document/DocumentBinding.h"
 #include "document/GRDView.h"

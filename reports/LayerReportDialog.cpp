@@ -8,8 +8,8 @@
 #include "platform/Prompt.h"
 #include "reports/LayerReportOpt.h"
 #include "reports/ReportFormat.h"
-#include "engine/JobFiles.h"
-#include "core/SafeSave.h"
+#include "writeio/JobFiles.h"
+#include "writeio/SafeSave.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -15,7 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPair>
-#include "engine/SettingsFile.h"
+#include "writeio/SettingsFile.h"
 #include <QStyle>
 
 using namespace Qtitan;

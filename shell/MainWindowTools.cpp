@@ -6,8 +6,8 @@
 
 #include "core/FolderNames.h"
 #include "core/HeaderCheck.h"
-#include "core/SafeSave.h"
-#include "engine/JobFiles.h"
+#include "writeio/SafeSave.h"
+#include "writeio/JobFiles.h"
 #include "document/GRDView.h"
 #include "platform/Prompt.h"
 

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include "engine/SettingsFile.h"
+#include "writeio/SettingsFile.h"
 #include <QStandardPaths>
 
 namespace programs {

@@ -1,5 +1,5 @@
-#include "engine/JobFiles.h"
-#include "engine/Leftovers.h"
+#include "writeio/JobFiles.h"
+#include "writeio/Leftovers.h"
 #include "platform/FileSizeLimit.h"
 #include "shell/MainWindow.h"
 #include "shell/SingleInstance.h"

@@ -18,8 +18,8 @@
 #include "core/FolderNames.h"
 #include "core/Mark.h"
 #include "document/GRDView.h"
-#include "engine/JobFiles.h"
-#include "engine/Leftovers.h"
+#include "writeio/JobFiles.h"
+#include "writeio/Leftovers.h"
 #include "shell/MainWindow.h"
 #include "support/ProfileWriter.h"
 

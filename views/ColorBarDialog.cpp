@@ -4,9 +4,9 @@
 #include "QColorPalette.h"
 #include "ViewHost.h"
 #include "core/HeaderCheck.h"
-#include "core/SafeSave.h"
-#include "engine/JobFiles.h"
-#include "engine/MadeFolders.h"
+#include "writeio/SafeSave.h"
+#include "writeio/JobFiles.h"
+#include "writeio/MadeFolders.h"
 #include "platform/Prompt.h"
 #include "ui_ColorBarDialog.h"
 

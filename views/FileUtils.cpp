@@ -1,6 +1,6 @@
 #include "FileUtils.h"
 
-#include "engine/WriteIO.h"
+#include "writeio/WriteIO.h"
 
 #include <QCoreApplication>
 #include <QDir>

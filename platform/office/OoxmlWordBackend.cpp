@@ -3,10 +3,10 @@
 // into a temporary file beside the output and renames it over the output.
 #include "WordBackend.h"
 #include "core/HeaderCheck.h"
-#include "engine/JobFiles.h"
+#include "writeio/JobFiles.h"
 
 #include "core/HeaderCheck.h"
-#include "core/SafeSave.h"
+#include "writeio/SafeSave.h"
 
 #include <QCoreApplication>
 #include <QDir>

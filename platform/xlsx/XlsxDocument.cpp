@@ -1,7 +1,7 @@
 #include "platform/xlsx/XlsxDocument.h"
-#include "engine/JobFiles.h"
+#include "writeio/JobFiles.h"
 #include "core/HeaderCheck.h"
-#include "core/SafeSave.h"
+#include "writeio/SafeSave.h"
 
 #include <QDir>
 #include <QFile>

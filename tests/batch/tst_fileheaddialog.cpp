@@ -5,7 +5,7 @@
 
 #include "batch/FileHeadDialog.h"
 #include "core/RadarHeader.h"
-#include "engine/WriteIO.h"
+#include "writeio/WriteIO.h"
 #include "shell/MainWindow.h"
 
 #include <cerrno>

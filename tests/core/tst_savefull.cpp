@@ -2,8 +2,8 @@
 #include "support/ProfileWriter.h"
 #include "support/TestRegistry.h"
 
-#include "core/SafeSave.h"
-#include "engine/JobFiles.h"
+#include "writeio/SafeSave.h"
+#include "writeio/JobFiles.h"
 
 #include <QFile>
 #include <QImage>

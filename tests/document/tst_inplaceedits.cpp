@@ -3,7 +3,7 @@
 
 #include "core/HeaderCheck.h"
 #include "core/Mark.h"
-#include "engine/WriteIO.h"
+#include "writeio/WriteIO.h"
 
 #include <QFile>
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "core/QProcessParam.h"
 #include "document/ProcessNaming.h"
 #include "engine/FileProcessThread.h"
-#include "engine/JobFiles.h"
+#include "writeio/JobFiles.h"
 #include "engine/OutputGeometry.h"
 
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "support/TestRegistry.h"
 
 #include "core/HeaderCheck.h"
-#include "engine/FileRewrite.h"
-#include "engine/WriteIO.h"
+#include "writeio/FileRewrite.h"
+#include "writeio/WriteIO.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "support/TestRegistry.h"
 
-#include "engine/FileRewrite.h"
+#include "writeio/FileRewrite.h"
 
 #include <QDir>
 #include <QFile>

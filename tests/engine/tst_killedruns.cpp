@@ -5,10 +5,10 @@
 #include "support/WriterNames.h"
 
 #include "engine/FileTools.h"
-#include "engine/JobFiles.h"
-#include "engine/Leftovers.h"
-#include "engine/MadeFolders.h"
-#include "engine/SettingsFile.h"
+#include "writeio/JobFiles.h"
+#include "writeio/Leftovers.h"
+#include "writeio/MadeFolders.h"
+#include "writeio/SettingsFile.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -6,8 +6,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-// The program changes files through one module only (engine/JobFiles.h and
-// the files beside it below): that is where a write is made whole, synced,
+// The program changes files through one module only (writeio/: JobFiles.h and
+// the files beside it): that is where a write is made whole, synced,
 // refused for a protected file, written through a link and told with its
 // reason. This test searches the production sources for every other way of
 // writing, renaming, copying or removing a file and fails on each one found
@@ -17,10 +17,10 @@ namespace {
 const QStringList &moduleFiles()
 {
     static const QStringList files{
-        "engine/WriteIO.h",      "engine/WriteIO.cpp",      "engine/JobFiles.h",     "engine/JobFiles.cpp",
-        "engine/FileRewrite.h",  "engine/FileRewrite.cpp",  "engine/MadeFolders.h",  "engine/MadeFolders.cpp",
-        "engine/Leftovers.h",    "engine/Leftovers.cpp",    "engine/SettingsFile.h", "engine/SettingsFile.cpp",
-        "core/SafeSave.h",       "core/SafeSave.cpp",
+        "writeio/WriteIO.h",      "writeio/WriteIO.cpp",      "writeio/JobFiles.h",     "writeio/JobFiles.cpp",
+        "writeio/FileRewrite.h",  "writeio/FileRewrite.cpp",  "writeio/MadeFolders.h",  "writeio/MadeFolders.cpp",
+        "writeio/Leftovers.h",    "writeio/Leftovers.cpp",    "writeio/SettingsFile.h", "writeio/SettingsFile.cpp",
+        "writeio/SafeSave.h",     "writeio/SafeSave.cpp",
     };
     return files;
 }
@@ -145,7 +145,7 @@ private slots:
     void productionWritesGoThroughTheModule()
     {
         const QString root = qEnvironmentVariable("MIRDALE_SOURCE_DIR");
-        if (root.isEmpty() || !QFileInfo(root + "/engine/JobFiles.h").exists())
+        if (root.isEmpty() || !QFileInfo(root + "/writeio/JobFiles.h").exists())
             QFAIL("MIRDALE_SOURCE_DIR must name the source tree");
         QStringList found;
         QSet<QString> excepted;

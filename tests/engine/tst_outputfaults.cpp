@@ -4,8 +4,8 @@
 #include "support/TestRegistry.h"
 
 #include "core/HeaderCheck.h"
-#include "engine/JobFiles.h"
-#include "engine/WriteIO.h"
+#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -7,8 +7,8 @@
 #include "support/TestRegistry.h"
 #include "support/WriterNames.h"
 
-#include "engine/Leftovers.h"
-#include "engine/SettingsFile.h"
+#include "writeio/Leftovers.h"
+#include "writeio/SettingsFile.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -2,7 +2,7 @@
 #include "JobRecorder.h"
 #include "engine/AmplitudeExport.h"
 #include "engine/FileTools.h"
-#include "engine/JobFiles.h"
+#include "writeio/JobFiles.h"
 #include "support/FullDisk.h"
 #include "support/TestRegistry.h"
 

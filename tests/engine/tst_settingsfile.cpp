@@ -2,8 +2,8 @@
 #include "support/FullDisk.h"
 #include "support/TestRegistry.h"
 
-#include "engine/Leftovers.h"
-#include "engine/SettingsFile.h"
+#include "writeio/Leftovers.h"
+#include "writeio/SettingsFile.h"
 
 #include <QColor>
 #include <QSettings>

@@ -4,8 +4,8 @@
 #include "support/TestRegistry.h"
 #include "support/WriterNames.h"
 
-#include "engine/JobFiles.h"
-#include "engine/Leftovers.h"
+#include "writeio/JobFiles.h"
+#include "writeio/Leftovers.h"
 
 #include <QSysInfo>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 #include "support/WriteLimit.h"
 
 #include "core/HeaderCheck.h"
-#include "engine/JobFiles.h"
+#include "writeio/JobFiles.h"
 
 #include <QDir>
 #include <QDirIterator>

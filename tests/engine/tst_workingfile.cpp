@@ -1,7 +1,7 @@
 #include "support/TestRegistry.h"
 
-#include "engine/JobFiles.h"
-#include "engine/WriteIO.h"
+#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -3,8 +3,8 @@
 #include "support/WriterNames.h"
 #include "support/TestRegistry.h"
 
-#include "engine/JobFiles.h"
-#include "engine/Leftovers.h"
+#include "writeio/JobFiles.h"
+#include "writeio/Leftovers.h"
 #include "platform/office/QWord.h"
 #include "platform/xlsx/XlsxDocument.h"
 

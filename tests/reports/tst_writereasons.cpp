@@ -9,7 +9,7 @@
 
 #include "core/Exception.h"
 #include "core/HeaderCheck.h"
-#include "engine/WriteIO.h"
+#include "writeio/WriteIO.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,7 +13,7 @@
 // Every run starts from the same fixture in the same folder, so that paths
 // written into files and messages are alike.
 #include "XlsxReader.h"
-#include "engine/WriteIO.h"
+#include "writeio/WriteIO.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "core/SafeSave.h"
+#include "writeio/SafeSave.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

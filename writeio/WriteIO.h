@@ -1,7 +1,7 @@
 #pragma once
 // The system calls through which the program changes files. Every write,
 // sync, rename, link, removal and new folder of the program's own writers
-// (engine/JobFiles.h and the in-place editors) goes through these, so that a
+// (JobFiles.h and the in-place editors) goes through these, so that a
 // failure of any one of them is handled in one place, and a test can make
 // the Nth call of a kind fail (setFault) the way SQLite's I/O tests do.
 #include <QString>

@@ -2,7 +2,7 @@
 #include "Leftovers.h"
 #include "core/HeaderCheck.h"
 #include "WriteIO.h"
-#include "core/SafeSave.h"
+#include "writeio/SafeSave.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #include "FileRewrite.h"
 #include "JobFiles.h"
-#include "TraceIO.h"
+#include "core/TraceIO.h"
 #include "WriteIO.h"
 #include "core/HeaderCheck.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Writes that are whole or fail with a reason. Files written under a working name
-// and put in place are jobfiles::WorkingFile's (engine/JobFiles.h).
+// and put in place are jobfiles::WorkingFile's (writeio/JobFiles.h).
 #include <QString>
 
 class QIODevice;
