@@ -535,7 +535,7 @@ void FileHeadDialog::on_pushButton_save_clicked()
         if (changed && !changedChans.contains(i))
             changedChans << i;
     }
-    if (!changedChans.isEmpty() && !view->saveFileHeads(changedChans, before))
+    if (!changedChans.isEmpty() && !view->saveFileHeads(changedChans, before, newPeg))
         return;
     if (newPeg)
         view->pegRangeWritten(pegChans);

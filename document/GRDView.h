@@ -31,6 +31,7 @@ class FileProcessThread;
 class FileRewrite;
 class QProcessParam;
 namespace jobfiles {
+class CheckedFile;
 class MadeFolders;
 }
 struct TrackedBlock;
@@ -170,8 +171,10 @@ public:
     void saveFileHead(int chan);
     // Writes the headers of chans, edited in place since they were before,
     // into every file or none: false, after one message, with the headers
-    // as before.
-    bool saveFileHeads(const QList<int> &chans, const QVector<RadarHeader> &before);
+    // as before. withPegRange: the edit carries a range staged by
+    // stagePegRange, whose write comes first, so a file that does not open
+    // is told with the range's message (029) rather than the header's (032).
+    bool saveFileHeads(const QList<int> &chans, const QVector<RadarHeader> &before, bool withPegRange = false);
     // Sets the range in every channel's header in memory as setPegRange
     // does, without writing: the open channels it changed, for saveFileHeads
     // to write together with other edits, and pegRangeWritten once written.
@@ -658,7 +661,7 @@ private:
     bool checkedScan(int chan, int scan) const;
     // Applies a change of mark words to the channel files; when a file cannot
     // take it, nothing is changed and the one message of the command is shown
-    // (026 when a file to be cleared does not open).
+    // (026 or 027 when a file to be cleared or marked does not open for writing).
     bool applyMarkEdit(BlockEdit &edit, bool clearing);
     QString shortFileReason(qint64 scan) const;
     // The message of a command that left its data files as they were.
@@ -667,6 +670,8 @@ private:
     // written (path, the reason on a line of its own): every channel file as
     // it was, or the files in unrestored changed all the same.
     void reportUnwrittenFiles(const QString &path, const QString &reason, const QStringList &unrestored) const;
+    // Whether path is one of the profile's index files.
+    bool isIndexFile(const QString &path) const;
     void clearResults(int chan);
     // Scans between generated marks: the interval, or the distance over the
     // channel's trace spacing; at least 1.
@@ -674,7 +679,7 @@ private:
     void shiftResultsAfterDelete(int chan, int scan);
     // Writes to out the index file in without the record of scan (failures
     // go to rewrite).
-    void copyIdxWithoutRecord(QFile &in, QFile &out, int scan, FileRewrite &rewrite) const;
+    void copyIdxWithoutRecord(QFile &in, jobfiles::CheckedFile &out, int scan, FileRewrite &rewrite) const;
     void applyDeletedScan(int chan, int scan);
     QVector<qint16> readScanBuffer(int scan, int chan, const char *code);
     QWidget *mapPane() const;

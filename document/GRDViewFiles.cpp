@@ -288,7 +288,7 @@ TraceIndexRecord GRDView::idxRecord(int scanIndex, int c) const
 
 // The index without the record of a deleted scan, so that the later records
 // stay with their scans.
-void GRDView::copyIdxWithoutRecord(QFile &in, QFile &out, int scan, FileRewrite &rewrite) const
+void GRDView::copyIdxWithoutRecord(QFile &in, jobfiles::CheckedFile &out, int scan, FileRewrite &rewrite) const
 {
     const QByteArray all = in.readAll();
     if (in.error() != QFileDevice::NoError) {
@@ -299,6 +299,7 @@ void GRDView::copyIdxWithoutRecord(QFile &in, QFile &out, int scan, FileRewrite 
     const qint64 at = TraceIndexRecord::HeaderSize + qint64(TraceIndexRecord::Size) * scan;
     if (scan >= 0 && at + TraceIndexRecord::Size <= all.size())
         kept.remove(int(at), TraceIndexRecord::Size);
+    // The checked file keeps the reason of the write that failed.
     if (out.write(kept) != kept.size())
-        rewrite.fail(in.fileName(), headercheck::writeProblem(out));
+        rewrite.fail(in.fileName(), out.failed() ? out.failure() : headercheck::writeProblem(EIO));
 }

@@ -215,9 +215,10 @@ void GRDView::setHorRulerUnit(int unit)
     }
 }
 
-bool GRDView::saveFileHeads(const QList<int> &chans, const QVector<RadarHeader> &before)
+bool GRDView::saveFileHeads(const QList<int> &chans, const QVector<RadarHeader> &before, bool withPegRange)
 {
-    if (!writeHeaders(chans, before, QT_TR_NOOP("打开数据文件%1失败！- 032")))
+    const char *code = withPegRange ? QT_TR_NOOP("打开数据文件%1失败！- 029") : QT_TR_NOOP("打开数据文件%1失败！- 032");
+    if (!writeHeaders(chans, before, code))
         return false;
     for (int c : chans) {
         if (c < 0 || c >= m_chanCount)

@@ -18,14 +18,12 @@ bool GRDView::applyMarkEdit(BlockEdit &edit, bool clearing)
     const QString path = edit.failedPath();
     switch (edit.failure()) {
     case BlockEdit::Protected:
-    case BlockEdit::OpenFailed:
-        if (clearing) {
-            prompt::information(nullptr, tr("提示"),
-                                headercheck::withReason(tr("打开数据文件%1失败！- 026").arg(path), edit.reason()));
-            return false;
-        }
-        reportUnchangedFile(path, edit.reason());
+    case BlockEdit::OpenFailed: {
+        const QString text =
+            clearing ? tr("打开数据文件%1失败！- 026").arg(path) : tr("打开数据文件%1失败！- 027").arg(path);
+        prompt::information(nullptr, tr("提示"), headercheck::withReason(text, edit.reason()));
         return false;
+    }
     case BlockEdit::FileShort:
         reportUnchangedFile(path, shortFileReason(edit.shortScan()));
         return false;
@@ -56,12 +54,38 @@ void GRDView::reportUnchangedFile(const QString &path, const QString &reason) co
                         headercheck::withReason(tr("数据文件%1未能改写，各通道保持原样！- 106").arg(path), reason));
 }
 
+bool GRDView::isIndexFile(const QString &path) const
+{
+    for (const QFileInfo &idx : m_idxFiles)
+        if (idx.absoluteFilePath() == path)
+            return true;
+    return false;
+}
+
 void GRDView::reportUnwrittenFiles(const QString &path, const QString &reason, const QStringList &unrestored) const
 {
-    const QString text = unrestored.isEmpty()
-        ? tr("数据文件%1未能改写，各通道保持原样！- 118").arg(path)
-        : tr("数据文件%1未能改写；数据文件%2已改写且未能恢复原样，各通道已不一致！- 119")
-              .arg(path, unrestored.join(tr("、")));
+    // The file at fault is named for what it is: a channel file, or the
+    // index that follows its traces.
+    const bool index = isIndexFile(path);
+    // Only the file at fault kept part of its new content.
+    const bool selfOnly = unrestored.size() == 1 && unrestored.first() == path;
+    const bool oneChannel = m_chanCount <= 1;
+    QString text;
+    if (unrestored.isEmpty())
+        text = index ? tr("索引文件%1未能改写，各通道保持原样！- 118").arg(path)
+                     : tr("数据文件%1未能改写，各通道保持原样！- 118").arg(path);
+    else if (selfOnly && oneChannel)
+        text = tr("数据文件%1未能改写完整，也未能恢复原样！- 119").arg(path);
+    else if (selfOnly)
+        text = tr("数据文件%1未能改写完整，也未能恢复原样，各通道已不一致！- 119").arg(path);
+    else if (oneChannel)
+        text = index ? tr("索引文件%1未能改写；数据文件%2已改写且未能恢复原样！- 119").arg(path, unrestored.join(tr("、")))
+                     : tr("数据文件%1未能改写；数据文件%2已改写且未能恢复原样！- 119").arg(path, unrestored.join(tr("、")));
+    else
+        text = index ? tr("索引文件%1未能改写；数据文件%2已改写且未能恢复原样，各通道已不一致！- 119")
+                           .arg(path, unrestored.join(tr("、")))
+                     : tr("数据文件%1未能改写；数据文件%2已改写且未能恢复原样，各通道已不一致！- 119")
+                           .arg(path, unrestored.join(tr("、")));
     prompt::information(nullptr, tr("提示"), headercheck::withReason(text, reason));
 }
 

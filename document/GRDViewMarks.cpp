@@ -183,6 +183,7 @@ void GRDView::deleteScan(int scan)
     FileRewrite rewrite;
     QList<int> chans;
     QStringList idxPaths;
+    bool notOpened = false; // a channel file refused before anything was written
     for (int c = 0; c < m_files.size() && !rewrite.failed(); ++c) {
         if (!checkedScan(c, scan)) // this file has no such scan: it stays as it is
             continue;
@@ -190,9 +191,11 @@ void GRDView::deleteScan(int scan)
         QFile in(filePath(c));
         if (!in.open(QIODevice::ReadOnly)) {
             rewrite.fail(in.fileName(), headercheck::readProblem(in));
+            notOpened = true;
             break;
         }
-        QFile *out = rewrite.begin(in.fileName());
+        jobfiles::CheckedFile *out = rewrite.begin(in.fileName());
+        notOpened = !out;
         QString failedPath, reason;
         if (out && !copyWithoutTrace(in, *out, scanLen(c), m_scanCount[c], scan, &failedPath, &reason))
             rewrite.fail(failedPath, reason.isEmpty() ? shortFileReason(m_scanCount[c] - 1) : reason);
@@ -204,10 +207,18 @@ void GRDView::deleteScan(int scan)
             if (idxIn.exists() && !rewrite.failed()) {
                 if (!idxIn.open(QIODevice::ReadOnly))
                     rewrite.fail(idxIn.fileName(), headercheck::readProblem(idxIn));
-                else if (QFile *idxOut = rewrite.begin(idxIn.fileName()))
+                else if (jobfiles::CheckedFile *idxOut = rewrite.begin(idxIn.fileName()))
                     copyIdxWithoutRecord(idxIn, *idxOut, scan, rewrite);
             }
         }
+    }
+    if (notOpened) {
+        rewrite.commit(); // discards the working files begun
+        fileChangesTold(); // the one message of this command names the file
+        prompt::information(nullptr, tr("提示"),
+                            headercheck::withReason(tr("打开数据文件%1失败！- 031").arg(rewrite.failedPath()),
+                                                    rewrite.reason()));
+        return;
     }
     if (!rewrite.commit()) {
         // A channel whose file could not be put back follows it.

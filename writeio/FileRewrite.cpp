@@ -16,7 +16,7 @@
 FileRewrite::FileRewrite() = default;
 FileRewrite::~FileRewrite() = default;
 
-QFile *FileRewrite::begin(const QString &target)
+jobfiles::CheckedFile *FileRewrite::begin(const QString &target)
 {
     if (failed())
         return nullptr;
@@ -60,20 +60,20 @@ bool FileRewrite::commit()
     return false;
 }
 
-bool copyWithoutTrace(QFile &in, QFile &out, int scanLen, qint64 traces, qint64 scan, QString *failedPath,
-                      QString *reason)
+bool copyWithoutTrace(QFile &in, jobfiles::CheckedFile &out, int scanLen, qint64 traces, qint64 scan,
+                      QString *failedPath, QString *reason)
 {
     auto readFailed = [&] {
         *failedPath = in.fileName();
         *reason = headercheck::readProblem(in);
         return false;
     };
+    // The checked file keeps the reason of the write that failed.
     auto writeFailed = [&] {
-        const int error = errno;
         *failedPath = in.fileName();
-        *reason = headercheck::writeProblem(out);
+        *reason = out.failed() ? out.failure() : headercheck::writeProblem(out);
         if (reason->isEmpty())
-            *reason = headercheck::writeProblem(error ? error : EIO);
+            *reason = headercheck::writeProblem(EIO);
         return false;
     };
     const qint64 bytes = 2 * qint64(qMax(1, scanLen));
@@ -88,7 +88,6 @@ bool copyWithoutTrace(QFile &in, QFile &out, int scanLen, qint64 traces, qint64 
             buf.resize(int(n));
             if (in.read(buf.data(), n) != n)
                 return readFailed();
-            // A write cut short keeps no reason: the next one gets the system's.
             for (qint64 put = 0; put < n;) {
                 const qint64 k = out.write(buf.constData() + put, n - put);
                 if (k <= 0)

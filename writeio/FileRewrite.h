@@ -24,8 +24,9 @@ public:
 
     // Opens the new content of target for writing, or null (failedPath()
     // and reason() set) when its folder refuses a new file. A link is
-    // followed: the file it names is the one replaced.
-    QFile *begin(const QString &target);
+    // followed: the file it names is the one replaced. A write that fails
+    // keeps its reason in the file's failure().
+    jobfiles::CheckedFile *begin(const QString &target);
     // Records that writing the content of target failed for reason; commit
     // then writes nothing.
     void fail(const QString &target, const QString &reason);
@@ -52,9 +53,9 @@ private:
 // Writes to out a data file of scanLen samples a trace as in holds it, its
 // header and first `traces` traces, without trace `scan`. False, with the
 // file at fault and its reason, when a read or write fails or in holds fewer
-// traces.
-bool copyWithoutTrace(QFile &in, QFile &out, int scanLen, qint64 traces, qint64 scan, QString *failedPath,
-                      QString *reason);
+// traces (no reason then).
+bool copyWithoutTrace(QFile &in, jobfiles::CheckedFile &out, int scanLen, qint64 traces, qint64 scan,
+                      QString *failedPath, QString *reason);
 
 // Blocks of bytes written in place into existing files as one edit (the
 // headers of a profile's channel files, the mark words of their traces):

@@ -30,7 +30,7 @@ bool failNow(Call call, bool *shortWrite = nullptr)
     if (!g_armed.load())
         return false;
     std::lock_guard<std::mutex> lock(g_faultLock);
-    if (call == Call::Write && g_shortPending.exchange(false)) {
+    if (call == Call::Write && (g_shortPending.exchange(false) || (g_fault.laterWritesFail && g_met))) {
         errno = g_fault.error;
         return true;
     }

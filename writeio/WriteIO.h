@@ -52,12 +52,14 @@ QString resolvedTarget(const QString &path);
 // Test seam: makes the nth call of a kind (counted from 1 after setFault)
 // fail with error. With shortWrite, a failing write first writes half of
 // its bytes and returns that count (a disk that fills part way); the next
-// write then fails with error.
+// write then fails with error. With laterWritesFail, every write after the
+// failing one fails with error too (a disk that has gone bad).
 struct Fault {
     Call call = Call::Write;
     int nth = 0; // 0: no fault
     int error = 0;
     bool shortWrite = false;
+    bool laterWritesFail = false;
 };
 void setFault(const Fault &fault);
 void clearFault();

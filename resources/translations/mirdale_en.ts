@@ -858,12 +858,40 @@
         <translation>Data file %1 could not be changed; data file %2 was changed and could not be put back, so the channels now differ! - 119</translation>
     </message>
     <message>
+        <source>索引文件%1未能改写，各通道保持原样！- 118</source>
+        <translation>Index file %1 could not be changed; every channel stays as it was! - 118</translation>
+    </message>
+    <message>
+        <source>数据文件%1未能改写完整，也未能恢复原样！- 119</source>
+        <translation>Data file %1 could not be changed completely and could not be put back as it was! - 119</translation>
+    </message>
+    <message>
+        <source>数据文件%1未能改写完整，也未能恢复原样，各通道已不一致！- 119</source>
+        <translation>Data file %1 could not be changed completely and could not be put back as it was, so the channels now differ! - 119</translation>
+    </message>
+    <message>
+        <source>数据文件%1未能改写；数据文件%2已改写且未能恢复原样！- 119</source>
+        <translation>Data file %1 could not be changed; data file %2 was changed and could not be put back! - 119</translation>
+    </message>
+    <message>
+        <source>索引文件%1未能改写；数据文件%2已改写且未能恢复原样！- 119</source>
+        <translation>Index file %1 could not be changed; data file %2 was changed and could not be put back! - 119</translation>
+    </message>
+    <message>
+        <source>索引文件%1未能改写；数据文件%2已改写且未能恢复原样，各通道已不一致！- 119</source>
+        <translation>Index file %1 could not be changed; data file %2 was changed and could not be put back, so the channels now differ! - 119</translation>
+    </message>
+    <message>
         <source>文件比打开时短，已没有第%1道</source>
         <translation>the file is shorter than when it was opened and no longer holds trace %1</translation>
     </message>
     <message>
         <source>打开数据文件%1失败！- 026</source>
         <translation>Failed to open data file %1! - 026</translation>
+    </message>
+    <message>
+        <source>打开数据文件%1失败！- 027</source>
+        <translation>Failed to open data file %1! - 027</translation>
     </message>
     <message>
         <source>打开数据文件%1失败！- 028</source>

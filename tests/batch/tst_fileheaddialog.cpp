@@ -470,25 +470,34 @@ private slots:
     // Save changes every channel file or none: when the second file cannot
     // be opened for writing, or a write goes out only in part, neither file
     // nor header in memory changes, one message says why and the dialog
-    // stays with what was typed.
+    // stays with what was typed. A file that does not open is told as the
+    // first write of the edit: the chainage's (029) when it changed, else
+    // the header's (032).
     void failedSaveChangesNoChannel_data()
     {
         QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("chainage");
         QTest::addColumn<QString>("code");
-        QTest::newRow("second file does not open") << "folder" << "- 032";
-        QTest::newRow("a write cut short") << "limit" << "- 118";
+        QTest::newRow("second file does not open") << "folder" << false << "- 032";
+        QTest::newRow("second file does not open, chainage changed") << "folder" << true << "- 029";
+        QTest::newRow("a write cut short") << "limit" << false << "- 118";
+        QTest::newRow("a write cut short, chainage changed") << "limit" << true << "- 118";
     }
     void failedSaveChangesNoChannel()
     {
         QFETCH(QString, failure);
+        QFETCH(bool, chainage);
         QFETCH(QString, code);
         open();
         const QByteArray before1 = file(0), before2 = file(1);
         const QString note1 = doc->header(0)->explain();
+        const PegRange peg = doc->header(0)->pegRange();
         Answers ans;
         FileHeadDialog d;
         d.setGrdView(doc.get());
         auto *chan = child<QComboBox>(d, "comboBox_chan");
+        if (chainage)
+            child<QDoubleSpinBox>(d, "doubleSpinBox_endpegadd")->setValue(40);
         child<QTextEdit>(d, "textEdit_explain")->setPlainText("first");
         chan->setCurrentIndex(1);
         child<QTextEdit>(d, "textEdit_explain")->setPlainText("second");
@@ -504,14 +513,21 @@ private slots:
             child<QPushButton>(d, "pushButton_save")->click();
         }
         QCOMPARE(ans.messages.size(), 1);
-        QVERIFY2(ans.messages.first().contains(code) && ans.messages.first().count('\n') == 1,
+        // The folder refuses the second file's open; the limit cuts the first write.
+        const QString named = failure == "folder" ? second : paths.at(0);
+        QVERIFY2(ans.messages.first().contains(code) && ans.messages.first().contains(named)
+                     && ans.messages.first().count('\n') == 1,
                  qPrintable(ans.messages.first()));
+        if (failure == "folder")
+            QCOMPARE(ans.messages.first().section('\n', 0, 0), QString("打开数据文件%1失败！%2").arg(second, code));
         QVERIFY(d.result() != int(QDialog::Accepted));
         QCOMPARE(file(0), before1);
         if (failure == "limit")
             QCOMPARE(file(1), before2);
         QCOMPARE(doc->header(0)->explain(), note1);
         QCOMPARE(doc->header(1)->explain(), note1);
+        QVERIFY(doc->header(0)->pegRange() == peg);
+        QVERIFY(doc->header(1)->pegRange() == peg);
     }
 
     // The chainage, the other fields and the chainage ruler are one edit:

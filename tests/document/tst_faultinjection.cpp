@@ -82,7 +82,10 @@ private slots:
     void everyWriteFailed_data()
     {
         QTest::addColumn<QString>("command");
-        for (const char *c : {"results", "mark", "header", "delete trace", "positions", "kml", "picture", "palette"})
+        // The header rows put back what a write cut short changed: one
+        // channel's header, every channel's chainage, a one-channel profile.
+        for (const char *c : {"results", "mark", "header", "chainage", "header, one channel", "delete trace",
+                              "positions", "kml", "picture", "palette"})
             QTest::newRow(c) << QString::fromLatin1(c);
     }
     void everyWriteFailed()
@@ -104,6 +107,14 @@ private slots:
         } else if (command == "mark") {
             action = [](GRDView *doc, Answers &, const QString &) { doc->addMark(new Mark(7, 0)); };
         } else if (command == "header") {
+            action = [](GRDView *doc, Answers &, const QString &) {
+                doc->header(0)->setTimeWnd(80.f);
+                doc->saveFileHead(0);
+            };
+        } else if (command == "chainage") {
+            action = [](GRDView *doc, Answers &, const QString &) { doc->setPegRange(PegRange{0, 0.f, 0, 39.f, 10}); };
+        } else if (command == "header, one channel") {
+            cmd.setup = [](const QString &root) { ProfileWriter(ScanLen, 40).write(root + "/A.grd"); };
             action = [](GRDView *doc, Answers &, const QString &) {
                 doc->header(0)->setTimeWnd(80.f);
                 doc->saveFileHead(0);
@@ -147,12 +158,14 @@ private slots:
         QVERIFY(action);
         if (command == "results")
             cmd.target = "A.rst";
-        else if (command == "mark" || command == "header" || command == "delete trace")
+        else if (command == "mark" || command.startsWith("header") || command == "chainage"
+                 || command == "delete trace")
             cmd.target = "A.grd";
-        cmd.run = [action](const QString &root) {
+        const bool oneChannel = command == "header, one channel";
+        cmd.run = [action, oneChannel](const QString &root) {
             Answers a;
             {
-                auto doc = openDoc(channels(root));
+                auto doc = openDoc(oneChannel ? channels(root).mid(0, 1) : channels(root));
                 action(doc.get(), a, root);
             }
             return a.messages;

@@ -3,12 +3,16 @@
 
 #include "core/Exception.h"
 #include "core/Explain.h"
+#include "core/HeaderCheck.h"
 #include "core/Mark.h"
 #include "core/Target.h"
 #include "views/QWaveView.h"
 
 #include <QDir>
 #include <QTest>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 using namespace doctest;
 
@@ -299,6 +303,60 @@ private slots:
         QCOMPARE(doc->idxRecord(Deleted, 0).longitude(), track.at(Deleted + 1).lon);
         QCOMPARE(ground->curve().count(), Traces - 1);
         QVERIFY(doc->isModified(0));
+    }
+
+    // A trace deletion that cannot begin, or whose index cannot be written,
+    // names the file at fault for what it is, with the reason of the call
+    // that failed, and changes nothing: a channel file that does not open
+    // for writing is 031, an index of 20,000 records past a file size
+    // limit (written straight through, not gathered) is 118.
+    void deleteScanNamesTheFileAtFault_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("message"); // %1 the file at fault
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("first channel protected") << "protect A.grd"
+                                                 << "打开数据文件%1失败！- 031" << headercheck::writeProblem(EACCES);
+        QTest::newRow("second channel protected") << "protect B.grd"
+                                                  << "打开数据文件%1失败！- 031" << headercheck::writeProblem(EACCES);
+        QTest::newRow("index past a size limit") << "limit A.idx" << "索引文件%1未能改写，各通道保持原样！- 118"
+                                                 << headercheck::writeProblem(EFBIG);
+    }
+    void deleteScanNamesTheFileAtFault()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, message);
+        QFETCH(QString, reason);
+        constexpr int Traces = 20000, Deleted = 19;
+        QTemporaryDir dir;
+        ProfileWriter w(4, Traces);
+        w.marks({10, 500});
+        const QList<QFileInfo> files = writeProfile(dir.path(), {"A", "B"}, w);
+        QVERIFY(writeIdxFile(dir.path() + "/A.idx", straightTrack(Traces)));
+        const QString atFault = dir.path() + "/" + failure.section(' ', 1);
+        const QByteArray nativeAtFault = QFile::encodeName(atFault);
+        if (failure.startsWith("protect"))
+            QCOMPARE(::chmod(nativeAtFault.constData(), 0444), 0); // refused even to root
+        QMap<QString, QByteArray> before;
+        for (const QString &n : folderNames(dir.path()))
+            before[n] = readAll(dir.filePath(n));
+        auto doc = openDoc(files);
+
+        Messages messages;
+        {
+            // Past the channel files (161 KB), short of the index (1.3 MB).
+            WriteLimit lim(failure.startsWith("limit") ? 512 * 1024 : -1);
+            doc->deleteScan(Deleted);
+        }
+        ::chmod(nativeAtFault.constData(), 0644);
+        QCOMPARE(messages.texts, QStringList{headercheck::withReason(message.arg(atFault), reason)});
+        QCOMPARE(folderNames(dir.path()), before.keys()); // no working file left
+        for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+            QVERIFY2(readAll(dir.filePath(it.key())) == it.value(), qPrintable(it.key()));
+        for (int c = 0; c < files.size(); ++c) {
+            QCOMPARE(doc->scanCount(c), Traces);
+            QCOMPARE(scansOf(doc->markList(c)), QList<int>({10, 500}));
+        }
     }
 
     // A file cut short behind the open document is never written past its

@@ -62,8 +62,7 @@ private slots:
             Edit edit;
             const char *refused, *failed;
         } edits[] = {{"header", Header, "打开数据文件%1失败！- 028", "数据文件%1未能改写，各通道保持原样！- 118"},
-                     {"mark", AddMark, "数据文件%1未能改写，各通道保持原样！- 106",
-                      "数据文件%1未能改写，各通道保持原样！- 106"},
+                     {"mark", AddMark, "打开数据文件%1失败！- 027", "数据文件%1未能改写，各通道保持原样！- 106"},
                      {"unmark", RemoveMark, "打开数据文件%1失败！- 026", "数据文件%1未能改写，各通道保持原样！- 106"}};
         for (const auto &e : edits) {
             QTest::addRow("%s, protected channel", e.name) << int(e.edit) << "protected" << 0 << 1
@@ -121,6 +120,63 @@ private slots:
         QCOMPARE(msgs.texts.size(), 1);
         for (int c = 0; c < files.size(); ++c)
             QVERIFY(readAll(files.at(c).absoluteFilePath()) != before.at(c));
+    }
+
+    // A header write cut short on a disk where every later write fails too:
+    // the file keeps the half that went out and the message says so, naming
+    // each file once, and speaks of channels only where there are several.
+    void restoreThatFailsIsTold_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("nth");           // the write cut short
+        QTest::addColumn<QList<int> >("halves"); // channels left with half a new header
+        QTest::addColumn<QList<int> >("wholes"); // channels left with the whole new header
+        QTest::addColumn<QString>("message");   // %1 the file at fault, %2 the first channel
+        QTest::newRow("one channel") << QStringList{"A"} << 1 << QList<int>{0} << QList<int>{}
+                                     << "数据文件%1未能改写完整，也未能恢复原样！- 119";
+        QTest::newRow("first of three") << QStringList{"A", "B", "C"} << 1 << QList<int>{0} << QList<int>{}
+                                        << "数据文件%1未能改写完整，也未能恢复原样，各通道已不一致！- 119";
+        QTest::newRow("second of three")
+            << QStringList{"A", "B", "C"} << 2 << QList<int>{1} << QList<int>{0}
+            << "数据文件%1未能改写；数据文件%2、%1已改写且未能恢复原样，各通道已不一致！- 119";
+    }
+    void restoreThatFailsIsTold()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(int, nth);
+        QFETCH(QList<int>, halves);
+        QFETCH(QList<int>, wholes);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        ProfileWriter w(128, 30);
+        w.header().setDielConst(6.f);
+        const QList<QFileInfo> files = writeProfile(dir.path(), names, w);
+        auto doc = openDoc(files);
+        QList<QByteArray> before;
+        for (const QFileInfo &f : files)
+            before << readAll(f.absoluteFilePath());
+
+        writeio::setFault({writeio::Call::Write, nth, EIO, true, true});
+        Messages msgs;
+        doc->setDielConst(5.f);
+        writeio::clearFault();
+
+        const QString at = files.at(nth - 1).absoluteFilePath();
+        const QString told = QString(message).replace("%2", files.at(0).absoluteFilePath()).arg(at);
+        QCOMPARE(msgs.texts, QStringList{headercheck::withReason(told, headercheck::writeProblem(EIO))});
+        for (int c = 0; c < files.size(); ++c) {
+            const QByteArray now = readAll(files.at(c).absoluteFilePath());
+            QCOMPARE(now.size(), before.at(c).size());
+            if (halves.contains(c)) {
+                // The permittivity (byte 54) went out, the second half did not.
+                QVERIFY(now.left(512) != before.at(c).left(512));
+                QCOMPARE(now.mid(512), before.at(c).mid(512));
+            } else if (wholes.contains(c)) {
+                QVERIFY(now.left(1024) != before.at(c).left(1024));
+            } else {
+                QVERIFY2(now == before.at(c), qPrintable(files.at(c).fileName()));
+            }
+        }
     }
 
     // A channel opened through a link is edited in the file the link names;
