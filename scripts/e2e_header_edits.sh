@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# End-to-end run of in-place edits of channel files that cannot be made, as a
+# user who is not root, under a private X display with a window manager
+# (openbox). Run as root: root only prepares (the user "mirdale-e2e", made
+# when missing; a 3 MB tmpfs; folders owned by the user), then the driver
+# (tools/headeredits_driver.cpp) runs the main window as that user and prints
+# what was told and the files before and after:
+#  1. a protected (0444) channel file: a mark (027), "删除废道" (031),
+#     "文件参数" with a new chainage (029) and with a new note only (032),
+#     each with why; no file changes;
+#  2. a one-channel profile under a file size limit below its header: the
+#     header write goes out in part and is put back (118, with why);
+#  3. "删除废道" on a profile of 20,000 traces a channel on the nearly full
+#     tmpfs: the new index cannot be written (118 naming the index, "磁盘已满").
+# Screenshots go to build/screenshots/ (or $SHOTS) as headeredits-SIZE/;
+# E2E_SIZE picks one screen size, by default 1920x1080 and 1366x768.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+shots=${SHOTS:-$root/build/screenshots}
+user=mirdale-e2e
+driver=$root/build/bin/mirdale_e2e_headeredits
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
+prepare_user_run
+[ -x "$driver" ] || { echo "build mirdale_e2e_headeredits first" >&2; exit 2; }
+
+failures=0
+# Checks that the log has a line matching $1 (a grep pattern).
+expect() {
+    if ! grep -q -- "$1" "$log"; then
+        echo "MISMATCH: no line matching: $1" >&2
+        failures=$((failures + 1))
+    fi
+}
+# Checks that the message matching $1 is followed by the reason $2.
+reason_after() {
+    local got
+    got=$(grep -A1 -- "^message: $1" "$log" | sed -n 2p)
+    if [ "$got" != "$2" ]; then
+        echo "MISMATCH: after \"$1\": \"$got\", expected \"$2\"" >&2
+        failures=$((failures + 1))
+    fi
+}
+# Checks that the files of a step were printed alike before and after.
+unchanged() {
+    if ! diff <(sed -n "s/^$1 before: //p" "$log" | grep -v '^filler ') \
+        <(sed -n "s/^$1 after: //p" "$log" | grep -v '^filler '); then
+        echo "MISMATCH: the files of \"$1\" changed" >&2
+        failures=$((failures + 1))
+    fi
+    [ -n "$(sed -n "s/^$1 before: //p" "$log")" ] || { echo "MISMATCH: no files of \"$1\"" >&2; failures=$((failures + 1)); }
+}
+
+for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
+    work=$(mktemp -d /tmp/headeredits.XXXXXX)
+    chmod 755 "$work"
+    mkdir -p "$work/home/.config" "$work/run" "$work/data" "$work/full" "$work/shots"
+    chmod 700 "$work/run"
+    disk=yes
+    mount -t tmpfs -o size=3m,mode=0755 tmpfs "$work/full" 2>/dev/null || disk=no
+    chown -R "$user:" "$work/home" "$work/run" "$work/data" "$work/full" "$work/shots"
+    start_user_display "$size"
+    trap 'kill $wm $xvfb 2>/dev/null; umount "$work/full" 2>/dev/null; rm -rf "$work"' EXIT
+
+    log=$work/main.log
+    full=()
+    [ $disk = yes ] && full=("$work/full")
+    timeout 300 runuser -u "$user" -- env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$work/home" \
+        XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run" DISPLAY=":$num" \
+        XAUTHORITY="$work/xauth" "$driver" "$work/data" "$work/shots" "${full[@]}" >"$log" 2>&1 \
+        || echo "driver ended with $?" >>"$log"
+    cat "$log"
+    expect "^done"
+    refusal="无法写入（Permission denied）"
+    reason_after "打开数据文件.*/protected/P1.grd失败！- 027$" "$refusal"
+    reason_after "打开数据文件.*/protected/P1.grd失败！- 031$" "$refusal"
+    reason_after "打开数据文件.*/protected/P1.grd失败！- 029$" "$refusal"
+    reason_after "打开数据文件.*/protected/P1.grd失败！- 032$" "$refusal"
+    [ "$(grep -c '^message: ' "$log")" -ge 5 ] || { echo "MISMATCH: too few messages" >&2; failures=$((failures + 1)); }
+    unchanged protected
+    reason_after "数据文件.*/limit/L.grd未能改写，各通道保持原样！- 118$" "文件超过文件系统允许的大小"
+    unchanged limit
+    if [ $disk = yes ]; then
+        reason_after "索引文件.*/full/long/D1.idx未能改写，各通道保持原样！- 118$" "磁盘已满"
+        unchanged fulldisk
+    else
+        echo "full disk: skipped (no tmpfs can be mounted here)"
+    fi
+
+    mkdir -p "$shots/headeredits-${size%x*}"
+    cp "$work"/shots/*.png "$shots/headeredits-${size%x*}/" 2>/dev/null || true
+    kill $wm $xvfb 2>/dev/null || true
+    wait $wm $xvfb 2>/dev/null || true
+    umount "$work/full" 2>/dev/null || true
+    rm -rf "$work"
+    trap - EXIT
+    echo "${size%x*}: checked (see $shots/headeredits-${size%x*}/)"
+done
+if [ $failures -gt 0 ]; then
+    echo "$failures mismatches" >&2
+    exit 1
+fi
+echo "every in-place edit that cannot be made is told with its code, file and reason, and changes nothing"
