@@ -165,7 +165,10 @@ private slots:
         } else {
             // One message with its code, naming the file that refused.
             const bool clearing = command == Delete || command == DeleteAll;
-            const QString code = failure == ReadOnly && clearing ? QStringLiteral("- 026") : QStringLiteral("- 106");
+            // A file that does not open for writing: 026 clearing, 027 setting.
+            const QString code = failure != ReadOnly ? QStringLiteral("- 106")
+                                 : clearing          ? QStringLiteral("- 026")
+                                                     : QStringLiteral("- 027");
             QCOMPARE(messages.texts.size(), 1);
             QVERIFY2(messages.count(code) == 1 && messages.count(second) == 1, qPrintable(text));
             // A file that cannot be written says why, removing marks as adding them.

@@ -327,7 +327,7 @@ private slots:
         input::press(&p.v, Profile::at(250.5, 40));
         QCOMPARE(p.f.doc.markCount(0), 0);
         QCOMPARE(texts.size(), 1);
-        QCOMPARE(texts.first(), QString("数据文件%1未能改写，各通道保持原样！- 106\n%2")
+        QCOMPARE(texts.first(), QString("打开数据文件%1失败！- 027\n%2")
                                     .arg(p.f.files.first().absoluteFilePath(), ReadOnlyFolder::editRefusal(p.f.files.first().absoluteFilePath())));
         QCOMPARE(readAll(p.f.files.first().absoluteFilePath()), before);
     }
