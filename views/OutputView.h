@@ -4,6 +4,7 @@
 // of the channel's layers, or the distribution of its anomalies and targets,
 // with value rulers, an optional distance ruler and a scan-wave panel.
 #include "QRuler.h"
+#include "Theme.h"
 
 #include <QColor>
 #include <QFont>
@@ -115,7 +116,7 @@ public:
 
     // A colour made to read on the pane's background: the foreground black
     // becomes white on a dark one.
-    QColor inkOf(const QColor &color) const;
+    QColor inkOf(const QColor &color, double least = theme::TextContrast) const;
     // --- painters ------------------------------------------------------------
     void paintLeftRuler(QPainter *painter);
     void paintRightRuler(QPainter *painter);

@@ -53,9 +53,9 @@ const QVector<qint16> &OutputView::pressScanSamples()
     return m_pressScan;
 }
 
-QColor OutputView::inkOf(const QColor &color) const
+QColor OutputView::inkOf(const QColor &color, double least) const
 {
-    return theme::readable(color, palette().color(backgroundRole()));
+    return theme::readable(color, palette().color(backgroundRole()), least);
 }
 
 // --- amplitude curve ---------------------------------------------------------------
@@ -67,7 +67,7 @@ void OutputView::paintAmplitudeCurve(QPainter *painter)
     const double L = m_contentDrawn.x(), W = m_contentDrawn.width();
     const double T = m_plotArea.y(), H = m_plotArea.height();
     const double mid = T + H / 2;
-    painter->setPen(plainPen(Qt::red));
+    painter->setPen(plainPen(inkOf(Qt::red, theme::FigureContrast)));
     painter->drawLine(int(L), int(mid), int(L + W), int(mid));
     if (!m_grdView)
         return;
@@ -125,7 +125,7 @@ void OutputView::paintLayerCurves(QPainter *painter)
         }
     }
 
-    painter->setPen(plainPen(Qt::red));
+    painter->setPen(plainPen(inkOf(Qt::red, theme::FigureContrast)));
     for (const Mark *m : m_grdView->marksSoFar(m_chanNum)) {
         if (m->scan() < m_begScan || m->scan() > m_endScan)
             continue;
@@ -222,12 +222,15 @@ void OutputView::paintExcDist(QPainter *painter)
         if (right > L + W)
             right = m_plotArea.right();
         const QRectF box(QPointF(left, T + r.y() * yStep), QPointF(right, T + (r.y() + r.height()) * yStep));
-        painter->setPen(plainPen(Qt::black));
+        // The outline is the shape's edge against the pane (white on a dark
+        // one); the title stays black on the shape's fill.
+        painter->setPen(plainPen(inkOf(Qt::black)));
         painter->setBrush(QColor(e->isUnconfirmed() ? QRgb(0xff0000ff) : e->penColor()));
         if (e->isRectangle())
             painter->drawRect(box);
         else
             painter->drawEllipse(box);
+        painter->setPen(plainPen(Qt::black));
         painter->setFont(e->font());
         painter->drawText(box, Qt::AlignCenter, e->text());
     }
@@ -240,7 +243,7 @@ void OutputView::paintTargetDist(QPainter *painter)
     if (!distributionSteps(&xStep, &yStep))
         return;
     const double L = m_contentDrawn.x(), W = m_contentDrawn.width(), T = m_plotArea.y();
-    painter->setPen(plainPen(Qt::black));
+    painter->setPen(plainPen(inkOf(Qt::black)));
     for (int i = 0; i < m_grdView->targetCount(m_chanNum); ++i) {
         const Target *t = m_grdView->target(i, m_chanNum);
         if (!t || t->pos().x() < m_begScan || t->pos().x() > m_endScan)

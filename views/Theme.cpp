@@ -35,8 +35,8 @@ double contrast(const QColor &a, const QColor &b)
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
-QColor readable(const QColor &color, const QColor &background)
+QColor readable(const QColor &color, const QColor &background, double least)
 {
-    return contrast(color, background) >= 4.5 ? color : rulerColor(background);
+    return contrast(color, background) >= least ? color : rulerColor(background);
 }
 } // namespace theme

@@ -14,7 +14,11 @@ bool isDarkTheme();
 QColor rulerColor(const QColor &background);
 // Contrast ratio of two colours by their relative luminance, 1 to 21.
 double contrast(const QColor &a, const QColor &b);
-// color where it reads on background (contrast 4.5 or more), else the
-// ruler colour of that background.
-QColor readable(const QColor &color, const QColor &background);
+// Least contrast of text and of the lines it is read by (rulers, traces,
+// titles), and of figures that are seen rather than read (marker lines).
+constexpr double TextContrast = 4.5;
+constexpr double FigureContrast = 3.0;
+// color where it reaches the least contrast on background, else the ruler
+// colour of that background.
+QColor readable(const QColor &color, const QColor &background, double least = TextContrast);
 } // namespace theme

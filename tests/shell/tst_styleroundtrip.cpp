@@ -1,5 +1,6 @@
 #include "DocumentFixture.h"
 #include "ShellTestSupport.h"
+#include "support/PaintRecorder.h"
 #include "support/StyleMenu.h"
 #include "support/TestRegistry.h"
 
@@ -10,6 +11,9 @@
 #include "shell/MdiArea.h"
 #include "shell/QMyDockWidget.h"
 #include "batch/EasyProcessDialog.h"
+#include "core/Exception.h"
+#include "core/Target.h"
+#include "detection/Detection.h"
 #include "document/GRDView.h"
 #include "processing/SubBkDialog.h"
 #include "views/OutputView.h"
@@ -298,6 +302,51 @@ double inkContrast(const QImage &image, const QRect &band, const QColor &backgro
         }
     *detail = QString("ink %1 on %2").arg(ink.name(), background.name());
     return best;
+}
+
+// One element of a drawing, from the drawing with it and without it: the
+// colour its outer edge shows (the changed pixels beside unchanged ones, so a
+// fill is judged by its outline) and the colour that was there before. The
+// most frequent of each, so that smoothed edges and what crosses the element
+// do not count.
+struct Drawn {
+    QColor ink, behind;
+    int pixels = 0;
+};
+
+// The same colour but for the smoothing of text.
+bool near(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) <= 16 && qAbs(a.green() - b.green()) <= 16 && qAbs(a.blue() - b.blue()) <= 16;
+}
+
+Drawn drawnElement(const QImage &with, const QImage &without)
+{
+    Drawn d;
+    if (with.size() != without.size())
+        return d;
+    const QRect all = with.rect();
+    auto changed = [&](int x, int y) { return all.contains(x, y) && with.pixel(x, y) != without.pixel(x, y); };
+    QHash<QRgb, int> inks, behind;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x) {
+            if (!changed(x, y) || (changed(x - 1, y) && changed(x + 1, y) && changed(x, y - 1) && changed(x, y + 1)))
+                continue;
+            ++inks[with.pixel(x, y)];
+            ++behind[without.pixel(x, y)];
+            ++d.pixels;
+        }
+    auto most = [](const QHash<QRgb, int> &counts) {
+        QRgb best = 0;
+        int n = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > n)
+                best = it.key(), n = it.value();
+        return QColor(best);
+    };
+    d.ink = most(inks);
+    d.behind = most(behind);
+    return d;
 }
 
 // The most frequent colour of a band of an image: the background the band's
@@ -884,6 +933,110 @@ private slots:
             const double ratio = inkContrast(b.image, band, b.background, &detail);
             QVERIFY2(ratio >= 4.5, qPrintable(QString("%1: contrast %2, %3").arg(b.name).arg(ratio).arg(detail)));
         }
+        m_settings->clear();
+    }
+
+    // Detection results and targets over wiggle traces, and the centre line
+    // of the output pane, read under every style: each is measured by its
+    // own drawn colour against what lies behind it. Where an element's own
+    // colour reads, it keeps it.
+    void overlaysReadUnderEveryStyle_data() { rulersReadUnderEveryStyle_data(); }
+    void overlaysReadUnderEveryStyle()
+    {
+        QFETCH(QString, style);
+        startsUnder(style);
+        QTemporaryDir dir;
+        PromptLog prompts;
+        MainWindow w;
+        QVERIFY(shownAsAtStart(w, style));
+        w.resize(1920, 1080); // room for the view beside the output pane
+        GRDView *doc = openProfile(w, dir.path(), "D");
+        QVERIFY(doc);
+        QSignalSpy opened(doc, SIGNAL(openFileFinished()));
+        QImage settledDoc;
+        QVERIFY(settledDocument(doc, opened, &settledDoc));
+        doc->setViewType(2, true);
+        doc->showOutputView(true);
+        QVERIFY(settledDocument(doc, opened, &settledDoc));
+        QWaveView *view = doc->waveView(0);
+        const QColor background = view->palette().color(view->backgroundRole());
+        auto shot = [&] {
+            QImage image;
+            return settledDocument(doc, opened, &image) ? view->grab().toImage() : QImage();
+        };
+
+        // An unconfirmed detection, its title, then neither; a target, then none.
+        doc->addDetections({Detection{0, 0.9f, QRect(2, 20, 4, 50)}}, 0);
+        QCOMPARE(doc->excCount(0), 1);
+        Exception *found = doc->exc(0, 0);
+        QVERIFY(found && found->isUnconfirmed());
+        doc->unselect(0);
+        found->setText(QStringLiteral("管线"));
+        const QImage boxAndTitle = shot();
+        found->setText(QString());
+        view->update();
+        const QImage box = shot();
+        doc->deleteExcs(0, true);
+        view->update();
+        const QImage none = shot();
+        auto *target = new Target;
+        target->setPos(8, 70);
+        target->setRadius(6);
+        target->setColor(0xffff0000);
+        doc->addTarget(target, 0);
+        QCOMPARE(doc->targetCount(0), 1);
+        doc->unselect(0);
+        view->update();
+        const QImage withTarget = shot();
+        QVERIFY(doc->deleteTarget(target, 0));
+        view->update();
+        const QImage noTarget = shot();
+
+        struct Element {
+            const char *name;
+            Drawn drawn;
+            QColor own;
+        };
+        const Element elements[] = {{"unconfirmed box", drawnElement(box, none), Qt::blue},
+                                    {"its title", drawnElement(boxAndTitle, box), Qt::blue},
+                                    {"target symbol", drawnElement(withTarget, noTarget), Qt::black}};
+        QStringList failed;
+        auto check = [&failed](bool ok, const QString &what) {
+            if (!ok)
+                failed << what;
+        };
+        for (const Element &e : elements) {
+            const QString what = QString("%1: ink %2 on %3, %4 edge pixels")
+                                     .arg(e.name, e.drawn.ink.name(), e.drawn.behind.name())
+                                     .arg(e.drawn.pixels);
+            QVERIFY2(e.drawn.pixels >= 10, qPrintable(what));
+            // Over wiggle traces what lies behind is the view's background.
+            QCOMPARE(e.drawn.behind.name(), background.name());
+            check(theme::contrast(e.drawn.ink, e.drawn.behind) >= theme::TextContrast, what + ", too faint");
+            if (theme::contrast(e.own, background) >= theme::TextContrast)
+                check(near(e.drawn.ink, e.own), what + ", not its own colour");
+        }
+
+        // The output pane's red centre line, as its paint draws it.
+        OutputView *output = doc->outputView(0);
+        QVERIFY(output && output->isVisible());
+        const QColor paneBack = output->palette().color(output->backgroundRole());
+        const QRectF plot = output->plotRect();
+        QCOMPARE(commonColor(output->grab().toImage(), plot.toAlignedRect() & output->rect()).name(), paneBack.name());
+        PaintRecorder rec(output->width(), output->height());
+        output->render(&rec);
+        QList<QColor> centre;
+        for (const PaintOp &op : rec.ops(PaintOp::Line)) {
+            const QLineF l(op.points.value(0), op.points.value(1));
+            if (l.dy() == 0 && qAbs(l.y1() - plot.center().y()) <= 1.5 && qAbs(l.dx()) >= plot.width() / 2)
+                centre << op.pen.color();
+        }
+        QCOMPARE(centre.size(), 1);
+        const QString what = QString("centre line %1 on %2").arg(centre[0].name(), paneBack.name());
+        check(theme::contrast(centre[0], paneBack) >= theme::FigureContrast, what + ", too faint");
+        if (theme::contrast(Qt::red, paneBack) >= theme::FigureContrast)
+            check(centre[0] == QColor(Qt::red), what + ", not its own colour");
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.join("; ")));
         m_settings->clear();
     }
 
