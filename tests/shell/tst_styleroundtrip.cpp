@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -287,21 +288,44 @@ QList<QImage> builtDialogs(MainWindow &w, QString *failed, QStringList *fonts)
     return shots;
 }
 
-// The ink of a band of a drawn view against the view's background: the
-// pixel that stands out most from the background, and its contrast ratio.
-double inkContrast(const QImage &image, const QRect &band, const QColor &background, QString *detail)
+// The colours a paint's ops draw with inside band (widget pixels): the pens
+// of lines, curves and text, the brushes of filled shapes (the background's
+// own fill left out), each with what drew it.
+QMap<QRgb, QString> inksIn(const QList<PaintOp> &ops, const QRectF &band, const QColor &background)
 {
-    QColor ink = background;
-    double best = 1;
-    for (int y = band.top(); y <= band.bottom(); ++y)
-        for (int x = band.left(); x <= band.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            const double r = Qtitan::contrastRatio(c, background);
-            if (r > best)
-                best = r, ink = c;
-        }
-    *detail = QString("ink %1 on %2").arg(ink.name(), background.name());
-    return best;
+    QMap<QRgb, QString> inks;
+    static const char *const kinds[] = {"polyline", "polygon", "line", "rect", "ellipse", "text", "other"};
+    for (const PaintOp &op : ops) {
+        QRectF at;
+        if (op.kind == PaintOp::Text)
+            at = QRectF(op.textPos, QSizeF(1, 1));
+        else if (op.kind == PaintOp::Rect || op.kind == PaintOp::Ellipse)
+            at = op.rect;
+        else
+            at = op.points.boundingRect();
+        at = op.transform.mapRect(at).adjusted(-0.01, -0.01, 0.01, 0.01);
+        if (op.kind == PaintOp::Other || !at.intersects(band))
+            continue;
+        const QString what = QString("%1 at %2,%3").arg(kinds[op.kind]).arg(at.x(), 0, 'f', 0).arg(at.y(), 0, 'f', 0);
+        if (op.pen.style() != Qt::NoPen && op.kind != PaintOp::Rect)
+            inks.insert(op.pen.color().rgb(), what);
+        if (op.brush.style() != Qt::NoBrush && op.kind != PaintOp::Text && op.kind != PaintOp::Line
+            && op.kind != PaintOp::Polyline && op.brush.color() != background)
+            inks.insert(op.brush.color().rgb(), what + " (fill)");
+    }
+    return inks;
+}
+
+// Each colour of inks against background: the ones below the least contrast.
+QStringList faintInks(const QMap<QRgb, QString> &inks, const QColor &background, double least)
+{
+    QStringList faint;
+    for (auto it = inks.cbegin(); it != inks.cend(); ++it) {
+        const double r = theme::contrast(QColor(it.key()), background);
+        if (r < least)
+            faint << QString("%1 %2 on %3: %4").arg(it.value(), QColor(it.key()).name(), background.name()).arg(r, 0, 'f', 2);
+    }
+    return faint;
 }
 
 // One element of a drawing, from the drawing with it and without it: the
@@ -842,6 +866,9 @@ private slots:
         QWaveView *view = doc->waveView(0);
         const QImage image = view->grab().toImage();
         const QColor background = view->palette().color(view->backgroundRole());
+        PaintRecorder rec(view->width(), view->height());
+        view->render(&rec);
+        const QList<PaintOp> ops = rec.ops();
         const struct {
             const char *name;
             QRect band;
@@ -861,9 +888,11 @@ private slots:
                 if (it.value() > counts.value(common))
                     common = it.key();
             QCOMPARE(QColor(common).name(), background.name());
-            QString detail;
-            const double ratio = inkContrast(image, band, background, &detail);
-            QVERIFY2(ratio >= 4.5, qPrintable(QString("%1: contrast %2, %3").arg(b.name).arg(ratio).arg(detail)));
+            // Every tick, label and title of the ruler, by the pen it is drawn with.
+            const QMap<QRgb, QString> inks = inksIn(ops, band, background);
+            QVERIFY2(!inks.isEmpty(), b.name);
+            const QStringList faint = faintInks(inks, background, theme::TextContrast);
+            QVERIFY2(faint.isEmpty(), qPrintable(QString("%1: %2").arg(b.name, faint.join("; "))));
         }
         // The light styles keep black rulers.
         if (!theme::isDark(background))
@@ -900,16 +929,32 @@ private slots:
         const QImage wave = view->grab().toImage(), pane = output->grab().toImage();
         const QColor waveBack = view->palette().color(view->backgroundRole());
         const QColor paneBack = output->palette().color(output->backgroundRole());
+        // What each paint draws, by its pens and brushes.
+        auto opsOf = [](QWidget *x) {
+            PaintRecorder rec(x->width(), x->height());
+            x->render(&rec, QPoint(), QRegion(), QWidget::DrawChildren); // without the background under it
+            return rec.ops();
+        };
+        const QList<PaintOp> waveOps = opsOf(view);
+        // The pane's centre line is a marker, not the curve: it has a test of its own.
+        QList<PaintOp> paneOps;
+        const QRectF panePlot = output->plotRect();
+        for (const PaintOp &op : opsOf(output))
+            if (op.kind != PaintOp::Line || op.points.value(0).y() != op.points.value(1).y()
+                || qAbs(op.points.value(0).y() - panePlot.center().y()) > 1.5)
+                paneOps << op;
         struct Band {
             QString name;
             QImage image;
             QRect band;
             QColor background;
+            QList<PaintOp> ops;
+            QColor picture = QColor(); // the most frequent opaque colour of a picture drawn there
         };
-        QList<Band> bands{{"wiggle traces", wave, view->plotRect().toAlignedRect(), waveBack},
-                          {"amplitude curve", pane, output->plotRect().toAlignedRect(), paneBack}};
+        QList<Band> bands{{"wiggle traces", wave, view->plotRect().toAlignedRect(), waveBack, waveOps},
+                          {"amplitude curve", pane, output->plotRect().toAlignedRect(), paneBack, paneOps}};
         if (view->panelInnerRect().width() > 4)
-            bands.append({"scan-wave panel", wave, view->panelInnerRect().toAlignedRect(), waveBack});
+            bands.append({"scan-wave panel", wave, view->panelInnerRect().toAlignedRect(), waveBack, waveOps});
 
         QTabBar *tabs = w.mdiArea()->findChild<QTabBar *>();
         QVERIFY(tabs);
@@ -922,16 +967,41 @@ private slots:
             const QRect r = close->geometry();
             // The mark stands on its tab's face, beside the button.
             const QColor face = commonColor(row, r);
+            // The mark as the button paints it, moved to where it sits in the row.
+            QList<PaintOp> mark = opsOf(close);
+            for (PaintOp &op : mark)
+                op.transform *= QTransform::fromTranslate(r.x(), r.y());
+            // The platform style draws the mark as a picture: its colour is
+            // that of most of its opaque pixels, drawn alone.
+            QColor picture;
+            if (std::any_of(mark.cbegin(), mark.cend(), [](const PaintOp &op) { return op.kind == PaintOp::Other; })) {
+                QImage alone(close->size(), QImage::Format_ARGB32);
+                alone.fill(Qt::transparent);
+                close->render(&alone, QPoint(), QRegion(), QWidget::DrawChildren);
+                QHash<QRgb, int> counts;
+                for (int y = 0; y < alone.height(); ++y)
+                    for (int x = 0; x < alone.width(); ++x)
+                        if (qAlpha(alone.pixel(x, y)) == 255)
+                            ++counts[alone.pixel(x, y)];
+                int most = 0;
+                for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                    if (it.value() > most)
+                        most = it.value(), picture = QColor(it.key());
+                QVERIFY2(picture.isValid(), "a close mark without opaque pixels");
+            }
             bands.append({QString("close mark of %1 tab").arg(i == tabs->currentIndex() ? "the current" : "another"),
-                          row, r, face});
+                          row, r, face, mark, picture});
         }
         for (const Band &b : qAsConst(bands)) {
             const QRect band = b.band & b.image.rect();
             QVERIFY2(band.width() > 4 && band.height() > 4, qPrintable(b.name));
             QCOMPARE(commonColor(b.image, band).name(), b.background.name());
-            QString detail;
-            const double ratio = inkContrast(b.image, band, b.background, &detail);
-            QVERIFY2(ratio >= 4.5, qPrintable(QString("%1: contrast %2, %3").arg(b.name).arg(ratio).arg(detail)));
+            QMap<QRgb, QString> inks = inksIn(b.ops, band, b.background);
+            if (b.picture.isValid())
+                inks.insert(b.picture.rgb(), "picture");
+            QVERIFY2(!inks.isEmpty(), qPrintable(b.name));
+            const QStringList faint = faintInks(inks, b.background, theme::TextContrast);
+            QVERIFY2(faint.isEmpty(), qPrintable(QString("%1: %2").arg(b.name, faint.join("; "))));
         }
         m_settings->clear();
     }
