@@ -59,8 +59,8 @@ int main(int argc, char **argv)
     GRDView *doc = qobject_cast<GRDView *>(w.activeGrdView());
     if (!doc)
         return 1;
-    doc->addDetections({Detection{0, 0.9f, QRect(40, 40, 30, 60)}, Detection{0, 0.8f, QRect(160, 120, 40, 50)},
-                        Detection{0, 0.7f, QRect(260, 60, 24, 90)}},
+    doc->addDetections({Detection{0, 0.9f, QRect(6, 40, 12, 60)}, Detection{0, 0.8f, QRect(160, 120, 40, 50)},
+                        Detection{0, 0.7f, QRect(40, 60, 10, 90)}},
                        0);
     doc->unselect(0);
     for (int i = 0; i < doc->excCount(0); ++i)
@@ -68,7 +68,7 @@ int main(int argc, char **argv)
     const QRgb colours[] = {0xffff0000, 0xffff0000, 0xff00ff00};
     for (int i = 0; i < 3; ++i) {
         auto *t = new Target;
-        t->setPos(100 + 60 * i, 90 + 40 * i);
+        t->setPos(25 + 30 * i, 90 + 40 * i);
         t->setRadius(6);
         t->setColor(colours[i]);
         doc->addTarget(t, 0);
