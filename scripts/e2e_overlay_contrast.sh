@@ -17,7 +17,7 @@ styles="Office2016Black VisualStudioDark AdobePhotoshopBlack AdobePhotoshopDarkG
 
 failed=0
 for size in ${E2E_SIZES:-1920x1080 1366x768}; do
-    rm -rf "$work/home" "$work/data"
+    rm -rf "${work:?}/home" "${work:?}/data"
     mkdir -p "$work/home/.config" "$work/data"
     # shellcheck disable=SC2086
     HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XSHOT_SIZE=${size}x24 \
