@@ -345,6 +345,69 @@ private slots:
         QCOMPARE(more.first().rect.right(), o.plotRect().right());
     }
 
+    // On the pane's background: the outlines of the distribution's shapes in
+    // the ruler colour (white on a dark pane), their fills and titles as they
+    // are; the amplitude curve's red centre line red while it stands out
+    // (3:1), else in the ruler colour.
+    void inkOnThePane_data()
+    {
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("outline");
+        QTest::addColumn<QColor>("centre");
+        QTest::newRow("light") << QColor("#f3f3f3") << QColor(Qt::black) << QColor(Qt::red);
+        QTest::newRow("white") << QColor(Qt::white) << QColor(Qt::black) << QColor(Qt::red);
+        QTest::newRow("mid grey") << QColor("#b2b2b2") << QColor(Qt::black) << QColor(Qt::black);
+        QTest::newRow("dark grey") << QColor("#535353") << QColor(Qt::white) << QColor(Qt::white);
+        QTest::newRow("dark") << QColor("#444444") << QColor(Qt::white) << QColor(Qt::white);
+        QTest::newRow("near black") << QColor("#1e1e1e") << QColor(Qt::white) << QColor(Qt::red);
+    }
+    void inkOnThePane()
+    {
+        QFETCH(QColor, background);
+        QFETCH(QColor, outline);
+        QFETCH(QColor, centre);
+        ProfileFixture f;
+        f.open({depthProfile(400)});
+        auto *unconfirmed = new Exception(QRectF(150, 100, 40, 50));
+        unconfirmed->setShape(int(0x80000001u));
+        unconfirmed->setTypeName(QStringLiteral("Pipe"));
+        auto *target = new Target;
+        target->setPos(200, 250);
+        target->setRadius(6);
+        target->setColor(qRgb(255, 0, 0));
+        f.doc.appendExc(unconfirmed, 0);
+        f.doc.appendTarget(target, 0);
+
+        OutputView o;
+        QPalette pal = o.palette();
+        pal.setColor(o.backgroundRole(), background);
+        o.setPalette(pal);
+        f.setUp(o, 0, 400, 206);
+        o.setScanWindow(400, 100);
+        const QRectF C = o.contentRect();
+        const double mid = C.y() + C.height() / 2;
+        QList<QColor> lines;
+        for (const PaintOp &op : only(paintContent(o, &OutputView::paintAmplitudeCurve), PaintOp::Line))
+            if (op.points.at(0).y() == int(mid) && op.points.at(1).y() == int(mid))
+                lines << op.pen.color();
+        QCOMPARE(lines, QList<QColor>{centre});
+
+        o.setOutputMode(OutputDistribution);
+        o.setShowExcDist(true);
+        o.setShowTargetDist(true);
+        const QList<PaintOp> ops = paintContent(o, &OutputView::paintDistribution);
+        const QList<PaintOp> box = only(ops, PaintOp::Rect), symbol = only(ops, PaintOp::Ellipse);
+        QCOMPARE(box.size(), 1);
+        QCOMPARE(box.first().pen.color(), outline);
+        QCOMPARE(box.first().brush.color(), QColor(0, 0, 255));
+        QCOMPARE(symbol.size(), 1);
+        QCOMPARE(symbol.first().pen.color(), outline);
+        QCOMPARE(symbol.first().brush.color(), QColor(255, 0, 0));
+        const QList<PaintOp> titles = only(ops, PaintOp::Text);
+        QCOMPARE(titles.size(), 1);
+        QCOMPARE(titles.first().pen.color(), QColor(Qt::black)); // on the shape's fill
+    }
+
     // A single visible trace gives finite figures in every mode.
     void singleTraceIsGuarded()
     {
