@@ -4,8 +4,8 @@
 # unconfirmed detection results and their titles, red and green targets and
 # the output pane, under the four styles that paint the views dark and a
 # light one, in the wiggle display (the overlays on the view's background)
-# and the image display. Screenshots go to build/screenshots/ (or
-# $E2E_SHOTS) as overlays-SIZE-STYLE-DISPLAY.png.
+# and the image display, and the output pane's distribution. Screenshots go
+# to build/screenshots/ (or $E2E_SHOTS) as overlays-SIZE-STYLE-VIEW.png.
 #   E2E_SIZES: the screens (default "1920x1080 1366x768").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,7 +21,7 @@ for size in ${E2E_SIZES:-1920x1080 1366x768}; do
     mkdir -p "$work/home/.config" "$work/data"
     # shellcheck disable=SC2086
     HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XSHOT_SIZE=${size}x24 \
-        "$root/scripts/xshot.sh" "$shots/overlays-$size-end.png" 45 \
+        "$root/scripts/xshot.sh" "$shots/overlays-$size-end.png" 60 \
         bash -c 'openbox >/dev/null 2>&1 & sleep 1; exec "$@"' wm \
         "$root/build/bin/mirdale_e2e_overlay_contrast" "$work/data" "$shots" "overlays-$size" $styles >"$work/xshot.txt"
     log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")

@@ -2,8 +2,8 @@
 // colours under the styles: opens a generated profile, adds unconfirmed
 // detection results with their titles and targets, shows the output pane,
 // and under each style given shows the wiggle display and the image
-// display. For each it prints the colours drawn and saves a screenshot of
-// the screen.
+// display, then the output pane's distribution. For each it prints the
+// colours drawn and saves a screenshot of the screen.
 //
 // usage: mirdale_e2e_overlay_contrast DIR SHOTDIR PREFIX STYLE...
 #include "support/ProfileWriter.h"
@@ -96,6 +96,18 @@ int main(int argc, char **argv)
             std::printf("screenshot %s\n", qPrintable(name));
             std::fflush(stdout);
         }
+        // The output pane's distribution of the anomalies and targets.
+        OutputView *o = doc->outputView(0);
+        o->setOutputMode(OutputDistribution);
+        o->setShowExcDist(true);
+        o->setShowTargetDist(true);
+        o->update();
+        pause(1500);
+        const QString name = QStringLiteral("%1-%2-distribution.png").arg(prefix, style);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QLatin1Char('/') + name);
+        std::printf("screenshot %s\n", qPrintable(name));
+        std::fflush(stdout);
+        o->setOutputMode(OutputAmplitude);
     }
     std::printf("done\n");
     std::fflush(stdout);
