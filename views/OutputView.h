@@ -4,7 +4,6 @@
 // of the channel's layers, or the distribution of its anomalies and targets,
 // with value rulers, an optional distance ruler and a scan-wave panel.
 #include "QRuler.h"
-#include "Theme.h"
 
 #include <QColor>
 #include <QFont>
@@ -116,7 +115,10 @@ public:
 
     // A colour made to read on the pane's background: the foreground black
     // becomes white on a dark one.
-    QColor inkOf(const QColor &color, double least = theme::TextContrast) const;
+    QColor inkOf(const QColor &color) const;
+    // A marker's or outline's fixed colour under the current style on the
+    // pane's background (theme::overlayInk).
+    QColor overlayInkOf(const QColor &color) const;
     // --- painters ------------------------------------------------------------
     void paintLeftRuler(QPainter *painter);
     void paintRightRuler(QPainter *painter);

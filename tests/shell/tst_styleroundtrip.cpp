@@ -1006,19 +1006,42 @@ private slots:
         m_settings->clear();
     }
 
-    // Detection results and targets over wiggle traces, and the centre line
-    // of the output pane, read under every style: each is measured by its
-    // own drawn colour against what lies behind it. Where an element's own
-    // colour reads, it keeps it.
-    void overlaysReadUnderEveryStyle_data() { rulersReadUnderEveryStyle_data(); }
+    // Detection results and targets over wiggle traces, and the output
+    // pane's red centre line, each measured by its own drawn colour against
+    // what lies behind it. Under the styles that paint the views dark each
+    // reaches 4.5:1 (keeping its colour where that reads); under the others
+    // each keeps its own colour (blue, black, red). The same after a live
+    // change to the style as at a start under it.
+    void overlaysReadUnderEveryStyle_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("from"); // empty: started under style
+        QTest::addColumn<bool>("dark");
+        const QStringList dark{"Office2016Black",     "VisualStudioDark", "AdobePhotoshopBlack",
+                               "AdobePhotoshopDarkGray", "Office2016DarkGray", "Office2007Black",
+                               "Office2010Black",     "Office2013Dark"};
+        DemoRibbonWindow w;
+        const QStringList styles = menuStyles(w);
+        for (const QString &d : dark)
+            QVERIFY2(styles.contains(d), qPrintable(d));
+        for (const QString &style : styles) {
+            const bool isDark = dark.contains(style);
+            QTest::addRow("%s", qPrintable(style)) << style << QString() << isDark;
+            // Live, from a style of the other kind.
+            const QString from = isDark ? "Office2016Colorful" : "Office2016Black";
+            QTest::addRow("%s, live from %s", qPrintable(style), qPrintable(from)) << style << from << isDark;
+        }
+    }
     void overlaysReadUnderEveryStyle()
     {
         QFETCH(QString, style);
-        startsUnder(style);
+        QFETCH(QString, from);
+        QFETCH(bool, dark);
+        startsUnder(from.isEmpty() ? style : from);
         QTemporaryDir dir;
         PromptLog prompts;
         MainWindow w;
-        QVERIFY(shownAsAtStart(w, style));
+        QVERIFY(shownAsAtStart(w, from.isEmpty() ? style : from));
         w.resize(1920, 1080); // room for the view beside the output pane
         GRDView *doc = openProfile(w, dir.path(), "D");
         QVERIFY(doc);
@@ -1028,6 +1051,12 @@ private slots:
         doc->setViewType(2, true);
         doc->showOutputView(true);
         QVERIFY(settledDocument(doc, opened, &settledDoc));
+        if (!from.isEmpty()) {
+            w.applyStyle(style);
+            QCOMPARE(w.styleName(), style);
+            QVERIFY(settledDocument(doc, opened, &settledDoc));
+        }
+        QCOMPARE(theme::paintsViewsDark(style), dark);
         QWaveView *view = doc->waveView(0);
         const QColor background = view->palette().color(view->backgroundRole());
         auto shot = [&] {
@@ -1062,6 +1091,21 @@ private slots:
         view->update();
         const QImage noTarget = shot();
 
+        QStringList failed;
+        auto check = [&failed](bool ok, const QString &what) {
+            if (!ok)
+                failed << what;
+        };
+        // own: the element's colour; drawn: as it shows.
+        auto judge = [&](const QString &what, const QColor &drawn, const QColor &behind, const QColor &own, bool text) {
+            if (dark) {
+                check(theme::contrast(drawn, behind) >= theme::TextContrast, what + ", too faint");
+                if (theme::contrast(own, behind) >= theme::TextContrast)
+                    check(text ? near(drawn, own) : drawn == own, what + ", not its own colour");
+            } else {
+                check(text ? near(drawn, own) : drawn == own, what + ", not its own colour");
+            }
+        };
         struct Element {
             const char *name;
             Drawn drawn;
@@ -1069,12 +1113,7 @@ private slots:
         };
         const Element elements[] = {{"unconfirmed box", drawnElement(box, none), Qt::blue},
                                     {"its title", drawnElement(boxAndTitle, box), Qt::blue},
-                                    {"target symbol", drawnElement(withTarget, noTarget), Qt::black}};
-        QStringList failed;
-        auto check = [&failed](bool ok, const QString &what) {
-            if (!ok)
-                failed << what;
-        };
+                                    {"target outline", drawnElement(withTarget, noTarget), Qt::black}};
         for (const Element &e : elements) {
             const QString what = QString("%1: ink %2 on %3, %4 edge pixels")
                                      .arg(e.name, e.drawn.ink.name(), e.drawn.behind.name())
@@ -1082,9 +1121,7 @@ private slots:
             QVERIFY2(e.drawn.pixels >= 10, qPrintable(what));
             // Over wiggle traces what lies behind is the view's background.
             QCOMPARE(e.drawn.behind.name(), background.name());
-            check(theme::contrast(e.drawn.ink, e.drawn.behind) >= theme::TextContrast, what + ", too faint");
-            if (theme::contrast(e.own, background) >= theme::TextContrast)
-                check(near(e.drawn.ink, e.own), what + ", not its own colour");
+            judge(what, e.drawn.ink, e.drawn.behind, e.own, true);
         }
 
         // The output pane's red centre line, as its paint draws it.
@@ -1102,10 +1139,8 @@ private slots:
                 centre << op.pen.color();
         }
         QCOMPARE(centre.size(), 1);
-        const QString what = QString("centre line %1 on %2").arg(centre[0].name(), paneBack.name());
-        check(theme::contrast(centre[0], paneBack) >= theme::FigureContrast, what + ", too faint");
-        if (theme::contrast(Qt::red, paneBack) >= theme::FigureContrast)
-            check(centre[0] == QColor(Qt::red), what + ", not its own colour");
+        judge(QString("centre line %1 on %2").arg(centre[0].name(), paneBack.name()), centre[0], paneBack, Qt::red,
+              false);
         QVERIFY2(failed.isEmpty(), qPrintable(failed.join("; ")));
         m_settings->clear();
     }
