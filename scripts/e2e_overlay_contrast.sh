@@ -2,8 +2,9 @@
 # End-to-end run of the overlays' colours under the styles, under a private
 # X display with a window manager (openbox): a generated profile with
 # unconfirmed detection results and their titles, red and green targets and
-# the output pane, under the four styles that paint the views dark and a
-# light one, in the wiggle display (the overlays on the view's background)
+# the output pane, under styles that paint the views dark (dark views, and
+# Office 2013 Dark's light ones) and light ones (Photoshop Gray's mid-grey
+# views among them), one after the other as a live change, in the wiggle display (the overlays on the view's background)
 # and the image display, and the output pane's distribution. Screenshots go
 # to build/screenshots/ (or $E2E_SHOTS) as overlays-SIZE-STYLE-VIEW.png.
 #   E2E_SIZES: the screens (default "1920x1080 1366x768").
@@ -13,7 +14,7 @@ shots=${E2E_SHOTS:-$root/build/screenshots}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$shots"
-styles="Office2016Black VisualStudioDark AdobePhotoshopBlack AdobePhotoshopDarkGray Office2016Colorful"
+styles="Office2016Black VisualStudioDark AdobePhotoshopBlack AdobePhotoshopDarkGray Office2013Dark AdobePhotoshopGray Office2016Colorful"
 
 failed=0
 for size in ${E2E_SIZES:-1920x1080 1366x768}; do
