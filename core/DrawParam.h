@@ -2,6 +2,7 @@
 // Mapping from (trace, sample) to pixels of the widget or image being painted.
 // The view fills every field before it hands the record to a painter:
 //   x = originX + (scan - beginScan) * traceWidth,  y = originY + sample * sampleHeight.
+#include <QColor>
 #include <QPoint>
 #include <QtGlobal>
 
@@ -47,6 +48,16 @@ public:
     bool selectionShown() const { return m_selectionShown; }
     void setSelectionShown(bool on) { m_selectionShown = on; }
 
+    // Overlays that stand on the view's plain background (the wiggle display)
+    // take colours that read on it: rule(colour, background). Unset (the
+    // image display, exported images), overlays keep their own colours.
+    using InkRule = QColor (*)(const QColor &color, const QColor &background);
+    void setInk(const QColor &background, InkRule rule) { m_background = background; m_inkRule = rule; }
+    QColor ink(const QColor &color) const
+    {
+        return m_inkRule && m_background.isValid() ? m_inkRule(color, m_background) : color;
+    }
+
 private:
     float m_traceWidth = 1.0f;   // pixels per trace
     float m_sampleHeight = 1.0f; // pixels per sample
@@ -57,4 +68,6 @@ private:
     qint32 m_xLeft = 0, m_xRight = 0;
     qint32 m_yTop = 0, m_yBottom = 0;
     bool m_selectionShown = true;
+    QColor m_background;
+    InkRule m_inkRule = nullptr;
 };

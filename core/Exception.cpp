@@ -199,8 +199,8 @@ void Exception::paint(QPainter *painter, const DrawParam &param, QVector<QRectF>
     const QRectF box(left, top, width, height);
 
     QPen pen = m_pen;
-    if (isUnconfirmed())
-        pen.setColor(Qt::blue);
+    if (isUnconfirmed()) // blue, or an ink that reads where blue would not
+        pen.setColor(param.ink(Qt::blue));
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     if (isRectangle())

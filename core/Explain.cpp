@@ -130,7 +130,7 @@ void Explain::paint(QPainter *painter, const DrawParam &param, bool highlight, Q
     if (m_text.isEmpty())
         return;
     painter->setFont(m_font);
-    painter->setPen(QColor(highlight ? QRgb(0xff0000ff) : m_color));
+    painter->setPen(highlight ? param.ink(QColor(QRgb(0xff0000ff))) : QColor(m_color));
     QRectF box = labelBox(painter->fontMetrics(), param);
     if (taken) {
         box = placeApart(box, *taken, param.yTop(), param.yBottom());

@@ -108,7 +108,9 @@ bool Target::read(QIODevice *dev)
 
 void Target::paint(QPainter *painter, const DrawParam &param) const
 {
-    painter->setPen(QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    // The fill keeps the type's colour; the outline, black on a light
+    // background, is what lets the symbol stand out on a dark one.
+    painter->setPen(QPen(QBrush(param.ink(Qt::black)), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter->setBrush(m_selected && param.selectionShown() ? QBrush(Qt::white) : QBrush(QColor(m_color)));
     const double cx = (m_pos.x() - param.beginScan()) * param.traceWidth();
     const double cy = m_pos.y() * param.sampleHeight();

@@ -5,6 +5,7 @@
 #include "platform/ribbon/RibbonStyle.h"
 #include "platform/ribbon/ToggleSwitchAction.h"
 #include "platform/ribbon/WindowTitleBar.h"
+#include "views/Theme.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -109,6 +110,7 @@ DemoRibbonWindow::DemoRibbonWindow(QWidget *parent) : RibbonMainWindow(parent, Q
     defaultStyleName = QApplication::style()->objectName();
     defaultPalette = QApplication::palette();
     currentStyleName = QStringLiteral("Default");
+    theme::setStyleName(currentStyleName);
 
     {
         QScopedPointer<jobfiles::SettingsFile> settings(openSettings());
@@ -230,6 +232,8 @@ void DemoRibbonWindow::applyStyle(const QString &name)
     // A colour style sets the application palette; the platform styles get
     // theirs back, so that the title row and everything drawn from the
     // palette look as with that style at start.
+    // The views read the style's overlay rule when they next paint.
+    theme::setStyleName(name);
     if (name == QLatin1String("Default")) {
         QApplication::setStyle(defaultStyleName);
         QApplication::setPalette(defaultPalette);

@@ -116,6 +116,9 @@ public:
     // A colour made to read on the pane's background: the foreground black
     // becomes white on a dark one.
     QColor inkOf(const QColor &color) const;
+    // A marker's or outline's fixed colour under the current style on the
+    // pane's background (theme::overlayInk).
+    QColor overlayInkOf(const QColor &color) const;
     // --- painters ------------------------------------------------------------
     void paintLeftRuler(QPainter *painter);
     void paintRightRuler(QPainter *painter);

@@ -58,6 +58,11 @@ QColor OutputView::inkOf(const QColor &color) const
     return theme::readable(color, palette().color(backgroundRole()));
 }
 
+QColor OutputView::overlayInkOf(const QColor &color) const
+{
+    return theme::overlayInk(color, palette().color(backgroundRole()));
+}
+
 // --- amplitude curve ---------------------------------------------------------------
 
 void OutputView::paintAmplitudeCurve(QPainter *painter)
@@ -67,7 +72,7 @@ void OutputView::paintAmplitudeCurve(QPainter *painter)
     const double L = m_contentDrawn.x(), W = m_contentDrawn.width();
     const double T = m_plotArea.y(), H = m_plotArea.height();
     const double mid = T + H / 2;
-    painter->setPen(plainPen(Qt::red));
+    painter->setPen(plainPen(overlayInkOf(Qt::red)));
     painter->drawLine(int(L), int(mid), int(L + W), int(mid));
     if (!m_grdView)
         return;
@@ -125,7 +130,7 @@ void OutputView::paintLayerCurves(QPainter *painter)
         }
     }
 
-    painter->setPen(plainPen(Qt::red));
+    painter->setPen(plainPen(overlayInkOf(Qt::red)));
     for (const Mark *m : m_grdView->marksSoFar(m_chanNum)) {
         if (m->scan() < m_begScan || m->scan() > m_endScan)
             continue;
@@ -222,12 +227,15 @@ void OutputView::paintExcDist(QPainter *painter)
         if (right > L + W)
             right = m_plotArea.right();
         const QRectF box(QPointF(left, T + r.y() * yStep), QPointF(right, T + (r.y() + r.height()) * yStep));
-        painter->setPen(plainPen(Qt::black));
+        // The outline is the shape's edge against the pane (white on a dark
+        // one under a dark style); the title stays black on the shape's fill.
+        painter->setPen(plainPen(overlayInkOf(Qt::black)));
         painter->setBrush(QColor(e->isUnconfirmed() ? QRgb(0xff0000ff) : e->penColor()));
         if (e->isRectangle())
             painter->drawRect(box);
         else
             painter->drawEllipse(box);
+        painter->setPen(plainPen(Qt::black));
         painter->setFont(e->font());
         painter->drawText(box, Qt::AlignCenter, e->text());
     }
@@ -240,7 +248,7 @@ void OutputView::paintTargetDist(QPainter *painter)
     if (!distributionSteps(&xStep, &yStep))
         return;
     const double L = m_contentDrawn.x(), W = m_contentDrawn.width(), T = m_plotArea.y();
-    painter->setPen(plainPen(Qt::black));
+    painter->setPen(plainPen(overlayInkOf(Qt::black)));
     for (int i = 0; i < m_grdView->targetCount(m_chanNum); ++i) {
         const Target *t = m_grdView->target(i, m_chanNum);
         if (!t || t->pos().x() < m_begScan || t->pos().x() > m_endScan)

@@ -52,6 +52,9 @@ void QWaveView::paintEvent(QPaintEvent *event)
     DrawParam param;
     fillDrawParam(param);
     param.setSelectionShown(!m_pictureMode);
+    // Over wiggle traces the overlays stand on the view's own background.
+    if (m_viewMode == ViewWiggle)
+        param.setInk(palette().color(backgroundRole()), theme::overlayInk);
 
     // Rulers and title stand on the view's own background.
     const QColor themeColor = theme::rulerColor(palette().color(backgroundRole()));

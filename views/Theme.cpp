@@ -37,6 +37,33 @@ double contrast(const QColor &a, const QColor &b)
 
 QColor readable(const QColor &color, const QColor &background)
 {
-    return contrast(color, background) >= 4.5 ? color : rulerColor(background);
+    return contrast(color, background) >= TextContrast ? color : rulerColor(background);
+}
+
+namespace {
+QString &currentStyle()
+{
+    static QString name;
+    return name;
+}
+} // namespace
+
+bool paintsViewsDark(const QString &style)
+{
+    static const char *const dark[] = {"Office2016Black",  "Office2016DarkGray", "VisualStudioDark",
+                                       "AdobePhotoshopBlack", "AdobePhotoshopDarkGray", "Office2007Black",
+                                       "Office2010Black",  "Office2013Dark"};
+    for (const char *name : dark)
+        if (style.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void setStyleName(const QString &style) { currentStyle() = style; }
+QString styleName() { return currentStyle(); }
+
+QColor overlayInk(const QColor &color, const QColor &background)
+{
+    return paintsViewsDark(currentStyle()) ? readable(color, background) : color;
 }
 } // namespace theme

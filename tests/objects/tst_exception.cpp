@@ -24,6 +24,9 @@ DrawParam plot()
     return dp;
 }
 
+// A view's ink rule as a stand-in: every colour given to it turns grey.
+QColor greyInk(const QColor &, const QColor &) { return QColor(128, 128, 128); }
+
 } // namespace
 
 class TestException : public QObject {
@@ -167,9 +170,15 @@ private slots:
         QTest::addColumn<int>("figure");
         QTest::addColumn<QColor>("outline");
         QTest::addColumn<QColor>("title");
-        QTest::newRow("unconfirmed rectangle") << int(0x80000001u) << int(PaintOp::Rect) << QColor(0, 0, 255) << QColor(0, 0, 255);
-        QTest::newRow("ellipse") << 2 << int(PaintOp::Ellipse) << QColor(0, 128, 0) << QColor(255, 0, 255);
-        QTest::newRow("rectangle") << 1 << int(PaintOp::Rect) << QColor(0, 128, 0) << QColor(255, 0, 255);
+        QTest::addColumn<bool>("ink"); // drawn over the view's background (wiggle display)
+        const QColor blue(0, 0, 255), green(0, 128, 0), magenta(255, 0, 255), grey(128, 128, 128);
+        QTest::newRow("unconfirmed rectangle") << int(0x80000001u) << int(PaintOp::Rect) << blue << blue << false;
+        QTest::newRow("ellipse") << 2 << int(PaintOp::Ellipse) << green << magenta << false;
+        QTest::newRow("rectangle") << 1 << int(PaintOp::Rect) << green << magenta << false;
+        // Over the background an unconfirmed outline and title take the
+        // view's ink; a confirmed anomaly keeps the colours the user chose.
+        QTest::newRow("unconfirmed, view's ink") << int(0x80000001u) << int(PaintOp::Rect) << grey << grey << true;
+        QTest::newRow("confirmed, view's ink") << 1 << int(PaintOp::Rect) << green << magenta << true;
     }
     void paintStyle()
     {
@@ -177,15 +186,19 @@ private slots:
         QFETCH(int, figure);
         QFETCH(QColor, outline);
         QFETCH(QColor, title);
+        QFETCH(bool, ink);
         Exception e(QRectF(10, 30, 20, 40));
         e.setShape(shape);
         e.setPenColor(0xff008000);
         e.setTypeName(QStringLiteral("Void"));
         e.setColor(0xffff00ff);
+        DrawParam dp = plot();
+        if (ink)
+            dp.setInk(QColor(40, 40, 40), greyInk);
         PaintRecorder dev;
         {
             QPainter p(&dev);
-            e.paint(&p, plot());
+            e.paint(&p, dp);
         }
         const QList<PaintOp> figures = dev.ops(PaintOp::Kind(figure));
         QCOMPARE(figures.size(), 1);

@@ -136,6 +136,16 @@ private slots:
 
         t.select();
         QCOMPARE(ellipses(t, plot())[0].brush.color(), QColor(Qt::white));
+        t.deselect();
+
+        // Over the view's background the outline takes the view's ink, the
+        // fill keeps the type's colour.
+        DrawParam dp = plot();
+        dp.setInk(QColor(40, 40, 40), [](const QColor &, const QColor &) { return QColor(Qt::white); });
+        e = ellipses(t, dp);
+        QCOMPARE(e.size(), 1);
+        QCOMPARE(e[0].pen.color(), QColor(Qt::white));
+        QCOMPARE(e[0].brush.color(), QColor(0, 255, 0));
     }
 
     void paintVerticalTestOnly_data()

@@ -1,5 +1,6 @@
 #include "DocumentFixture.h"
 #include "ShellTestSupport.h"
+#include "support/PaintRecorder.h"
 #include "support/StyleMenu.h"
 #include "support/TestRegistry.h"
 
@@ -10,6 +11,9 @@
 #include "shell/MdiArea.h"
 #include "shell/QMyDockWidget.h"
 #include "batch/EasyProcessDialog.h"
+#include "core/Exception.h"
+#include "core/Target.h"
+#include "detection/Detection.h"
 #include "document/GRDView.h"
 #include "processing/SubBkDialog.h"
 #include "views/OutputView.h"
@@ -32,6 +36,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -283,21 +288,89 @@ QList<QImage> builtDialogs(MainWindow &w, QString *failed, QStringList *fonts)
     return shots;
 }
 
-// The ink of a band of a drawn view against the view's background: the
-// pixel that stands out most from the background, and its contrast ratio.
-double inkContrast(const QImage &image, const QRect &band, const QColor &background, QString *detail)
+// The colours a paint's ops draw with inside band (widget pixels): the pens
+// of lines, curves and text, the brushes of filled shapes (the background's
+// own fill left out), each with what drew it.
+QMap<QRgb, QString> inksIn(const QList<PaintOp> &ops, const QRectF &band, const QColor &background)
 {
-    QColor ink = background;
-    double best = 1;
-    for (int y = band.top(); y <= band.bottom(); ++y)
-        for (int x = band.left(); x <= band.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            const double r = Qtitan::contrastRatio(c, background);
-            if (r > best)
-                best = r, ink = c;
+    QMap<QRgb, QString> inks;
+    static const char *const kinds[] = {"polyline", "polygon", "line", "rect", "ellipse", "text", "other"};
+    for (const PaintOp &op : ops) {
+        QRectF at;
+        if (op.kind == PaintOp::Text)
+            at = QRectF(op.textPos, QSizeF(1, 1));
+        else if (op.kind == PaintOp::Rect || op.kind == PaintOp::Ellipse)
+            at = op.rect;
+        else
+            at = op.points.boundingRect();
+        at = op.transform.mapRect(at).adjusted(-0.01, -0.01, 0.01, 0.01);
+        if (op.kind == PaintOp::Other || !at.intersects(band))
+            continue;
+        const QString what = QString("%1 at %2,%3").arg(kinds[op.kind]).arg(at.x(), 0, 'f', 0).arg(at.y(), 0, 'f', 0);
+        if (op.pen.style() != Qt::NoPen && op.kind != PaintOp::Rect)
+            inks.insert(op.pen.color().rgb(), what);
+        if (op.brush.style() != Qt::NoBrush && op.kind != PaintOp::Text && op.kind != PaintOp::Line
+            && op.kind != PaintOp::Polyline && op.brush.color() != background)
+            inks.insert(op.brush.color().rgb(), what + " (fill)");
+    }
+    return inks;
+}
+
+// Each colour of inks against background: the ones below the least contrast.
+QStringList faintInks(const QMap<QRgb, QString> &inks, const QColor &background, double least)
+{
+    QStringList faint;
+    for (auto it = inks.cbegin(); it != inks.cend(); ++it) {
+        const double r = theme::contrast(QColor(it.key()), background);
+        if (r < least)
+            faint << QString("%1 %2 on %3: %4").arg(it.value(), QColor(it.key()).name(), background.name()).arg(r, 0, 'f', 2);
+    }
+    return faint;
+}
+
+// One element of a drawing, from the drawing with it and without it: the
+// colour its outer edge shows (the changed pixels beside unchanged ones, so a
+// fill is judged by its outline) and the colour that was there before. The
+// most frequent of each, so that smoothed edges and what crosses the element
+// do not count.
+struct Drawn {
+    QColor ink, behind;
+    int pixels = 0;
+};
+
+// The same colour but for the smoothing of text.
+bool near(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) <= 16 && qAbs(a.green() - b.green()) <= 16 && qAbs(a.blue() - b.blue()) <= 16;
+}
+
+Drawn drawnElement(const QImage &with, const QImage &without)
+{
+    Drawn d;
+    if (with.size() != without.size())
+        return d;
+    const QRect all = with.rect();
+    auto changed = [&](int x, int y) { return all.contains(x, y) && with.pixel(x, y) != without.pixel(x, y); };
+    QHash<QRgb, int> inks, behind;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x) {
+            if (!changed(x, y) || (changed(x - 1, y) && changed(x + 1, y) && changed(x, y - 1) && changed(x, y + 1)))
+                continue;
+            ++inks[with.pixel(x, y)];
+            ++behind[without.pixel(x, y)];
+            ++d.pixels;
         }
-    *detail = QString("ink %1 on %2").arg(ink.name(), background.name());
-    return best;
+    auto most = [](const QHash<QRgb, int> &counts) {
+        QRgb best = 0;
+        int n = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > n)
+                best = it.key(), n = it.value();
+        return QColor(best);
+    };
+    d.ink = most(inks);
+    d.behind = most(behind);
+    return d;
 }
 
 // The most frequent colour of a band of an image: the background the band's
@@ -793,6 +866,9 @@ private slots:
         QWaveView *view = doc->waveView(0);
         const QImage image = view->grab().toImage();
         const QColor background = view->palette().color(view->backgroundRole());
+        PaintRecorder rec(view->width(), view->height());
+        view->render(&rec);
+        const QList<PaintOp> ops = rec.ops();
         const struct {
             const char *name;
             QRect band;
@@ -812,9 +888,11 @@ private slots:
                 if (it.value() > counts.value(common))
                     common = it.key();
             QCOMPARE(QColor(common).name(), background.name());
-            QString detail;
-            const double ratio = inkContrast(image, band, background, &detail);
-            QVERIFY2(ratio >= 4.5, qPrintable(QString("%1: contrast %2, %3").arg(b.name).arg(ratio).arg(detail)));
+            // Every tick, label and title of the ruler, by the pen it is drawn with.
+            const QMap<QRgb, QString> inks = inksIn(ops, band, background);
+            QVERIFY2(!inks.isEmpty(), b.name);
+            const QStringList faint = faintInks(inks, background, theme::TextContrast);
+            QVERIFY2(faint.isEmpty(), qPrintable(QString("%1: %2").arg(b.name, faint.join("; "))));
         }
         // The light styles keep black rulers.
         if (!theme::isDark(background))
@@ -851,16 +929,32 @@ private slots:
         const QImage wave = view->grab().toImage(), pane = output->grab().toImage();
         const QColor waveBack = view->palette().color(view->backgroundRole());
         const QColor paneBack = output->palette().color(output->backgroundRole());
+        // What each paint draws, by its pens and brushes.
+        auto opsOf = [](QWidget *x) {
+            PaintRecorder rec(x->width(), x->height());
+            x->render(&rec, QPoint(), QRegion(), QWidget::DrawChildren); // without the background under it
+            return rec.ops();
+        };
+        const QList<PaintOp> waveOps = opsOf(view);
+        // The pane's centre line is a marker, not the curve: it has a test of its own.
+        QList<PaintOp> paneOps;
+        const QRectF panePlot = output->plotRect();
+        for (const PaintOp &op : opsOf(output))
+            if (op.kind != PaintOp::Line || op.points.value(0).y() != op.points.value(1).y()
+                || qAbs(op.points.value(0).y() - panePlot.center().y()) > 1.5)
+                paneOps << op;
         struct Band {
             QString name;
             QImage image;
             QRect band;
             QColor background;
+            QList<PaintOp> ops;
+            QColor picture = QColor(); // the most frequent opaque colour of a picture drawn there
         };
-        QList<Band> bands{{"wiggle traces", wave, view->plotRect().toAlignedRect(), waveBack},
-                          {"amplitude curve", pane, output->plotRect().toAlignedRect(), paneBack}};
+        QList<Band> bands{{"wiggle traces", wave, view->plotRect().toAlignedRect(), waveBack, waveOps},
+                          {"amplitude curve", pane, output->plotRect().toAlignedRect(), paneBack, paneOps}};
         if (view->panelInnerRect().width() > 4)
-            bands.append({"scan-wave panel", wave, view->panelInnerRect().toAlignedRect(), waveBack});
+            bands.append({"scan-wave panel", wave, view->panelInnerRect().toAlignedRect(), waveBack, waveOps});
 
         QTabBar *tabs = w.mdiArea()->findChild<QTabBar *>();
         QVERIFY(tabs);
@@ -873,17 +967,181 @@ private slots:
             const QRect r = close->geometry();
             // The mark stands on its tab's face, beside the button.
             const QColor face = commonColor(row, r);
+            // The mark as the button paints it, moved to where it sits in the row.
+            QList<PaintOp> mark = opsOf(close);
+            for (PaintOp &op : mark)
+                op.transform *= QTransform::fromTranslate(r.x(), r.y());
+            // The platform style draws the mark as a picture: its colour is
+            // that of most of its opaque pixels, drawn alone.
+            QColor picture;
+            if (std::any_of(mark.cbegin(), mark.cend(), [](const PaintOp &op) { return op.kind == PaintOp::Other; })) {
+                QImage alone(close->size(), QImage::Format_ARGB32);
+                alone.fill(Qt::transparent);
+                close->render(&alone, QPoint(), QRegion(), QWidget::DrawChildren);
+                QHash<QRgb, int> counts;
+                for (int y = 0; y < alone.height(); ++y)
+                    for (int x = 0; x < alone.width(); ++x)
+                        if (qAlpha(alone.pixel(x, y)) == 255)
+                            ++counts[alone.pixel(x, y)];
+                int most = 0;
+                for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                    if (it.value() > most)
+                        most = it.value(), picture = QColor(it.key());
+                QVERIFY2(picture.isValid(), "a close mark without opaque pixels");
+            }
             bands.append({QString("close mark of %1 tab").arg(i == tabs->currentIndex() ? "the current" : "another"),
-                          row, r, face});
+                          row, r, face, mark, picture});
         }
         for (const Band &b : qAsConst(bands)) {
             const QRect band = b.band & b.image.rect();
             QVERIFY2(band.width() > 4 && band.height() > 4, qPrintable(b.name));
             QCOMPARE(commonColor(b.image, band).name(), b.background.name());
-            QString detail;
-            const double ratio = inkContrast(b.image, band, b.background, &detail);
-            QVERIFY2(ratio >= 4.5, qPrintable(QString("%1: contrast %2, %3").arg(b.name).arg(ratio).arg(detail)));
+            QMap<QRgb, QString> inks = inksIn(b.ops, band, b.background);
+            if (b.picture.isValid())
+                inks.insert(b.picture.rgb(), "picture");
+            QVERIFY2(!inks.isEmpty(), qPrintable(b.name));
+            const QStringList faint = faintInks(inks, b.background, theme::TextContrast);
+            QVERIFY2(faint.isEmpty(), qPrintable(QString("%1: %2").arg(b.name, faint.join("; "))));
         }
+        m_settings->clear();
+    }
+
+    // Detection results and targets over wiggle traces, and the output
+    // pane's red centre line, each measured by its own drawn colour against
+    // what lies behind it. Under the styles that paint the views dark each
+    // reaches 4.5:1 (keeping its colour where that reads); under the others
+    // each keeps its own colour (blue, black, red). The same after a live
+    // change to the style as at a start under it.
+    void overlaysReadUnderEveryStyle_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("from"); // empty: started under style
+        QTest::addColumn<bool>("dark");
+        const QStringList dark{"Office2016Black",     "VisualStudioDark", "AdobePhotoshopBlack",
+                               "AdobePhotoshopDarkGray", "Office2016DarkGray", "Office2007Black",
+                               "Office2010Black",     "Office2013Dark"};
+        DemoRibbonWindow w;
+        const QStringList styles = menuStyles(w);
+        for (const QString &d : dark)
+            QVERIFY2(styles.contains(d), qPrintable(d));
+        for (const QString &style : styles) {
+            const bool isDark = dark.contains(style);
+            QTest::addRow("%s", qPrintable(style)) << style << QString() << isDark;
+            // Live, from a style of the other kind.
+            const QString from = isDark ? "Office2016Colorful" : "Office2016Black";
+            QTest::addRow("%s, live from %s", qPrintable(style), qPrintable(from)) << style << from << isDark;
+        }
+    }
+    void overlaysReadUnderEveryStyle()
+    {
+        QFETCH(QString, style);
+        QFETCH(QString, from);
+        QFETCH(bool, dark);
+        startsUnder(from.isEmpty() ? style : from);
+        QTemporaryDir dir;
+        PromptLog prompts;
+        MainWindow w;
+        QVERIFY(shownAsAtStart(w, from.isEmpty() ? style : from));
+        w.resize(1920, 1080); // room for the view beside the output pane
+        GRDView *doc = openProfile(w, dir.path(), "D");
+        QVERIFY(doc);
+        QSignalSpy opened(doc, SIGNAL(openFileFinished()));
+        QImage settledDoc;
+        QVERIFY(settledDocument(doc, opened, &settledDoc));
+        doc->setViewType(2, true);
+        doc->showOutputView(true);
+        QVERIFY(settledDocument(doc, opened, &settledDoc));
+        if (!from.isEmpty()) {
+            w.applyStyle(style);
+            QCOMPARE(w.styleName(), style);
+            QVERIFY(settledDocument(doc, opened, &settledDoc));
+        }
+        QCOMPARE(theme::paintsViewsDark(style), dark);
+        QWaveView *view = doc->waveView(0);
+        const QColor background = view->palette().color(view->backgroundRole());
+        auto shot = [&] {
+            QImage image;
+            return settledDocument(doc, opened, &image) ? view->grab().toImage() : QImage();
+        };
+
+        // An unconfirmed detection, its title, then neither; a target, then none.
+        doc->addDetections({Detection{0, 0.9f, QRect(2, 20, 4, 50)}}, 0);
+        QCOMPARE(doc->excCount(0), 1);
+        Exception *found = doc->exc(0, 0);
+        QVERIFY(found && found->isUnconfirmed());
+        doc->unselect(0);
+        found->setText(QStringLiteral("管线"));
+        const QImage boxAndTitle = shot();
+        found->setText(QString());
+        view->update();
+        const QImage box = shot();
+        doc->deleteExcs(0, true);
+        view->update();
+        const QImage none = shot();
+        auto *target = new Target;
+        target->setPos(8, 70);
+        target->setRadius(6);
+        target->setColor(0xffff0000);
+        doc->addTarget(target, 0);
+        QCOMPARE(doc->targetCount(0), 1);
+        doc->unselect(0);
+        view->update();
+        const QImage withTarget = shot();
+        QVERIFY(doc->deleteTarget(target, 0));
+        view->update();
+        const QImage noTarget = shot();
+
+        QStringList failed;
+        auto check = [&failed](bool ok, const QString &what) {
+            if (!ok)
+                failed << what;
+        };
+        // own: the element's colour; drawn: as it shows.
+        auto judge = [&](const QString &what, const QColor &drawn, const QColor &behind, const QColor &own, bool text) {
+            if (dark) {
+                check(theme::contrast(drawn, behind) >= theme::TextContrast, what + ", too faint");
+                if (theme::contrast(own, behind) >= theme::TextContrast)
+                    check(text ? near(drawn, own) : drawn == own, what + ", not its own colour");
+            } else {
+                check(text ? near(drawn, own) : drawn == own, what + ", not its own colour");
+            }
+        };
+        struct Element {
+            const char *name;
+            Drawn drawn;
+            QColor own;
+        };
+        const Element elements[] = {{"unconfirmed box", drawnElement(box, none), Qt::blue},
+                                    {"its title", drawnElement(boxAndTitle, box), Qt::blue},
+                                    {"target outline", drawnElement(withTarget, noTarget), Qt::black}};
+        for (const Element &e : elements) {
+            const QString what = QString("%1: ink %2 on %3, %4 edge pixels")
+                                     .arg(e.name, e.drawn.ink.name(), e.drawn.behind.name())
+                                     .arg(e.drawn.pixels);
+            QVERIFY2(e.drawn.pixels >= 10, qPrintable(what));
+            // Over wiggle traces what lies behind is the view's background.
+            QCOMPARE(e.drawn.behind.name(), background.name());
+            judge(what, e.drawn.ink, e.drawn.behind, e.own, true);
+        }
+
+        // The output pane's red centre line, as its paint draws it.
+        OutputView *output = doc->outputView(0);
+        QVERIFY(output && output->isVisible());
+        const QColor paneBack = output->palette().color(output->backgroundRole());
+        const QRectF plot = output->plotRect();
+        QCOMPARE(commonColor(output->grab().toImage(), plot.toAlignedRect() & output->rect()).name(), paneBack.name());
+        PaintRecorder rec(output->width(), output->height());
+        output->render(&rec);
+        QList<QColor> centre;
+        for (const PaintOp &op : rec.ops(PaintOp::Line)) {
+            const QLineF l(op.points.value(0), op.points.value(1));
+            if (l.dy() == 0 && qAbs(l.y1() - plot.center().y()) <= 1.5 && qAbs(l.dx()) >= plot.width() / 2)
+                centre << op.pen.color();
+        }
+        QCOMPARE(centre.size(), 1);
+        judge(QString("centre line %1 on %2").arg(centre[0].name(), paneBack.name()), centre[0], paneBack, Qt::red,
+              false);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.join("; ")));
         m_settings->clear();
     }
 

@@ -16,6 +16,7 @@ public:
         if (state.state() & DirtyPen) m_pen = state.pen();
         if (state.state() & DirtyBrush) m_brush = state.brush();
         if (state.state() & DirtyFont) m_font = state.font();
+        if (state.state() & DirtyTransform) m_transform = state.transform();
     }
     void drawPolygon(const QPointF *points, int n, PolygonDrawMode mode) override
     {
@@ -66,11 +67,13 @@ private:
         op.pen = m_pen;
         op.brush = m_brush;
         op.font = m_font;
+        op.transform = m_transform;
         return op;
     }
     QPen m_pen;
     QBrush m_brush;
     QFont m_font;
+    QTransform m_transform;
 };
 
 PaintRecorder::PaintRecorder(int width, int height)

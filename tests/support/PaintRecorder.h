@@ -9,6 +9,7 @@
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 #include <memory>
 
 struct PaintOp {
@@ -21,6 +22,7 @@ struct PaintOp {
     QPen pen;
     QBrush brush;
     QFont font;
+    QTransform transform; // the painter's transform the op was drawn under
 };
 
 class PaintRecorderEngine;

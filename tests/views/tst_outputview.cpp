@@ -4,13 +4,16 @@
 
 #include "core/Exception.h"
 #include "core/Layer.h"
+#include "core/Mark.h"
 #include "core/Target.h"
 #include "views/QColorPalette.h"
+#include "views/Theme.h"
 
 #include <QFile>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 #include <cmath>
@@ -343,6 +346,86 @@ private slots:
         QCOMPARE(more.size(), 2);
         QCOMPARE(more.first().brush.color(), QColor(0, 0, 255)); // unconfirmed: blue
         QCOMPARE(more.first().rect.right(), o.plotRect().right());
+    }
+
+    // Under a style that paints the views dark, the amplitude curve's red
+    // centre line, the red mark lines and the outlines of the distribution's
+    // shapes reach 4.5:1 on the pane's background (else the ruler colour);
+    // under the other styles they keep red and black whatever the
+    // background. Fills and titles keep theirs under every style.
+    void inkOnThePane_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("outline");
+        QTest::addColumn<QColor>("red");
+        const QColor black(Qt::black), white(Qt::white), red(Qt::red);
+        QTest::newRow("light style") << "Office2016Colorful" << QColor("#f3f3f3") << black << red;
+        QTest::newRow("light style, mid grey pane") << "AdobePhotoshopGray" << QColor("#b8b8b8") << black << red;
+        QTest::newRow("light style, dark pane") << "Office2013White" << QColor("#1e1e1e") << black << red;
+        QTest::newRow("dark style, dark pane") << "Office2016Black" << QColor("#444444") << white << white;
+        QTest::newRow("dark style, near black pane") << "AdobePhotoshopBlack" << QColor("#323232") << white << white;
+        QTest::newRow("dark style, light pane") << "Office2013Dark" << QColor("#f3f3f3") << black << black;
+        QTest::newRow("dark style, mid grey pane") << "Office2016DarkGray" << QColor("#b2b2b2") << black << black;
+        QTest::newRow("dark style, white pane") << "Office2010Black" << QColor(Qt::white) << black << black;
+    }
+    void inkOnThePane()
+    {
+        QFETCH(QString, style);
+        QFETCH(QColor, background);
+        QFETCH(QColor, outline);
+        QFETCH(QColor, red);
+        const QString before = theme::styleName();
+        theme::setStyleName(style);
+        auto restore = qScopeGuard([&] { theme::setStyleName(before); });
+        ProfileFixture f;
+        f.open({depthProfile(400)});
+        auto *unconfirmed = new Exception(QRectF(150, 100, 40, 50));
+        unconfirmed->setShape(int(0x80000001u));
+        unconfirmed->setTypeName(QStringLiteral("Pipe"));
+        auto *target = new Target;
+        target->setPos(200, 250);
+        target->setRadius(6);
+        target->setColor(qRgb(255, 0, 0));
+        f.doc.appendExc(unconfirmed, 0);
+        f.doc.appendTarget(target, 0);
+        f.doc.setMarks({new Mark(120, 0), new Mark(260, 0)}, 0);
+
+        OutputView o;
+        QPalette pal = o.palette();
+        pal.setColor(o.backgroundRole(), background);
+        o.setPalette(pal);
+        f.setUp(o, 0, 400, 206);
+        o.setScanWindow(400, 100);
+        const QRectF C = o.contentRect();
+        const double mid = C.y() + C.height() / 2;
+        QList<QColor> lines;
+        for (const PaintOp &op : only(paintContent(o, &OutputView::paintAmplitudeCurve), PaintOp::Line))
+            if (op.points.at(0).y() == int(mid) && op.points.at(1).y() == int(mid))
+                lines << op.pen.color();
+        QCOMPARE(lines, QList<QColor>{red});
+
+        o.setOutputMode(OutputLayerThick);
+        QList<QColor> marks;
+        for (const PaintOp &op : only(paintContent(o, &OutputView::paintLayerCurves), PaintOp::Line))
+            if (op.points.at(0).x() == op.points.at(1).x() && op.pen.style() == Qt::SolidLine)
+                marks << op.pen.color();
+        QCOMPARE(marks, (QList<QColor>{red, red}));
+
+        o.setOutputMode(OutputDistribution);
+        o.setShowExcDist(true);
+        o.setShowTargetDist(true);
+        const QList<PaintOp> ops = paintContent(o, &OutputView::paintDistribution);
+        const QList<PaintOp> box = only(ops, PaintOp::Rect), symbol = only(ops, PaintOp::Ellipse);
+        QCOMPARE(box.size(), 1);
+        QCOMPARE(box.first().pen.color(), outline);
+        QCOMPARE(box.first().brush.color(), QColor(0, 0, 255));
+        QCOMPARE(symbol.size(), 1);
+        QCOMPARE(symbol.first().pen.color(), outline);
+        QCOMPARE(symbol.first().brush.color(), QColor(255, 0, 0));
+        const QList<PaintOp> titles = only(ops, PaintOp::Text);
+        QCOMPARE(titles.size(), 1);
+        QCOMPARE(titles.first().pen.color(), QColor(Qt::black)); // on the shape's fill
     }
 
     // A single visible trace gives finite figures in every mode.
