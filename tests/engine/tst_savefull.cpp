@@ -1,9 +1,11 @@
 #include "ImageExportSteps.h"
 #include "JobRecorder.h"
+#include "core/HeaderCheck.h"
 #include "engine/AmplitudeExport.h"
 #include "engine/FileTools.h"
 #include "writeio/JobFiles.h"
 #include "support/FullDisk.h"
+#include "support/ResultFileWriter.h"
 #include "support/TestRegistry.h"
 
 #include <QtTest>
@@ -144,16 +146,27 @@ private slots:
         QCOMPARE(entriesOf(disk.filePath("proc")), QStringList{"line-P.grd"});
     }
 
-    // A batch output whose trace index cannot be copied stays, with its
-    // history; the index's copy is told with why, and leaves nothing.
-    void batchTraceIndex()
+    // A batch output whose trace index or results cannot be copied stays,
+    // with its history; the copy is told with why, naming the copy that could
+    // not be written, and leaves nothing.
+    void batchSideFileCopy_data()
     {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("trace index") << QString(".idx");
+        QTest::newRow("results") << QString(".rst");
+    }
+    void batchSideFileCopy()
+    {
+        QFETCH(QString, suffix);
         FullDisk disk;
         if (!disk.isValid())
             QSKIP("no temporary folder");
         const QString src = profile(disk, "line/a.grd", 10); // 2304 bytes
-        const QString idx = disk.filePath("line/a.idx");
-        QVERIFY(writeIdxFile(idx, straightTrack(1000))); // 65024 bytes
+        const QString side = disk.filePath("line/a" + suffix);
+        if (suffix == ".idx")
+            QVERIFY(writeIdxFile(side, straightTrack(1000))); // 65024 bytes
+        else
+            QVERIFY(writeResultFile(side, QString(40000, QLatin1Char('n')))); // over 80000 bytes
         const QString folder = disk.filePath(u8("line/批量处理"));
         const QVariantMap r = disk.run(32768, [&] {
             auto *s = new QProcessParam;
@@ -168,7 +181,9 @@ private slots:
             return m;
         });
         QVERIFY(ranToEnd(r));
-        QCOMPARE(r["alarms"].toStringList(), QStringList{u8("拷贝文件") + idx + u8("失败！- 054\n") + disk.shortageReason()});
+        QCOMPARE(r["alarms"].toStringList(),
+                 QStringList{u8("拷贝文件") + side + u8("失败！- 054\n")
+                             + headercheck::named(folder + "/a-B00" + suffix, disk.shortageReason())});
         QCOMPARE(r["entries"].toStringList(), (QStringList{"a-B00.dpm", "a-B00.grd"}));
     }
 
@@ -509,7 +524,9 @@ private slots:
         };
         const QVariantMap r = fullDisk ? disk.run(room, run) : run();
         QVERIFY(ranToEnd(r));
-        const QString told = fullDisk ? u8("拷贝文件") + b + u8("失败！- 054\n") + disk.shortageReason()
+        // The copy that did not fit is the one in the batch folder: it is named.
+        const QString told = fullDisk ? u8("拷贝文件") + b + u8("失败！- 054\n")
+                                            + headercheck::named(batch, disk.shortageReason())
                                        : u8("批量处理数据文件") + b + u8("失败！- 084");
         QCOMPARE(r["alarms"].toStringList(), QStringList{told});
         QCOMPARE(r["outputs"].toStringList(), QStringList{batch + "/a-B00.grd"});
