@@ -366,9 +366,7 @@ void SplitFileDialog::writePieces(const QList<QPair<qint64, qint64>> &ranges, co
             notice(tr("切分文件不能覆盖原文件！"));
             break;
         case filetools::SplitError::CreatePiece:
-            for (int k = 0; k < result.failedPieces.size(); ++k)
-                notice(headercheck::withReason(tr("创建数据切分文件") + result.failedPieces.at(k) + tr("失败！"),
-                                               result.failedReasons.value(k)));
+            notice(piecesFailedMessage(result.failedPieces, result.failedReasons, pieces.size()));
             break;
         case filetools::SplitError::InputShort:
             notice(FileProcessThread::inputShortMessage(input, result.have, result.given));
@@ -380,8 +378,21 @@ void SplitFileDialog::writePieces(const QList<QPair<qint64, qint64>> &ranges, co
             break;
         }
     }
+    // A split that kept less than it was asked for never reads as complete.
+    if (result.status != filetools::Status::Done && ui->progressBar->value() >= ui->progressBar->maximum())
+        ui->progressBar->setValue(ui->progressBar->maximum() - 1);
     if (m_task->isCloseRequested())
         QDialog::reject();
+}
+
+QString SplitFileDialog::piecesFailedMessage(const QStringList &failed, const QStringList &reasons, int pieceCount)
+{
+    QStringList lines;
+    for (int k = 0; k < failed.size(); ++k)
+        lines << headercheck::withReason(tr("创建数据切分文件") + failed.at(k) + tr("失败！"), reasons.value(k));
+    lines << (failed.size() < pieceCount ? tr("文件切分未完成：以上切分文件未生成（已有的同名文件未改动），其余切分文件已完整写入！")
+                                         : tr("文件切分未完成：未生成任何切分文件（已有的同名文件未改动）！"));
+    return lines.join(QLatin1Char('\n'));
 }
 
 void SplitFileDialog::on_pushButton_cancelscan_clicked()

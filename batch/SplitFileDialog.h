@@ -4,6 +4,7 @@
 // a run of its traces.
 #include <QDialog>
 #include <QList>
+#include <QStringList>
 
 class BackgroundTask;
 namespace Ui {
@@ -25,6 +26,9 @@ public:
     // Loads the input: the step of the browse button after the file is chosen.
     void loadFile(const QString &path);
     bool isSplitting() const;
+    // One message for the pieces a split left out: each with why, then what
+    // became of the others (pieceCount pieces in all).
+    static QString piecesFailedMessage(const QStringList &failed, const QStringList &reasons, int pieceCount);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

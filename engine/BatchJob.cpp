@@ -28,7 +28,6 @@
 #include <QSet>
 #include <cerrno>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -160,9 +159,14 @@ public:
     PendingSide(const PendingSide &) = delete;
     PendingSide &operator=(const PendingSide &) = delete;
 
+    // A copy that could not be written says where: reason names the target.
     bool copy(const QString &from, QString *reason)
     {
-        return done(jobfiles::copyNew(from, m_working, reason), reason);
+        bool fromFailed = false;
+        const bool copied = done(jobfiles::copyNew(from, m_working, reason, &fromFailed), reason);
+        if (!copied && !fromFailed)
+            *reason = headercheck::named(m_target, *reason);
+        return copied;
     }
     bool write(const QByteArray &bytes, QString *reason)
     {
@@ -444,9 +448,11 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
     });
 
     QString why;
-    if (jobfiles::copyNew(path, inPath, &why) != jobfiles::CopyResult::Copied) {
-        // A batch folder that takes no new file is named: the user's file is fine.
-        if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+    bool sourceFailed = false;
+    if (jobfiles::copyNew(path, inPath, &why, &sourceFailed) != jobfiles::CopyResult::Copied) {
+        // A copy the batch folder could not take (a full disk, a folder that
+        // takes no new file) names that folder: the user's file is fine.
+        if (!sourceFailed)
             why = headercheck::named(folder, why);
         emit showProcessAlarm(headercheck::withReason(tr("拷贝文件") + path + tr("失败！- 054"), why));
         return;
@@ -583,7 +589,8 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
             return;
         }
         if (rst && !rst->place(&whyNot))
-            emit showProcessAlarm(headercheck::withReason(tr("拷贝文件") + srcRst + tr("失败！- 054"), whyNot));
+            emit showProcessAlarm(headercheck::withReason(tr("拷贝文件") + srcRst + tr("失败！- 054"),
+                                                          headercheck::named(nameBase + QStringLiteral(".rst"), whyNot)));
         historyWritten = dpm && dpm->place(&historyWhy);
         // The side files' names on disk as well.
         if ((rst || dpm) && !writeio::syncFolder(folder, &whyNot) && historyWritten) {

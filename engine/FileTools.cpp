@@ -250,25 +250,25 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
                                                       QRegularExpression::escape(fi.fileName()))));
     }
 
-    // The pieces are written as one set, put in place together at the end.
-    // A piece that cannot be begun (a folder in its place, a folder that
-    // refuses it) is named and the run goes on with the next; once a piece
-    // fails part way the set cannot be placed, and every piece not yet
-    // placed is named with that reason.
-    jobfiles::StagedFiles staged;
+    // Each piece is written under a working name of its own and kept once
+    // whole. A piece that fails (cannot be begun, or a write that fails part
+    // way: a full disk) is named with its reason, its working file goes at
+    // once so that its room serves the pieces after it, and the run goes on.
+    // The whole pieces are put in place together at the end; a stop, or an
+    // input that ends before its traces, keeps none of them.
+    std::vector<std::unique_ptr<jobfiles::WorkingFile>> whole(size_t(pieces.size()));
     QVector<QString> reasons(pieces.size());
-    QString setFailure;
+    // Traces of the pieces kept so far: the bar never counts a failed piece.
     qint64 done = 0;
     if (progress)
         progress(0, total);
 
-    for (int k = 0; k < pieces.size() && setFailure.isEmpty(); ++k) {
+    for (int k = 0; k < pieces.size(); ++k) {
         const SplitPiece &p = pieces.at(k);
+        auto piece = std::make_unique<jobfiles::WorkingFile>(QFileInfo(p.path).absoluteFilePath());
         QString why;
-        jobfiles::WorkingFile *piece = staged.stage(p.path, &why);
-        if (!piece) {
+        if (!piece->open(&why)) {
             reasons[k] = why.isEmpty() ? headercheck::writeProblem(EIO) : why;
-            done += p.count;
             continue;
         }
         RadarHeader h = header;
@@ -277,11 +277,11 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
         // Each piece reads from its own first trace, whatever happened before.
         bool readFailed = ok && !traceio::seekTrace(in, scanLen, p.first);
         ok = ok && !readFailed;
-        qint64 left = p.count;
+        qint64 left = p.count, copied = 0;
         while (ok && left > 0) {
             if (stop.load()) {
                 res.status = Status::Stopped;
-                return res; // the staged files go with the set
+                return res; // the working files go with their owners
             }
             const qint64 n = qMin<qint64>(left, buf.size() / traceBytes);
             auto *traceBuf = reinterpret_cast<qint16 *>(buf.data());
@@ -300,13 +300,19 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
                 break;
             }
             ok = traceio::writeTraces(piece->file(), traceBuf, scanLen, n);
+            if (!ok)
+                break;
             left -= n;
+            copied += n;
             done += n;
             if (progress)
                 progress(done, total);
         }
-        if (ok)
+        // Whole and on disk, or it fails here with the system's reason.
+        if (ok && piece->finish(&why)) {
+            whole[size_t(k)] = std::move(piece);
             continue;
+        }
         if (readFailed)
             why = headercheck::readProblem(in);
         if (why.isEmpty())
@@ -317,25 +323,28 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
         if (why.isEmpty())
             why = headercheck::shortWriteProblem(piece->path());
         reasons[k] = why;
-        setFailure = why;
-        done += left;
+        piece->discard();
+        if (copied > 0) {
+            done -= copied;
+            if (progress)
+                progress(done, total);
+        }
     }
     if (stop.load()) {
         res.status = Status::Stopped;
         return res;
     }
-    if (setFailure.isEmpty()) {
-        QString failed, why;
-        if (!staged.commit(&failed, &why))
-            setFailure = why.isEmpty() ? headercheck::writeProblem(EIO) : why;
-    } else {
-        staged.discard();
+    for (int k = 0; k < pieces.size(); ++k) {
+        jobfiles::WorkingFile *piece = whole[size_t(k)].get();
+        QString why;
+        if (piece && piece->place(jobfiles::WorkingFile::Place::Replace, &why) != jobfiles::CopyResult::Copied)
+            reasons[k] = why.isEmpty() ? headercheck::writeProblem(EIO) : why;
     }
     for (int k = 0; k < pieces.size(); ++k) {
-        if (reasons.at(k).isEmpty() && setFailure.isEmpty())
+        if (reasons.at(k).isEmpty())
             continue;
         res.failedPieces << pieces.at(k).path;
-        res.failedReasons << (reasons.at(k).isEmpty() ? setFailure : reasons.at(k));
+        res.failedReasons << reasons.at(k);
     }
     if (!res.failedPieces.isEmpty()) {
         res.error = SplitError::CreatePiece;

@@ -4,8 +4,9 @@
 // the caller passes a stop flag, tested between blocks, and a progress
 // callback (done, total), called from the running thread after each block.
 // Outputs are written under a temporary name beside their target and renamed
-// when complete, so a failed or stopped run leaves nothing at the target and
-// an existing file is replaced only by a complete one. Inputs are only read.
+// when complete, so an output that fails and a stopped run leave nothing at
+// the target and an existing file is replaced only by a complete one. Inputs
+// are only read.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -59,7 +60,7 @@ enum class SplitError {
     OpenInput,   // the input cannot be read or has no valid header
     InputIsPiece,// a piece names the input; nothing is written (path)
     BadRange,    // a piece is empty or reaches beyond the input; nothing is written
-    CreatePiece, // some pieces were not put in place (failedPieces, failedReasons)
+    CreatePiece, // some pieces were left out, the others kept (failedPieces, failedReasons)
     InputShort,  // the input ended before the traces it held when opened (have, given); nothing is written
 };
 
@@ -74,11 +75,12 @@ struct SplitResult {
 
 // Writes each piece: the input's header (modification time stamped now, the
 // chainage that of the piece's first and last trace in the input), then its
-// traces. The pieces are put in place together once all are written. A
-// piece that cannot be begun is named and the others are still written; a
-// write that fails part way (a full disk) leaves every piece unplaced, each
-// named with that reason; a stop, or an input that ends before its traces,
-// removes every piece of the run. Every failed piece has its reason.
+// traces. A piece that cannot be begun or written whole (a full disk) is
+// named with its reason and left out, and the run goes on with the next:
+// the pieces written whole are put in place together at the end, each
+// replacing a file of its name, while a failed piece leaves any file of its
+// name as it was. A stop, or an input that ends before its traces, keeps no
+// piece of the run. Progress counts the traces of the pieces kept.
 SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, const std::atomic_bool &stop,
                       const Progress &progress = {});
 

@@ -43,8 +43,10 @@ QString carryIndex(const QString &source, const QString &output, const QList<QPr
     // would only be refused again.
     if (!in.isFile() || !TraceIndexRecord::isUsableSize(in.size()))
         return QString();
+    const QString to = TraceIndexRecord::pathFor(output);
     QString why;
-    switch (jobfiles::copyNew(from, TraceIndexRecord::pathFor(output), &why)) {
+    bool fromFailed = false;
+    switch (jobfiles::copyNew(from, to, &why, &fromFailed)) {
     case jobfiles::CopyResult::Copied:
         return QString();
     case jobfiles::CopyResult::Exists:
@@ -53,6 +55,9 @@ QString carryIndex(const QString &source, const QString &output, const QList<QPr
     case jobfiles::CopyResult::Failed:
         break;
     }
+    // A copy that could not be written names the index it was to be.
+    if (!fromFailed)
+        why = headercheck::named(to, why);
     return headercheck::withReason(QCoreApplication::translate("FileProcessThread", "拷贝文件") + from
                                        + QCoreApplication::translate("FileProcessThread", "失败！- 054"),
                                    why);

@@ -27,19 +27,26 @@
 
 namespace jobfiles {
 
-CopyResult copyNew(const QString &from, const QString &to, QString *reason)
+CopyResult copyNew(const QString &from, const QString &to, QString *reason, bool *fromFailed)
 {
     const QFileInfo target(to);
     if (target.exists() || target.isSymLink())
         return CopyResult::Exists;
     QFile in(from);
+    if (fromFailed)
+        *fromFailed = false;
     auto fail = [reason](const QString &why) {
         if (reason)
             *reason = why;
         return CopyResult::Failed;
     };
-    if (!in.open(QIODevice::ReadOnly))
+    auto readFailed = [&] {
+        if (fromFailed)
+            *fromFailed = true;
         return fail(headercheck::readProblem(in));
+    };
+    if (!in.open(QIODevice::ReadOnly))
+        return readFailed();
     WorkingFile out(to);
     QString why;
     if (!out.open(&why))
@@ -51,7 +58,7 @@ CopyResult copyNew(const QString &from, const QString &to, QString *reason)
     while (ok && (n = in.read(buf.data(), buf.size())) > 0)
         ok = out.write(QByteArray::fromRawData(buf.constData(), int(n)));
     if (n < 0)
-        return fail(headercheck::readProblem(in));
+        return readFailed();
     if (!ok)
         return fail(out.failure());
     return out.place(WorkingFile::Place::New, reason);

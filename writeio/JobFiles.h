@@ -20,8 +20,9 @@ enum class CopyResult { Copied, Exists, Failed };
 // another writer's copy gets there first). The copy is made under a
 // temporary file of its own (writerTemporaryPath), put on disk and renamed,
 // so a failed copy leaves no target. reason (when given): why a copy failed
-// (headercheck::readProblem or writeProblem).
-CopyResult copyNew(const QString &from, const QString &to, QString *reason = nullptr);
+// (headercheck::readProblem or writeProblem); fromFailed (when given): set
+// when the source could not be read, cleared when the copy could not be written.
+CopyResult copyNew(const QString &from, const QString &to, QString *reason = nullptr, bool *fromFailed = nullptr);
 
 // Removes a working file this process wrote. Where its folder refuses the
 // removal now (made read-only meanwhile), the file is emptied where it can

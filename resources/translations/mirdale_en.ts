@@ -3653,6 +3653,14 @@
         <translation>Failed to create split file </translation>
     </message>
     <message>
+        <source>文件切分未完成：以上切分文件未生成（已有的同名文件未改动），其余切分文件已完整写入！</source>
+        <translation>Split not completed: the split files above were not created (any earlier files of their names are unchanged); the other split files were written whole!</translation>
+    </message>
+    <message>
+        <source>文件切分未完成：未生成任何切分文件（已有的同名文件未改动）！</source>
+        <translation>Split not completed: no split file was created (any earlier files of their names are unchanged)!</translation>
+    </message>
+    <message>
         <source>询问</source>
         <translation>Question</translation>
     </message>

@@ -13,6 +13,7 @@
 #include "batch/ProcessFlowFile.h"
 #include "batch/ProcessMethodDialog.h"
 #include "batch/StepNameTable.h"
+#include "core/HeaderCheck.h"
 #include "core/QProcessParam.h"
 #include "engine/FileProcessThread.h"
 #include "engine/ProgressDialog.h"
@@ -1169,7 +1170,8 @@ private slots:
         });
         QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
         QCOMPARE(r["messages"].toStringList(),
-                 QStringList{"拷贝文件" + second + "失败！- 054\n" + disk.shortageReason()});
+                 QStringList{"拷贝文件" + second + "失败！- 054\n"
+                             + headercheck::named(QFileInfo(second).path() + "/批量处理", disk.shortageReason())});
         QCOMPARE(r["opened"].toBool(), false);
         QCOMPARE(r["tabs"].toInt(), 1);
         QCOMPARE(r["outputs"].toStringList(), outputEntries({"Line3-1-B00"}));

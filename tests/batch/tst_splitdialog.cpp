@@ -1,6 +1,7 @@
 #include <cerrno>
 #include "core/HeaderCheck.h"
 #include "BatchTestSupport.h"
+#include "support/FullDisk.h"
 #include "support/TestRegistry.h"
 
 #include "batch/SplitFileDialog.h"
@@ -46,6 +47,10 @@ void choose(SplitFileDialog &d, Answers &ans, const QString &path)
 
 class TestSplitDialog : public QObject {
     Q_OBJECT
+
+    // The last line of the message of a split that left pieces out.
+    const QString SomeKept = "文件切分未完成：以上切分文件未生成（已有的同名文件未改动），其余切分文件已完整写入！";
+    const QString NoneKept = "文件切分未完成：未生成任何切分文件（已有的同名文件未改动）！";
 
 private slots:
     void equalPieces_data()
@@ -214,8 +219,90 @@ private slots:
         QDir().mkpath(dir.path() + "/o/f-1.grd");
         ans.messages.clear();
         click(d, "pushButton_splitebyscan");
-        QCOMPARE(ans.messages, QStringList{"创建数据切分文件" + dir.path() + "/o/f-1.grd失败！\n" + headercheck::writeProblem(EISDIR)});
+        QCOMPARE(ans.messages, QStringList{"创建数据切分文件" + dir.path() + "/o/f-1.grd失败！\n"
+                                           + headercheck::writeProblem(EISDIR) + "\n" + SomeKept});
         QVERIFY(QFileInfo(dir.path() + "/o/f-2.grd").isFile());
+    }
+
+    // A split that runs out of room: the pieces that fit are kept whole, the
+    // others left out and told in one message, each with why, and the bar
+    // does not end at 100 %.
+    void fullDisk_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<QList<int>>("failed"); // pieces left out, from 0
+        // Pieces of 100, 100 and 300 traces: 52224, 52224 and 154624 bytes.
+        QTest::newRow("room for two of three") << qint64(130000) << QList<int>{2};
+        QTest::newRow("a few KB") << qint64(4000) << QList<int>{0, 1, 2};
+    }
+    void fullDisk()
+    {
+        QFETCH(qint64, room);
+        QFETCH(QList<int>, failed);
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        const QString in = writeFile(disk.filePath("d.grd"), numbered(256, 500));
+        const QString outDir = disk.filePath("pieces");
+        QVERIFY(QDir().mkpath(outDir));
+        const QByteArray src = readAll(in);
+        Answers ans;
+        SplitFileDialog d;
+        choose(d, ans, in);
+        d.findChild<QLineEdit *>("lineEdit_outpath")->setText(outDir);
+        d.findChild<QComboBox *>("comboBox_splitmode")->setCurrentIndex(1);
+        auto *size = d.findChild<QSpinBox *>("spinBox_splitscans");
+        const QList<int> counts{100, 100, 300};
+        for (int c : counts) {
+            size->setValue(c);
+            click(d, "pushButton_add");
+        }
+        const QVariantMap r = disk.run(room, [&] {
+            click(d, "pushButton_splitebyscan");
+            return QVariantMap{{"messages", ans.messages},
+                               {"bar", d.findChild<QProgressBar *>("progressBar")->value()}};
+        });
+        QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
+        QStringList lines, kept;
+        int first = 0;
+        for (int i = 0; i < counts.size(); ++i) {
+            const QString piece = QString("%1/d-%2.grd").arg(outDir).arg(i + 1);
+            if (failed.contains(i)) {
+                lines << "创建数据切分文件" + piece + "失败！" << disk.shortageReason();
+            } else {
+                kept << QFileInfo(piece).fileName();
+                QCOMPARE(readAll(piece).mid(1024), src.mid(1024 + first * 512, counts.at(i) * 512));
+            }
+            first += counts.at(i);
+        }
+        lines << (kept.isEmpty() ? NoneKept : SomeKept);
+        QCOMPARE(r["messages"].toStringList(), QStringList{lines.join('\n')});
+        QVERIFY2(r["bar"].toInt() < 100, qPrintable(QString::number(r["bar"].toInt())));
+        QCOMPARE(QDir(outDir).entryList(QDir::Files | QDir::Hidden), kept);
+        QCOMPARE(readAll(in), src);
+    }
+
+    // Only what was left out is lost: a tiny failed piece still leaves the
+    // bar short of 100 %.
+    void barAfterASmallFailedPiece()
+    {
+        QTemporaryDir dir;
+        const QString in = writeFile(dir.path() + "/b.grd", numbered(16, 1000));
+        Answers ans;
+        SplitFileDialog d;
+        choose(d, ans, in);
+        d.findChild<QLineEdit *>("lineEdit_outpath")->setText(dir.path() + "/o");
+        QDir().mkpath(dir.path() + "/o/b-2.grd"); // a folder where the last piece goes
+        d.findChild<QComboBox *>("comboBox_splitmode")->setCurrentIndex(1);
+        auto *size = d.findChild<QSpinBox *>("spinBox_splitscans");
+        for (int c : {999, 1}) {
+            size->setValue(c);
+            click(d, "pushButton_add");
+        }
+        click(d, "pushButton_splitebyscan");
+        QCOMPARE(ans.messages.size(), 1);
+        QVERIFY(ans.messages.first().endsWith(SomeKept));
+        QCOMPARE(d.findChild<QProgressBar *>("progressBar")->value(), 99);
     }
 
     void closingStopsTheSplit()

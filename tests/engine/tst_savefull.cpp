@@ -1,9 +1,11 @@
 #include "ImageExportSteps.h"
 #include "JobRecorder.h"
+#include "core/HeaderCheck.h"
 #include "engine/AmplitudeExport.h"
 #include "engine/FileTools.h"
 #include "writeio/JobFiles.h"
 #include "support/FullDisk.h"
+#include "support/ResultFileWriter.h"
 #include "support/TestRegistry.h"
 
 #include <QtTest>
@@ -144,16 +146,27 @@ private slots:
         QCOMPARE(entriesOf(disk.filePath("proc")), QStringList{"line-P.grd"});
     }
 
-    // A batch output whose trace index cannot be copied stays, with its
-    // history; the index's copy is told with why, and leaves nothing.
-    void batchTraceIndex()
+    // A batch output whose trace index or results cannot be copied stays,
+    // with its history; the copy is told with why, naming the copy that could
+    // not be written, and leaves nothing.
+    void batchSideFileCopy_data()
     {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("trace index") << QString(".idx");
+        QTest::newRow("results") << QString(".rst");
+    }
+    void batchSideFileCopy()
+    {
+        QFETCH(QString, suffix);
         FullDisk disk;
         if (!disk.isValid())
             QSKIP("no temporary folder");
         const QString src = profile(disk, "line/a.grd", 10); // 2304 bytes
-        const QString idx = disk.filePath("line/a.idx");
-        QVERIFY(writeIdxFile(idx, straightTrack(1000))); // 65024 bytes
+        const QString side = disk.filePath("line/a" + suffix);
+        if (suffix == ".idx")
+            QVERIFY(writeIdxFile(side, straightTrack(1000))); // 65024 bytes
+        else
+            QVERIFY(writeResultFile(side, QString(40000, QLatin1Char('n')))); // over 80000 bytes
         const QString folder = disk.filePath(u8("line/批量处理"));
         const QVariantMap r = disk.run(32768, [&] {
             auto *s = new QProcessParam;
@@ -168,7 +181,9 @@ private slots:
             return m;
         });
         QVERIFY(ranToEnd(r));
-        QCOMPARE(r["alarms"].toStringList(), QStringList{u8("拷贝文件") + idx + u8("失败！- 054\n") + disk.shortageReason()});
+        QCOMPARE(r["alarms"].toStringList(),
+                 QStringList{u8("拷贝文件") + side + u8("失败！- 054\n")
+                             + headercheck::named(folder + "/a-B00" + suffix, disk.shortageReason())});
         QCOMPARE(r["entries"].toStringList(), (QStringList{"a-B00.dpm", "a-B00.grd"}));
     }
 
@@ -341,48 +356,80 @@ private slots:
         QCOMPARE(merged.mid(996), whole.mid(996));
     }
 
-    // A split that runs out of room part way names every piece with the
-    // reason, and puts none in place: earlier pieces stay as they were.
+    // A split that runs out of room goes on after the piece that did not
+    // fit: every piece written is kept whole, a failed one is named with the
+    // reason and left out (an earlier file of its name stays as it was).
     void split_data()
     {
         QTest::addColumn<qint64>("room");
-        // Pieces of 5, 100 and 5 traces: 3584, 52224 and 3584 bytes.
-        QTest::newRow("first piece") << qint64(2000);
-        QTest::newRow("second piece") << qint64(20000);
+        QTest::addColumn<QList<int>>("counts");
+        QTest::addColumn<QList<int>>("failed"); // pieces left out, from 0
+        // Pieces of 5, 50 and 100 traces: 3584, 26624 and 52224 bytes (a
+        // tmpfs gives room in whole pages of 4096 bytes).
+        QTest::newRow("no piece fits") << qint64(2000) << QList<int>{50, 100, 50} << QList<int>{0, 1, 2};
+        QTest::newRow("the piece after a failed one fits") << qint64(20000) << QList<int>{5, 100, 5}
+                                                          << QList<int>{1};
+        QTest::newRow("room for two of three") << qint64(20000) << QList<int>{5, 5, 100} << QList<int>{2};
     }
     void split()
     {
         QFETCH(qint64, room);
+        QFETCH(QList<int>, counts);
+        QFETCH(QList<int>, failed);
         FullDisk disk;
         if (!disk.isValid())
             QSKIP("no temporary folder");
         const QString in = profile(disk, "in.grd", 300, 256); // 512 bytes a trace
+        const QByteArray src = readAll(in);
         QVERIFY(QDir().mkpath(disk.filePath("out")));
         QList<filetools::SplitPiece> pieces;
-        const int counts[] = {5, 100, 5};
-        for (int i = 0; i < 3; ++i)
-            pieces.append({disk.filePath(QString("out/in-%1.grd").arg(i + 1)), i * 100, counts[i]});
+        for (int i = 0; i < counts.size(); ++i)
+            pieces.append({disk.filePath(QString("out/in-%1.grd").arg(i + 1)), i * 100, counts.at(i)});
         const QByteArray earlier("an earlier piece");
         writeFile(pieces.at(0).path, earlier);
 
         const QVariantMap r = disk.run(room, [&] {
             std::atomic_bool stop{false};
-            const filetools::SplitResult res = filetools::splitFile(in, pieces, stop);
+            qint64 lastDone = -1, total = 0;
+            const filetools::SplitResult res = filetools::splitFile(in, pieces, stop, [&](qint64 done, qint64 all) {
+                lastDone = done;
+                total = all;
+            });
             return QVariantMap{{"failed", res.status == filetools::Status::Failed},
                                {"createPiece", res.error == filetools::SplitError::CreatePiece},
                                {"pieces", res.failedPieces},
-                               {"reasons", res.failedReasons}};
+                               {"reasons", res.failedReasons},
+                               {"lastDone", lastDone},
+                               {"total", total}};
         });
         QVERIFY(ranToEnd(r));
         QVERIFY(r["failed"].toBool());
         QVERIFY(r["createPiece"].toBool());
-        QStringList all;
-        for (const filetools::SplitPiece &p : pieces)
-            all << p.path;
-        QCOMPARE(r["pieces"].toStringList(), all);
-        QCOMPARE(r["reasons"].toStringList(), (QStringList{disk.shortageReason(), disk.shortageReason(), disk.shortageReason()}));
-        QCOMPARE(readAll(pieces.at(0).path), earlier);
-        QCOMPARE(entriesOf(disk.filePath("out")), QStringList{"in-1.grd"});
+        QStringList named, reasons, kept;
+        qint64 keptTraces = 0;
+        for (int i = 0; i < pieces.size(); ++i) {
+            const filetools::SplitPiece &p = pieces.at(i);
+            if (failed.contains(i)) {
+                named << p.path;
+                reasons << disk.shortageReason();
+                continue;
+            }
+            kept << QFileInfo(p.path).fileName();
+            keptTraces += p.count;
+            const QByteArray got = readAll(p.path);
+            QCOMPARE(got.size(), 1024 + int(p.count) * 512);
+            QCOMPARE(got.mid(1024), src.mid(1024 + int(p.first) * 512, int(p.count) * 512));
+        }
+        QCOMPARE(r["pieces"].toStringList(), named);
+        QCOMPARE(r["reasons"].toStringList(), reasons);
+        // The progress ends at the traces kept, never at the whole.
+        QCOMPARE(r["lastDone"].toLongLong(), keptTraces);
+        QVERIFY(r["lastDone"].toLongLong() < r["total"].toLongLong());
+        if (failed.contains(0)) {
+            QCOMPARE(readAll(pieces.at(0).path), earlier);
+            kept.prepend("in-1.grd");
+        }
+        QCOMPARE(entriesOf(disk.filePath("out")), kept);
     }
 
     // A processing step whose output fits in the write buffer: the final flush fails.
@@ -477,7 +524,9 @@ private slots:
         };
         const QVariantMap r = fullDisk ? disk.run(room, run) : run();
         QVERIFY(ranToEnd(r));
-        const QString told = fullDisk ? u8("拷贝文件") + b + u8("失败！- 054\n") + disk.shortageReason()
+        // The copy that did not fit is the one in the batch folder: it is named.
+        const QString told = fullDisk ? u8("拷贝文件") + b + u8("失败！- 054\n")
+                                            + headercheck::named(batch, disk.shortageReason())
                                        : u8("批量处理数据文件") + b + u8("失败！- 084");
         QCOMPARE(r["alarms"].toStringList(), QStringList{told});
         QCOMPARE(r["outputs"].toStringList(), QStringList{batch + "/a-B00.grd"});
