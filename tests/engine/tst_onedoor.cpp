@@ -311,6 +311,39 @@ private slots:
         QCOMPARE(brokenRule(symbol) != nullptr, changes);
     }
 
+    // The reading file never makes, empties, grows or writes a file, whatever
+    // it is asked.
+    void readingFileOnlyReads()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("data.grd");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write("radar"), qint64(5));
+        }
+        const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
+        for (const QIODevice::OpenMode mode :
+             {QIODevice::OpenMode(QIODevice::WriteOnly), QIODevice::OpenMode(QIODevice::ReadWrite),
+              QIODevice::OpenMode(QIODevice::Append), QIODevice::ReadOnly | QIODevice::Truncate,
+              QIODevice::WriteOnly | QIODevice::NewOnly}) {
+            readfile::File f(path);
+            QVERIFY2(!f.open(mode), qPrintable(QString::number(int(mode))));
+            QVERIFY(!f.isOpen());
+        }
+        readfile::File missing(dir.filePath("missing.grd"));
+        QVERIFY(!missing.open(QIODevice::ReadWrite));
+        QVERIFY(!QFileInfo::exists(missing.fileName()));
+        readfile::File f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(!f.resize(0));
+        QVERIFY(!f.setPermissions(QFileDevice::ReadOwner));
+        f.close();
+        QCOMPARE(QFileInfo(path).size(), qint64(5));
+        QCOMPARE(QFileInfo(path).permissions(), permissions);
+    }
+
     // The reading open never makes, empties or writes a file.
     void readingOpenOnlyReads()
     {
