@@ -3,6 +3,7 @@
 #include "core/RadarHeader.h"
 #include "platform/Prompt.h"
 #include "ui_BatchFileDialog.h"
+#include "core/ReadFile.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -20,8 +21,8 @@ struct HeaderKey {
 
 bool readKey(const QString &path, HeaderKey &key)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || !key.header.read(&f))
+    readfile::File f(path);
+    if (!readfile::open(f) || !key.header.read(&f))
         return false;
     key.freq = qint16(key.header.freq());
     return true;

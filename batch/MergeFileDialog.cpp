@@ -1,5 +1,6 @@
 #include "MergeFileDialog.h"
 #include "ui_MergeFileDialog.h"
+#include "core/ReadFile.h"
 
 #include "BackgroundTask.h"
 #include "FileToolMessages.h"
@@ -24,8 +25,8 @@ constexpr int PathRole = Qt::UserRole + 1;
 // Reads the header of a data file; false when it cannot be opened.
 bool readHeader(const QString &path, RadarHeader &h)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && h.read(&f);
+    readfile::File f(path);
+    return readfile::open(f) && h.read(&f);
 }
 
 // The refusal of files that cannot be joined, naming the file and the fields
@@ -98,8 +99,8 @@ void MergeFileDialog::on_pushButton_add_clicked()
     const QString &refPath = chosen.first();
     RadarHeader ref;
     {
-        QFile f(refPath);
-        const bool opened = f.open(QIODevice::ReadOnly);
+        readfile::File f(refPath);
+        const bool opened = readfile::open(f);
         const bool sound = opened && ref.read(&f) && ref.isValid(f.size()) && f.size() > RadarHeader::Size;
         if (!sound) {
             const QString why = opened && f.size() <= RadarHeader::Size ? headercheck::sizeProblem(f.size())

@@ -5,6 +5,7 @@
 #include "writeio/SafeSave.h"
 #include "writeio/JobFiles.h"
 #include "core/StepCheck.h"
+#include "core/ReadFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -48,8 +49,8 @@ bool isFlowKind(qint32 kind)
 ReadResult read(const QString &path, QList<QProcessParam *> &steps, int *badStep, QString *badName)
 {
     steps.clear();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    readfile::File f(path);
+    if (!readfile::open(f))
         return ReadResult::Missing;
     QList<QProcessParam *> read;
     bool ok = QProcessParam::readList(&f, read) && f.atEnd();

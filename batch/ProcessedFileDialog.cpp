@@ -1,5 +1,6 @@
 #include "ProcessedFileDialog.h"
 #include "ui_ProcessedFileDialog.h"
+#include "core/ReadFile.h"
 
 #include "FileToolMessages.h"
 #include "core/HeaderCheck.h"
@@ -44,9 +45,9 @@ QList<QProcessParam *> ProcessedFileDialog::buildSteps(const QString &folder, in
     QList<QProcessParam *> steps;
     QSet<QString> outputs;
     for (const QFileInfo &fi : qAsConst(files)) {
-        QFile f(fi.filePath());
+        readfile::File f(fi.filePath());
         RadarHeader h;
-        if (!f.open(QIODevice::ReadOnly) || !h.read(&f) || !h.isValid(f.size())) {
+        if (!readfile::open(f) || !h.read(&f) || !h.isValid(f.size())) {
             // Refused as opening refuses it: with what is wrong with the file.
             notice(headercheck::withReason(
                 filetoolmsg::openFailed(fi.filePath(), QT_TRANSLATE_NOOP("FileTools", "失败！- 052")),

@@ -1,5 +1,6 @@
 #include "SplitFileDialog.h"
 #include "ui_SplitFileDialog.h"
+#include "core/ReadFile.h"
 
 #include "BackgroundTask.h"
 #include "FileToolMessages.h"
@@ -152,8 +153,8 @@ void SplitFileDialog::loadFile(const QString &path)
 
     RadarHeader h;
     {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly) || !h.read(&f) || !h.isValid(f.size())) {
+        readfile::File f(path);
+        if (!readfile::open(f) || !h.read(&f) || !h.isValid(f.size())) {
             notice(filetoolmsg::openFailed(path, QT_TRANSLATE_NOOP("FileTools", "失败！- 018")));
             return;
         }

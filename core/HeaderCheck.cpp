@@ -1,5 +1,6 @@
 #include "HeaderCheck.h"
 #include "RadarHeader.h"
+#include "core/ReadFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -76,8 +77,8 @@ QString fileProblem(const QString &path)
         return tr("文件不存在");
     if (!fi.isFile())
         return tr("不是文件");
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    readfile::File f(path);
+    if (!readfile::open(f))
         return tr("无法读取文件（%1）").arg(f.errorString());
     RadarHeader h;
     const qint64 size = f.size();

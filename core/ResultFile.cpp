@@ -3,6 +3,7 @@
 #include "core/Exception.h"
 #include "core/Explain.h"
 #include "core/Layer.h"
+#include "core/ReadFile.h"
 #include "core/RecordList.h"
 #include "core/Target.h"
 
@@ -32,8 +33,8 @@ bool readsWhole(QIODevice *dev)
 
 bool isWhole(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && readsWhole(&f);
+    readfile::File f(path);
+    return readfile::open(f) && readsWhole(&f);
 }
 
 QString keptPath(const QString &path, int n)

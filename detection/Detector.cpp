@@ -2,6 +2,7 @@
 #include "ModelResource.h"
 #include "core/dsp/ParallelFor.h"
 #include "platform/onnx/OrtSession.h"
+#include "core/ReadFile.h"
 
 #include <QFile>
 #include <QThread>
@@ -92,8 +93,8 @@ QString Detector::className(int classId) const
 
 bool Detector::loadModel(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    readfile::File file(path);
+    if (!readfile::open(file))
         return false;
     const QByteArray resource = file.readAll();
     file.close();

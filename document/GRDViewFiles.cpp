@@ -2,6 +2,7 @@
 // interpretation results (".rst") and the trace index (".idx").
 #include "GRDView.h"
 #include "ui_GRDView.h"
+#include "core/ReadFile.h"
 
 #include "core/BinaryIO.h"
 #include "core/Exception.h"
@@ -87,8 +88,8 @@ void GRDView::loadProcessParam(int c)
 {
     if (c < 0 || c >= m_files.size())
         return;
-    QFile f(sideFilePath(m_files.at(c), QStringLiteral(".dpm")));
-    if (!f.open(QIODevice::ReadOnly))
+    readfile::File f(sideFilePath(m_files.at(c), QStringLiteral(".dpm")));
+    if (!readfile::open(f))
         return;
     qDeleteAll(m_processHistory[c]);
     m_processHistory[c].clear();
@@ -238,8 +239,8 @@ void GRDView::loadResult(int c)
 {
     if (c < 0 || c >= m_files.size())
         return;
-    QFile f(sideFilePath(m_files.at(c), QStringLiteral(".rst")));
-    if (!f.open(QIODevice::ReadOnly))
+    readfile::File f(sideFilePath(m_files.at(c), QStringLiteral(".rst")));
+    if (!readfile::open(f))
         return;
     // Bytes after the last list are damage as well: the file is not what
     // this program would write, and rewriting it would drop them. Nor is an
@@ -272,8 +273,8 @@ TraceIndexRecord GRDView::idxRecord(int scanIndex, int c) const
     const auto it = m_idxFiles.constFind(chanKey(c));
     if (it == m_idxFiles.constEnd())
         return rec;
-    QFile f(it->absoluteFilePath());
-    if (!f.open(QIODevice::ReadOnly)) {
+    readfile::File f(it->absoluteFilePath());
+    if (!readfile::open(f)) {
         // The outputs of a failed job went with it.
         if (!m_outputDropped && !m_dropPending && !m_idxOpenReported.contains(f.fileName())) {
             m_idxOpenReported.insert(f.fileName());

@@ -1,6 +1,7 @@
 // Settings that live in the channel files' headers: changed in memory, then
 // written back to the file at once.
 #include "GRDView.h"
+#include "core/ReadFile.h"
 
 #include "core/Exception.h"
 #include "core/HeaderCheck.h"
@@ -238,8 +239,8 @@ void GRDView::saveFileHead(int c)
         return;
     QVector<RadarHeader> before = headersNow();
     // What the file holds now: the edit was made in the header itself.
-    QFile f(filePath(c));
-    if (f.open(QIODevice::ReadOnly))
+    readfile::File f(filePath(c));
+    if (readfile::open(f))
         before[c].read(&f);
     saveFileHeads({c}, before);
 }

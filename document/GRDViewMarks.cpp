@@ -1,6 +1,7 @@
 // Marks, stored as bit 0x4000 of the second word of a scan in every channel
 // file, and the deletion of a scan from every channel file.
 #include "GRDView.h"
+#include "core/ReadFile.h"
 
 #include "core/Exception.h"
 #include "core/Explain.h"
@@ -188,8 +189,8 @@ void GRDView::deleteScan(int scan)
         if (!checkedScan(c, scan)) // this file has no such scan: it stays as it is
             continue;
         chans << c;
-        QFile in(filePath(c));
-        if (!in.open(QIODevice::ReadOnly)) {
+        readfile::File in(filePath(c));
+        if (!readfile::open(in)) {
             rewrite.fail(in.fileName(), headercheck::readProblem(in));
             notOpened = true;
             break;
@@ -202,10 +203,10 @@ void GRDView::deleteScan(int scan)
         const auto idx = m_idxFiles.constFind(chanKey(c));
         if (out && idx != m_idxFiles.constEnd() && !idxPaths.contains(idx->absoluteFilePath())) {
             idxPaths << idx->absoluteFilePath();
-            QFile idxIn(idx->absoluteFilePath());
+            readfile::File idxIn(idx->absoluteFilePath());
             // An index gone meanwhile has no records to keep in step.
             if (idxIn.exists() && !rewrite.failed()) {
-                if (!idxIn.open(QIODevice::ReadOnly))
+                if (!readfile::open(idxIn))
                     rewrite.fail(idxIn.fileName(), headercheck::readProblem(idxIn));
                 else if (jobfiles::CheckedFile *idxOut = rewrite.begin(idxIn.fileName()))
                     copyIdxWithoutRecord(idxIn, *idxOut, scan, rewrite);

@@ -4,6 +4,7 @@
 
 #include "core/Exception.h"
 #include "core/HeaderCheck.h"
+#include "core/ReadFile.h"
 #include "core/Target.h"
 #include "map/MapView.h"
 #include "platform/Prompt.h"
@@ -73,7 +74,7 @@ bool GRDView::openChanFile(int c)
 {
     m_chanOpen[c] = false;
     m_scanCount[c] = 0;
-    QFile f;
+    readfile::File f;
     if (!openDataFile(f, c))
         return false;
     RadarHeader h;

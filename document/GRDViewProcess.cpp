@@ -2,6 +2,7 @@
 // that shows them, and the jobs that fill them or track layers.
 #include "GRDView.h"
 #include "ProcessNaming.h"
+#include "core/ReadFile.h"
 
 #include "core/HeaderCheck.h"
 #include "core/Mark.h"
@@ -70,9 +71,9 @@ void removeCreated(QStringList &created)
 bool GRDView::processOutNumber(QProcessParam *step, bool &sameFolder, int &number)
 {
     const QFileInfo input(step->filePath());
-    QFile f(input.absoluteFilePath());
+    readfile::File f(input.absoluteFilePath());
     RadarHeader h;
-    if (!f.open(QIODevice::ReadOnly) || !h.read(&f)) {
+    if (!readfile::open(f) || !h.read(&f)) {
         // An input that is gone says so, as the document's own file check does.
         const QString reason = input.exists() ? headercheck::fileProblem(input.absoluteFilePath())
                                               : tr("文件已不存在（已被删除、移走或无法访问）");

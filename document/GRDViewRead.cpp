@@ -5,6 +5,7 @@
 
 #include "core/LayerPoint.h"
 #include "core/QProcessParam.h"
+#include "core/ReadFile.h"
 #include "platform/Prompt.h"
 #include "views/OutputView.h"
 #include "views/QWaveView.h"
@@ -55,7 +56,7 @@ void GRDView::loadChanWindow(int c, bool scroll)
     } else if (readable && state == DataFileState::Gone) {
         v->clearImage();
     } else if (readable) {
-        QFile f;
+        readfile::File f;
         if (!openDataFile(f, c)) {
             v->clearImage();
             prompt::information(nullptr, tr("提示"), tr("打开数据文件") + filePath(c) + tr("失败！- 005"));
@@ -118,7 +119,7 @@ int GRDView::readViewData(char **data, int c, bool quiet)
     if (!data)
         return 0;
     *data = nullptr;
-    QFile f;
+    readfile::File f;
     const qint64 bytes = openViewData(f, c, quiet);
     if (bytes <= 0)
         return 0;
@@ -150,7 +151,7 @@ int GRDView::readScans(short *buffer, int begScan, int endScan, int c)
         return 0;
     if (!dataFileReady(c, ReadReport::Always))
         return 0;
-    QFile f;
+    readfile::File f;
     if (!openDataFile(f, c)) {
         prompt::information(nullptr, tr("提示"), tr("打开数据文件") + filePath(c) + tr("失败！- 007"));
         return 0;
@@ -173,7 +174,7 @@ bool GRDView::readPressScanFor(char *buffer, int c, ReadReport report)
         return false;
     if (!dataFileReady(c, report))
         return false;
-    QFile f;
+    readfile::File f;
     if (!openDataFile(f, c)) {
         if (report != ReadReport::Quiet)
             prompt::information(nullptr, tr("提示"), tr("打开数据文件") + filePath(c) + tr("失败！- 008"));
@@ -195,7 +196,7 @@ QVector<qint16> GRDView::readScanBuffer(int scan, int c, const char *code)
     // The status bar and the tools ask at every move of the mouse.
     if (!dataFileReady(c, ReadReport::Once))
         return buf;
-    QFile f;
+    readfile::File f;
     if (!openDataFile(f, c)) {
         prompt::information(nullptr, tr("提示"), tr("打开数据文件") + filePath(c) + tr(code));
         return buf;
@@ -258,7 +259,7 @@ void GRDView::loadLayerAmps(Layer *layer, int c)
         return;
     if (!dataFileReady(c, ReadReport::Once))
         return;
-    QFile f;
+    readfile::File f;
     if (!openDataFile(f, c)) {
         prompt::information(nullptr, tr("提示"), tr("打开数据文件") + filePath(c) + tr("失败！- 009"));
         return;

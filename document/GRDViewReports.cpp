@@ -2,6 +2,7 @@
 // positions as CSV and KML, the per-point thickness workbook, and the one way
 // they choose their output files.
 #include "GRDView.h"
+#include "core/ReadFile.h"
 
 #include "core/Constants.h"
 #include "core/Exception.h"
@@ -202,8 +203,8 @@ void GRDView::refreshExcPositions(int c)
     bool unreadable = false;
     QFileInfo idx;
     if (it != m_idxFiles.constEnd()) {
-        QFile f(it->absoluteFilePath());
-        unreadable = !f.open(QIODevice::ReadOnly);
+        readfile::File f(it->absoluteFilePath());
+        unreadable = !readfile::open(f);
         idx = *it;
     }
     if (unreadable) {

@@ -4,6 +4,7 @@
 
 #include "platform/Prompt.h"
 #include "views/QWaveView.h"
+#include "core/ReadFile.h"
 
 #include <QFile>
 #include <limits>
@@ -37,7 +38,7 @@ qint64 GRDView::openViewData(QFile &f, int c, bool quiet)
 
 int GRDView::readViewData(QByteArray &into, int c, bool quiet)
 {
-    QFile f;
+    readfile::File f;
     const qint64 bytes = openViewData(f, c, quiet);
     qint64 got = 0;
     if (bytes > 0) {

@@ -5,6 +5,7 @@
 #include "writeio/JobFiles.h"
 #include "writeio/Leftovers.h"
 #include "core/HeaderCheck.h"
+#include "core/ReadFile.h"
 #include "core/TraceIO.h"
 #include "core/FolderNames.h"
 #include "core/HeaderCheck.h"
@@ -169,7 +170,7 @@ void FileProcessThread::exportAmplitudeCsv()
             continue;
         }
 
-        QFile in(step->filePath());
+        readfile::File in(step->filePath());
         RadarHeader h;
         if (!openExportInput(in, h, "失败！- 013")) {
             failed = true;

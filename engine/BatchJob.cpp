@@ -18,6 +18,7 @@
 #include "writeio/SafeSave.h"
 #include "core/Mark.h"
 #include "core/ResultFile.h"
+#include "core/ReadFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -93,9 +94,9 @@ bool keepsTracesApart(qint32 type)
 // file into a new file.
 bool copyLeadingTraces(const QString &from, const QString &to, qint64 traces, QString *reason)
 {
-    QFile in(from);
+    readfile::File in(from);
     RadarHeader h;
-    if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.hasUsableHeader(in.size()) || !in.seek(0)) {
+    if (!readfile::open(in) || !h.read(&in) || !h.hasUsableHeader(in.size()) || !in.seek(0)) {
         *reason = headercheck::fileProblem(from);
         return false;
     }
@@ -127,8 +128,8 @@ bool copyLeadingTraces(const QString &from, const QString &to, qint64 traces, QS
 // stay unchanged when the file cannot be read.
 void markSpacing(const QString &path, int &largest, int &smallest)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    readfile::File f(path);
+    if (!readfile::open(f))
         return;
     QList<Mark *> marks;
     readMarks(&f, marks);
@@ -254,9 +255,9 @@ int FileProcessThread::nextBatchNumber(const QString &path, const QString &folde
 
 int FileProcessThread::countMarks(const QString &path)
 {
-    QFile f(path);
+    readfile::File f(path);
     RadarHeader h;
-    if (!f.open(QIODevice::ReadOnly) || !h.read(&f) || !h.hasUsableHeader(f.size())) {
+    if (!readfile::open(f) || !h.read(&f) || !h.hasUsableHeader(f.size())) {
         emit showProcessAlarm(tr("打开数据文件") + path + tr("失败！- 041"));
         return 0;
     }
@@ -381,9 +382,9 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
     // that ends before them (cut short meanwhile), is not processed.
     qint64 sourceTraces = 0, shown = 0;
     {
-        QFile f(path);
+        readfile::File f(path);
         RadarHeader h;
-        if (f.open(QIODevice::ReadOnly) && h.read(&f))
+        if (readfile::open(f) && h.read(&f))
             sourceTraces = h.scanCount(f.size());
     }
     for (int c = 0; c < m_chanFiles.size() && c < m_chanTraces.size(); ++c)
@@ -458,9 +459,9 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         return;
     }
     {
-        QFile f(inPath);
+        readfile::File f(inPath);
         RadarHeader h;
-        const qint64 copied = f.open(QIODevice::ReadOnly) && h.read(&f) ? h.scanCount(f.size()) : 0;
+        const qint64 copied = readfile::open(f) && h.read(&f) ? h.scanCount(f.size()) : 0;
         if (copied < sourceTraces) {
             emit showProcessAlarm(headercheck::withReason(tr("批量处理数据文件") + path + tr("失败！- 084"),
                                                           inputShortReason(copied, sourceTraces)));
@@ -508,9 +509,9 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
     bool historyRead = true;
     const QString srcDpm = srcBase + QStringLiteral(".dpm");
     if (QFileInfo::exists(srcDpm)) {
-        QFile f(srcDpm);
+        readfile::File f(srcDpm);
         QList<QProcessParam *> old;
-        historyRead = f.open(QIODevice::ReadOnly) && QProcessParam::readList(&f, old) && f.atEnd() && f.seek(0);
+        historyRead = readfile::open(f) && QProcessParam::readList(&f, old) && f.atEnd() && f.seek(0);
         count = qint32(old.size());
         qDeleteAll(old);
         if (historyRead)
@@ -688,9 +689,9 @@ void FileProcessThread::batchStepAlarm(const QString &message)
 
 bool FileProcessThread::prepareBatchOutput(QProcessParam *step)
 {
-    QFile in(step->filePath());
+    readfile::File in(step->filePath());
     RadarHeader h;
-    if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.hasUsableHeader(in.size())) {
+    if (!readfile::open(in) || !h.read(&in) || !h.hasUsableHeader(in.size())) {
         batchStepAlarm(headercheck::withReason(tr("打开数据文件") + step->filePath() + tr("失败！- 040"),
                                                headercheck::fileProblem(step->filePath())));
         return false;

@@ -5,6 +5,7 @@
 #include "detection/AutoDetectParam.h"
 #include "detection/ChunkedDetection.h"
 #include "detection/Detector.h"
+#include "core/ReadFile.h"
 
 namespace {
 // The detector and chunk settings of a step; the built defaults when the
@@ -43,11 +44,11 @@ void FileProcessThread::detectTargets()
         if (!step)
             continue;
         stepBegins(step);
-        QFile in(step->filePath());
+        readfile::File in(step->filePath());
         RadarHeader h;
         // A header that cannot describe whole traces is a file that cannot be
         // read: no chunk buffer is sized from it.
-        if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.hasUsableHeader(in.size())) {
+        if (!readfile::open(in) || !h.read(&in) || !h.hasUsableHeader(in.size())) {
             emit showProcessAlarm(tr("打开数据文件%1失败！- 049").arg(in.fileName()));
             continue;
         }

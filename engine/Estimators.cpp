@@ -6,6 +6,7 @@
 #include "core/dsp/AdaptiveGain.h"
 #include "core/dsp/Gain.h"
 #include "core/dsp/RowBlock.h"
+#include "core/ReadFile.h"
 
 #include <QFile>
 #include <cmath>
@@ -16,7 +17,7 @@ constexpr qint64 AveragedTraces = 10000; // the block estimators stop after this
 constexpr int SampledTraces = 26;        // traces read by the adaptive and time-gain estimators
 
 struct OpenedFile {
-    QFile file;
+    readfile::File file;
     RadarHeader header;
     int scanLen = 0;
     qint64 traces = 0;
@@ -26,7 +27,7 @@ struct OpenedFile {
     int open(const QString &path, qint64 expected)
     {
         file.setFileName(path);
-        if (!file.open(QIODevice::ReadOnly) || !header.read(&file) || !header.hasUsableHeader(file.size()))
+        if (!readfile::open(file) || !header.read(&file) || !header.hasUsableHeader(file.size()))
             return 1;
         scanLen = header.scanLen();
         traces = header.scanCount(file.size());

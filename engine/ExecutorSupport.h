@@ -1,7 +1,9 @@
 #pragma once
 // Shared pieces of the file-to-file executors of FileProcessThread.
 #include "FileProcessThread.h"
+#include "core/ReadFile.h"
 #include "core/TraceIO.h"
+#include "writeio/StepOutputFile.h"
 #include "writeio/WriteIO.h"
 #include "core/HeaderCheck.h"
 #include "core/dsp/RowBlock.h"
@@ -27,48 +29,8 @@ struct ProcessedRows {
     }
 };
 
-// A step's output: written through at once (unbuffered) by the system's
-// write on its handle (writeio), keeping the reason of its first failed
-// write, which a later seek would clear from the device.
-class StepOutputFile : public QFile {
-public:
-    QString firstError() const
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_firstError;
-    }
-
-protected:
-    qint64 writeData(const char *data, qint64 len) override
-    {
-        // A write cut short (the disk filled part way) sets no error: the
-        // rest is written again, which fails with the reason.
-        const int fd = handle();
-        qint64 written = 0;
-        while (written < len) {
-            const qint64 n = fd < 0 ? (errno = EBADF, -1) : writeio::write(fd, data + written, len - written);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                const int error = n < 0 ? errno : ENOSPC; // nothing taken, nothing said: a full disk
-                std::lock_guard<std::mutex> lock(m_lock);
-                if (m_firstError.isEmpty())
-                    m_firstError = headercheck::writeProblem(error);
-                setErrorString(m_firstError);
-                return written > 0 ? written : -1;
-            }
-            written += n;
-        }
-        return written;
-    }
-
-private:
-    mutable std::mutex m_lock;
-    QString m_firstError;
-};
-
 struct FileProcessThread::StepFiles {
-    QFile in;
+    readfile::File in;
     StepOutputFile out;
     RadarHeader header; // of the input
     int scanLen = 0;

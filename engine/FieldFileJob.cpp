@@ -7,6 +7,7 @@
 #include "core/HeaderCheck.h"
 #include "core/TraceIndexRecord.h"
 #include "writeio/SafeSave.h"
+#include "core/ReadFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,9 +60,9 @@ void FileProcessThread::processRealtimeFiles()
         resetRealtimeState();
         emit processProgressChanged(11, n, i, QVariant(inPath));
 
-        QFile in(inPath);
+        readfile::File in(inPath);
         RadarHeader header;
-        if (!in.open(QIODevice::ReadOnly) || !header.read(&in) || !header.isValid(in.size())) {
+        if (!readfile::open(in) || !header.read(&in) || !header.isValid(in.size())) {
             emit showProcessAlarm(headercheck::withReason(tr("打开数据文件") + inPath + tr("失败！- 011"),
                                                           headercheck::fileProblem(inPath)));
             failed = true;

@@ -9,6 +9,7 @@
 #include "core/Layer.h"
 #include "core/dsp/BufferPool.h"
 #include "core/dsp/Deconvolution.h"
+#include "core/ReadFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,7 +89,7 @@ bool FileProcessThread::readFailed(QFile &in, const RadarHeader &header, qint64 
 
 bool FileProcessThread::openExportInput(QFile &in, RadarHeader &header, const char *ending)
 {
-    if (in.open(QIODevice::ReadOnly) && header.read(&in) && header.hasUsableHeader(in.size()))
+    if (readfile::open(in) && header.read(&in) && header.hasUsableHeader(in.size()))
         return true;
     in.close();
     exportProblem(tr("打开数据文件") + in.fileName() + tr(ending));
@@ -149,7 +150,7 @@ bool FileProcessThread::openFiles(QFile &in, QFile &out, RadarHeader &header)
         emit showProcessAlarm(headercheck::withReason(tr("打开数据文件") + in.fileName() + tr("失败！- 033"), why));
         return false;
     };
-    if (!in.open(QIODevice::ReadOnly))
+    if (!readfile::open(in))
         return refuse(headercheck::readProblem(in));
     // A header that cannot describe traces is treated like a file that cannot
     // be opened: no division by a zero trace length, no oversized buffers.

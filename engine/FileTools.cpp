@@ -1,5 +1,6 @@
 #include "FileTools.h"
 
+#include "core/ReadFile.h"
 #include "writeio/JobFiles.h"
 #include "core/TraceIO.h"
 #include "core/HeaderCheck.h"
@@ -34,7 +35,7 @@ qint64 tracesNow(const QString &path, qint64 traceBytes)
 // Opens path read-only and reads a valid header; the whole-trace count goes to traces.
 bool openData(QFile &file, RadarHeader &header, qint64 &traces)
 {
-    if (!file.open(QIODevice::ReadOnly) || !header.read(&file) || !header.isValid(file.size()))
+    if (!readfile::open(file) || !header.read(&file) || !header.isValid(file.size()))
         return false;
     traces = header.scanCount(file.size());
     return true;
@@ -115,7 +116,7 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
         const QString &path = inputs.at(i);
         if (sameTarget(path, outPath))
             return fail(MergeError::OutputIsInput, path);
-        QFile f(path);
+        readfile::File f(path);
         RadarHeader h;
         qint64 traces = 0;
         if (!openData(f, h, traces)) {
@@ -170,8 +171,8 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
     if (progress)
         progress(0, total);
     for (int i = 0; i < inputs.size(); ++i) {
-        QFile in(inputs.at(i));
-        if (!in.open(QIODevice::ReadOnly) || !in.seek(RadarHeader::Size))
+        readfile::File in(inputs.at(i));
+        if (!readfile::open(in) || !in.seek(RadarHeader::Size))
             return fail(MergeError::OpenInput, inputs.at(i));
         const CopyEnd end = copyBytes(in, out, bytes.at(i), buf, stop, [&](qint64 n) {
             done += n;
@@ -216,7 +217,7 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
                       const Progress &progress)
 {
     SplitResult res;
-    QFile in(input);
+    readfile::File in(input);
     RadarHeader header;
     qint64 traces = 0;
     if (!openData(in, header, traces)) {
@@ -357,7 +358,7 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
 Status findMarks(const QString &path, QList<int> &marks, const std::atomic_bool &stop, const Progress &progress)
 {
     marks.clear();
-    QFile in(path);
+    readfile::File in(path);
     RadarHeader header;
     qint64 traces = 0;
     if (!openData(in, header, traces))

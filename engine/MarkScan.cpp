@@ -1,6 +1,7 @@
 #include "engine/MarkScan.h"
 
 #include "core/RadarHeader.h"
+#include "core/ReadFile.h"
 #include "engine/OutputGeometry.h"
 
 #include <QFile>
@@ -37,7 +38,7 @@ bool MarkScan::pass(const std::function<void(const QVector<int> &, qint64)> &sin
 {
     if (m_scanLen < 2)
         return true;
-    QFile f;
+    readfile::File f;
     if (!openOutputForReading(f, m_path) || !f.seek(RadarHeader::Size))
         return false;
     const qint64 per = tracesPerRead(m_scanLen);

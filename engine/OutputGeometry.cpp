@@ -3,6 +3,7 @@
 #include "writeio/Leftovers.h"
 #include "writeio/WriteIO.h"
 #include "core/HeaderCheck.h"
+#include "core/ReadFile.h"
 
 #include <cerrno>
 #include "core/QProcessParam.h"
@@ -407,12 +408,12 @@ bool openOutputForReading(QFile &f, const QString &path)
 {
     const QString read = chooseOutputRead(path);
     f.setFileName(read);
-    if (f.open(QIODevice::ReadOnly))
+    if (readfile::open(f))
         return true;
     if (read == path)
         return false;
     f.setFileName(path);
-    return f.open(QIODevice::ReadOnly);
+    return readfile::open(f);
 }
 
 QFileInfo outputReadInfo(const QString &path)

@@ -6,6 +6,7 @@
 #include "writeio/JobFiles.h"
 #include "writeio/Leftovers.h"
 #include "QImageView.h"
+#include "core/ReadFile.h"
 #include "core/TraceIO.h"
 #include "core/Exception.h"
 #include "core/FolderNames.h"
@@ -194,7 +195,7 @@ void FileProcessThread::exportProfileImages()
             continue;
         }
 
-        QFile in(step->filePath());
+        readfile::File in(step->filePath());
         RadarHeader h;
         if (!openExportInput(in, h, "失败！- 012")) {
             failed = true;

@@ -9,6 +9,7 @@
 #include "core/Local8Bit.h"
 #include "writeio/SafeSave.h"
 #include "core/TraceIndexRecord.h"
+#include "core/ReadFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -55,8 +56,8 @@ void FileProcessThread::createProject()
     const QString first = m_fileInfos.isEmpty() ? QString() : m_fileInfos.first().filePath();
     RadarHeader header;
     {
-        QFile in(first);
-        if (first.isEmpty() || !in.open(QIODevice::ReadOnly) || !header.read(&in)) {
+        readfile::File in(first);
+        if (first.isEmpty() || !readfile::open(in) || !header.read(&in)) {
             emit showProcessAlarm(tr("打开数据文件") + first + tr("失败！- 014"));
             return;
         }

@@ -8,6 +8,7 @@
 #include "core/Target.h"
 #include "core/TraceDrawing.h"
 #include "core/ViewMath.h"
+#include "core/ReadFile.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -396,9 +397,9 @@ void QImageView::drawAmplitudeCurve(QPainter *p)
     const int S = c->scanLen;
     const int z = qBound(0, c->pressZPos, S - 1);
     QVector<int> values;
-    QFile file(c->path);
+    readfile::File file(c->path);
     RadarHeader h;
-    if (file.open(QIODevice::ReadOnly) && h.read(&file) && h.hasUsableHeader(file.size()) && h.scanLen() == S) {
+    if (readfile::open(file) && h.read(&file) && h.hasUsableHeader(file.size()) && h.scanLen() == S) {
         const qint64 first = qMax(0, m_begScan);
         const qint64 count = qMin<qint64>(m_endScan, h.scanCount(file.size()) - 1) - first + 1;
         std::vector<qint16> buf;

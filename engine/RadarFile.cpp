@@ -1,12 +1,13 @@
 #include "RadarFile.h"
 #include "core/RadarHeader.h"
+#include "core/ReadFile.h"
 
 #include <QFile>
 
 int scanCount(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    readfile::File f(path);
+    if (!readfile::open(f))
         return 0;
     RadarHeader h;
     if (!h.read(&f) || !h.isValid(f.size()))

@@ -4,14 +4,15 @@
 #include "ExecutorSupport.h"
 #include "core/dsp/RowBlock.h"
 #include "core/dsp/Tracking.h"
+#include "core/ReadFile.h"
 
 #include <algorithm>
 
 FileProcessThread::StepResult FileProcessThread::trackLayerFile(QProcessParam *step)
 {
-    QFile in(step->filePath());
+    readfile::File in(step->filePath());
     RadarHeader h;
-    if (!in.open(QIODevice::ReadOnly) || !h.read(&in) || !h.hasUsableHeader(in.size())) {
+    if (!readfile::open(in) || !h.read(&in) || !h.hasUsableHeader(in.size())) {
         readFailed(in.fileName(), QT_TR_NOOP("失败！- 034"));
         return StepResult::Failed;
     }

@@ -1,5 +1,6 @@
 #include "VelocityCalDialog.h"
 #include "ui_VelocityCalDialog.h"
+#include "core/ReadFile.h"
 
 #include "CheckCell.h"
 #include "core/Constants.h"
@@ -142,9 +143,9 @@ void VelocityCalDialog::on_comboBox_file_currentIndexChanged(int index)
 
 bool VelocityCalDialog::loadCalFile(const QString &path)
 {
-    QFile file(path);
+    readfile::File file(path);
     RadarHeader header;
-    bool ok = file.open(QIODevice::ReadOnly) && header.read(&file) && header.isValid(file.size());
+    bool ok = readfile::open(file) && header.read(&file) && header.isValid(file.size());
     if (!ok) {
         prompt::information(nullptr, tr("提示"), tr("打开数据文件") + path + tr("失败！- 017"));
         return false;

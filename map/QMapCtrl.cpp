@@ -2,6 +2,7 @@
 
 #include "FileDownloader.h"
 #include "MapGeodesy.h"
+#include "core/ReadFile.h"
 #include "writeio/SafeSave.h"
 #include "writeio/JobFiles.h"
 
@@ -402,9 +403,9 @@ void QMapCtrl::buildMosaic()
         for (int y = t.y0; y <= t.y1; ++y) {
             const QPoint at((x - t.x0) * TileSize, (y - t.y0) * TileSize);
             if (isTileCached(m_layer, z, x, y)) {
-                QFile f(tileFile(m_layer, z, x, y));
+                readfile::File f(tileFile(m_layer, z, x, y));
                 QBuffer bytes;
-                if (f.open(QIODevice::ReadOnly))
+                if (readfile::open(f))
                     bytes.setData(f.readAll());
                 QImageReader reader(&bytes);
                 if (bytes.open(QIODevice::ReadOnly) && reader.read(&tile))

@@ -1,6 +1,7 @@
 #include "QMapWidget.h"
 
 #include "MapGeodesy.h"
+#include "core/ReadFile.h"
 #include "core/TraceIndexRecord.h"
 
 #include <QAction>
@@ -223,8 +224,8 @@ void QMapWidget::resizeEvent(QResizeEvent *event)
 void QMapWidget::loadGpsTrack(const QString &gpsFile, const QString &profileName)
 {
     m_mapCtrl.setProfileName(profileName);
-    QFile f(gpsFile);
-    if (!f.open(QIODevice::ReadOnly))
+    readfile::File f(gpsFile);
+    if (!readfile::open(f))
         return;
     const qint64 count = TraceIndexRecord::count(f.size());
     QVector<TrackPoint> points;

@@ -7,6 +7,7 @@
 #include "core/RadarHeader.h"
 #include "document/GRDView.h"
 #include "engine/FileProcessThread.h"
+#include "writeio/PrivateFolder.h"
 #include "platform/Prompt.h"
 
 #include <QBuffer>
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 
@@ -232,8 +232,8 @@ QString PlusDialog::flowOutput(int chan)
     // one's folder goes.
     dropCaches();
     // Never beside the user's files: a private temporary folder.
-    auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/mirdale-XXXXXX"));
-    const QString path = runFlowBeforeGain(dir->isValid() ? dir->path() : QString(), chan, steps);
+    auto dir = std::make_unique<jobfiles::PrivateFolder>();
+    const QString path = runFlowBeforeGain(dir->path(), chan, steps);
     qDeleteAll(steps);
     ++m_flowRuns;
     if (path.isEmpty()) {

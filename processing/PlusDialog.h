@@ -12,7 +12,9 @@
 
 class EasyProcessSource;
 class QSingleWaveView;
-class QTemporaryDir;
+namespace jobfiles {
+class PrivateFolder;
+}
 namespace Ui {
 class PlusDialog;
 }
@@ -92,7 +94,7 @@ private:
     // The last flow output: what it was made from, its folder and file.
     struct FlowRun {
         QByteArray key;
-        std::unique_ptr<QTemporaryDir> dir;
+        std::unique_ptr<jobfiles::PrivateFolder> dir;
         QString path;
     };
     FlowRun m_flowRun;

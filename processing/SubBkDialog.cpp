@@ -5,11 +5,11 @@
 #include "core/QProcessParam.h"
 #include "document/GRDView.h"
 #include "engine/FileProcessThread.h"
+#include "writeio/PrivateFolder.h"
 #include "platform/Prompt.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QFile>
 #include <algorithm>
 
@@ -148,8 +148,8 @@ bool SubBkDialog::computeMean(int chan)
     // our own, never beside the user's files.
     short *data = nullptr;
     const int bytes = m_easyDialog->readDataBeforeSubBk(&data, chan);
-    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/mirdale-XXXXXX"));
-    const QString path = writeFlowFile(dir.isValid() ? dir.path() : QString(), chan, data, bytes);
+    const jobfiles::PrivateFolder dir;
+    const QString path = writeFlowFile(dir.path(), chan, data, bytes);
     delete[] data;
     if (path.isEmpty()) {
         m_mean[chan].clear();

@@ -1,5 +1,6 @@
 #include "reports/LayerReportDialog.h"
 #include "ui_LayerReportDialog.h"
+#include "core/ReadFile.h"
 
 #include "core/HeaderCheck.h"
 #include "core/Constants.h"
@@ -890,8 +891,8 @@ void LayerReportDialog::on_pushButton_import_clicked()
     const QString path = prompt::getOpenFileName(this, QStringLiteral("选择分段设计值"), m_grdView->fileDir(), filter);
     if (path.isEmpty())
         return;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    readfile::File f(path);
+    if (!readfile::open(f)) {
         notice(tr("打开分段设计值文件") + path + tr("失败！"));
         return;
     }

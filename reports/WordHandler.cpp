@@ -3,12 +3,14 @@
 #include "core/Constants.h"
 #include "core/Exception.h"
 #include "core/HeaderCheck.h"
+#include "core/ReadFile.h"
 #include "writeio/SafeSave.h"
 #include "document/ChannelFileKeys.h"
 #include "document/GRDView.h"
 #include "engine/FileProcessThread.h"
 #include "writeio/JobFiles.h"
 #include "writeio/Leftovers.h"
+#include "writeio/PrivateFolder.h"
 #include "core/TraceIO.h"
 #include "platform/office/QWord.h"
 #include "views/FileUtils.h"
@@ -22,7 +24,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <cmath>
 
 namespace {
@@ -147,8 +148,8 @@ void WordHandler::createReports()
     // The pictures live in a folder of their own that goes with the run;
     // those of runs that were killed go first.
     leftovers::removePictureFolders();
-    QTemporaryDir work(leftovers::pictureFolderTemplate());
-    const jobfiles::TemporaryHold hold(work.isValid() ? work.path() : QString());
+    const jobfiles::PrivateFolder work(leftovers::pictureFolderTemplate());
+    const jobfiles::TemporaryHold hold(work.path());
     if (m_stop)
         return;
     QList<QFileInfo> templates;
@@ -312,8 +313,8 @@ QImage WordHandler::excImage(const Snapshot &s, const Document &doc, const Anoma
         return QImage();
 
     QVector<qint16> block(qsizetype(width) * S, 0);
-    QFile file(doc.dataPath);
-    if (!file.open(QIODevice::ReadOnly) || !traceio::seekTrace(file, S, b)
+    readfile::File file(doc.dataPath);
+    if (!readfile::open(file) || !traceio::seekTrace(file, S, b)
         || traceio::readTraces(file, block.data(), S, width) != width)
         return QImage();
 

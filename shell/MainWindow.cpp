@@ -3,6 +3,7 @@
 #include "MdiArea.h"
 #include "QLineWidthCombobox.h"
 #include "QMyDockWidget.h"
+#include "core/ReadFile.h"
 
 #include "core/Constants.h"
 #include "core/HeaderCheck.h"
@@ -597,8 +598,8 @@ void MainWindow::renderPalettePreviews()
     QList<QFileInfo> files;
     listFilesBySuffix(QColorPalette::paletteDir(), files, {QStringLiteral(".rgb")});
     for (const QFileInfo &info : qAsConst(files)) {
-        QFile file(info.absoluteFilePath());
-        if (!file.open(QIODevice::ReadOnly)) {
+        readfile::File file(info.absoluteFilePath());
+        if (!readfile::open(file)) {
             prompt::information(nullptr, tr("提示"), tr("打开输入文件") + info.absoluteFilePath() + tr("失败!"));
             continue;
         }

@@ -2,6 +2,7 @@
 // files, the docks, drops, and the results of processing steps.
 #include "MainWindow.h"
 #include "MdiArea.h"
+#include "core/ReadFile.h"
 
 #include "core/HeaderCheck.h"
 #include "core/QProcessParam.h"
@@ -53,8 +54,8 @@ void connectIfPresent(QObject *sender, const char *signal, QObject *receiver, co
 // whose header says the program wrote it.
 bool copyComplete(const QFileInfo &input, const QString &copyPath)
 {
-    QFile f(copyPath);
-    if (!QFileInfo(copyPath).isFile() || f.size() != input.size() || !f.open(QIODevice::ReadOnly))
+    readfile::File f(copyPath);
+    if (!QFileInfo(copyPath).isFile() || f.size() != input.size() || !readfile::open(f))
         return false;
     RadarHeader h;
     return h.read(&f) && (h.tag() & 1u) != 0;
@@ -64,8 +65,8 @@ bool copyComplete(const QFileInfo &input, const QString &copyPath)
 // file that fails opens nowhere and is never converted.
 bool readSoundHeader(const QString &path, RadarHeader *header)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && header->read(&f) && header->isValid(f.size());
+    readfile::File f(path);
+    return readfile::open(f) && header->read(&f) && header->isValid(f.size());
 }
 } // namespace
 

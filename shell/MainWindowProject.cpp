@@ -5,6 +5,7 @@
 #include "NewProjectDialog.h"
 #include "ProjectDock.h"
 #include "QMyDockWidget.h"
+#include "core/ReadFile.h"
 
 #include "core/BinaryIO.h"
 #include "document/GRDView.h"
@@ -22,8 +23,8 @@ bool MainWindow::openProject(QString prjPath)
 {
     // One project has one path: "a/x/../P/P.prj" is "a/P/P.prj".
     prjPath = datatree::cleanPath(prjPath);
-    QFile file(prjPath);
-    if (!QFileInfo(prjPath).isFile() || !file.open(QIODevice::ReadOnly)) {
+    readfile::File file(prjPath);
+    if (!QFileInfo(prjPath).isFile() || !readfile::open(file)) {
         prompt::information(nullptr, tr("提示"), tr("打开项目文件") + prjPath + tr("失败！"));
         return false;
     }

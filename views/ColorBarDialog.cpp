@@ -9,6 +9,7 @@
 #include "writeio/MadeFolders.h"
 #include "platform/Prompt.h"
 #include "ui_ColorBarDialog.h"
+#include "core/ReadFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,8 +119,8 @@ void ColorBarDialog::on_pushButton_load_clicked()
     const QString path = prompt::getOpenFileName(this, tr("打开颜色值文件"), QString(), filter);
     if (path.isEmpty())
         return;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    readfile::File f(path);
+    if (!readfile::open(f)) {
         prompt::information(nullptr, tr("提示"), tr("打开颜色值文件") + path + tr("失败!"));
         return;
     }

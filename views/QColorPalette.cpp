@@ -1,6 +1,7 @@
 #include "QColorPalette.h"
 #include "FileUtils.h"
 #include "platform/Prompt.h"
+#include "core/ReadFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -80,8 +81,8 @@ void QColorPalette::load(int index)
         return;
     if (index < 0 || index >= files.size())
         index = 0;
-    QFile f(files.at(index).absoluteFilePath());
-    if (!f.open(QIODevice::ReadOnly)) {
+    readfile::File f(files.at(index).absoluteFilePath());
+    if (!readfile::open(f)) {
         // Only the GUI thread may show a window; a worker's palette just keeps its colours.
         if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
             prompt::information(nullptr, tr("提示"), tr("打开调色板失败!"));

@@ -396,6 +396,8 @@ namespace {
 constexpr int GatherBytes = 256 * 1024;
 } // namespace
 
+CheckedFile::CheckedFile() = default;
+
 CheckedFile::~CheckedFile()
 {
     // What is still gathered belongs to a file that was never finished.

@@ -145,7 +145,7 @@ constexpr int SweepQuietSeconds = 600;
 // blocks; seeking, reading, sizing and closing hand on what is gathered first.
 class CheckedFile : public QFile {
 public:
-    CheckedFile() = default;
+    CheckedFile();
     ~CheckedFile() override;
     // Why a write failed (headercheck::writeProblem); empty while none did.
     QString failure() const { return m_why; }

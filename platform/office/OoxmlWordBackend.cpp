@@ -4,6 +4,7 @@
 #include "WordBackend.h"
 #include "core/HeaderCheck.h"
 #include "writeio/JobFiles.h"
+#include "core/ReadFile.h"
 
 #include "core/HeaderCheck.h"
 #include "writeio/SafeSave.h"
@@ -423,8 +424,8 @@ bool OoxmlWordBackend::insertCellPicture(int row, int column, const QString &pat
         if (format == k.format)
             kind = &k;
     const QSize pixels = reader.size();
-    QFile file(path);
-    if (!kind || !pixels.isValid() || !file.open(QIODevice::ReadOnly))
+    readfile::File file(path);
+    if (!kind || !pixels.isValid() || !readfile::open(file))
         return false;
     const QByteArray bytes = file.readAll();
     file.close();

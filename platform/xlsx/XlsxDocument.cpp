@@ -2,6 +2,7 @@
 #include "writeio/JobFiles.h"
 #include "core/HeaderCheck.h"
 #include "writeio/SafeSave.h"
+#include "core/ReadFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -402,8 +403,8 @@ bool Document::saveAs(const QString &fileName) const
         d->error = closeErrno ? headercheck::writeProblem(closeErrno) : headercheck::shortWriteProblem(tmp);
         return false;
     }
-    QFile package(tmp);
-    if (!package.open(QIODevice::ReadOnly)) {
+    readfile::File package(tmp);
+    if (!readfile::open(package)) {
         d->error = headercheck::readProblem(package);
         return false;
     }

@@ -1578,6 +1578,13 @@
     </message>
 </context>
 <context>
+    <name>readfile</name>
+    <message>
+        <source>只能以读取方式打开</source>
+        <translation>Opened for reading only</translation>
+    </message>
+</context>
+<context>
     <name>FolderNames</name>
     <message>
         <source>雷达数据</source>

@@ -1,233 +1,371 @@
 #include "support/TestRegistry.h"
 
+#include "core/ReadFile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
-// The program changes files through one module only (writeio/: JobFiles.h and
-// the files beside it): that is where a write is made whole, synced,
-// refused for a protected file, written through a link and told with its
-// reason. This test searches the production sources for every other way of
-// writing, renaming, copying or removing a file and fails on each one found
-// outside the module that is not an exception named here with its reason.
+// The program changes files through one module only (writeio/, its own
+// library): that is where a write is made whole, synced, refused for a
+// protected file, written through a link and told with its reason. This test
+// reads what the compiler made of every other production source: the
+// undefined symbols of each object file of the program's other targets
+// (nm), and fails on each function that changes files, found in an object
+// outside the module and not an exception named here with its reason.
+// Outside the module files are opened only by readfile::open (read-only); a
+// writing open is the module's.
 namespace {
-// The module: every file of it may use the system's calls.
-const QStringList &moduleFiles()
+// The program's targets outside the module, as CMake names their objects'
+// folders (CMakeFiles/<target>.dir).
+const QStringList &productionTargets()
 {
-    static const QStringList files{
-        "writeio/WriteIO.h",      "writeio/WriteIO.cpp",      "writeio/JobFiles.h",     "writeio/JobFiles.cpp",
-        "writeio/FileRewrite.h",  "writeio/FileRewrite.cpp",  "writeio/MadeFolders.h",  "writeio/MadeFolders.cpp",
-        "writeio/Leftovers.h",    "writeio/Leftovers.cpp",    "writeio/SettingsFile.h", "writeio/SettingsFile.cpp",
-        "writeio/SafeSave.h",     "writeio/SafeSave.cpp",
-    };
-    return files;
+    static const QStringList targets{"mirdale_core", "mirdale_engine", "mirdale_gui", "mirdale"};
+    return targets;
 }
 
 struct Rule {
     const char *name;
-    QRegularExpression pattern;
+    QRegularExpression symbol; // on nm's demangled name
 };
+
+QRegularExpression rx(const char *pattern) { return QRegularExpression(QString::fromLatin1(pattern)); }
 
 const std::vector<Rule> &rules()
 {
     static const std::vector<Rule> list{
-        {"QSaveFile", QRegularExpression(QStringLiteral("\\bQSaveFile\\b"))},
-        {"QFile::copy", QRegularExpression(QStringLiteral("\\bQFile::copy\\b"))},
-        {"rename", QRegularExpression(QStringLiteral("\\bQFile::rename\\b|(?<![\\w.>])(?:std)?::rename(?:at2?)?\\s*\\(|"
-                                                     "\\bQDir\\b[^;]*\\.rename\\s*\\("))},
-        {"remove", QRegularExpression(QStringLiteral("\\bQFile::remove\\b|\\bremoveRecursively\\s*\\(|"
-                                                     "(?<![\\w.>])(?:std)?::(?:unlink|remove|rmdir)\\s*\\(|"
-                                                     "\\bQDir\\b[^;]*\\.(?:remove|rmdir|rmpath)\\s*\\("))},
-        {"link", QRegularExpression(QStringLiteral("\\bQFile::link\\b|(?<![\\w.>])::(?:sym)?link(?:at)?\\s*\\("))},
-        {"make folder", QRegularExpression(QStringLiteral("\\bmkpath\\s*\\(|(?<![\\w.>])::mkdir\\s*\\(|"
-                                                          "\\bQDir\\b[^;]*\\.mkdir\\s*\\("))},
-        {"ofstream", QRegularExpression(QStringLiteral("\\bofstream\\b|\\bfstream\\b"))},
-        {"fopen", QRegularExpression(QStringLiteral("\\bfopen\\s*\\(|\\bfreopen\\s*\\(|\\bcreat\\s*\\("))},
-        {"system write", QRegularExpression(QStringLiteral("(?<![\\w.>])::(?:write|pwrite|truncate|ftruncate|fsync)\\s*\\("))},
-        {"QSettings", QRegularExpression(QStringLiteral("\\bQSettings\\b"))},
-        {"library writes by name", QRegularExpression(QStringLiteral("\\bworkbook_new\\b|\\bzip_open\\s*\\([^;]*\\bZIP_(?:CREATE|TRUNCATE)\\b"))},
-        {"saved by name", QRegularExpression(QStringLiteral("\\.save\\s*\\(\\s*[\\w\"]|\\bQImageWriter\\s+\\w+\\s*\\(\\s*\\w+\\s*[,)]"))},
-        {"opened for writing",
-         QRegularExpression(QStringLiteral("\\b(\\w+)(?:\\.|->)open\\s*\\([^;]*\\b(?:WriteOnly|ReadWrite|Append|Truncate)\\b"))},
+        {"file opened (read with readfile::open, write through writeio)",
+         rx("^(QFile|QFileDevice|QIODevice|QSaveFile|QTemporaryFile)::open\\(")},
+        {"QFile made (read through readfile::File, write through writeio)", rx("^QFile::QFile\\(")},
+        {"file changed by QFile",
+         rx("^QFile::(rename|remove|copy|link|resize|setPermissions|moveToTrash)\\(|"
+            "^QFileDevice::(resize|setPermissions|setFileTime)\\(")},
+        {"folder changed by QDir", rx("^QDir::(mkdir|mkpath|rmdir|rmpath|remove|rename|removeRecursively)\\(")},
+        {"file written by Qt", rx("^(QSaveFile|QTemporaryFile|QTemporaryDir|QLockFile|QSettings|QImageWriter|QPdfWriter|"
+                                  "QTextDocumentWriter)::")},
+        {"file saved by name", rx("^(QImage|QPixmap|QPicture)::save\\(QString const&|^QPrinter::setOutputFileName\\(|"
+                                  "^QSvgGenerator::setFileName\\(")},
+        {"file changed by std::filesystem",
+         rx("^std::filesystem::(__cxx11::)?(remove|remove_all|rename|copy|copy_file|copy_symlink|create_directory|"
+            "create_directories|create_directory_symlink|create_hard_link|create_symlink|resize_file|permissions)\\(|"
+            "^std::filesystem::(__cxx11::)?last_write_time\\(.*time_point")},
+        {"file written by a C++ stream", rx("^std::basic_(ofstream|fstream)<|^std::basic_filebuf<.*>::open\\(")},
+        {"file changed by a system call",
+         rx("^(rename|renameat2?|unlink|unlinkat|remove|rmdir|mkdir|mkdirat|mkfifo|mknod|link|linkat|symlink|symlinkat|"
+            "truncate|truncate64|ftruncate|ftruncate64|fallocate|fallocate64|posix_fallocate|posix_fallocate64|"
+            "fopen|fopen64|freopen|freopen64|open|open64|openat|openat64|__open_2|__open64_2|__openat_2|__openat64_2|"
+            "creat|creat64|write|pwrite|pwrite64|writev|pwritev|pwritev2|copy_file_range|sendfile|sendfile64|"
+            "chmod|fchmod|fchmodat|chown|fchown|lchown|fchownat|utime|utimes|futimes|lutimes|utimensat|futimens|"
+            "mkstemp|mkstemp64|mkostemp|mkostemp64|mkstemps|mkdtemp|tmpfile|tmpfile64)$")},
+        {"program started (it may change files)",
+         rx("^QProcess::(start|startDetached|execute)\\(|^(system|popen|execv|execve|execvp|execvpe|execl|execle|execlp|"
+            "posix_spawn|posix_spawnp)$")},
+        {"file written by OpenCV", rx("^cv::(imwrite|imwritemulti)\\(|^cv::(VideoWriter|FileStorage)::")},
+        {"file written by a library by name",
+         rx("^(workbook_new|workbook_new_opt|zip_open|zip_source_file|zip_source_file_create|zip_source_filep|"
+            "zip_source_filep_create)$")},
     };
     return list;
 }
 
-// Uses outside the module that stay, each with its reason.
+// The rule a symbol breaks; nullptr when it changes no file.
+const Rule *brokenRule(const QString &symbol)
+{
+    for (const Rule &r : rules())
+        if (r.symbol.match(symbol).hasMatch())
+            return &r;
+    return nullptr;
+}
+
+// Uses outside the module that stay, each with its reason: the source file
+// (relative to the source tree), the symbol's start and why.
 struct Exception {
     const char *file;
-    const char *rule;
+    const char *symbol;
     const char *reason;
 };
 const std::vector<Exception> &exceptions()
 {
     static const std::vector<Exception> list{
-        {"platform/xlsx/XlsxDocument.cpp", "library writes by name",
+        {"core/ReadFile.cpp", "QFile::open(QFlags<QIODevice::OpenModeFlag>)",
+         "the reading file: it opens only what is read-only, any writing mode is refused"},
+        {"core/ReadFile.cpp", "QFile::QFile(", "the reading file itself"},
+        {"platform/xlsx/XlsxDocument.cpp", "workbook_new",
          "the workbook library writes its package by name into a scratch working file that is never placed; "
          "the package is checked whole and its bytes are written through the one writer"},
+        {"platform/xlsx/XlsxDocument.cpp", "zip_open", "opens the scratch package ZIP_RDONLY to check it whole"},
+        {"platform/office/OoxmlWordBackend.cpp", "zip_open",
+         "opens the template ZIP_RDONLY to read it; the document is built in memory and written through the one "
+         "writer"},
+        {"platform/Desktop.cpp", "QProcess::start(",
+         "hands a file or folder the user chose to the desktop's viewer; the program changes no file by it"},
+        {"shell/MainWindowTools.cpp", "QProcess::startDetached(",
+         "starts the external tool the user set up; the program changes no file by it"},
     };
     return list;
 }
 
-QStringList productionFolders()
+struct Object {
+    QString target;
+    QString path;   // the object file
+    QString source; // its source, relative to the source tree or the build tree
+};
+
+// The objects of a target's folder whose source is still there (an object of
+// a removed or moved source is left over and not linked).
+QList<Object> objectsOf(const QString &build, const QString &sourceRoot, const QString &target)
 {
-    return {"core", "engine", "document", "views", "shell", "processing", "interpretation",
-            "reports", "batch", "map", "detection", "platform"};
+    QList<Object> objects;
+    const QString folder = build + "/CMakeFiles/" + target + ".dir";
+    QDirIterator it(folder, {"*.o"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QString source = QDir(folder).relativeFilePath(path);
+        source.chop(2);
+        if (QFileInfo::exists(sourceRoot + "/" + source) || QFileInfo::exists(build + "/" + source))
+            objects.append({target, path, source});
+    }
+    return objects;
 }
 
-// Comments and string literals blanked, so that neither counts.
-QString codeOnly(const QString &text)
+// nm's undefined symbols of each object, demangled, by object path. Empty,
+// with why in error, when nm fails.
+QHash<QString, QStringList> undefinedSymbols(const QList<Object> &objects, QString *error)
 {
-    QString out = text;
-    enum { Code, Line, Block, Str, Chr } state = Code;
-    for (int i = 0; i < out.size(); ++i) {
-        const QChar c = out.at(i);
-        const QChar n = i + 1 < out.size() ? out.at(i + 1) : QChar();
-        switch (state) {
-        case Code:
-            if (c == '/' && n == '/')
-                state = Line;
-            else if (c == '/' && n == '*')
-                state = Block;
-            else if (c == '"')
-                state = Str;
-            else if (c == '\'')
-                state = Chr;
-            else
+    QHash<QString, QStringList> symbols;
+    QStringList files;
+    for (const Object &o : objects)
+        files << o.path;
+    // A few hundred paths at a time keep the command line short.
+    for (int from = 0; from < files.size(); from += 200) {
+        const QStringList part = files.mid(from, 200);
+        QProcess nm;
+        nm.start(QStringLiteral("nm"), QStringList{"-C", "--undefined-only"} + part);
+        if (!nm.waitForFinished(120000) || nm.exitStatus() != QProcess::NormalExit || nm.exitCode() != 0) {
+            *error = QStringLiteral("nm failed: %1 %2").arg(nm.errorString(), QString::fromLocal8Bit(nm.readAllStandardError()));
+            return {};
+        }
+        QString current = part.size() == 1 ? part.first() : QString();
+        const QList<QByteArray> lines = nm.readAllStandardOutput().split('\n');
+        for (const QByteArray &raw : lines) {
+            const QString line = QString::fromUtf8(raw);
+            if (line.isEmpty())
                 continue;
-            if (state == Line || state == Block)
-                out[i] = ' ';
-            break;
-        case Line:
-            if (c == '\n')
-                state = Code;
-            else
-                out[i] = ' ';
-            break;
-        case Block:
-            if (c == '*' && n == '/') {
-                out[i] = out[i + 1] = ' ';
-                ++i;
-                state = Code;
-            } else if (c != '\n')
-                out[i] = ' ';
-            break;
-        case Str:
-        case Chr:
-            if (c == '\\') {
-                out[i] = ' ';
-                if (i + 1 < out.size() && out.at(i + 1) != '\n')
-                    out[++i] = ' ';
-            } else if ((state == Str && c == '"') || (state == Chr && c == '\'')) {
-                state = Code;
-            } else if (c != '\n')
-                out[i] = ' ';
-            break;
+            if (!line.startsWith(' ') && line.endsWith(':')) {
+                current = line.left(line.size() - 1);
+                continue;
+            }
+            // "                 U name" (or w for a weak one)
+            const QString entry = line.trimmed();
+            if (entry.size() > 2 && entry.at(1) == ' ')
+                symbols[current].append(entry.mid(2));
         }
     }
-    return out;
+    return symbols;
 }
 
-// True when name is declared in text as an in-memory device (a QBuffer).
-bool isBuffer(const QString &text, const QString &name)
+bool excepted(const QString &source, const QString &symbol, QSet<int> *used)
 {
-    return QRegularExpression(QStringLiteral("\\bQBuffer\\s*\\*?\\s*%1\\b").arg(QRegularExpression::escape(name)))
-        .match(text)
-        .hasMatch();
+    for (size_t i = 0; i < exceptions().size(); ++i) {
+        const Exception &e = exceptions().at(i);
+        if (source == QLatin1String(e.file) && symbol.startsWith(QLatin1String(e.symbol))) {
+            used->insert(int(i));
+            return true;
+        }
+    }
+    return false;
 }
 } // namespace
 
 class TestOneDoor : public QObject {
     Q_OBJECT
 private slots:
-    void productionWritesGoThroughTheModule()
+    void productionChangesFilesOnlyThroughTheModule()
     {
         const QString root = qEnvironmentVariable("MIRDALE_SOURCE_DIR");
+        const QString build = qEnvironmentVariable("MIRDALE_BUILD_DIR");
         if (root.isEmpty() || !QFileInfo(root + "/writeio/JobFiles.h").exists())
             QFAIL("MIRDALE_SOURCE_DIR must name the source tree");
+        if (build.isEmpty() || !QFileInfo(build + "/CMakeCache.txt").exists())
+            QFAIL("MIRDALE_BUILD_DIR must name the build tree");
+        QList<Object> objects;
+        for (const QString &target : productionTargets()) {
+            const QList<Object> own = objectsOf(build, root, target);
+            QVERIFY2(!own.isEmpty(), qPrintable("no objects of " + target + " in " + build + ": build the program first"));
+            objects += own;
+        }
+        QString error;
+        const QHash<QString, QStringList> symbols = undefinedSymbols(objects, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QStringList found;
-        QSet<QString> excepted;
-        int scanned = 0;
-        for (const QString &folder : productionFolders()) {
-            QDirIterator it(root + "/" + folder, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                const QString path = it.next();
-                const QString rel = QDir(root).relativeFilePath(path);
-                if (moduleFiles().contains(rel))
-                    continue;
-                QFile f(path);
-                QVERIFY(f.open(QIODevice::ReadOnly));
-                const QString code = codeOnly(QString::fromUtf8(f.readAll()));
-                ++scanned;
-                const QStringList lines = code.split('\n');
-                for (int ln = 0; ln < lines.size(); ++ln) {
-                    for (const Rule &r : rules()) {
-                        const QRegularExpressionMatch m = r.pattern.match(lines.at(ln));
-                        if (!m.hasMatch())
-                            continue;
-                        if (QLatin1String(r.name) == QLatin1String("opened for writing") && isBuffer(code, m.captured(1)))
-                            continue; // written in memory
-                        bool allowed = false;
-                        for (const Exception &e : exceptions())
-                            if (rel == QLatin1String(e.file) && QLatin1String(r.name) == QLatin1String(e.rule)) {
-                                allowed = true;
-                                excepted.insert(QString::fromLatin1(e.file) + ":" + e.rule);
-                            }
-                        if (!allowed)
-                            found << QStringLiteral("%1:%2: %3: %4").arg(rel).arg(ln + 1).arg(r.name, lines.at(ln).trimmed());
-                    }
-                }
+        QSet<int> used;
+        for (const Object &o : qAsConst(objects)) {
+            for (const QString &symbol : symbols.value(o.path)) {
+                const Rule *rule = brokenRule(symbol);
+                if (rule && !excepted(o.source, symbol, &used))
+                    found << QStringLiteral("%1 (%2): %3: %4").arg(o.source, o.target, QLatin1String(rule->name), symbol);
             }
         }
-        QVERIFY(scanned > 100);
+        found.sort();
         for (const QString &f : qAsConst(found))
-            qWarning("write outside the one module: %s", qPrintable(f));
-        QVERIFY2(found.isEmpty(), "writes outside the one module (listed above)");
+            qWarning("file changed outside the one module: %s", qPrintable(f));
+        QVERIFY2(found.isEmpty(), "files changed outside the one module (listed above)");
         // An exception no longer used goes from the list.
-        for (const Exception &e : exceptions())
-            QVERIFY2(excepted.contains(QString::fromLatin1(e.file) + ":" + e.rule),
-                     qPrintable(QStringLiteral("unused exception %1 (%2)").arg(e.file, e.rule)));
+        for (size_t i = 0; i < exceptions().size(); ++i)
+            QVERIFY2(used.contains(int(i)), qPrintable(QStringLiteral("unused exception %1 (%2)")
+                                                           .arg(exceptions().at(i).file, exceptions().at(i).symbol)));
     }
 
-    // The search itself: each rule finds its use, and comments, strings and
-    // in-memory buffers do not count.
-    void rulesFindTheirUses_data()
+    // The rules on symbols as nm names them: each way of changing a file is
+    // found, reading and in-memory work is not.
+    void rulesFindFileChanges_data()
     {
-        QTest::addColumn<QString>("line");
-        QTest::addColumn<bool>("found");
-        QTest::newRow("QSaveFile") << "QSaveFile f(path);" << true;
-        QTest::newRow("copy") << "QFile::copy(from, to);" << true;
-        QTest::newRow("rename") << "std::rename(a, b);" << true;
-        QTest::newRow("global rename") << "if (::rename(a, b) == 0)" << true;
-        QTest::newRow("QFile rename") << "QFile::rename(a, b);" << true;
-        QTest::newRow("remove") << "QFile::remove(path);" << true;
-        QTest::newRow("unlink") << "::unlink(p);" << true;
-        QTest::newRow("recursive") << "QDir(d).removeRecursively();" << true;
-        QTest::newRow("mkpath") << "QDir().mkpath(folder);" << true;
-        QTest::newRow("ofstream") << "std::ofstream out(name);" << true;
-        QTest::newRow("fopen") << "FILE *f = fopen(name, \"w\");" << true;
-        QTest::newRow("settings") << "QSettings s(path, QSettings::IniFormat);" << true;
-        QTest::newRow("file for writing") << "f.open(QIODevice::WriteOnly | QIODevice::Truncate);" << true;
-        QTest::newRow("read only") << "f.open(QIODevice::ReadOnly);" << false;
-        QTest::newRow("in a comment") << "// QFile::remove(path);" << false;
-        QTest::newRow("in a string") << "text = \"QSaveFile\";" << false;
-        QTest::newRow("member write") << "dev->write(bytes);" << false;
-        QTest::newRow("buffer") << "QBuffer buf; buf.open(QIODevice::WriteOnly);" << false;
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<bool>("changes");
+        const QList<QPair<const char *, bool>> rows{
+            {"QFile::open(QFlags<QIODevice::OpenModeFlag>)", true},
+            {"QFile::open(int, QFlags<QIODevice::OpenModeFlag>, QFlags<QFileDevice::FileHandleFlag>)", true},
+            {"QIODevice::open(QFlags<QIODevice::OpenModeFlag>)", true},
+            {"QFile::rename(QString const&)", true},
+            {"QFile::rename(QString const&, QString const&)", true},
+            {"QFile::remove()", true},
+            {"QFile::copy(QString const&)", true},
+            {"QFile::copy(QString const&, QString const&)", true},
+            {"QFile::link(QString const&, QString const&)", true},
+            {"QFile::resize(QString const&, long long)", true},
+            {"QFileDevice::resize(long long)", true},
+            {"QFile::setPermissions(QString const&, QFlags<QFileDevice::Permission>)", true},
+            {"QFile::moveToTrash(QString const&, QString*)", true},
+            {"QFileDevice::setFileTime(QDateTime const&, QFileDevice::FileTime)", true},
+            {"QDir::mkpath(QString const&) const", true},
+            {"QDir::mkdir(QString const&) const", true},
+            {"QDir::rmdir(QString const&) const", true},
+            {"QDir::remove(QString const&)", true},
+            {"QDir::rename(QString const&, QString const&)", true},
+            {"QDir::removeRecursively()", true},
+            {"QSaveFile::QSaveFile(QString const&)", true},
+            {"QTemporaryFile::QTemporaryFile()", true},
+            {"QTemporaryDir::QTemporaryDir(QString const&)", true},
+            {"QLockFile::QLockFile(QString const&)", true},
+            {"QSettings::QSettings(QString const&, QSettings::Format, QObject*)", true},
+            {"QSettings::setValue(QString const&, QVariant const&)", true},
+            {"QImageWriter::QImageWriter(QString const&, QByteArray const&)", true},
+            {"QPdfWriter::QPdfWriter(QString const&)", true},
+            {"QImage::save(QString const&, char const*, int) const", true},
+            {"QPixmap::save(QString const&, char const*, int) const", true},
+            {"std::filesystem::remove(std::filesystem::__cxx11::path const&)", true},
+            {"std::filesystem::rename(std::filesystem::__cxx11::path const&, std::filesystem::__cxx11::path const&)", true},
+            {"std::filesystem::create_directories(std::filesystem::__cxx11::path const&)", true},
+            {"std::basic_ofstream<char, std::char_traits<char> >::basic_ofstream(char const*, std::_Ios_Openmode)", true},
+            {"std::basic_filebuf<char, std::char_traits<char> >::open(char const*, std::_Ios_Openmode)", true},
+            {"rename", true},
+            {"unlink", true},
+            {"remove", true},
+            {"mkdir", true},
+            {"fopen64", true},
+            {"open64", true},
+            {"write", true},
+            {"ftruncate64", true},
+            {"chmod", true},
+            {"QProcess::execute(QString const&, QStringList const&)", true},
+            {"QProcess::startDetached(QString const&, QStringList const&, QString const&, long long*)", true},
+            {"cv::imwrite(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&, "
+             "cv::_InputArray const&, std::vector<int, std::allocator<int> > const&)",
+             true},
+            {"workbook_new", true},
+            {"zip_open", true},
+            // reading, in memory, through the module
+            {"readfile::open(QFile&)", false},
+            {"jobfiles::WorkingFile::open(QString*)", false},
+            {"QBuffer::open(QFlags<QIODevice::OpenModeFlag>)", false},
+            {"QFile::exists(QString const&)", false},
+            {"QFile::QFile(QString const&)", true},
+            {"readfile::File::File(QString const&)", false},
+            {"QFileDevice::size() const", false},
+            {"QIODevice::write(char const*, long long)", false},
+            {"QIODevice::read(char*, long long)", false},
+            {"QDir::exists() const", false},
+            {"QDir::entryInfoList(QFlags<QDir::Filter>, QFlags<QDir::SortFlag>) const", false},
+            {"QImage::save(QIODevice*, char const*, int) const", false},
+            {"QImageReader::read(QImage*)", false},
+            {"std::ifstream", false},
+            {"std::filesystem::status(std::filesystem::__cxx11::path const&)", false},
+            {"read", false},
+            {"fwrite", false},
+            {"readlink", false},
+            {"cv::imread(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&, int)",
+             false},
+            {"zip_open_from_source", false},
+        };
+        for (const auto &row : rows)
+            QTest::newRow(row.first) << QString::fromLatin1(row.first) << row.second;
     }
-    void rulesFindTheirUses()
+    void rulesFindFileChanges()
     {
-        QFETCH(QString, line);
-        QFETCH(bool, found);
-        const QString code = codeOnly(line);
-        bool any = false;
-        for (const Rule &r : rules()) {
-            const QRegularExpressionMatch m = r.pattern.match(code);
-            if (m.hasMatch() && !(QLatin1String(r.name) == QLatin1String("opened for writing") && isBuffer(code, m.captured(1))))
-                any = true;
+        QFETCH(QString, symbol);
+        QFETCH(bool, changes);
+        QCOMPARE(brokenRule(symbol) != nullptr, changes);
+    }
+
+    // The reading file never makes, empties, grows or writes a file, whatever
+    // it is asked.
+    void readingFileOnlyReads()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("data.grd");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write("radar"), qint64(5));
         }
-        QCOMPARE(any, found);
+        const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
+        for (const QIODevice::OpenMode mode :
+             {QIODevice::OpenMode(QIODevice::WriteOnly), QIODevice::OpenMode(QIODevice::ReadWrite),
+              QIODevice::OpenMode(QIODevice::Append), QIODevice::ReadOnly | QIODevice::Truncate,
+              QIODevice::WriteOnly | QIODevice::NewOnly}) {
+            readfile::File f(path);
+            QVERIFY2(!f.open(mode), qPrintable(QString::number(int(mode))));
+            QVERIFY(!f.isOpen());
+        }
+        readfile::File missing(dir.filePath("missing.grd"));
+        QVERIFY(!missing.open(QIODevice::ReadWrite));
+        QVERIFY(!QFileInfo::exists(missing.fileName()));
+        readfile::File f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(!f.resize(0));
+        QVERIFY(!f.setPermissions(QFileDevice::ReadOwner));
+        f.close();
+        QCOMPARE(QFileInfo(path).size(), qint64(5));
+        QCOMPARE(QFileInfo(path).permissions(), permissions);
+    }
+
+    // The reading open never makes, empties or writes a file.
+    void readingOpenOnlyReads()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString missing = dir.filePath("missing.grd");
+        QFile none;
+        QVERIFY(!readfile::open(none, missing));
+        QVERIFY(!QFileInfo::exists(missing));
+
+        const QString path = dir.filePath("data.grd");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write("radar"), qint64(5));
+        }
+        QFile f;
+        QVERIFY(readfile::open(f, path));
+        QCOMPARE(f.openMode(), QIODevice::OpenMode(QIODevice::ReadOnly));
+        QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QFile, \"" + path.toUtf8() + "\"): ReadOnly device");
+        QCOMPARE(f.write("x"), qint64(-1));
+        QCOMPARE(f.readAll(), QByteArray("radar"));
     }
 };
 
