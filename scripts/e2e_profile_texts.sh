@@ -48,7 +48,7 @@ for size in ${E2E_SIZES:-1920x1080 1366x768}; do
             expect "status: Distance:2.50m"
             expect "flip button: Flip Profile"
             expect "label: Samples/Trace Before:"
-            expect "label: Traces Before Normalisation:"
+            expect "label: Traces between Marks:"
             expect "label: Normalisation Type:"
             expect "label: Start Trace:"
             expect "message: Anomaly coordinates exported; 1 anomaly without a position was left out!"
