@@ -4632,7 +4632,7 @@
     </message>
     <message>
         <source>归一化:</source>
-        <translation>Normalisation:</translation>
+        <translation>Normalisation</translation>
     </message>
     <message>
         <source>预览</source>
@@ -5479,7 +5479,7 @@
     </message>
     <message>
         <source>规范后道数:</source>
-        <translation>Traces After Normalisation:</translation>
+        <translation>Traces After Normalisation</translation>
     </message>
     <message>
         <source>标记间距离:</source>
