@@ -89,6 +89,12 @@ qint64 RadarHeader::scanCount(qint64 fileSize) const
     return (fileSize - Size) / traceBytes();
 }
 
+float RadarHeader::scanInter() const
+{
+    const float cm = f32(18) * float(i16(109));
+    return std::isfinite(cm) ? cm : 0.f;
+}
+
 void RadarHeader::setScanInter(float cm)
 {
     const qint16 scale = i16(109);

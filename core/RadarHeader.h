@@ -97,7 +97,9 @@ public:
     // Traces per second; 0 when the stored value is no usable rate.
     int scanSpeed() const;
     void setScanSpeed(float v) { setF32(10, v); }
-    float scanInter() const { return f32(18) * i16(109); }
+    // Trace interval in cm: the stored value times its multiplier; a value
+    // that is no finite number reads as 0 (unset), as a stored 0 does.
+    float scanInter() const;
     void setScanInter(float cm);
     qint16 scanInterScale() const { return i16(109); }
     void setScanInterScale(qint16 v) { setI16(109, v); }

@@ -143,7 +143,7 @@ void reportWritten(const QStringList &written, const QStringList &failed, const 
 // position (beyond the trace index, or at a record without a fix).
 QString positionsLeftOut(int count)
 {
-    return count > 0 ? GRDView::tr("%1个异常无位置，未导出！").arg(count) : QString();
+    return count > 0 ? GRDView::tr("%n个异常无位置，未导出！", nullptr, count) : QString();
 }
 
 // Saves the workbook; a failure is named to the user.
@@ -435,7 +435,7 @@ void GRDView::exportExcCoor(const QStringList &fileBaseNames)
         leftOut += ok ? without : 0;
     }
     reportWritten(written, failed, tr("导出异常坐标成功！"),
-                  leftOut > 0 ? tr("导出异常坐标完成，%1个异常无位置，未导出！").arg(leftOut) : QString(),
+                  leftOut > 0 ? tr("导出异常坐标完成，%n个异常无位置，未导出！", nullptr, leftOut) : QString(),
                   positionsLeftOut(leftOut));
 }
 
@@ -488,7 +488,7 @@ void GRDView::exportExcKml(const QStringList &fileBaseNames)
         leftOut += ok ? without : 0;
     }
     reportWritten(written, failed, tr("导出KML文件成功！"),
-                  leftOut > 0 ? tr("导出KML文件完成，%1个异常无位置，未导出！").arg(leftOut) : QString(),
+                  leftOut > 0 ? tr("导出KML文件完成，%n个异常无位置，未导出！", nullptr, leftOut) : QString(),
                   positionsLeftOut(leftOut));
 }
 

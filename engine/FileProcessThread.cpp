@@ -135,7 +135,7 @@ void FileProcessThread::endExport(bool failed)
     // Every failure is named (a long list is folded where it is shown).
     QStringList lines = m_exportMessages;
     if (failed)
-        lines << tr("导出未完成：本次写入的文件均已删除，原有文件未改动！");
+        lines << tr("导出未完成：本次写入的文件均已删除，导出文件夹中原有的文件未改动！");
     m_exportMessages.clear();
     if (!lines.isEmpty())
         emit showProcessAlarm(lines.join(QLatin1Char('\n')));

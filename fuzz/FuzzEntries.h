@@ -16,7 +16,8 @@ void initialise();
 // the adaptive one.
 void dataFile(const uint8_t *data, size_t size);
 // A data file through the adaptive-gain estimator (its fit costs the same on
-// every input, so it has a target of its own).
+// every input, so it has a target of its own, whose program shortens the
+// fit's search).
 void adaptiveGain(const uint8_t *data, size_t size);
 // The whole ".rst" of a channel, read as the document reads it and painted.
 void resultFile(const uint8_t *data, size_t size);

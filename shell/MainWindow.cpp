@@ -391,7 +391,7 @@ void MainWindow::createEditPage()
     }
     if (RibbonGroup *g = m_pageEdit->addGroup(tr("剖面处理"))) {
         m_dataActions << (m_actProfileCut = addRibbonButton(g, res("profile_cut.png"), tr("剖面截取"), true));
-        m_dataActions << (m_actProfileRev = addRibbonButton(g, res("profile_rev.png"), tr("剖面翻转"), true));
+        m_dataActions << (m_actProfileRev = addRibbonButton(g, res("profile_rev.png"), tr("剖面反转"), true));
     }
     if (RibbonGroup *g = m_pageEdit->addGroup(tr("数据规范"))) {
         m_dataActions << (m_actVerResample = addRibbonButton(g, res("ver_resample.png"), tr("垂直采样"), true));

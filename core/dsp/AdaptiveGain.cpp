@@ -3,6 +3,7 @@
 #include "RowBlock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -47,7 +48,19 @@ void fillUnitGain(double *gain, int n)
     std::fill(gain, gain + n, 1.0);
 }
 
+std::atomic<int> fitEvaluations{AdaptiveFitEvaluations};
+
 } // namespace
+
+int adaptiveFitEvaluations()
+{
+    return fitEvaluations.load(std::memory_order_relaxed);
+}
+
+void setAdaptiveFitEvaluations(int evaluations)
+{
+    fitEvaluations.store(std::max(5, evaluations), std::memory_order_relaxed);
+}
 
 double scaledNorm(const double *x, int n, int stride)
 {
@@ -328,7 +341,7 @@ bool gainFromMedianEnvelope(const double *median, int timeWindow, double *gain)
     const int rows = int(y.size());
     const double x0[4] = {0, 1, 2, 3};
     const SimplexResult best = minimizeSimplex(
-        [&](const double *p) { return fitResidualNorm(p, y.data(), ty.data(), rows); }, x0);
+        [&](const double *p) { return fitResidualNorm(p, y.data(), ty.data(), rows); }, x0, adaptiveFitEvaluations());
 
     std::vector<double> A(size_t(rows) * Rates);
     for (int k = 0; k < Rates; ++k)

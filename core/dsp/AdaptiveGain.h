@@ -25,6 +25,13 @@ void estimateAdaptiveGainBuffer(double *gain, const qint16 *traces, int m, int n
 // take no part. Returns false (gain 1 everywhere) when nothing could be fitted.
 bool fitEnvelopeGain(const double *D, int rows, int m, int timeWindow, double *gained, double *gain);
 
+// Objective evaluations the fit's search may spend: 6000, which it spends on
+// nearly every envelope, so the search costs the same on any input. The fuzz
+// programs lower it to try more inputs; everything else keeps the default.
+constexpr int AdaptiveFitEvaluations = 6000;
+int adaptiveFitEvaluations();
+void setAdaptiveFitEvaluations(int evaluations);
+
 // Steps of the fit after the envelopes: gain (512 values) from the median
 // envelope (512 values). Samples whose envelope is not positive and finite
 // take no part in the fit. Returns false (gain 1) when no sample is usable.

@@ -49,25 +49,47 @@ void fftPow2(cd *a, int n, bool inverse)
     }
 }
 
+// The chirp of a length and the transform of its conjugate, which depend on
+// the length alone: made once per length and thread, as every trace of a
+// block has the same length.
+struct BluesteinTables {
+    int n = 0;
+    std::vector<cd> chirp, kernel;
+};
+
+const BluesteinTables &bluesteinTables(int n, int m)
+{
+    thread_local BluesteinTables t;
+    if (t.n == n)
+        return t;
+    t.n = 0; // until the tables are whole
+    t.chirp.assign(n, cd());
+    t.kernel.assign(m, cd());
+    const long long period = 2LL * n;
+    for (int k = 0; k < n; ++k) {
+        const long long kk = (1LL * k * k) % period; // keeps the angle exact
+        t.chirp[k] = std::polar(1.0, -Pi * double(kk) / n);
+    }
+    t.kernel[0] = std::conj(t.chirp[0]);
+    for (int k = 1; k < n; ++k)
+        t.kernel[k] = t.kernel[m - k] = std::conj(t.chirp[k]);
+    fftPow2(t.kernel.data(), m, false);
+    t.n = n;
+    return t;
+}
+
 // Unscaled forward DFT of any length by the chirp-z (Bluestein) convolution.
 void fftBluestein(cd *a, int n)
 {
     const int m = nextPowerOfTwo(2 * n - 1);
-    std::vector<cd> chirp(n), x(m), y(m);
-    const long long period = 2LL * n;
-    for (int k = 0; k < n; ++k) {
-        const long long kk = (1LL * k * k) % period; // keeps the angle exact
-        chirp[k] = std::polar(1.0, -Pi * double(kk) / n);
-    }
+    const BluesteinTables &t = bluesteinTables(n, m);
+    const std::vector<cd> &chirp = t.chirp;
+    std::vector<cd> x(m);
     for (int k = 0; k < n; ++k)
         x[k] = a[k] * chirp[k];
-    y[0] = std::conj(chirp[0]);
-    for (int k = 1; k < n; ++k)
-        y[k] = y[m - k] = std::conj(chirp[k]);
     fftPow2(x.data(), m, false);
-    fftPow2(y.data(), m, false);
     for (int k = 0; k < m; ++k)
-        x[k] *= y[k];
+        x[k] *= t.kernel[k];
     fftPow2(x.data(), m, true);
     for (int k = 0; k < n; ++k)
         a[k] = chirp[k] * x[k] / double(m);

@@ -1309,17 +1309,26 @@
         <source>导出KML文件成功！</source>
         <translation>KML file exported!</translation>
     </message>
-    <message>
-        <source>导出异常坐标完成，%1个异常无位置，未导出！</source>
-        <translation>Anomaly coordinates exported; %1 anomalies without a position were left out!</translation>
+    <message numerus="yes">
+        <source>导出异常坐标完成，%n个异常无位置，未导出！</source>
+        <translation>
+            <numerusform>Anomaly coordinates exported; %n anomaly without a position was left out!</numerusform>
+            <numerusform>Anomaly coordinates exported; %n anomalies without a position were left out!</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>导出KML文件完成，%1个异常无位置，未导出！</source>
-        <translation>KML file exported; %1 anomalies without a position were left out!</translation>
+    <message numerus="yes">
+        <source>导出KML文件完成，%n个异常无位置，未导出！</source>
+        <translation>
+            <numerusform>KML file exported; %n anomaly without a position was left out!</numerusform>
+            <numerusform>KML file exported; %n anomalies without a position were left out!</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1个异常无位置，未导出！</source>
-        <translation>%1 anomalies without a position were left out!</translation>
+    <message numerus="yes">
+        <source>%n个异常无位置，未导出！</source>
+        <translation>
+            <numerusform>%n anomaly without a position was left out!</numerusform>
+            <numerusform>%n anomalies without a position were left out!</numerusform>
+        </translation>
     </message>
     <message>
         <source>失败！- 089</source>
@@ -1695,7 +1704,7 @@
     </message>
     <message>
         <source>标记个数小于2，不满足规范要求！</source>
-        <translation>Fewer than 2 marks: the normalisation cannot be made!</translation>
+        <translation>Fewer than 2 marks: normalisation is not possible!</translation>
     </message>
     <message>
         <source>失败！</source>
@@ -1830,8 +1839,8 @@
         <translation>! - 073</translation>
     </message>
     <message>
-        <source>导出未完成：本次写入的文件均已删除，原有文件未改动！</source>
-        <translation>Export not completed: the files written this time were removed, and the earlier files are unchanged!</translation>
+        <source>导出未完成：本次写入的文件均已删除，导出文件夹中原有的文件未改动！</source>
+        <translation>Export not completed: the files written this time were removed, and the earlier files in the export folder are unchanged!</translation>
     </message>
     <message>
         <source>创建文件夹</source>
@@ -2252,7 +2261,7 @@
         <translation>Cut Profile</translation>
     </message>
     <message>
-        <source>剖面翻转</source>
+        <source>剖面反转</source>
         <translation>Flip Profile</translation>
     </message>
     <message>
@@ -2569,7 +2578,7 @@
     </message>
     <message>
         <source>标记个数不满足分段规范要求！</source>
-        <translation>The number of marks does not meet the requirement of segment normalization!</translation>
+        <translation>The number of marks does not meet the requirement of segment normalisation!</translation>
     </message>
     <message>
         <source>打开项目文件</source>
@@ -4666,7 +4675,7 @@
     </message>
     <message>
         <source>归一化:</source>
-        <translation>Normalization</translation>
+        <translation>Normalisation</translation>
     </message>
     <message>
         <source>预览</source>
@@ -5436,7 +5445,7 @@
     </message>
     <message>
         <source>曲线宽度不小于屏幕上的道数%1，无法预览！- 058</source>
-        <translation>The curve width is not less than the %1 scans on screen; no preview! - 058</translation>
+        <translation>The curve width is not less than the %1 traces on screen; no preview! - 058</translation>
     </message>
 </context>
 <context>
@@ -5447,11 +5456,11 @@
     </message>
     <message>
         <source>原采样点数:</source>
-        <translation>Samples/Scan Before:</translation>
+        <translation>Samples/Trace Before:</translation>
     </message>
     <message>
         <source>新采样点数:</source>
-        <translation>Samples/Scan After:</translation>
+        <translation>Samples/Trace After:</translation>
     </message>
     <message>
         <source>点/道</source>
@@ -5474,15 +5483,15 @@
     <name>HorResampleDialog</name>
     <message>
         <source>抽道</source>
-        <translation>Extract Data</translation>
+        <translation>Remove Traces</translation>
     </message>
     <message>
         <source>插道</source>
-        <translation>Insert Data</translation>
+        <translation>Insert Traces</translation>
     </message>
     <message>
         <source>道数:</source>
-        <translation>Scans:</translation>
+        <translation>Traces:</translation>
     </message>
     <message>
         <source>确定</source>
@@ -5501,19 +5510,19 @@
     <name>ScansStdDialog</name>
     <message>
         <source>规范类型:</source>
-        <translation>Normalization Type:</translation>
+        <translation>Normalisation Type:</translation>
     </message>
     <message>
         <source>规范前道数:</source>
-        <translation>Scans Before Normalization:</translation>
+        <translation>Traces Before Normalisation:</translation>
     </message>
     <message>
         <source>道</source>
-        <translation>Scans</translation>
+        <translation>Traces</translation>
     </message>
     <message>
         <source>规范后道数:</source>
-        <translation>Scans After Normalization</translation>
+        <translation>Traces After Normalisation</translation>
     </message>
     <message>
         <source>标记间距离:</source>
@@ -5525,7 +5534,7 @@
     </message>
     <message>
         <source>标记间道数:</source>
-        <translation>Scans between Marks:</translation>
+        <translation>Traces between Marks:</translation>
     </message>
     <message>
         <source>确定</source>
@@ -5541,7 +5550,7 @@
     </message>
     <message>
         <source>总道数</source>
-        <translation>Total Scans</translation>
+        <translation>Total Traces</translation>
     </message>
     <message>
         <source>距离规范 - </source>
@@ -5553,15 +5562,15 @@
     </message>
     <message>
         <source>标记个数小于2，不满足规范要求！</source>
-        <translation>Fewer than 2 marks: the normalization requirement is not met!</translation>
+        <translation>Fewer than 2 marks: normalisation is not possible!</translation>
     </message>
     <message>
         <source>规范需插入道数过多！</source>
-        <translation>The normalization would insert too many scans!</translation>
+        <translation>Normalisation would insert too many traces!</translation>
     </message>
     <message>
         <source>规范需抽取道数过少！</source>
-        <translation>The normalization would leave too few scans!</translation>
+        <translation>Normalisation would keep too few traces!</translation>
     </message>
 </context>
 <context>
@@ -5572,7 +5581,7 @@
     </message>
     <message>
         <source>道/米</source>
-        <translation>Scans/Meter</translation>
+        <translation>Traces/Meter</translation>
     </message>
     <message>
         <source>标记间距:</source>
@@ -5596,7 +5605,7 @@
     </message>
     <message>
         <source>道数</source>
-        <translation>Scans</translation>
+        <translation>Traces</translation>
     </message>
     <message>
         <source>长度(m)</source>
@@ -5631,11 +5640,11 @@
     </message>
     <message>
         <source>起始道号:</source>
-        <translation>Start Scan Index:</translation>
+        <translation>Start Trace:</translation>
     </message>
     <message>
         <source>终止道号:</source>
-        <translation>Stop Scan Index:</translation>
+        <translation>End Trace:</translation>
     </message>
     <message>
         <source>确认</source>
@@ -5663,15 +5672,15 @@
     </message>
     <message>
         <source>起始道号不能等于终止道号!</source>
-        <translation>The start scan index cannot equal the stop scan index!</translation>
+        <translation>The start trace cannot equal the end trace!</translation>
     </message>
     <message>
         <source>终止道号超出通道%1的道数%2！</source>
-        <translation>The stop scan index exceeds the %2 scans of channel %1!</translation>
+        <translation>The end trace exceeds the %2 traces of channel %1!</translation>
     </message>
     <message>
         <source>不能删除全部道！</source>
-        <translation>Every scan cannot be deleted!</translation>
+        <translation>Not every trace can be deleted!</translation>
     </message>
 </context>
 <context>

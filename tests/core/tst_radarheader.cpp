@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 
 class TestRadarHeader : public QObject {
     Q_OBJECT
@@ -27,6 +28,35 @@ private slots:
         QCOMPARE(h.f32(26), 40.f);
         QCOMPARE(h.f32(18), 2.5f); // 5 cm / multiplier 2
         QCOMPARE(h.scanInter(), 5.f);
+    }
+
+    // The interval as stored (value and multiplier); what is no finite
+    // number is read as unset, as 0 is.
+    void scanInterReading_data()
+    {
+        QTest::addColumn<float>("stored");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<float>("cm");
+        const float inf = std::numeric_limits<float>::infinity();
+        QTest::newRow("value times multiplier") << 2.5f << 2 << 5.f;
+        QTest::newRow("negative multiplier") << 2.5f << -2 << -5.f;
+        QTest::newRow("zero") << 0.f << 1 << 0.f;
+        QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN() << 1 << 0.f;
+        QTest::newRow("NaN, no multiplier") << std::numeric_limits<float>::quiet_NaN() << 0 << 0.f;
+        QTest::newRow("infinite") << inf << 1 << 0.f;
+        QTest::newRow("minus infinite") << -inf << 3 << 0.f;
+        QTest::newRow("infinite, no multiplier") << inf << 0 << 0.f;
+        QTest::newRow("product overflows") << 3e38f << 2 << 0.f;
+    }
+    void scanInterReading()
+    {
+        QFETCH(float, stored);
+        QFETCH(int, scale);
+        QFETCH(float, cm);
+        RadarHeader h;
+        h.setF32(18, stored);
+        h.setScanInterScale(qint16(scale));
+        QCOMPARE(h.scanInter(), cm);
     }
 
     void scanCountIgnoresPartialTrace_data()

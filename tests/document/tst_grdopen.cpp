@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
+#include <limits>
 
 using namespace doctest;
 
@@ -49,12 +50,23 @@ private slots:
         QCOMPARE(doc->chanOfFile("D"), 3);
     }
 
+    // An interval that is unset, or no finite number, is taken for 5 cm.
+    void traceCountsAndSpacing_data()
+    {
+        QTest::addColumn<float>("interval");
+        QTest::newRow("zero") << 0.f;
+        QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN();
+        QTest::newRow("infinite") << std::numeric_limits<float>::infinity();
+        QTest::newRow("minus infinite") << -std::numeric_limits<float>::infinity();
+    }
     void traceCountsAndSpacing()
     {
+        QFETCH(float, interval);
         QTemporaryDir dir;
         ProfileWriter w(128, 10);
         w.partialTrailingBytes(200); // less than one scan of 256 bytes
-        w.header().setScanInter(0.f);
+        w.header().setScanInterScale(1);
+        w.header().setScanInter(interval);
         auto doc = openDoc(writeProfile(dir.path(), {"A"}, w));
         QCOMPARE(doc->scanCount(0), 10);
         QCOMPARE(doc->header(0)->scanInter(), 0.f);

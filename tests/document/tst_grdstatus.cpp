@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <limits>
 #include <QTest>
 #include <optional>
 
@@ -50,6 +51,9 @@ private slots:
         QTest::newRow("scans") << 7 << 2.f << 0 << 100 << "道号:51";
         QTest::newRow("distance") << 8 << 2.f << 0 << 100 << "距离:1.00m";
         QTest::newRow("distance, no interval") << 8 << 0.f << 0 << 100 << "距离:2.50m";
+        QTest::newRow("distance, NaN interval") << 8 << std::numeric_limits<float>::quiet_NaN() << 0 << 100 << "距离:2.50m";
+        QTest::newRow("distance, infinite interval") << 8 << std::numeric_limits<float>::infinity() << 0 << 100
+                                                     << "距离:2.50m";
         // The chainage the ruler gives: 200 traces over the range, whatever
         // the trace interval says.
         QTest::newRow("chainage up") << 9 << 2.f << 0 << 100 << "桩号:K1+025.13";

@@ -209,6 +209,29 @@ private slots:
         }
     }
 
+    // The search's evaluation budget is the one the fit spends: a smaller one
+    // stops the search earlier (another curve), and the default gives back
+    // the curve of the full search.
+    void fitSpendsItsBudget()
+    {
+        const int timeWindow = 60;
+        std::vector<double> median(N), full(N), brief(N), again(N);
+        for (int i = 0; i < N; ++i) {
+            const double t = (i + 1) * double(timeWindow) / N;
+            median[i] = std::pow(10.0, 2 + 1.5 * std::exp(-0.05 * t) + 0.3 * std::exp(-0.4 * t));
+        }
+        QCOMPARE(dsp::adaptiveFitEvaluations(), dsp::AdaptiveFitEvaluations);
+        QVERIFY(dsp::gainFromMedianEnvelope(median.data(), timeWindow, full.data()));
+        dsp::setAdaptiveFitEvaluations(20);
+        QVERIFY(dsp::gainFromMedianEnvelope(median.data(), timeWindow, brief.data()));
+        dsp::setAdaptiveFitEvaluations(dsp::AdaptiveFitEvaluations);
+        QVERIFY(dsp::gainFromMedianEnvelope(median.data(), timeWindow, again.data()));
+        QVERIFY(brief != full);
+        QVERIFY(again == full);
+        for (double g : brief)
+            QVERIFY(std::isfinite(g) && g > 0);
+    }
+
     void gainOfDecayingTraces()
     {
         const int T = 50, m = 26;

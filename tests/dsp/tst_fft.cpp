@@ -114,6 +114,10 @@ private slots:
         QTest::newRow("3") << 3;
         QTest::newRow("12") << 12;
         QTest::newRow("500") << 500;
+        // Two lengths transformed through the same power of two, one after
+        // the other.
+        QTest::newRow("600") << 600;
+        QTest::newRow("1000") << 1000;
         QTest::newRow("1536") << 1536;
         QTest::newRow("64") << 64;
     }

@@ -69,7 +69,7 @@ inline bool writeBytesTo(const QString &path, const QByteArray &bytes)
 
 inline QString u8(const char *s) { return QString::fromUtf8(s); }
 // What an export says last when it failed and kept none of its new files.
-inline QString exportDroppedText() { return u8("导出未完成：本次写入的文件均已删除，原有文件未改动！"); }
+inline QString exportDroppedText() { return u8("导出未完成：本次写入的文件均已删除，导出文件夹中原有的文件未改动！"); }
 // The one message of a failed export: its failures, one a line, then that
 // none of its new files was kept.
 inline QString exportFailedText(const QStringList &failures)

@@ -113,13 +113,14 @@ private slots:
         QVERIFY(!Form{&hr}.get<QRadioButton>("radioButton_extract")->isChecked());
         QCOMPARE(Form{&ss}.get<QDoubleSpinBox>("doubleSpinBox_markdis")->decimals(), 1);
 
-        // The English translation keeps the forms' odd entries.
+        // The English translation keeps the forms' odd entries (in the
+        // program's one spelling and one word for a trace).
         QTranslator en;
         QVERIFY(en.load(QStringLiteral(":/translations/mirdale_en")));
         QCOMPARE(en.translate("VelocityEstDialog", "点"), QString(" "));
         QCOMPARE(en.translate("VerResampleDialog", "点/道"), QString("  "));
         QVERIFY(en.translate("VelocityEstDialog", "m/ns").isEmpty());
-        QCOMPARE(en.translate("ScansStdDialog", "规范后道数:"), QString("Scans After Normalization"));
+        QCOMPARE(en.translate("ScansStdDialog", "规范后道数:"), QString("Traces After Normalisation"));
     }
 
     void storedStepsByteChecked()

@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(en.translate("HilbertTransformDialog", "变换类型:"), QString("Xform Type:"));
         QCOMPARE(en.translate("FilterDialog", "FIR滤波"), QString("FIR Filter"));
         QCOMPARE(en.translate("ZeroPointDialog", "点"), QString(" "));
-        QCOMPARE(en.translate("MathOpnDialog", "归一化:"), QString("Normalization"));
+        QCOMPARE(en.translate("MathOpnDialog", "归一化:"), QString("Normalisation"));
     }
 
     // The math, deconvolution, attribute, migration and cut dialogs confirm

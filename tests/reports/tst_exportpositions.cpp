@@ -3,6 +3,7 @@
 // for the CSV and KML, read back from the written files.
 #include <QSaveFile>
 #include "core/HeaderCheck.h"
+#include "support/EnglishInterface.h"
 #include "support/TestRegistry.h"
 #include "support/XlsxReader.h"
 
@@ -316,6 +317,42 @@ private slots:
         QCOMPARE(a.messages, QStringList{QStringLiteral("创建KML文件") + a.folder + QStringLiteral("/T-异常.kml失败！- 090\n")
                                          + headercheck::writeProblem(EISDIR) + QLatin1Char('\n') + QStringLiteral("已写入: ") + a.folder + QStringLiteral("/S-异常.kml\n")
                                          + QStringLiteral("3个异常无位置，未导出！")});
+    }
+
+    // The count of anomalies left out reads as English counts: one anomaly,
+    // three anomalies.
+    void leftOutCountInEnglish_data()
+    {
+        QTest::addColumn<int>("without");
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<QString>("kml");
+        QTest::newRow("one") << 1 << "Anomaly coordinates exported; 1 anomaly without a position was left out!"
+                             << "KML file exported; 1 anomaly without a position was left out!";
+        QTest::newRow("three") << 3 << "Anomaly coordinates exported; 3 anomalies without a position were left out!"
+                               << "KML file exported; 3 anomalies without a position were left out!";
+    }
+    void leftOutCountInEnglish()
+    {
+        QFETCH(int, without);
+        QFETCH(QString, csv);
+        QFETCH(QString, kml);
+        const QString dir = m_dir.filePath(QStringLiteral("english-%1").arg(without));
+        QDir().mkpath(dir);
+        const auto files = doctest::writeProfile(dir, {QStringLiteral("S")}, slab());
+        writeIdxFile(dir + QStringLiteral("/S.idx"), straightTrack(120)); // 200 traces, 120 records
+        auto doc = doctest::openDoc(files);
+        doc->appendExc(new Exception(QRectF(5, 50, 10, 30)), 0); // centre 10: a fix
+        for (int k = 0; k < without; ++k) // beyond the index
+            doc->appendExc(new Exception(QRectF(145 + 10 * k, 50, 10, 30)), 0);
+
+        English english;
+        QVERIFY(english.loaded);
+        Answers a;
+        a.saveFile = dir + QStringLiteral("/pos.csv");
+        doc->exportExcCoor({QStringLiteral("S")});
+        a.saveFile = dir + QStringLiteral("/pos.kml");
+        doc->exportExcKml({QStringLiteral("S")});
+        QCOMPARE(a.messages, (QStringList{csv, kml}));
     }
 
     // Nothing to write: said so before any dialog, and no file, no success.

@@ -79,7 +79,7 @@ const Row kRows[] = {
     {"数据编辑", "编辑标记", "标记信息", BoundDialog},
     {"数据编辑", "编辑标记", "手动打标", ManualMark},
     {"数据编辑", "剖面处理", "剖面截取", BoundDialog},
-    {"数据编辑", "剖面处理", "剖面翻转", BoundDialog},
+    {"数据编辑", "剖面处理", "剖面反转", BoundDialog},
     {"数据编辑", "数据规范", "垂直采样", BoundDialog},
     {"数据编辑", "数据规范", "水平采样", BoundDialog},
     {"数据编辑", "数据规范", "距离规范", BoundDialog},

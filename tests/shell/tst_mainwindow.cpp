@@ -86,7 +86,7 @@ private slots:
         row("数据编辑", "编辑标记", "标记信息", "large", false);
         row("数据编辑", "编辑标记", "手动打标", "large", false, "", unchecked);
         row("数据编辑", "剖面处理", "剖面截取", "large", false);
-        row("数据编辑", "剖面处理", "剖面翻转", "large", false);
+        row("数据编辑", "剖面处理", "剖面反转", "large", false);
         for (const char *t : {"垂直采样", "水平采样", "距离规范", "分段规范"})
             row("数据编辑", "数据规范", t, "large", false);
         row("数据处理", "一键处理", "一键处理", "large", false);

@@ -28,7 +28,7 @@ private slots:
         QStringList text;
         for (int i = 1; i < lines; ++i)
             text << QStringLiteral("创建CSV文件/ro/m-%1.csv失败！- 088").arg(i);
-        text << QString::fromUtf8("导出未完成：本次写入的文件均已删除，原有文件未改动！");
+        text << QString::fromUtf8("导出未完成：本次写入的文件均已删除，导出文件夹中原有的文件未改动！");
         const QString whole = text.join('\n');
         QString details = "stale";
         const QString shown = prompt::foldedText(whole, &details);

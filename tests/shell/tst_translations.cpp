@@ -319,6 +319,9 @@ private slots:
         QMap<QString, QString> ribbon;
         for (const Entry &e : contexts.value(QStringLiteral("MainWindow")))
             ribbon.insert(e.source, e.translation);
+        // The flip button reads "剖面反转"; its step and dialog say "剖面翻转".
+        QVERIFY(ribbon.contains(QStringLiteral("剖面反转")));
+        ribbon.insert(QStringLiteral("剖面翻转"), ribbon.value(QStringLiteral("剖面反转")));
         QMap<QString, QString> steps; // the ribbon's names of the steps the lists and history name
         for (const char *context : {"StepNameTable", "ProcessMethodDialog"})
             for (const Entry &e : contexts.value(QLatin1String(context)))
@@ -350,6 +353,32 @@ private slots:
             }
         QVERIFY(titles >= 12);
         QVERIFY2(differ.isEmpty(), qPrintable(differ.join('\n')));
+    }
+
+    // One English word for each term of the Chinese texts: 道 is a trace
+    // ("scan" stays for 扫描, scanning), and normalisation is spelt the
+    // British way, as the rest of the English.
+    void oneWordPerTerm()
+    {
+        const QString src = qEnvironmentVariable("MIRDALE_SOURCE_DIR");
+        if (src.isEmpty())
+            QSKIP("MIRDALE_SOURCE_DIR not set");
+        QString error;
+        const Contexts contexts = readTs(src + "/resources/translations/mirdale_en.ts", &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        static const QRegularExpression scan(QStringLiteral("\\bscans?\\b"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression american(QStringLiteral("normaliz"), QRegularExpression::CaseInsensitiveOption);
+        QStringList found;
+        int traces = 0;
+        for (auto it = contexts.begin(); it != contexts.end(); ++it)
+            for (const Entry &e : it.value()) {
+                const bool scanning = e.source.contains(QStringLiteral("扫描"));
+                if ((e.translation.contains(scan) && !scanning) || e.translation.contains(american))
+                    found << QStringLiteral("%1: %2 -> %3").arg(it.key(), e.source, e.translation.trimmed());
+                traces += e.translation.contains(QLatin1String("trace"), Qt::CaseInsensitive) ? 1 : 0;
+            }
+        QVERIFY(traces > 40); // the file was read
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
 
     // Every failure message of one kind reads the same in English, whichever
