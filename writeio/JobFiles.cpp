@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace jobfiles {
@@ -82,6 +83,8 @@ bool removeEarlierOutputs(const QString &folder, const QRegularExpression &own, 
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &e : entries) {
+        if (isPutOff(e.absoluteFilePath()))
+            continue; // a working file of ours whose removal was put off
         if (e.isFile() && !e.isSymLink() && own.match(e.fileName()).hasMatch()) {
             if (!keep.contains(e.fileName()))
                 writeio::unlink(e.filePath());
@@ -378,6 +381,12 @@ bool removeFile(const QString &path, QString *reason)
     return false;
 }
 
+bool isPutOff(const QString &path)
+{
+    QMutexLocker lock(&g_putOff.lock);
+    return g_putOff.paths.contains(QFileInfo(path).absoluteFilePath()) || g_putOff.paths.contains(path);
+}
+
 bool removeEmptyFolder(const QString &folder)
 {
     return !folder.isEmpty() && writeio::rmdir(folder) == 0;
@@ -583,11 +592,20 @@ CopyResult WorkingFile::place(Place how, QString *reason)
             why = headercheck::writeProblem(EISDIR);
         } else if (!(why = writeio::protectedProblem(m_path)).isEmpty()) {
             // protected meanwhile
-        } else if (replaceFile(m_file.fileName(), m_path)) {
-            r = CopyResult::Copied;
-            writeio::syncFolder(QFileInfo(m_path).absolutePath());
         } else {
-            why = headercheck::writeProblem(errno ? errno : EIO);
+            struct stat st;
+            const bool earlier = ::lstat(QFile::encodeName(m_path).constData(), &st) == 0;
+            if (!replaceFile(m_file.fileName(), m_path)) {
+                why = headercheck::writeProblem(errno ? errno : EIO);
+            } else if (writeio::syncFolder(QFileInfo(m_path).absolutePath(), &why)) {
+                r = CopyResult::Copied;
+            } else if (earlier) {
+                // The earlier file is gone with the rename and cannot be
+                // given back: the new one, whole and synced, stays.
+                r = CopyResult::Copied;
+            } else if (moveNew(m_path, m_file.fileName()) != MoveResult::Moved) {
+                r = CopyResult::Copied; // it stays whole under its name
+            }
         }
     }
     if (r == CopyResult::Copied) {

@@ -34,6 +34,8 @@ bool removeWorkingFile(const QString &path);
 // Tries again the removals removeWorkingFile put off; main runs it as the
 // program ends.
 void removePutOff();
+// Whether path is a working file whose removal was put off.
+bool isPutOff(const QString &path);
 
 // Removes a file the program made under its final name (an output of a run
 // that did not complete, a preview, a picture made again). False, with

@@ -1,6 +1,7 @@
 #include "Leftovers.h"
 #include "JobFiles.h"
 #include "SettingsFile.h"
+#include "WriteIO.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,7 +60,7 @@ int removeMadeFolders(jobfiles::SettingsFile &journal)
             if (!fi.isAbsolute() || fi.isSymLink() || !fi.isDir())
                 continue;
             removed += removeIn(folder);
-            if (isEmptyFolder(folder) && QDir().rmdir(folder))
+            if (isEmptyFolder(folder) && writeio::rmdir(folder) == 0)
                 ++removed;
         }
         journal.remove(writer);
@@ -185,7 +186,7 @@ int removePictureFolders(const QString &root)
             continue;
         const qint64 pid = m.captured(1).toLongLong();
         const bool stale = pid == self ? !jobfiles::isHeld(d.absoluteFilePath()) : jobfiles::processGone(pid);
-        if (stale && QDir(d.absoluteFilePath()).removeRecursively())
+        if (stale && writeio::removeTree(d.absoluteFilePath()) == 0)
             ++removed;
     }
     return removed;

@@ -1,55 +1,20 @@
 #include "MadeFolders.h"
 #include "Leftovers.h"
+#include "WriteIO.h"
 #include "core/HeaderCheck.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace jobfiles {
 
-namespace {
-// Why path cannot be made: the system's error of the first level that does
-// not exist and cannot be made now.
-QString folderProblem(const QString &path)
-{
-    QStringList missing;
-    for (QString dir = QDir::cleanPath(QFileInfo(path).absoluteFilePath()); !QFileInfo(dir).isDir();) {
-        missing.prepend(dir);
-        const QString parent = QFileInfo(dir).path();
-        if (parent == dir)
-            break;
-        dir = parent;
-    }
-    int error = ENOTDIR;
-    QStringList made; // only to see why: removed again
-    for (const QString &dir : qAsConst(missing)) {
-        if (QFileInfo::exists(dir)) { // a file in a folder's place
-            error = ENOTDIR;
-            break;
-        }
-        if (::mkdir(QFile::encodeName(dir).constData(), 0777) != 0) {
-            error = errno;
-            break;
-        }
-        made.prepend(dir);
-    }
-    for (const QString &dir : qAsConst(made))
-        ::rmdir(QFile::encodeName(dir).constData());
-    return headercheck::writeProblem(error);
-}
-} // namespace
-
 bool makeFolder(const QString &path, QString *reason)
 {
-    if (!path.isEmpty() && QDir().mkpath(path) && QFileInfo(path).isDir())
-        return true;
-    if (reason)
-        *reason = path.isEmpty() ? headercheck::writeProblem(ENOENT) : folderProblem(path);
-    return false;
+    const int err = writeio::makePath(path);
+    if (err && reason)
+        *reason = headercheck::writeProblem(err);
+    return err == 0;
 }
 
 MadeFolders::~MadeFolders()
@@ -66,7 +31,8 @@ bool MadeFolders::make(const QString &path, QString *reason)
     }
     // The levels missing now, the deepest first.
     QStringList missing;
-    for (QString dir = QDir::cleanPath(QFileInfo(path).absoluteFilePath()); !QFileInfo::exists(dir);) {
+    for (QString dir = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+         !QFileInfo::exists(dir) && !QFileInfo(dir).isSymLink();) {
         missing << dir;
         const QString parent = QFileInfo(dir).path();
         if (parent == dir)
@@ -75,24 +41,17 @@ bool MadeFolders::make(const QString &path, QString *reason)
     }
     // Noted before they are made: a kill right after leaves none unnoted.
     leftovers::noteMadeFolders(missing);
-    const bool ok = QDir().mkpath(path);
-    // Only the levels that exist now were made here (a failed mkpath may
-    // have made some of them).
     QStringList made;
-    for (const QString &dir : qAsConst(missing))
-        if (QFileInfo(dir).isDir())
-            made << dir;
+    const int err = writeio::makePath(path, &made);
     QStringList notMade;
     for (const QString &dir : qAsConst(missing))
         if (!made.contains(dir))
             notMade << dir;
     leftovers::forgetMadeFolders(notMade);
     m_made = made + m_made;
-    if (ok && QFileInfo(path).isDir())
-        return true;
-    if (reason)
-        *reason = folderProblem(path);
-    return false;
+    if (err && reason)
+        *reason = headercheck::writeProblem(err);
+    return err == 0;
 }
 
 void MadeFolders::keep()
@@ -103,9 +62,18 @@ void MadeFolders::keep()
 
 void MadeFolders::removeEmpty()
 {
-    for (const QString &dir : qAsConst(m_made))
-        QDir().rmdir(dir); // only while empty
-    leftovers::forgetMadeFolders(m_made);
+    // Only while empty: what is in a made folder keeps it. A folder that is
+    // empty and could not be removed stays noted, for the next start-up.
+    QStringList done;
+    for (const QString &dir : qAsConst(m_made)) {
+        const QFileInfo fi(dir);
+        if (!fi.isDir() || fi.isSymLink()
+            || !QDir(dir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            done << dir; // gone, or kept by what is in it
+        else if (writeio::rmdir(dir) == 0 || errno == ENOENT || errno == ENOTEMPTY || errno == EEXIST)
+            done << dir;
+    }
+    leftovers::forgetMadeFolders(done);
     m_made.clear();
 }
 

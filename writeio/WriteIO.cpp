@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <climits>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -22,9 +23,18 @@ Fault g_fault;
 std::atomic<bool> g_armed{false};
 std::atomic<bool> g_met{false};
 std::atomic<bool> g_shortPending{false};
+MetCall g_metCall;
+// While a fault is set: the folder in which this thread's last rename put a
+// file over an earlier one (empty when its last rename made a new name).
+thread_local QString t_replacedIn;
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
 
 // Counts the call; true (errno set) when it is the one to fail.
-bool failNow(Call call, bool *shortWrite = nullptr)
+bool failNow(Call call, bool *shortWrite = nullptr, const QString &path = QString(), bool folder = false)
 {
     const int n = ++g_counts[int(call)];
     if (!g_armed.load())
@@ -37,6 +47,8 @@ bool failNow(Call call, bool *shortWrite = nullptr)
     if (g_fault.call != call || n != g_fault.nth)
         return false;
     g_met = true;
+    g_metCall = MetCall{call, path, folder,
+                        folder && !t_replacedIn.isEmpty() && QDir::cleanPath(path) == t_replacedIn};
     if (shortWrite && g_fault.shortWrite) {
         *shortWrite = true;
         g_shortPending = true;
@@ -46,9 +58,15 @@ bool failNow(Call call, bool *shortWrite = nullptr)
     return true;
 }
 
-QByteArray native(const QString &path)
+// Notes, while a fault is set, whether a rename to to replaces a file.
+void noteRenameTo(const QString &to, bool mayReplace)
 {
-    return QFile::encodeName(path);
+    if (!g_armed.load())
+        return;
+    struct stat st;
+    t_replacedIn = mayReplace && ::lstat(native(to).constData(), &st) == 0 && !S_ISDIR(st.st_mode)
+                       ? QDir::cleanPath(QFileInfo(to).absolutePath())
+                       : QString();
 }
 } // namespace
 
@@ -59,8 +77,10 @@ void setFault(const Fault &fault)
         c = 0;
     g_fault = fault;
     g_met = false;
+    g_metCall = MetCall();
     g_shortPending = false;
     g_armed = fault.nth > 0;
+    t_replacedIn.clear();
 }
 
 void clearFault()
@@ -76,6 +96,12 @@ int calls(Call call)
 bool faultMet()
 {
     return g_met.load();
+}
+
+MetCall metCall()
+{
+    std::lock_guard<std::mutex> lock(g_faultLock);
+    return g_metCall;
 }
 
 qint64 write(int fd, const char *data, qint64 n)
@@ -104,22 +130,33 @@ qint64 pwrite(int fd, const char *data, qint64 n, qint64 offset)
 
 int fsync(int fd)
 {
-    if (failNow(Call::Sync))
+    // The file's name, for metCall(), only while a fault is set.
+    QString path;
+    if (g_armed.load()) {
+        char name[PATH_MAX];
+        const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), name,
+                                     sizeof name - 1);
+        if (n > 0)
+            path = QFile::decodeName(QByteArray(name, int(n)));
+    }
+    if (failNow(Call::Sync, nullptr, path))
         return -1;
     return ::fsync(fd);
 }
 
 int rename(const QString &from, const QString &to)
 {
-    if (failNow(Call::Rename))
+    if (failNow(Call::Rename, nullptr, to))
         return -1;
+    noteRenameTo(to, true);
     return std::rename(native(from).constData(), native(to).constData());
 }
 
 int renameNoReplace(const QString &from, const QString &to)
 {
-    if (failNow(Call::Rename))
+    if (failNow(Call::Rename, nullptr, to))
         return -1;
+    noteRenameTo(to, false);
 #ifdef RENAME_NOREPLACE
     return ::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(), RENAME_NOREPLACE);
 #else
@@ -130,30 +167,89 @@ int renameNoReplace(const QString &from, const QString &to)
 
 int link(const QString &from, const QString &to)
 {
-    if (failNow(Call::Rename))
+    if (failNow(Call::Rename, nullptr, to))
         return -1;
+    noteRenameTo(to, false);
     return ::link(native(from).constData(), native(to).constData());
 }
 
 int unlink(const QString &path)
 {
-    if (failNow(Call::Remove))
+    if (failNow(Call::Remove, nullptr, path))
         return -1;
     return ::unlink(native(path).constData());
 }
 
 int mkdir(const QString &path)
 {
-    if (failNow(Call::MakeFolder))
+    if (failNow(Call::MakeFolder, nullptr, path))
         return -1;
     return ::mkdir(native(path).constData(), 0777);
 }
 
 int rmdir(const QString &path)
 {
-    if (failNow(Call::Remove))
+    if (failNow(Call::Remove, nullptr, path))
         return -1;
     return ::rmdir(native(path).constData());
+}
+
+int makePath(const QString &path, QStringList *made)
+{
+    if (path.isEmpty())
+        return ENOENT;
+    // The levels missing now, the shallowest first.
+    QStringList missing;
+    QString dir = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (;;) {
+        struct stat st;
+        if (::stat(native(dir).constData(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode))
+                return ENOTDIR; // a file in a folder's place
+            break;
+        }
+        if (errno != ENOENT)
+            return errno;
+        missing.prepend(dir);
+        const QString parent = QFileInfo(dir).path();
+        if (parent == dir)
+            break;
+        dir = parent;
+    }
+    for (const QString &level : qAsConst(missing)) {
+        if (mkdir(level) == 0) {
+            if (made)
+                made->prepend(level);
+            continue;
+        }
+        const int err = errno ? errno : EIO;
+        struct stat st;
+        // Made by someone else meanwhile: not ours, but there.
+        if (err == EEXIST && ::stat(native(level).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            continue;
+        return err == EEXIST ? ENOTDIR : err;
+    }
+    return 0;
+}
+
+int removeTree(const QString &path)
+{
+    struct stat st;
+    if (::lstat(native(path).constData(), &st) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (!S_ISDIR(st.st_mode))
+        return unlink(path) == 0 || errno == ENOENT ? 0 : (errno ? errno : EIO);
+    int first = 0;
+    const QStringList names =
+        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        const int err = removeTree(path + QLatin1Char('/') + name);
+        if (err && !first)
+            first = err;
+    }
+    if (rmdir(path) != 0 && errno != ENOENT && !first)
+        first = errno ? errno : EIO;
+    return first;
 }
 
 namespace {
@@ -210,7 +306,9 @@ bool syncFolder(const QString &folder, QString *reason)
     if (fd < 0)
         return true; // a folder that cannot be opened for reading has nothing of ours to sync
     int err = 0;
-    if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
+    if (failNow(Call::Sync, nullptr, QDir::cleanPath(QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder).absoluteFilePath()), true))
+        err = errno;
+    else if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
         err = errno;
     ::close(fd);
     if (err && reason)

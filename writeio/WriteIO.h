@@ -5,6 +5,7 @@
 // failure of any one of them is handled in one place, and a test can make
 // the Nth call of a kind fail (setFault) the way SQLite's I/O tests do.
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -25,6 +26,17 @@ int link(const QString &from, const QString &to);
 int unlink(const QString &path);
 int mkdir(const QString &path);
 int rmdir(const QString &path);
+
+// Makes path with its missing parents, one mkdir a level, the shallowest
+// first. 0 when path is a folder now, else the errno of the call that failed
+// (ENOTDIR where a file stands in a level's place). made, when given, gets
+// the levels made here, the deepest first; a level another process made
+// meanwhile is not among them.
+int makePath(const QString &path, QStringList *made = nullptr);
+// Removes a folder and everything in it (links as links, never what they
+// name). 0 when it is gone, else the errno of the first call that failed;
+// the removal goes on past a failure so that as little as can be stays.
+int removeTree(const QString &path);
 
 // Writes all n bytes, writing on after a short write (which then fails with
 // the system's reason). 0 when whole, else the errno of the failure (ENOSPC
@@ -67,5 +79,16 @@ void clearFault();
 int calls(Call call);
 // Whether the fault set has been met.
 bool faultMet();
+// The call the fault met: its kind, its path where it has one (not for a
+// file's sync), whether it synced a folder, and whether that folder sync
+// came right after a rename of the same thread put a file over an earlier
+// one in that folder.
+struct MetCall {
+    Call call = Call::Count;
+    QString path;
+    bool folder = false;
+    bool afterReplace = false;
+};
+MetCall metCall();
 
 } // namespace writeio

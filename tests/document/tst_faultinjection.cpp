@@ -11,6 +11,7 @@
 
 #include <QPushButton>
 
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace doctest;
@@ -93,7 +94,20 @@ private slots:
         QFETCH(QString, command);
         faultrun::Command cmd;
         cmd.setup = makeProfile;
-        cmd.names = QStringList{"A.", "B.", "pos.", "pic."};
+        cmd.names = QStringList{"A.", "B.", "pos.", "pic.", QString::fromUtf8("P-图形图像")};
+        // The document's map writes its joined tiles into the program's cache.
+        const QString mapCache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/MapTile/";
+        cmd.excused.push_back({"the map's joined picture in the program's cache, not a user's file: a failed write "
+                               "leaves the earlier picture or none, and the next join makes it again",
+                               [mapCache](const writeio::MetCall &m) { return m.path.startsWith(mapCache); }});
+        // The folder a picture's save dialog opens in.
+        cmd.excused.push_back({"the empty folder made only so that the picture's save dialog opens in it: when "
+                               "its removal fails it stays empty where the profile's pictures go by default; the "
+                               "picture is where the user chose",
+                               [](const writeio::MetCall &m) {
+                                   return m.call == writeio::Call::Remove && m.path.endsWith(QString::fromUtf8("/P-图形图像"));
+                               },
+                               QStringList{QString::fromUtf8("P-图形图像")}});
         using Action = std::function<void(GRDView *, Answers &, const QString &root)>;
         Action action;
         if (command == "results") {

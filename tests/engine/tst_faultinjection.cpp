@@ -13,8 +13,8 @@
 
 #include <QtTest>
 
-// Every writing job of the engine, with each of its writes, syncs and renames
-// failed in turn (support/FaultRun.h): a file under its final name is the
+// Every writing job of the engine, with each of its writes, syncs, renames,
+// removals and new folders failed in turn (support/FaultRun.h): a file under its final name is the
 // whole new file, or the earlier one is untouched, and a failure is told
 // once with the file and its reason.
 namespace {
@@ -110,7 +110,7 @@ private slots:
                 t.setProjectDescription(u8("隧道衬砌检测"));
                 return alarmsOf(t);
             };
-            cmd.names = QStringList{"line.prj", "a.grd", "b.grd"};
+            cmd.names = QStringList{"line.prj", "a.grd", "b.grd", "/w/line"}; // the folders too
         } else if (command == "import") {
             cmd.setup = [](const QString &root) {
                 makeProfile(root + "/src/a.grd", 20);
@@ -226,7 +226,7 @@ private slots:
                 }
                 return alarmsOf(t);
             };
-            cmd.names = QStringList{"a.grd", "b.grd", "a-B00", "b-B00", ".idx"};
+            cmd.names = QStringList{"a.grd", "b.grd", "a-B00", "b-B00", ".idx", u8("line/批量处理")};
             // An output whose history or index could not be saved stays, told (074, 054).
             cmd.partsMayStay = true;
         } else if (command == "workbook") {

@@ -131,6 +131,7 @@ private slots:
         QTest::newRow("output sync") << "sync";
         QTest::newRow("folder sync") << "folder";
         QTest::newRow("rename") << "rename";
+        QTest::newRow("batch folder") << "folder made";
     }
     void batchOutputFault()
     {
@@ -150,6 +151,8 @@ private slots:
             fault = {writeio::Call::Sync, counts.syncs + 1, EIO, false};
         else if (what == "rename")
             fault = {writeio::Call::Rename, counts.renames + 1, EACCES, false};
+        else if (what == "folder made")
+            fault = {writeio::Call::MakeFolder, 1, ENOSPC, false};
         writeio::setFault(fault);
         const JobRecord r = runBatch(src, 2, [&](const ProgressEvent &e) {
             // The second step's first write of traces (its output's header is the first write).
@@ -162,9 +165,12 @@ private slots:
         const QString expected = what == "write"
             ? u8("批量处理数据文件") + src + u8("失败！- 084\n创建数据文件") + output + u8("失败！- 001\n")
                 + headercheck::writeProblem(ENOSPC)
+            : what == "folder made"
+            ? u8("创建批量处理文件夹") + folder + u8("失败！- 080\n") + headercheck::writeProblem(ENOSPC)
             : u8("创建数据文件") + output + u8("失败！- 002\n") + headercheck::writeProblem(fault.error);
         QCOMPARE(r.log.alarms, QStringList{expected});
         QCOMPARE(entriesOf(folder), QStringList());
+        QVERIFY(!QFileInfo::exists(folder)); // made by the run, and gone with it
         QVERIFY(!outputInProgress(output));
     }
 

@@ -93,12 +93,15 @@ private slots:
             QTest::newRow("sync EIO" + e) << int(writeio::Call::Sync) << EIO << false << earlier;
             QTest::newRow("rename EIO" + e) << int(writeio::Call::Rename) << EIO << false << earlier;
             QTest::newRow("rename ENOSPC" + e) << int(writeio::Call::Rename) << ENOSPC << false << earlier;
+            QTest::newRow("remove EIO" + e) << int(writeio::Call::Remove) << EIO << false << earlier;
         }
     }
     // Each run fails the Nth call of a kind, for every N until the save
     // completes: either the new file is whole under its name, or the earlier
     // one is byte for byte as it was; no working file stays; a failure has a
-    // reason.
+    // reason. A failed sync, rename or removal is never passed over, but for
+    // the folder's sync after the new file replaced the earlier one (the
+    // earlier file is gone with the rename: the new one stays).
     void everyCallFailedInTurn()
     {
         QFETCH(int, call);
@@ -119,6 +122,7 @@ private slots:
             QString why;
             const auto r = jobfiles::writeFile(target, [&](QIODevice *dev) { return writePieces(dev, fresh); }, &why);
             const bool met = writeio::faultMet();
+            const writeio::MetCall m = writeio::metCall();
             writeio::clearFault();
             QStringList after = entries(dir.path());
             if (r == jobfiles::CopyResult::Copied) {
@@ -126,6 +130,12 @@ private slots:
                 QCOMPARE(after, QStringList{"out.csv"});
                 if (!met)
                     return; // every call of the kind was failed once
+                if (call != int(writeio::Call::Write)) {
+                    QVERIFY2(earlier && m.call == writeio::Call::Sync && m.folder && m.afterReplace,
+                             qPrintable(QStringLiteral("call %1 (%2) failed and the save counted as done")
+                                            .arg(n)
+                                            .arg(m.folder ? "the folder's sync" : m.path)));
+                }
             } else {
                 QVERIFY2(met, qPrintable(QStringLiteral("failed at %1 without a fault: %2").arg(n).arg(why)));
                 QVERIFY2(!why.isEmpty(), qPrintable(QStringLiteral("no reason at call %1").arg(n)));

@@ -1,8 +1,14 @@
 #pragma once
-// Runs a command that writes once for each of its writes, syncs and renames,
-// with that one call failing (writeio's seam; the way SQLite's I/O tests fail
-// the Nth call), and checks what is left. Each run ends one of two ways:
-//  - completed: the folder is as after the unfaulted run;
+// Runs a command that writes once for each of its writes, syncs, renames,
+// removals and new folders, with that one call failing (writeio's seam; the
+// way SQLite's I/O tests fail the Nth call), and checks what is left. Each
+// run ends one of these ways:
+//  - completed: the folder is as after the unfaulted run, with its messages;
+//    a met sync, rename, removal or new-folder fault may not end so, except
+//    where a table of excused calls says why (excusedEverywhere() and the
+//    command's own);
+//  - told: the folder is as after the unfaulted run, and one message more
+//    names one of the user's files with the reason;
 //  - refused: every earlier file is byte for byte as before, nothing the
 //    command made is left (no working file, no folder), and one message
 //    names one of the user's files with its reason on a line of its own.
@@ -13,6 +19,7 @@
 // Every run starts from the same fixture in the same folder, so that paths
 // written into files and messages are alike.
 #include "XlsxReader.h"
+#include "writeio/JobFiles.h"
 #include "writeio/WriteIO.h"
 
 #include <QCryptographicHash>
@@ -21,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -34,15 +42,35 @@ namespace faultrun {
 // hash of the bytes (the modification stamp of data headers left out).
 using State = QMap<QString, QString>;
 
+// The names and contents of a package's parts, in the package's order,
+// without the document properties (which may carry times); empty when it
+// cannot be read.
+inline QByteArray packageParts(const QString &path)
+{
+    QProcess names, contents;
+    names.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path});
+    contents.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("-x"), QStringLiteral("docProps/*")});
+    const auto done = [](QProcess &p) {
+        return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    const bool ok = done(names) && done(contents);
+    return ok ? names.readAllStandardOutput() + contents.readAllStandardOutput() : QByteArray();
+}
+
 inline QByteArray normalised(const QString &path, QByteArray bytes)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    // Packages carry the time they were made: their contents count.
-    if ((suffix == "xlsx" || suffix == "docx") && bytes.startsWith("PK")) {
+    // Packages carry the time each part was made (to two seconds): their
+    // contents count, never their bytes.
+    if (suffix == "xlsx" && bytes.startsWith("PK")) {
         XlsxReader r;
         if (r.load(path))
-            return r.part("xl/worksheets/sheet1.xml") + r.part("xl/sharedStrings.xml") + r.part("xl/styles.xml")
-                   + r.part("word/document.xml");
+            return r.part("xl/worksheets/sheet1.xml") + r.part("xl/sharedStrings.xml") + r.part("xl/styles.xml");
+    }
+    if (suffix == "docx" && bytes.startsWith("PK")) {
+        const QByteArray parts = packageParts(path);
+        if (!parts.isEmpty())
+            return "package:" + parts;
     }
     if ((suffix == "grd" || suffix == "eic" || suffix == "prj") && bytes.size() >= 40)
         bytes.replace(36, 4, QByteArray(4, '\0'));
@@ -75,6 +103,47 @@ inline State stateOf(const QString &root)
     return s;
 }
 
+// A met sync, rename, removal or new-folder fault must end refused or told.
+// These are the runs that may complete as if no fault was met, each with why.
+struct Excused {
+    const char *why;
+    std::function<bool(const writeio::MetCall &)> covers;
+    // Entries (relative to the root) the run may leave beyond the unfaulted
+    // run's when the call is excused.
+    QStringList mayStay = {};
+};
+
+inline bool isWorkingFile(const QString &path)
+{
+    return !path.isEmpty() && !jobfiles::writerTemporaryTarget(QFileInfo(path).fileName()).isEmpty();
+}
+
+inline const std::vector<Excused> &excusedEverywhere()
+{
+    static const std::vector<Excused> list{
+        {"a folder sync after a file replaced an earlier one: the rename cannot be taken back (the earlier "
+         "file is gone with it), and the new file, whole and synced, is the user's file now",
+         [](const writeio::MetCall &m) { return m.call == writeio::Call::Sync && m.folder && m.afterReplace; }},
+        {"the removal of a working file of ours: the file is emptied at once and removed again when the "
+         "program ends (removePutOff), so the user's files are as after the whole run",
+         [](const writeio::MetCall &m) {
+             return m.call == writeio::Call::Remove && isWorkingFile(m.path);
+         }},
+        {"the second name kept of an earlier file while a set of files replaces it: only needed to put it "
+         "back should a later file of the set fail; without it the set goes on as on a file system without "
+         "hard links, and such a later failure names the file not put back",
+         [](const writeio::MetCall &m) { return m.call == writeio::Call::Rename && isWorkingFile(m.path); }},
+    };
+    return list;
+}
+
+// Calls whose failure a writer must not pass over in silence.
+inline bool mustShow(writeio::Call call)
+{
+    return call == writeio::Call::Sync || call == writeio::Call::Rename || call == writeio::Call::Remove
+           || call == writeio::Call::MakeFolder;
+}
+
 struct Command {
     // Makes the fixture in root (an empty folder).
     std::function<void(const QString &root)> setup;
@@ -88,6 +157,8 @@ struct Command {
     // made read-only, it is refused; reached through a link, the file the
     // link names gets the new contents and the link stays.
     QString target;
+    // Calls this command may pass over when met, each with why.
+    std::vector<Excused> excused;
 };
 
 struct Fault {
@@ -108,6 +179,9 @@ inline const std::vector<Fault> &faults()
         {"sync EIO", writeio::Call::Sync, EIO, false, 6},
         {"rename EIO", writeio::Call::Rename, EIO, false, 6},
         {"rename ENOSPC", writeio::Call::Rename, ENOSPC, false, 2},
+        {"remove EIO", writeio::Call::Remove, EIO, false, 6},
+        {"new folder ENOSPC", writeio::Call::MakeFolder, ENOSPC, false, 4},
+        {"new folder EACCES", writeio::Call::MakeFolder, EACCES, false, 2},
     };
     return list;
 }
@@ -131,19 +205,27 @@ inline QList<int> spread(int count, int most)
 }
 
 struct Tally {
-    int writes = 0, syncs = 0, renames = 0; // calls of the unfaulted run
-    int runs = 0, completed = 0, refused = 0, partial = 0;
+    // calls of the unfaulted run
+    int writes = 0, syncs = 0, renames = 0, removals = 0, folders = 0;
+    int runs = 0, completed = 0, refused = 0, partial = 0, told = 0, excused = 0;
+    QStringList excuses; // why each excused run could complete
     QString summary() const
     {
-        return QStringLiteral("%1 writes, %2 syncs, %3 renames; %4 runs: %5 completed, %6 refused, "
-                              "%7 with finished outputs kept")
+        return QStringLiteral("%1 writes, %2 syncs, %3 renames, %4 removals, %5 new folders; %6 runs: %7 "
+                              "completed (%8 of them excused), %9 refused, %10 with finished outputs kept, "
+                              "%11 whole and told")
             .arg(writes)
             .arg(syncs)
             .arg(renames)
+            .arg(removals)
+            .arg(folders)
             .arg(runs)
             .arg(completed)
+            .arg(excused)
             .arg(refused)
-            .arg(partial);
+            .arg(partial)
+            .arg(told)
+               + (excuses.isEmpty() ? QString() : QStringLiteral("; excused: ") + excuses.join("; "));
     }
 };
 
@@ -194,6 +276,7 @@ inline QString runAll(const Command &cmd, Tally *tally)
     // The unfaulted run, and how many calls of each kind it makes.
     writeio::setFault({writeio::Call::Write, 0, 0, false});
     const QStringList refMessages = cmd.run(root);
+    jobfiles::removePutOff(); // as the program does at its end
     int counts[int(writeio::Call::Count)];
     for (int k = 0; k < int(writeio::Call::Count); ++k)
         counts[k] = writeio::calls(writeio::Call(k));
@@ -201,6 +284,8 @@ inline QString runAll(const Command &cmd, Tally *tally)
     tally->writes = counts[int(writeio::Call::Write)];
     tally->syncs = counts[int(writeio::Call::Sync)];
     tally->renames = counts[int(writeio::Call::Rename)];
+    tally->removals = counts[int(writeio::Call::Remove)];
+    tally->folders = counts[int(writeio::Call::MakeFolder)];
     if (ref == before)
         return "the unfaulted run changed nothing";
     if (counts[int(writeio::Call::Write)] == 0)
@@ -213,12 +298,35 @@ inline QString runAll(const Command &cmd, Tally *tally)
             writeio::setFault({f.call, n, f.error, f.shortWrite});
             const QStringList messages = cmd.run(root);
             const bool met = writeio::faultMet();
+            const writeio::MetCall metCall = writeio::metCall();
             writeio::clearFault();
+            jobfiles::removePutOff();
             const State after = stateOf(root);
             const QString at = QStringLiteral("%1 at call %2: ").arg(f.name).arg(n);
             ++tally->runs;
-            if (after == ref && messages == refMessages) {
+            // The fault was met and passed over: only where the table says why.
+            const Excused *why = nullptr;
+            for (const auto *list : {&excusedEverywhere(), &cmd.excused})
+                for (const Excused &e : *list)
+                    if (!why && met && e.covers(metCall))
+                        why = &e;
+            State trimmed = after;
+            if (why)
+                for (const QString &rel : why->mayStay)
+                    if (!ref.contains(rel))
+                        trimmed.remove(rel);
+            if (trimmed == ref && messages == refMessages) {
                 ++tally->completed;
+                if (!met || !mustShow(f.call))
+                    continue;
+                if (why) {
+                    ++tally->excused;
+                    if (!tally->excuses.contains(QString::fromUtf8(why->why)))
+                        tally->excuses << QString::fromUtf8(why->why);
+                } else {
+                    problems << at + "met on " + (metCall.folder ? "the folder " : "") + metCall.path
+                                    + ", and the run completed as if it had not been";
+                }
                 continue;
             }
             if (!met) {
@@ -235,6 +343,13 @@ inline QString runAll(const Command &cmd, Tally *tally)
                 ++tally->refused;
                 if (!oneMessage)
                     problems << at + "refused, told as: [" + messages.join(" | ") + "]";
+                continue;
+            }
+            // Whole as the unfaulted run left it, and the failure told.
+            if (after == ref) {
+                ++tally->told;
+                if (!oneMessage)
+                    problems << at + "whole, told as: [" + messages.join(" | ") + "]";
                 continue;
             }
             bool partsOk = cmd.partsMayStay;

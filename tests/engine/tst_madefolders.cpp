@@ -1,0 +1,169 @@
+#include "JobRecorder.h"
+#include "core/HeaderCheck.h"
+#include "support/ProfileWriter.h"
+#include "support/TestRegistry.h"
+#include "writeio/MadeFolders.h"
+#include "writeio/WriteIO.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+
+// Folders are made one level at a time through writeio: the reason told is
+// the one of the mkdir that failed, and a failed job leaves none of the
+// levels it made.
+namespace {
+struct FaultGuard {
+    ~FaultGuard() { writeio::clearFault(); }
+};
+
+QStringList tree(const QString &root)
+{
+    QStringList names;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << QDir(root).relativeFilePath(it.next());
+    names.sort();
+    return names;
+}
+} // namespace
+
+class TestMadeFolders : public QObject {
+    Q_OBJECT
+
+private slots:
+    void failedLevelTellsItsReason_data()
+    {
+        QTest::addColumn<int>("nth");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QStringList>("made"); // levels made before the failure
+        QTest::newRow("first level, disk full") << 1 << ENOSPC << QStringList();
+        QTest::newRow("second level, quota") << 2 << EDQUOT << QStringList{"a"};
+        QTest::newRow("last level, refused") << 3 << EACCES << QStringList{"a", "a/b"};
+        QTest::newRow("last level, read-only") << 3 << EROFS << QStringList{"a", "a/b"};
+    }
+    // The reason is the failed call's; the levels made before it are known
+    // and go again; nothing else is made to find out why.
+    void failedLevelTellsItsReason()
+    {
+        QFETCH(int, nth);
+        QFETCH(int, error);
+        QFETCH(QStringList, made);
+        FaultGuard guard;
+        QTemporaryDir dir;
+        const QString target = dir.filePath("a/b/c");
+
+        writeio::setFault({writeio::Call::MakeFolder, nth, error, false});
+        QString why;
+        QVERIFY(!jobfiles::makeFolder(target, &why));
+        QVERIFY(writeio::faultMet());
+        QCOMPARE(why, headercheck::writeProblem(error));
+        QCOMPARE(writeio::calls(writeio::Call::MakeFolder), nth);
+        QCOMPARE(writeio::calls(writeio::Call::Remove), 0);
+        QCOMPARE(tree(dir.path()), made);
+        QDir(dir.filePath("a")).removeRecursively();
+
+        writeio::setFault({writeio::Call::MakeFolder, nth, error, false});
+        {
+            jobfiles::MadeFolders folders;
+            why.clear();
+            QVERIFY(!folders.make(target, &why));
+            QCOMPARE(why, headercheck::writeProblem(error));
+            QStringList deepestFirst;
+            for (const QString &level : made)
+                deepestFirst.prepend(dir.filePath(level));
+            QCOMPARE(folders.made(), deepestFirst);
+            QCOMPARE(tree(dir.path()), made);
+            folders.removeEmpty();
+        }
+        QCOMPARE(tree(dir.path()), QStringList());
+    }
+
+    // A file in a level's place: ENOTDIR, and nothing is made past it.
+    void fileInTheWay()
+    {
+        FaultGuard guard;
+        QTemporaryDir dir;
+        QVERIFY(writeBytesTo(dir.filePath("a"), "x"));
+        writeio::setFault({writeio::Call::MakeFolder, 0, 0, false});
+        QString why;
+        QVERIFY(!jobfiles::makeFolder(dir.filePath("a/b/c"), &why));
+        QCOMPARE(why, headercheck::writeProblem(ENOTDIR));
+        QCOMPARE(writeio::calls(writeio::Call::MakeFolder), 0);
+        QCOMPARE(tree(dir.path()), QStringList{"a"});
+        QVERIFY(jobfiles::makeFolder(dir.filePath("d/e"), &why));
+        QCOMPARE(tree(dir.path()), (QStringList{"a", "d", "d/e"}));
+    }
+
+    // An empty made folder whose removal fails stays among those to remove;
+    // one with something in it stays and is let go.
+    void removalThroughWriteio()
+    {
+        FaultGuard guard;
+        QTemporaryDir dir;
+        jobfiles::MadeFolders folders;
+        QVERIFY(folders.make(dir.filePath("x/y")));
+        QVERIFY(writeBytesTo(dir.filePath("x/keep.txt"), "k"));
+        writeio::setFault({writeio::Call::Remove, 1, EIO, false});
+        folders.removeEmpty();
+        QVERIFY(writeio::faultMet());
+        QCOMPARE(writeio::calls(writeio::Call::Remove), 1); // x holds a file: not tried
+        QCOMPARE(tree(dir.path()), (QStringList{"x", "x/keep.txt", "x/y"}));
+    }
+
+    void jobFoldersTellTheirReason_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<int>("nth");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("message"); // before the reason; %1: the test's folder
+        QTest::newRow("batch, disk full") << "batch" << 1 << ENOSPC << u8("创建批量处理文件夹%1/n/批量处理失败！- 080");
+        QTest::newRow("batch, refused") << "batch" << 1 << EACCES << u8("创建批量处理文件夹%1/n/批量处理失败！- 080");
+        QTest::newRow("project, parent") << "project" << 1 << ENOSPC << u8("创建项目文件夹%1/f/x/p失败！- 081");
+        QTest::newRow("project, own level") << "project" << 2 << EDQUOT << u8("创建项目文件夹%1/f/x/p失败！- 081");
+        QTest::newRow("project, radar data") << "project" << 3 << ENOSPC << u8("创建雷达数据文件夹%1/f/x/p失败！- 085");
+        QTest::newRow("project, images") << "project" << 6 << EIO << u8("创建图形图像文件夹%1/f/x/p/图形图像失败！- 085");
+    }
+    // The message names the folder with the reason of the failed mkdir, and
+    // the job leaves no folder it made.
+    void jobFoldersTellTheirReason()
+    {
+        QFETCH(QString, job);
+        QFETCH(int, nth);
+        QFETCH(int, error);
+        QFETCH(QString, message);
+        FaultGuard guard;
+        QTemporaryDir dir;
+        const QString src = dir.filePath(job == "batch" ? "n/line1.grd" : "f/a.grd");
+        QVERIFY(QDir().mkpath(QFileInfo(src).path()));
+        ProfileWriter w(64, 20);
+        w.noise(500);
+        w.write(src);
+        const QStringList before = tree(dir.path());
+
+        FileProcessThread t;
+        if (job == "batch") {
+            auto *s = new QProcessParam;
+            s->setType(StepType::ReversePolarity);
+            s->setSampleRange(4, 0);
+            t.setJobKind(JobKind::Batch);
+            t.setBatchFiles({{QFileInfo(src)}});
+            t.setBatchParams({{s}});
+        } else {
+            t.setJobKind(JobKind::CreateProject);
+            t.setProjectPath(dir.filePath("f/x/p/p.prj"));
+            t.setFileInfos({QFileInfo(src)});
+        }
+        writeio::setFault({writeio::Call::MakeFolder, nth, error, false});
+        const JobRecord r = runRecorded(t);
+        QVERIFY(writeio::faultMet());
+        QCOMPARE(r.log.alarms,
+                 QStringList{headercheck::withReason(message.arg(dir.path()), headercheck::writeProblem(error))});
+        QCOMPARE(tree(dir.path()), before);
+    }
+};
+
+MIRDALE_TEST(TestMadeFolders)
+#include "tst_madefolders.moc"
