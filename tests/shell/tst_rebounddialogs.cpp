@@ -29,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QTableWidget>
 #include <QtTest>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -46,7 +47,42 @@ struct DialogRow {
     std::function<ProcessDialog *(QWidget *)> made;       // a new one of its kind
     QVector<Edit> edits;   // made on the first profile
     QVector<Edit> toRun;   // made on the second before confirming, where its defaults cannot run
+    // Checks the stored step of channel 1 against the shown form on its own.
+    std::function<void(QDialog *, GRDView *, const QByteArray &)> storesShown;
 };
+
+// The filter's stored block as its radio buttons and cut-off boxes show it.
+void filterStoresShown(QDialog *d, GRDView *doc, const QByteArray &step)
+{
+    const Form ui{d};
+    int band = 0;
+    for (const auto &b : {std::make_pair("radioButton_lowpass", 1), std::make_pair("radioButton_highpass", 2),
+                          std::make_pair("radioButton_bandpass", 3), std::make_pair("radioButton_bandstop", 4)})
+        if (ui.get<QAbstractButton>(b.first)->isChecked())
+            band = b.second;
+    const double low = ui.spin("spinBox_bandlow")->value(), high = ui.spin("spinBox_bandhigh")->value();
+    const int tw = int(doc->timeWnd(0));
+    Le block;
+    if (ui.get<QAbstractButton>("radioButton_fir")->isChecked())
+        block.i32(StepType::FirFilter).i32(tw).i32(FilterDialog::FirOrder).i32(band).i32(FilterDialog::FirWindow);
+    else
+        block.i32(StepType::IirFilter).i32(tw).i32(band);
+    block.f64(low).f64(high);
+    QCOMPARE(step.left(block.bytes.size()), block.bytes);
+}
+
+// The gain's stored factors as the curve shown over the trace.
+void gainStoresShown(QDialog *d, GRDView *doc, const QByteArray &step)
+{
+    QSingleWaveView *view = static_cast<PlusDialog *>(d)->waveView(0);
+    const int n = doc->scanLen(0);
+    QVERIFY(step.size() >= 12 + 8 * n);
+    for (int i = 0; i < n; ++i) {
+        double stored = 0;
+        std::memcpy(&stored, step.constData() + 12 + 8 * i, 8);
+        QCOMPARE(stored, view->gainAt(i));
+    }
+}
 
 template <typename D>
 std::function<ProcessDialog *(QWidget *)> make()
@@ -63,9 +99,10 @@ const QVector<DialogRow> &dialogRows()
         {"数据处理", "常用处理", "零值校正", [](W &w) -> ProcessDialog * { return w.zeroOffDialog(); },
          make<ZeroOffDialog>(), {{"comboBox_ratio", 3}}},
         {"数据处理", "常用处理", "数字滤波", [](W &w) -> ProcessDialog * { return w.filterDialog(); },
-         make<FilterDialog>(), {{"radioButton_iir", 0}, {"radioButton_lowpass", 0}, {"spinBox_bandhigh", 1234}}},
+         make<FilterDialog>(), {{"radioButton_iir", 0}, {"radioButton_lowpass", 0}, {"spinBox_bandhigh", 1234}}, {},
+         filterStoresShown},
         {"数据处理", "常用处理", "增益调节", [](W &w) -> ProcessDialog * { return w.plusDialog(); },
-         make<PlusDialog>(), {{"comboBox_plustype", 5}, {"spinBox_expvalue", 50}}},
+         make<PlusDialog>(), {{"comboBox_plustype", 5}, {"spinBox_expvalue", 50}}, {}, gainStoresShown},
         {"数据处理", "常用处理", "滑动平均", [](W &w) -> ProcessDialog * { return w.moveAveDialog(); },
          make<MoveAveDialog>(), {{"comboBox_method", 1}, {"spinBox_movewindow", 9}}},
         {"数据处理", "常用处理", "背景消除", [](W &w) -> ProcessDialog * { return w.subBkDialog(); },
@@ -279,6 +316,15 @@ private slots:
         const QStringList edited = shownState(d);
         QVERIFY(edited != before);
         QVERIFY(edited != freshShown);
+        // A preview shown on A.
+        auto *preview = d->findChild<QPushButton *>("pushButton_apply");
+        const bool previews = preview && preview->isVisible();
+        if (previews) {
+            const QImage unprocessed = shown(a, 1);
+            preview->click();
+            QVERIFY(d->isPreviewing());
+            QVERIFY(shown(a, 1) != unprocessed);
+        }
 
         // Opened again on B while shown.
         activate(w, "B1");
@@ -286,6 +332,14 @@ private slots:
         QVERIFY(d->isVisible());
         QCOMPARE(d->grdView(), b);
         QCOMPARE(d->windowTitle(), QString::fromUtf8(r.command) + QStringLiteral(" - B1"));
+        // The preview ended on A: reading A's traces again changes nothing.
+        QVERIFY(!d->isPreviewing());
+        if (previews) {
+            QCOMPARE(preview->text(), QString("预览"));
+            const QImage now = shown(a, 1);
+            a->restoreAllView();
+            QCOMPARE(shown(a, 1), now);
+        }
         const QStringList shown = shownState(d);
         for (int i = 0; i < qMax(shown.size(), freshShown.size()); ++i)
             QCOMPARE(shown.value(i), freshShown.value(i));
@@ -303,7 +357,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((result = w.activeGrdView()) && result != a && result != b, 20000);
         QVERIFY(result->profileName().startsWith(QLatin1String("B1")));
         QVERIFY(outputJobsDone(w));
-        QCOMPARE(lastStoredSteps(result), freshSteps);
+        const QList<QByteArray> stored = lastStoredSteps(result);
+        QCOMPARE(stored, freshSteps);
+        if (r.storesShown)
+            r.storesShown(d, b, stored.first());
     }
 };
 MIRDALE_TEST(TestReboundDialogs)
