@@ -4,8 +4,9 @@
 # copy of its first channel with a 400 MHz antenna). "数字滤波" is opened on
 # the demo profile and set to IIR low-pass 1234 MHz; with the dialog still
 # open, the other profile's tab is clicked and "数字滤波" pressed again. The
-# dialog must then show the other profile's defaults (FIR band-pass 100-800)
-# and confirming must store exactly those in "other-P00.dpm".
+# dialog must then show the other profile's defaults (FIR band-pass 100-800),
+# look as it does when cancelled and opened afresh there, and confirming must
+# store exactly those in "other-P00.dpm".
 # The same with "增益调节": exponential 50 on the demo profile, then the
 # other profile's manual gain of 1.0.
 # Screenshots into build/screenshots/ (rebound-*.png, or E2E_SHOTS);
@@ -106,13 +107,42 @@ corner_of() {
 below_tabs() {
     corner_of "$1"
     local top=$((Y - 40)) # the title bar, above the reported corner
-    if [ "$top" -lt 160 ]; then
+    if [ "$top" -lt 150 ]; then
         xdotool mousemove $((X + 300)) $((top + 10)) mousedown 1
-        xdotool mousemove $((X + 280)) $((top + 60)) sleep 0.2 mousemove $((X + 300)) $((170 + 10)) sleep 0.3 mouseup 1
+        xdotool mousemove $((X + 280)) $((top + 60)) sleep 0.2 mousemove $((X + 300)) $((150 + 10)) sleep 0.3 mouseup 1
         sleep 1
     fi
     corner_of "$1"
 }
+# The dialog $1 as it shows now, saved as rebound-SIZE-$1-$2.png.
+shoot_dialog() {
+    import -window "$(xdotool search --onlyvisible --name "^$1" | head -1)" "$shots/rebound-$tag-$1-$2.png"
+}
+# Cancels the rebound dialog $1 with Escape (its buttons may be below a
+# small screen), opens it afresh with $2 on the same profile and tells
+# whether its plot (the left $3 % of the dialog, above its buttons) looks as
+# it did after the rebinding: the spectra with the cut-off lines, or the
+# trace with the gain curve. The widgets right of it are left out: the
+# pointer and the focus leave them in other states.
+same_as_fresh() {
+    local WINDOW SCREEN X Y WIDTH HEIGHT shot differ
+    eval "$(xdotool search --onlyvisible --name "^$1" getwindowgeometry --shell %1)"
+    local crop="$((WIDTH * $3 / 100))x$((HEIGHT * 78 / 100))+0+0"
+    local title
+    title=$(title_of "$1")
+    shoot_dialog "$1" rebound
+    xdotool key Escape; sleep 1
+    wait_gone "$title" 5 || return 1
+    "$2"
+    shoot_dialog "$1" fresh
+    for shot in rebound fresh; do
+        convert "$shots/rebound-$tag-$1-$shot.png" -crop "$crop" +repage "$work/$shot-plot.png"
+    done
+    differ=$(compare -metric AE "$work/rebound-plot.png" "$work/fresh-plot.png" null: 2>&1 || true)
+    say "$1: $differ pixels of the plot differ from the dialog opened afresh"
+    [ "${differ%%.*}" -lt 50 ] 2>/dev/null
+}
+
 # Types $4 into the box at ($2, $3) of the dialog whose corner corner_of gave.
 type_into() {
     xdotool mousemove $((X + $2)) $((Y + $3)) click --repeat 3 1
@@ -139,6 +169,7 @@ filter_button
 [ "$(title_of 数字滤波)" = "数字滤波 - other" ] || fail "filter title after the other tab: $(title_of 数字滤波)"
 import -window root "$shots/rebound-$tag-filter-other.png"
 say "filter rebound: $(title_of 数字滤波)"
+same_as_fresh 数字滤波 filter_button 74 || fail "the rebound filter dialog showed other settings than a fresh one"
 corner_of 数字滤波
 xdotool mousemove $((X + 779)) $((Y + 560)) click 1                # 确定
 for _ in $(seq 40); do [ -f "$work/other-P00.grd" ] && break; sleep 0.5; done
@@ -162,6 +193,7 @@ gain_button
 [ "$(title_of 增益调节)" = "增益调节 - other" ] || fail "gain title after the other tab: $(title_of 增益调节)"
 import -window root "$shots/rebound-$tag-gain-other.png"
 say "gain rebound: $(title_of 增益调节)"
+same_as_fresh 增益调节 gain_button 46 || fail "the rebound gain dialog showed other settings than a fresh one"
 corner_of 增益调节
 xdotool mousemove $((X + 372)) $((Y + 534)) click 1                # 确定
 for _ in $(seq 40); do [ -f "$work/other-P01.grd" ] && break; sleep 0.5; done
