@@ -106,11 +106,12 @@ void FilterDialog::setGrdView(GRDView *view)
         for (QWidget *w : hidden)
             w->hide();
     }
-    if (changed && view) {
+    if (changed && view)
         loadDefaultParams();
-        if (easyMode)
-            showParams(chanIndex);
-    }
+    // A dialog bound again while open gets no show event: the widgets show
+    // the entries of the profile now bound, which are what confirming runs.
+    if (view)
+        showParams(currentChan());
     updating = false;
 }
 

@@ -74,12 +74,21 @@ void PlusDialog::dropCaches()
 
 void PlusDialog::setGrdView(GRDView *view)
 {
-    if (bindGrdView(view, tr("增益调节 - ")) && view) {
+    if (bindGrdView(view, tr("增益调节 - ")) && view)
         loadDefaultParams();
-        if (easyMode)
-            showParams(0);
-    }
+    // A dialog bound again while open gets no show event: the widgets show
+    // the entries of the profile now bound, which are what confirming runs.
+    if (view)
+        showBoundParams();
     updating = false;
+}
+
+void PlusDialog::showBoundParams()
+{
+    if (GRDView *view = grdView())
+        for (int c = 0; c < chanCount(); ++c)
+            m_scanIndex[c] = view->pressScanIndex(c);
+    showParams(editedChan());
 }
 
 void PlusDialog::loadDefaultParams()
@@ -106,10 +115,7 @@ void PlusDialog::showEvent(QShowEvent *event)
     // The longest type (English "Compensation") stays whole in a narrow page;
     // measured once shown, in the font it is shown with.
     ui->comboBox_plustype->setMinimumWidth(ui->comboBox_plustype->sizeHint().width());
-    if (GRDView *view = grdView())
-        for (int c = 0; c < chanCount(); ++c)
-            m_scanIndex[c] = view->pressScanIndex(c);
-    showParams(easyMode ? chanIndex : qMax(0, ui->comboBox_chan->currentIndex()));
+    showBoundParams();
 }
 
 void PlusDialog::showParams(int chan)

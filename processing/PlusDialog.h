@@ -64,6 +64,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The bound profile's clicked traces and the edited channel's entries.
+    void showBoundParams();
     // Drops every estimate and the flow output they came from.
     void dropCaches();
     // Shows the channel's curve of a type; a flow that failed is not run

@@ -75,6 +75,10 @@ bool ProcessDialog::bindGrdView(GRDView *view, const QString &titlePrefix)
     // when a new one takes its address. When the profile closes, a shown
     // preview ends with it and the dialog is hidden (a one-click page stays).
     updating = true;
+    // A preview belongs to the profile it was shown on: it ends there before
+    // the dialog moves to another one.
+    if (view != m_view.data())
+        restore();
     const bool changed = docbinding::rebind(m_view, view, this, [this] {
         restore();
         if (!easyMode && isVisible())

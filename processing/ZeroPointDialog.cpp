@@ -44,11 +44,12 @@ QString ZeroPointDialog::timeText(int zeroBased, int chan) const
 
 void ZeroPointDialog::setGrdView(GRDView *view)
 {
-    if (bindGrdView(view, tr("零时校正 - ")) && view) {
+    if (bindGrdView(view, tr("零时校正 - ")) && view)
         loadDefaultParams();
-        if (easyMode)
-            showParams(chanIndex);
-    }
+    // A dialog bound again while open gets no show event: the widgets show
+    // the entries of the profile now bound, which are what confirming runs.
+    if (view)
+        showParams(shownChan());
     updating = false;
 }
 
@@ -86,7 +87,7 @@ void ZeroPointDialog::showParams(int chan)
 void ZeroPointDialog::showEvent(QShowEvent *event)
 {
     ProcessDialog::showEvent(event);
-    showParams(easyMode ? chanIndex : qMax(0, ui->comboBox_chan->currentIndex()));
+    showParams(shownChan());
 }
 
 void ZeroPointDialog::on_spinBox_zeropoint_valueChanged(int value)
