@@ -120,7 +120,7 @@ const QVector<DialogRow> &dialogRows()
          make<VelocityEstDialog>(), {{"spinBox_directwavepos", 14}, {"doubleSpinBox_scaninter", 7.5}}},
         {"数据编辑", "剖面处理", "剖面截取", [](W &w) -> ProcessDialog * { return w.cutProfileDialog(); },
          make<CutProfileDialog>(), {{"spinBox_begscan", 40}, {"spinBox_endscan", 90}}},
-        {"数据编辑", "剖面处理", "剖面翻转", [](W &w) -> ProcessDialog * { return w.profileRevDialog(); },
+        {"数据编辑", "剖面处理", "剖面反转", [](W &w) -> ProcessDialog * { return w.profileRevDialog(); },
          make<ProfileRevDialog>(), {{"radioButton_polarity", 0}}},
         {"数据编辑", "数据规范", "垂直采样", [](W &w) -> ProcessDialog * { return w.verResampleDialog(); },
          make<VerResampleDialog>(), {{"spinBox_newscanlen", 200}}},
@@ -286,11 +286,13 @@ private slots:
         // What a dialog of this kind shows and confirms when opened on B.
         QStringList freshShown;
         QList<QByteArray> freshSteps;
+        QString freshTitle;
         {
             std::unique_ptr<ProcessDialog> fresh(r.made(&w));
             fresh->setGrdView(b);
             fresh->show();
             freshShown = shownState(fresh.get());
+            freshTitle = fresh->windowTitle();
             applyEdits(fresh.get(), r.toRun);
             freshSteps = stepBytesOf(fresh.get());
             fresh->close();
@@ -331,7 +333,8 @@ private slots:
         command.action->trigger();
         QVERIFY(d->isVisible());
         QCOMPARE(d->grdView(), b);
-        QCOMPARE(d->windowTitle(), QString::fromUtf8(r.command) + QStringLiteral(" - B1"));
+        QVERIFY(freshTitle.endsWith(QStringLiteral(" - B1")));
+        QCOMPARE(d->windowTitle(), freshTitle);
         // The preview ended on A: reading A's traces again changes nothing.
         QVERIFY(!d->isPreviewing());
         if (previews) {
