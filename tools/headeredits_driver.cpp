@@ -53,7 +53,7 @@ QList<QFileInfo> writeChannels(const QString &folder, const QStringList &names, 
 {
     QDir().mkpath(folder);
     ProfileWriter w(scanLen, traces);
-    w.noise(300).reflector({scanLen / 4, 0.02, 9000});
+    w.noise(300).reflector({double(scanLen / 4), 0.02, 9000});
     w.marks({100, 400});
     w.header().setPegRange(0, 0.f, 0, float(traces - 1) * 0.02f, 10);
     QList<QFileInfo> files;
