@@ -108,20 +108,53 @@ bool runJob(QProcessParam *step, const std::function<void(int)> &onProgress, QSt
     return done;
 }
 
-// Runs body in a child process; the child writes to the returned pipe end.
-pid_t forkChild(int fds[2], const std::function<void(int writeFd)> &body)
+// Starts the child body `name` (the test program started again, see
+// testreg::startChild); fds[0] is the end the child writes to.
+pid_t startChild(int fds[2], const char *name, const QStringList &args)
 {
-    if (pipe(fds) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        body(fds[1]);
-        _exit(0);
-    }
-    close(fds[1]);
-    return pid;
+    fds[1] = -1;
+    return testreg::startChild(name, args, &fds[0]);
 }
+
+// The bodies of the children. A step of type args[2] from args[0] to
+// args[1], which says "half" half way and waits there to be killed.
+int killedStepChild(const QStringList &a)
+{
+    const int w = testreg::childWriteFd();
+    runJob(makeStep(a.value(2).toInt(), a.value(0), a.value(1)),
+           [w](int progress) {
+               if (progress >= Traces / 2) {
+                   (void)!write(w, "half\n", 5);
+                   for (;;)
+                       pause();
+               }
+           },
+           nullptr);
+    return 0;
+}
+
+// A dewow from args[0] to args[1] on a disk that fills half way; says
+// "done|" or "stopped|" with the alarms.
+int fullDiskChild(const QStringList &a)
+{
+    const int w = testreg::childWriteFd();
+    QStringList alarms;
+    signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG
+    QProcessParam *step = makeStep(StepType::Dewow, a.value(0), a.value(1));
+    // Capped once the output has its full size, before any trace is
+    // written: the job's own writes are the first to cross it.
+    const bool done = runJob(step, {}, &alarms, [] {
+        const rlim_t cap = rlim_t(RadarHeader::Size + ScanLen * 2 * 1500);
+        rlimit r{cap, cap};
+        setrlimit(RLIMIT_FSIZE, &r);
+    });
+    const QByteArray msg = (done ? "done|" : "stopped|") + alarms.join('|').toUtf8() + '\n';
+    (void)!write(w, msg.constData(), size_t(msg.size()));
+    return 0;
+}
+
+MIRDALE_TEST_CHILD(interruptedStep, killedStepChild)
+MIRDALE_TEST_CHILD(interruptedFullDisk, fullDiskChild)
 
 QByteArray readPipe(int fd, int timeoutMs)
 {
@@ -163,17 +196,7 @@ private slots:
 
         // The child signals half way and waits there to be killed.
         int fds[2];
-        const pid_t pid = forkChild(fds, [&](int w) {
-            runJob(makeStep(type, in, out),
-                   [w](int progress) {
-                       if (progress >= Traces / 2) {
-                           (void)!write(w, "half\n", 5);
-                           for (;;)
-                               pause();
-                       }
-                   },
-                   nullptr);
-        });
+        const pid_t pid = startChild(fds, "interruptedStep", {in, out, QString::number(type)});
         QVERIFY(pid > 0);
         const QByteArray said = readPipe(fds[0], 60000);
         close(fds[0]);
@@ -207,20 +230,7 @@ private slots:
         const QByteArray before = readAll(in);
         const QString out = nextOutput(in);
         int fds[2];
-        const pid_t pid = forkChild(fds, [&](int w) {
-            QStringList alarms;
-            signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG
-            QProcessParam *step = makeStep(StepType::Dewow, in, out);
-            // Capped once the output has its full size, before any trace is
-            // written: the job's own writes are the first to cross it.
-            const bool done = runJob(step, {}, &alarms, [] {
-                const rlim_t cap = rlim_t(RadarHeader::Size + ScanLen * 2 * 1500);
-                rlimit r{cap, cap};
-                setrlimit(RLIMIT_FSIZE, &r);
-            });
-            const QByteArray msg = (done ? "done|" : "stopped|") + alarms.join('|').toUtf8() + '\n';
-            (void)!write(w, msg.constData(), size_t(msg.size()));
-        });
+        const pid_t pid = startChild(fds, "interruptedFullDisk", {in, out});
         QVERIFY(pid > 0);
         const QString said = QString::fromUtf8(readPipe(fds[0], 60000));
         close(fds[0]);

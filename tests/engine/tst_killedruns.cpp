@@ -53,19 +53,12 @@ JobRecord runBatch(const QString &src, const QList<QProcessParam *> &flow,
     return runRecorded(t, onProgress); // the thread owns the flow
 }
 
-// Runs body in a child process; the child writes to the returned pipe end.
-pid_t forkChild(int fds[2], const std::function<void(int writeFd)> &body)
+// Starts the child body `name` (the test program started again, see
+// testreg::startChild); fds[0] is the end the child writes to.
+pid_t startChild(int fds[2], const char *name, const QStringList &args)
 {
-    if (pipe(fds) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        body(fds[1]);
-        _exit(0);
-    }
-    close(fds[1]);
-    return pid;
+    fds[1] = -1;
+    return testreg::startChild(name, args, &fds[0]);
 }
 
 QByteArray readLine(int fd, int timeoutMs)
@@ -107,6 +100,126 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 {
     QVERIFY(writeBytesTo(path, bytes));
 }
+
+QList<filetools::SplitPiece> splitPieces(const QString &out)
+{
+    QList<filetools::SplitPiece> pieces;
+    for (int i = 0; i < 3; ++i)
+        pieces.append({out + QStringLiteral("/line-%1.grd").arg(i + 1), 1000 * i, 1000});
+    return pieces;
+}
+
+// The bodies of the children, each killed by the parent once it has said
+// its line. The leftovers journal, where a test sets one, is the last
+// argument.
+
+// src, "1" to stop at the start of a step (else while a step writes).
+int killedBatchChild(const QStringList &a)
+{
+    const int w = testreg::childWriteFd();
+    const bool pauseAtStep = a.value(1) == QLatin1String("1");
+    runBatch(a.value(0), polarityFlow(), [&](const ProgressEvent &e) {
+        if (e.step != 20 || e.chan < 1)
+            return;
+        if (e.chan == 1)
+            say(w, "half\n");
+        // Never past the last step: the kill comes before the output.
+        if (pauseAtStep || e.chan == FlowSteps - 1)
+            waitToBeKilled();
+    });
+    return 0;
+}
+
+// src
+int killedPlacingChild(const QStringList &a)
+{
+    const int w = testreg::childWriteFd();
+    setOutputPlaceProbe([w](const QString &) {
+        say(w, "placing\n");
+        waitToBeKilled();
+    });
+    runBatch(a.value(0), polarityFlow());
+    return 0;
+}
+
+// src, the source's size
+int fullDiskChild(const QStringList &a)
+{
+    const int w = testreg::childWriteFd();
+    signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG
+    // The working copy fits; the step's output of twice the samples does not.
+    const rlim_t cap = rlim_t(a.value(1).toLongLong() + 4096);
+    rlimit r{cap, cap};
+    setrlimit(RLIMIT_FSIZE, &r);
+    auto *step = new QProcessParam;
+    step->setType(StepType::VerResample);
+    auto *p = new VerResampleParam;
+    p->newScanLen = 2 * ScanLen;
+    step->setParam(p);
+    step->setSampleRange(0, 0);
+    const JobRecord rec = runBatch(a.value(0), {step});
+    say(w, rec.log.alarms.join('|').replace('\n', QLatin1String("\\n")).toUtf8() + '\n');
+    return 0;
+}
+
+// src, pieces' folder, journal
+int killedSplitChild(const QStringList &a)
+{
+    const int w = testreg::childWriteFd();
+    leftovers::setJournalFile(a.value(2));
+    std::atomic_bool stop{false};
+    filetools::splitFile(a.value(0), splitPieces(a.value(1)), stop, [&](qint64 done, qint64) {
+        if (done >= 2000) {
+            say(w, "half\n");
+            waitToBeKilled();
+        }
+    });
+    return 0;
+}
+
+// proc, other, journal
+int killedStepChild(const QStringList &a)
+{
+    const int w = testreg::childWriteFd();
+    leftovers::setJournalFile(a.value(2));
+    jobfiles::MadeFolders made;
+    QString why;
+    if (!made.make(a.value(0), &why) || !made.make(a.value(1), &why))
+        return 1;
+    jobfiles::WorkingFile out(a.value(0) + "/line-P00.grd");
+    if (!out.open(&why))
+        return 1;
+    out.file().write(QByteArray(4096, 'x'));
+    out.file().flush();
+    say(w, "half\n");
+    waitToBeKilled();
+}
+
+// project folder, src, journal
+int killedProjectChild(const QStringList &a)
+{
+    const int w = testreg::childWriteFd();
+    leftovers::setJournalFile(a.value(2));
+    FileProcessThread t;
+    t.setJobKind(JobKind::CreateProject);
+    t.setProjectPath(a.value(0) + "/p.prj");
+    t.setFileInfos({QFileInfo(a.value(1))});
+    // Told on the job's thread, as the job goes on.
+    runRecorded(t, [w](const ProgressEvent &e) {
+        if (e.step == 19) { // the folders made and the project file written: the copies next
+            say(w, "half\n");
+            waitToBeKilled();
+        }
+    });
+    return 0;
+}
+
+MIRDALE_TEST_CHILD(killedBatch, killedBatchChild)
+MIRDALE_TEST_CHILD(killedPlacing, killedPlacingChild)
+MIRDALE_TEST_CHILD(killedFullDisk, fullDiskChild)
+MIRDALE_TEST_CHILD(killedSplit, killedSplitChild)
+MIRDALE_TEST_CHILD(killedStep, killedStepChild)
+MIRDALE_TEST_CHILD(killedProject, killedProjectChild)
 } // namespace
 
 class TestKilledRuns : public QObject {
@@ -272,17 +385,7 @@ private slots:
         const QString src = source(pauseAtStep ? "killA" : "killB", 20000);
         QVERIFY(!src.isEmpty());
         int fds[2];
-        const pid_t pid = forkChild(fds, [&](int w) {
-            runBatch(src, polarityFlow(), [&](const ProgressEvent &e) {
-                if (e.step != 20 || e.chan < 1)
-                    return;
-                if (e.chan == 1)
-                    say(w, "half\n");
-                // Never past the last step: the kill comes before the output.
-                if (pauseAtStep || e.chan == FlowSteps - 1)
-                    waitToBeKilled();
-            });
-        });
+        const pid_t pid = startChild(fds, "killedBatch", {src, pauseAtStep ? "1" : "0"});
         QVERIFY(pid > 0);
         QVERIFY(killAfterLine(pid, fds[0], "half\n"));
         const QString folder = QFileInfo(src).path() + u8("/批量处理/");
@@ -304,13 +407,7 @@ private slots:
         const QString src = source("killPlace", 300);
         QVERIFY(!src.isEmpty());
         int fds[2];
-        const pid_t pid = forkChild(fds, [&](int w) {
-            setOutputPlaceProbe([w](const QString &) {
-                say(w, "placing\n");
-                waitToBeKilled();
-            });
-            runBatch(src, polarityFlow());
-        });
+        const pid_t pid = startChild(fds, "killedPlacing", {src});
         QVERIFY(pid > 0);
         QVERIFY(killAfterLine(pid, fds[0], "placing\n"));
         const QString folder = QFileInfo(src).path() + u8("/批量处理/");
@@ -333,21 +430,7 @@ private slots:
         QVERIFY(!src.isEmpty());
         const qint64 size = QFileInfo(src).size();
         int fds[2];
-        const pid_t pid = forkChild(fds, [&](int w) {
-            signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG
-            // The working copy fits; the step's output of twice the samples does not.
-            const rlim_t cap = rlim_t(size + 4096);
-            rlimit r{cap, cap};
-            setrlimit(RLIMIT_FSIZE, &r);
-            auto *step = new QProcessParam;
-            step->setType(StepType::VerResample);
-            auto *p = new VerResampleParam;
-            p->newScanLen = 2 * ScanLen;
-            step->setParam(p);
-            step->setSampleRange(0, 0);
-            const JobRecord rec = runBatch(src, {step});
-            say(w, rec.log.alarms.join('|').replace('\n', QLatin1String("\\n")).toUtf8() + '\n');
-        });
+        const pid_t pid = startChild(fds, "killedFullDisk", {src, QString::number(size)});
         QVERIFY(pid > 0);
         const QString said = QString::fromUtf8(readLine(fds[0], 120000));
         close(fds[0]);
@@ -373,9 +456,7 @@ private slots:
         ProfileWriter(ScanLen, 3000).noise(2000, 3).write(src);
         const QString out = m_dir.filePath("split/pieces");
         QVERIFY(QDir().mkpath(out));
-        QList<filetools::SplitPiece> pieces;
-        for (int i = 0; i < 3; ++i)
-            pieces.append({out + QStringLiteral("/line-%1.grd").arg(i + 1), 1000 * i, 1000});
+        const QList<filetools::SplitPiece> pieces = splitPieces(out);
         // A temporary piece of another split is left alone, and so is a
         // visible name like the pieces' plain working names of earlier
         // versions, however old.
@@ -383,15 +464,7 @@ private slots:
         QVERIFY(writeAgedFile(out + "/line-2.grd.654321.part", "the user's"));
 
         int fds[2];
-        const pid_t pid = forkChild(fds, [&](int w) {
-            std::atomic_bool stop{false};
-            filetools::splitFile(src, pieces, stop, [&](qint64 done, qint64) {
-                if (done >= 2000) {
-                    say(w, "half\n");
-                    waitToBeKilled();
-                }
-            });
-        });
+        const pid_t pid = startChild(fds, "killedSplit", {src, out, journal});
         QVERIFY(pid > 0);
         QVERIFY(killAfterLine(pid, fds[0], "half\n"));
         const QStringList killed = entriesOf(out);
@@ -428,19 +501,7 @@ private slots:
         QVERIFY(QDir().mkpath(batch)); // the user's, empty
         const QString proc = batch + "/proc", other = m_dir.filePath("step/other/deep");
         int fds[2];
-        const pid_t pid = forkChild(fds, [&](int w) {
-            jobfiles::MadeFolders made;
-            QString why;
-            if (!made.make(proc, &why) || !made.make(other, &why))
-                _exit(1);
-            jobfiles::WorkingFile out(proc + "/line-P00.grd");
-            if (!out.open(&why))
-                _exit(1);
-            out.file().write(QByteArray(4096, 'x'));
-            out.file().flush();
-            say(w, "half\n");
-            waitToBeKilled();
-        });
+        const pid_t pid = startChild(fds, "killedStep", {proc, other, journal});
         QVERIFY(pid > 0);
         QVERIFY(killAfterLine(pid, fds[0], "half\n"));
         QCOMPARE(entriesOf(proc).size(), 1); // the killed run's working file
@@ -472,19 +533,7 @@ private slots:
         const QString parent = m_dir.filePath("projects"), folder = parent + u8("/隧道 A");
         QVERIFY(QDir().mkpath(parent));
         int fds[2];
-        const pid_t pid = forkChild(fds, [&](int w) {
-            FileProcessThread t;
-            t.setJobKind(JobKind::CreateProject);
-            t.setProjectPath(folder + "/p.prj");
-            t.setFileInfos({QFileInfo(src)});
-            // Told on the job's thread, as the job goes on.
-            runRecorded(t, [w](const ProgressEvent &e) {
-                if (e.step == 19) { // the folders made and the project file written: the copies next
-                    say(w, "half\n");
-                    waitToBeKilled();
-                }
-            });
-        });
+        const pid_t pid = startChild(fds, "killedProject", {folder, src, journal});
         QVERIFY(pid > 0);
         QVERIFY(killAfterLine(pid, fds[0], "half\n"));
         QCOMPARE(entriesOf(folder).filter(QRegularExpression("^[^.]")).size(), 4);

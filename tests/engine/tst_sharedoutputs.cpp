@@ -27,11 +27,14 @@ constexpr int ScanLen = 128;
 constexpr int Traces = 6000;
 constexpr int Rounds = 5;
 
-// A forked child running one job. It can stop at a point of the job until
-// the parent releases it, and ends with one line for the parent.
+// A child process running one job (the test program started again, see
+// testreg::startChild). It can stop at a point of the job until the parent
+// releases it, and ends with one line for the parent.
 class Child {
 public:
     Child() = default;
+    // The child's side, talking to its parent.
+    Child(int readFd, int writeFd) : m_read(readFd), m_write(writeFd) {}
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;
     ~Child()
@@ -42,24 +45,10 @@ public:
         }
     }
 
-    bool start(const std::function<void(Child &)> &body)
+    // Starts the child body `name` with args.
+    bool start(const char *name, const QStringList &args)
     {
-        int down[2], up[2];
-        if (pipe(down) != 0 || pipe(up) != 0)
-            return false;
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(down[1]);
-            close(up[0]);
-            m_read = down[0];
-            m_write = up[1];
-            body(*this);
-            _exit(0);
-        }
-        close(down[0]);
-        close(up[1]);
-        m_read = up[0];
-        m_write = down[1];
+        m_pid = testreg::startChild(name, args, &m_read, &m_write);
         return m_pid > 0;
     }
 
@@ -86,7 +75,8 @@ public:
     bool finish()
     {
         int status = 0;
-        const bool ok = m_pid > 0 && waitpid(m_pid, &status, 0) == m_pid && WIFEXITED(status);
+        const bool ok = m_pid > 0 && waitpid(m_pid, &status, 0) == m_pid && WIFEXITED(status)
+                        && WEXITSTATUS(status) == 0;
         close(m_read);
         close(m_write);
         m_pid = -1;
@@ -146,6 +136,29 @@ void runBatch(Child &c, const QString &src, int n, int holdAt)
     const QByteArray outs = t.outFiles().join(',').toUtf8();
     c.say((r.log.alarms.isEmpty() ? "done|" + outs : "failed|" + outs + '|' + r.log.alarms.join('|').toUtf8()) + '\n');
 }
+
+// The bodies of the children: a step (in, out, hold) and a batch (src, steps,
+// step to stop before).
+int stepChild(const QStringList &args)
+{
+    if (args.size() != 3)
+        return 2;
+    Child c(testreg::childReadFd(), testreg::childWriteFd());
+    runStep(c, args.at(0), args.at(1), Hold(args.at(2).toInt()));
+    return 0;
+}
+
+int batchChild(const QStringList &args)
+{
+    if (args.size() != 3)
+        return 2;
+    Child c(testreg::childReadFd(), testreg::childWriteFd());
+    runBatch(c, args.at(0), args.at(1).toInt(), args.at(2).toInt());
+    return 0;
+}
+
+MIRDALE_TEST_CHILD(sharedOutputsStep, stepChild)
+MIRDALE_TEST_CHILD(sharedOutputsBatch, batchChild)
 
 QByteArray tracesOf(const QString &path)
 {
@@ -355,15 +368,15 @@ private slots:
             Child a, b;
             QByteArray saidA, saidB;
             if (laterCompletesFirst) {
-                QVERIFY(a.start([&](Child &c) { runStep(c, inA, out, HalfWay); }));
+                QVERIFY(a.start("sharedOutputsStep", {inA, out, QString::number(HalfWay)}));
                 QCOMPARE(a.line(), QByteArray("held"));
-                QVERIFY(b.start([&](Child &c) { runStep(c, inB, out, NoHold); }));
+                QVERIFY(b.start("sharedOutputsStep", {inB, out, QString::number(NoHold)}));
                 saidB = b.line();
                 a.release();
                 saidA = a.line();
             } else {
-                QVERIFY(a.start([&](Child &c) { runStep(c, inA, out, AtStart); }));
-                QVERIFY(b.start([&](Child &c) { runStep(c, inB, out, AtStart); }));
+                QVERIFY(a.start("sharedOutputsStep", {inA, out, QString::number(AtStart)}));
+                QVERIFY(b.start("sharedOutputsStep", {inB, out, QString::number(AtStart)}));
                 QCOMPARE(a.line(), QByteArray("held"));
                 QCOMPARE(b.line(), QByteArray("held"));
                 a.release();
@@ -412,15 +425,15 @@ private slots:
             Child a, b;
             QByteArray saidA, saidB;
             if (laterCompletesFirst) {
-                QVERIFY(a.start([&](Child &c) { runBatch(c, src, StepsA, 1); }));
+                QVERIFY(a.start("sharedOutputsBatch", {src, QString::number(StepsA), "1"}));
                 QCOMPARE(a.line(), QByteArray("held"));
-                QVERIFY(b.start([&](Child &c) { runBatch(c, src, StepsB, -1); }));
+                QVERIFY(b.start("sharedOutputsBatch", {src, QString::number(StepsB), "-1"}));
                 saidB = b.line();
                 a.release();
                 saidA = a.line();
             } else {
-                QVERIFY(a.start([&](Child &c) { runBatch(c, src, StepsA, StepsA - 1); }));
-                QVERIFY(b.start([&](Child &c) { runBatch(c, src, StepsB, StepsB - 1); }));
+                QVERIFY(a.start("sharedOutputsBatch", {src, QString::number(StepsA), QString::number(StepsA - 1)}));
+                QVERIFY(b.start("sharedOutputsBatch", {src, QString::number(StepsB), QString::number(StepsB - 1)}));
                 QCOMPARE(a.line(), QByteArray("held"));
                 QCOMPARE(b.line(), QByteArray("held"));
                 a.release();

@@ -11,14 +11,104 @@
 #include <QTest>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+extern char **environ;
 
 std::vector<testreg::Entry> &testreg::entries()
 {
     static std::vector<Entry> list;
     return list;
+}
+
+std::vector<testreg::ChildEntry> &testreg::childEntries()
+{
+    static std::vector<ChildEntry> list;
+    return list;
+}
+
+namespace {
+constexpr char ChildVar[] = "MIRDALE_TEST_CHILD";
+constexpr char ChildFdsVar[] = "MIRDALE_TEST_CHILD_FDS";
+
+int childFd(int which)
+{
+    const QList<QByteArray> fds = qgetenv(ChildFdsVar).split(' ');
+    bool ok = false;
+    const int fd = fds.size() == 2 ? fds.at(which).toInt(&ok) : -1;
+    return ok ? fd : -1;
+}
+} // namespace
+
+int testreg::childReadFd()
+{
+    return childFd(0);
+}
+
+int testreg::childWriteFd()
+{
+    return childFd(1);
+}
+
+pid_t testreg::startChild(const char *name, const QStringList &args, int *fromChild, int *toChild)
+{
+    // The parent's ends are closed on exec, so that a child started later
+    // does not hold them open.
+    int up[2] = {-1, -1}, down[2] = {-1, -1};
+    const auto closeAll = [&] {
+        for (int fd : {up[0], up[1], down[0], down[1]})
+            if (fd >= 0)
+                ::close(fd);
+    };
+    if (pipe2(up, O_CLOEXEC) != 0 || (toChild && pipe2(down, O_CLOEXEC) != 0)) {
+        closeAll();
+        return -1;
+    }
+    // Everything the child needs is made before the fork: between fork and
+    // exec only async-signal-safe calls.
+    std::vector<std::string> argStore{"/proc/self/exe"}, envStore;
+    for (const QString &a : args)
+        argStore.push_back(a.toUtf8().toStdString());
+    for (char **e = environ; *e; ++e)
+        if (std::strncmp(*e, "MIRDALE_TEST_CHILD", 18) != 0)
+            envStore.emplace_back(*e);
+    envStore.push_back(std::string(ChildVar) + '=' + name);
+    envStore.push_back(std::string(ChildFdsVar) + '=' + std::to_string(down[0]) + ' ' + std::to_string(up[1]));
+    std::vector<char *> argv, envp;
+    for (std::string &a : argStore)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    for (std::string &e : envStore)
+        envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (int fd : {down[0], up[1]})
+            if (fd >= 0)
+                fcntl(fd, F_SETFD, 0);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    for (int fd : {down[0], up[1]})
+        if (fd >= 0)
+            ::close(fd);
+    if (pid < 0) {
+        for (int fd : {up[0], down[1]})
+            if (fd >= 0)
+                ::close(fd);
+        return -1;
+    }
+    *fromChild = up[0];
+    if (toChild)
+        *toChild = down[1];
+    return pid;
 }
 
 namespace {
@@ -124,9 +214,22 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
+    // A child's arguments as given, before the application takes its own.
+    QStringList childArgs;
+    for (int i = 1; i < argc; ++i)
+        childArgs << QString::fromUtf8(argv[i]);
     QApplication app(argc, argv);
     QApplication::setOrganizationName("VeskTest");
     QApplication::setApplicationName("MirdaleTest");
+
+    const QByteArray child = qgetenv(ChildVar);
+    if (!child.isEmpty()) {
+        for (const auto &c : testreg::childEntries())
+            if (child == c.name)
+                return c.body(childArgs);
+        std::fprintf(stderr, "no child body named %s\n", child.constData());
+        return 127;
+    }
 
     QStringList args = app.arguments();
     QString only;
