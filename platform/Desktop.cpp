@@ -64,7 +64,7 @@ QSet<QProcess *> &launchers()
     return running;
 }
 
-void launch(const QString &path, const Answer &answer)
+void launch(const QString &path, const Answer &answer, int windowMs = kLaunchWindowMs)
 {
     auto settled = std::make_shared<bool>(false);
     auto settle = [settled, answer](bool taken) {
@@ -104,7 +104,7 @@ void launch(const QString &path, const Answer &answer)
     process->waitForStarted();
     if (process->state() == QProcess::NotRunning && process->error() == QProcess::FailedToStart)
         return; // answered through errorOccurred
-    QTimer::singleShot(kLaunchWindowMs, process, [process, settle] {
+    QTimer::singleShot(windowMs, process, [process, settle] {
         // An exit not yet seen by the event loop still counts.
         if (process->state() != QProcess::NotRunning && process->waitForFinished(0))
             return;
@@ -112,7 +112,7 @@ void launch(const QString &path, const Answer &answer)
     });
 }
 #else
-void launch(const QString &path, const Answer &answer)
+void launch(const QString &path, const Answer &answer, int = kLaunchWindowMs)
 {
     const bool taken = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     if (answer)
@@ -192,9 +192,9 @@ LateOpener setLateOpener(LateOpener o)
     return previous;
 }
 
-LateOpener desktopOpener()
+LateOpener desktopOpener(int windowMs)
 {
-    return [](const QString &path, Answer answer) { launch(path, answer); };
+    return [windowMs](const QString &path, Answer answer) { launch(path, answer, windowMs); };
 }
 
 void openLocalFile(const QString &path, Answer answer)

@@ -39,9 +39,9 @@ CheckedOpener setCheckedOpener(CheckedOpener opener);
 using LateOpener = std::function<void(const QString &path, Answer answer)>;
 LateOpener setLateOpener(LateOpener opener);
 
-// The desktop's own opener (the launcher watched as above), for an
-// installed opener that passes files on to it.
-LateOpener desktopOpener();
+// The desktop's own opener (the launcher watched as above, for windowMs),
+// for an installed opener that passes files on to it.
+LateOpener desktopOpener(int windowMs = kLaunchWindowMs);
 
 // Hands a local file to the desktop; answer (may be empty) learns whether
 // a program took it. Off the GUI thread, or in an offscreen session (no

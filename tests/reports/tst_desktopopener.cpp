@@ -286,8 +286,10 @@ private slots:
             env.set("DISPLAY", ":mirdale-none");
 
         QList<bool> answers;
+        // The launcher's exit decides, however long a busy machine makes it
+        // take: the watch outlasts the wait below.
         desktop::setLateOpener([&](const QString &p, desktop::Answer answer) {
-            desktop::desktopOpener()(p, [&, answer](bool taken) {
+            desktop::desktopOpener(60000)(p, [&, answer](bool taken) {
                 answers << taken;
                 answer(taken);
             });
@@ -307,7 +309,7 @@ private slots:
         XlsxReader x;
         QVERIFY2(x.load(book), qPrintable(x.error()));
 
-        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 50000);
         QCOMPARE(answers.first(), program);
         if (program) {
             QCOMPARE(readText(marker), book);
