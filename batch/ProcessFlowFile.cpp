@@ -89,9 +89,9 @@ bool write(const QString &path, const QList<QProcessParam *> &steps, QString *re
             *reason = headercheck::systemWriteProblem(made.errorString());
         return false;
     }
-    return jobfiles::writeFile(
-               path, [&](QIODevice *f) { return safesave::writeWhole(*f, bytes.constData(), bytes.size()); }, reason)
-           == jobfiles::CopyResult::Copied;
+    return writeio::writeFile(
+               path, [&](QIODevice *f) { return writeio::writeWhole(*f, bytes.constData(), bytes.size()); }, reason)
+           == writeio::CopyResult::Copied;
 }
 
 } // namespace flowfile

@@ -426,8 +426,8 @@ void GRDView::exportExcCoor(const QStringList &fileBaseNames)
             bytes += codec->fromUnicode(line);
         }
         QString why;
-        const auto write = [&](QIODevice *f) { return safesave::writeWhole(*f, bytes.constData(), bytes.size()); };
-        const bool ok = jobfiles::writeFile(paths.at(i), write, &why) == jobfiles::CopyResult::Copied;
+        const auto write = [&](QIODevice *f) { return writeio::writeWhole(*f, bytes.constData(), bytes.size()); };
+        const bool ok = writeio::writeFile(paths.at(i), write, &why) == writeio::CopyResult::Copied;
         if (ok)
             written << paths.at(i);
         else
@@ -479,8 +479,8 @@ void GRDView::exportExcKml(const QStringList &fileBaseNames)
         text += QStringLiteral("  </Document>\n</kml>");
         QString why;
         const QByteArray utf8 = text.toUtf8();
-        const auto write = [&](QIODevice *f) { return safesave::writeWhole(*f, utf8.constData(), utf8.size()); };
-        const bool ok = jobfiles::writeFile(paths.at(i), write, &why) == jobfiles::CopyResult::Copied;
+        const auto write = [&](QIODevice *f) { return writeio::writeWhole(*f, utf8.constData(), utf8.size()); };
+        const bool ok = writeio::writeFile(paths.at(i), write, &why) == writeio::CopyResult::Copied;
         if (ok)
             written << paths.at(i);
         else

@@ -210,7 +210,7 @@ void FileProcessThread::exportAmplitudeCsv()
             }
             const qint64 got = P;
             QString why;
-            jobfiles::WorkingFile *out = staged.files.stage(file, &why);
+            writeio::WorkingFile *out = staged.files.stage(file, &why);
             if (out && !writeAmplitudeCsv(out->file(), buf.get(), got, S))
                 why = out->failure();
             else if (out)

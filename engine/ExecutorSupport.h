@@ -31,7 +31,7 @@ struct ProcessedRows {
 
 struct FileProcessThread::StepFiles {
     readfile::File in;
-    StepOutputFile out;
+    writeio::StepOutputFile out;
     RadarHeader header; // of the input
     int scanLen = 0;
     qint64 traces = 0;  // whole traces of the input

@@ -142,15 +142,15 @@ void FileProcessThread::exportProfileImages()
     // why) when it could not be written whole.
     QString why;
     auto stagePicture = [&](const QImage &image, const QString &target,
-                            const QString &format) -> jobfiles::WorkingFile * {
+                            const QString &format) -> writeio::WorkingFile * {
         why.clear();
-        const QByteArray bytes = jobfiles::encodeImage(image, format.toLatin1(), -1, &why);
+        const QByteArray bytes = writeio::encodeImage(image, format.toLatin1(), -1, &why);
         if (bytes.isEmpty())
             return nullptr;
-        jobfiles::WorkingFile *f = staged.files.stage(target, &why);
+        writeio::WorkingFile *f = staged.files.stage(target, &why);
         if (!f)
             return nullptr;
-        if (!safesave::writeWhole(f->file(), bytes.constData(), bytes.size())) {
+        if (!writeio::writeWhole(f->file(), bytes.constData(), bytes.size())) {
             why = f->failure();
             return nullptr;
         }
@@ -285,7 +285,7 @@ void FileProcessThread::exportProfileImages()
             QStringList &names = saved[size_t(i)]; // entry k: section k's picture, empty when missing
             while (names.size() < k)
                 names.append(QString());
-            if (jobfiles::WorkingFile *picture = stagePicture(image, file, p->format)) {
+            if (writeio::WorkingFile *picture = stagePicture(image, file, p->format)) {
                 names.append(picture->path());
             } else {
                 names.append(QString());

@@ -89,6 +89,6 @@ bool FileDownloader::download(const QString &url, const QString &path)
     delete reply;
 
     return ok
-           && jobfiles::writeFile(path, [&](QIODevice *f) { return safesave::writeWhole(*f, body.constData(), body.size()); })
-                  == jobfiles::CopyResult::Copied;
+           && writeio::writeFile(path, [&](QIODevice *f) { return writeio::writeWhole(*f, body.constData(), body.size()); })
+                  == writeio::CopyResult::Copied;
 }

@@ -148,7 +148,7 @@ bool SubBkDialog::computeMean(int chan)
     // our own, never beside the user's files.
     short *data = nullptr;
     const int bytes = m_easyDialog->readDataBeforeSubBk(&data, chan);
-    const jobfiles::PrivateFolder dir;
+    const writeio::PrivateFolder dir;
     const QString path = writeFlowFile(dir.path(), chan, data, bytes);
     delete[] data;
     if (path.isEmpty()) {

@@ -833,8 +833,8 @@ void LayerReportDialog::on_pushButton_export_clicked()
         text += QString::asprintf("%d,%d,%d,%d,%d\n", s.beginScan, s.endScan, s.errorN, s.errorP, s.designThick)
                     .toLatin1();
     QString why;
-    const auto write = [&](QIODevice *f) { return safesave::writeWhole(*f, text.constData(), text.size()); };
-    if (jobfiles::writeFile(path, write, &why) != jobfiles::CopyResult::Copied) {
+    const auto write = [&](QIODevice *f) { return writeio::writeWhole(*f, text.constData(), text.size()); };
+    if (writeio::writeFile(path, write, &why) != writeio::CopyResult::Copied) {
         notice(headercheck::withReason(tr("导出分段设计值文件") + path + tr("失败！"), why));
         return;
     }

@@ -147,9 +147,9 @@ void WordHandler::createReports()
 {
     // The pictures live in a folder of their own that goes with the run;
     // those of runs that were killed go first.
-    leftovers::removePictureFolders();
-    const jobfiles::PrivateFolder work(leftovers::pictureFolderTemplate());
-    const jobfiles::TemporaryHold hold(work.path());
+    writeio::removePictureFolders();
+    const writeio::PrivateFolder work(writeio::pictureFolderTemplate());
+    const writeio::TemporaryHold hold(work.path());
     if (m_stop)
         return;
     QList<QFileInfo> templates;
@@ -291,10 +291,10 @@ bool WordHandler::saveExcImage(const QString &path, const Document &doc, const A
 {
     // One file name serves every anomaly: an earlier picture must not stand
     // in for one that cannot be made.
-    if (!jobfiles::removeFile(path, reason))
+    if (!writeio::removeFile(path, reason))
         return false;
     const QImage image = excImage(m_snapshot, doc, exc);
-    return jobfiles::saveImage(image, path, nullptr, -1, reason);
+    return writeio::saveImage(image, path, nullptr, -1, reason);
 }
 
 QImage WordHandler::excImage(const Snapshot &s, const Document &doc, const Anomaly &exc)

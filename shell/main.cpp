@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Mirdale"));
     QApplication::setOrganizationName(QStringLiteral("Vesk"));
     // Temporary files and folders that writers killed in an earlier run left.
-    leftovers::removeAtStartup();
+    writeio::removeLeftoversAtStartup();
     int rc = 0;
     {
         MainWindow window;
@@ -26,6 +26,6 @@ int main(int argc, char *argv[])
         rc = app.exec();
     }
     // Working files whose folder refused their removal while the program ran.
-    jobfiles::removePutOff();
+    writeio::removePutOff();
     return rc;
 }

@@ -370,6 +370,6 @@ int main(int argc, char **argv)
         QApplication::quit();
     });
     const int rc = app.exec();
-    jobfiles::removePutOff(); // as the program's main does at its end
+    writeio::removePutOff(); // as the program's main does at its end
     return rc;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // New contents for several existing files, put in place together: each is
-// written whole as a working file beside its file (jobfiles::StagedFiles),
+// written whole as a working file beside its file (writeio::StagedFiles),
 // and only when every one is whole and on disk do they replace their files,
 // in the order begun; a rename that fails part way puts back the files
 // already replaced. No file is ever changed in place, so a write that fails
@@ -15,6 +15,8 @@
 
 class QFile;
 
+namespace writeio {
+
 class FileRewrite {
 public:
     FileRewrite();
@@ -26,7 +28,7 @@ public:
     // and reason() set) when its folder refuses a new file. A link is
     // followed: the file it names is the one replaced. A write that fails
     // keeps its reason in the file's failure().
-    jobfiles::CheckedFile *begin(const QString &target);
+    writeio::CheckedFile *begin(const QString &target);
     // Records that writing the content of target failed for reason; commit
     // then writes nothing.
     void fail(const QString &target, const QString &reason);
@@ -44,7 +46,7 @@ public:
     QStringList replaced() const { return m_replaced; }
 
 private:
-    jobfiles::StagedFiles m_staged;
+    writeio::StagedFiles m_staged;
     QMap<QString, QString> m_targets; // the file replaced -> the target as given
     QString m_failedPath, m_reason;
     QStringList m_replaced;
@@ -54,7 +56,7 @@ private:
 // header and first `traces` traces, without trace `scan`. False, with the
 // file at fault and its reason, when a read or write fails or in holds fewer
 // traces (no reason then).
-bool copyWithoutTrace(QFile &in, jobfiles::CheckedFile &out, int scanLen, qint64 traces, qint64 scan,
+bool copyWithoutTrace(QFile &in, writeio::CheckedFile &out, int scanLen, qint64 traces, qint64 scan,
                       QString *failedPath, QString *reason);
 
 // Blocks of bytes written in place into existing files as one edit (the
@@ -108,3 +110,5 @@ private:
     qint64 m_shortScan = -1;
     QStringList m_unrestored;
 };
+
+} // namespace writeio

@@ -26,7 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace jobfiles {
+namespace writeio {
 
 CopyResult copyNew(const QString &from, const QString &to, QString *reason, bool *fromFailed)
 {
@@ -234,7 +234,7 @@ QString workingNamePart(const QString &name, int room)
 QString writerTemporaryPath(const QString &target)
 {
     const QFileInfo fi(target);
-    leftovers::noteFolder(fi.absolutePath());
+    writeio::noteFolder(fi.absolutePath());
     const QString tail = QLatin1Char('.') + writerTag();
     // "." + name + tail + ".<8 hex>.part"
     const int room = nameMax(fi.absolutePath()) - 1 - QFile::encodeName(tail).size() - 14;
@@ -787,4 +787,4 @@ QStringList StagedFiles::targetsIn(const QString &folder) const
     return names;
 }
 
-} // namespace jobfiles
+} // namespace writeio

@@ -12,7 +12,7 @@ class QImage;
 class QIODevice;
 class QRegularExpression;
 
-namespace jobfiles {
+namespace writeio {
 
 enum class CopyResult { Copied, Exists, Failed };
 
@@ -83,7 +83,7 @@ bool isHeld(const QString &path);
 // created exclusively, so that no two writers (in one program, or on two
 // computers saving into one shared folder) ever write the same file, and a
 // sweep can tell whether the writer of one is gone. Making such a name notes
-// its folder for the start-up sweep (leftovers::noteFolder); the sweeps take
+// its folder for the start-up sweep (writeio::noteFolder); the sweeps take
 // this form and no other.
 //
 // "<host>.<process id>" of this process (hostTag of this computer's name).
@@ -272,4 +272,4 @@ public:
 private:
     std::vector<std::unique_ptr<WorkingFile>> m_entries;
 };
-} // namespace jobfiles
+} // namespace writeio

@@ -1,32 +1,32 @@
 #pragma once
 // What a killed writer leaves behind: its working files (the one form of
-// jobfiles::writerTemporaryPath, beside every kind of output) and the
+// writeio::writerTemporaryPath, beside every kind of output) and the
 // report's picture folder in the system's temporary folder. The folders
 // working files are made in are noted in a small journal, so that the next
 // start-up removes them.
 #include <QString>
 
-namespace leftovers {
+namespace writeio {
 
 // Whole-name pattern of working files (".<name>.<host>.<pid>.<8 hex>.part").
 // Nothing else: a visible "<name>.grd.part" may be a browser's download
 // being resumed, and a hidden name without a writer is not ours.
-QString outputPattern();
+QString leftoverPattern();
 
 // Removes every writer's working files from folder, except those a writer
-// may still be writing (jobfiles::mayBeWritten: this process's own, those of
+// may still be writing (writeio::mayBeWritten: this process's own, those of
 // a running process of this computer, and those changed in the last few
 // minutes, which another computer may be writing). Returns how many went;
 // someLeft tells whether any such file stays.
-int removeIn(const QString &folder, bool *someLeft = nullptr);
+int removeLeftoversIn(const QString &folder, bool *someLeft = nullptr);
 
 // Notes folder in the journal (once per folder and run). Nothing is noted
-// until a journal is set. The journal is saved whole (jobfiles::SettingsFile):
+// until a journal is set. The journal is saved whole (writeio::SettingsFile):
 // a save that fails leaves the earlier journal as it was.
 void noteFolder(const QString &folder);
 
-// Folders a job made (jobfiles::MadeFolders), noted with this process's
-// writer (jobfiles::writerTag) until they are kept or removed: a killed
+// Folders a job made (writeio::MadeFolders), noted with this process's
+// writer (writeio::writerTag) until they are kept or removed: a killed
 // run's empty folders go at the next start-up. False, with why in reason,
 // when the journal could not be saved (and true while no journal is set).
 bool noteMadeFolders(const QStringList &folders, QString *reason = nullptr);
@@ -51,6 +51,6 @@ int removePictureFolders(const QString &root = QString());
 // each, the deepest first, has its working files swept and goes when it is
 // empty; one holding anything else stays, and is no longer noted. Returns
 // how many files and folders went.
-int removeAtStartup(const QString &journal = QString());
+int removeLeftoversAtStartup(const QString &journal = QString());
 
-} // namespace leftovers
+} // namespace writeio

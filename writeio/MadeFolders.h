@@ -5,10 +5,10 @@
 // and anything written into the made ones stay.
 // The folders made are noted in the start-up journal with this process's
 // writer until they are kept or removed, so that the empty folders of a run
-// that was killed go at the next start-up (leftovers::removeAtStartup).
+// that was killed go at the next start-up (writeio::removeLeftoversAtStartup).
 #include <QStringList>
 
-namespace jobfiles {
+namespace writeio {
 
 class MadeFolders {
 public:
@@ -36,4 +36,4 @@ private:
 // reason when given.
 bool makeFolder(const QString &path, QString *reason = nullptr);
 
-} // namespace jobfiles
+} // namespace writeio

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-namespace jobfiles {
+namespace writeio {
 
 PrivateFolder::PrivateFolder(const QString &templatePath)
     : m_dir(std::make_unique<QTemporaryDir>(templatePath.isEmpty() ? QDir::tempPath() + QStringLiteral("/mirdale-XXXXXX")
@@ -21,4 +21,4 @@ QString PrivateFolder::path() const { return m_dir->isValid() ? m_dir->path() : 
 
 QString PrivateFolder::filePath(const QString &name) const { return m_dir->isValid() ? m_dir->filePath(name) : QString(); }
 
-} // namespace jobfiles
+} // namespace writeio

@@ -9,7 +9,7 @@
 
 class QTemporaryDir;
 
-namespace jobfiles {
+namespace writeio {
 
 class PrivateFolder {
 public:
@@ -31,4 +31,4 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-} // namespace jobfiles
+} // namespace writeio

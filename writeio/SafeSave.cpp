@@ -11,7 +11,7 @@
 #include <unistd.h>
 #endif
 
-namespace safesave {
+namespace writeio {
 
 bool writeWhole(QIODevice &out, const char *data, qint64 n)
 {
@@ -50,4 +50,4 @@ bool zipComplete(const QString &path)
     return true;
 }
 
-} // namespace safesave
+} // namespace writeio

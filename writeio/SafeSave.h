@@ -1,11 +1,11 @@
 #pragma once
 // Writes that are whole or fail with a reason. Files written under a working name
-// and put in place are jobfiles::WorkingFile's (writeio/JobFiles.h).
+// and put in place are writeio::WorkingFile's (writeio/JobFiles.h).
 #include <QString>
 
 class QIODevice;
 
-namespace safesave {
+namespace writeio {
 
 // Writes all n bytes of data to out. A write cut short (the disk filled part way)
 // sets no error on the device, so the rest is written again, which fails with the
@@ -17,4 +17,4 @@ bool writeWhole(QIODevice &out, const char *data, qint64 n);
 // that ends just before it) and is on disk. Checked before the file replaces another.
 bool zipComplete(const QString &path);
 
-} // namespace safesave
+} // namespace writeio

@@ -12,7 +12,7 @@
 #include <QSettings>
 #include <QSize>
 
-namespace jobfiles {
+namespace writeio {
 
 namespace {
 
@@ -412,4 +412,4 @@ bool SettingsFile::sync(QString *reason)
     return true;
 }
 
-} // namespace jobfiles
+} // namespace writeio

@@ -1,7 +1,7 @@
 #pragma once
 // A settings file in QSettings' INI form, saved whole: the new file is
 // written beside the old one, put on disk and renamed over it
-// (jobfiles::writeFile), so that a failed save leaves the old file as it was
+// (writeio::writeFile), so that a failed save leaves the old file as it was
 // and says why. Read through QSettings, so that every file Qt wrote loads as
 // before, and written as Qt's IniFormat writes it, so that QSettings reads
 // back the same values.
@@ -11,7 +11,7 @@
 #include <QVariant>
 #include <QVector>
 
-namespace jobfiles {
+namespace writeio {
 
 class SettingsFile {
 public:
@@ -73,4 +73,4 @@ private:
     QString m_error;
 };
 
-} // namespace jobfiles
+} // namespace writeio

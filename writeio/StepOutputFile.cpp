@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+namespace writeio {
+
 StepOutputFile::StepOutputFile() = default;
 
 StepOutputFile::~StepOutputFile() = default;
@@ -37,3 +39,5 @@ qint64 StepOutputFile::writeData(const char *data, qint64 len)
     }
     return written;
 }
+
+} // namespace writeio

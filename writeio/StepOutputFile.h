@@ -2,11 +2,13 @@
 // A processing step's output: written through at once (unbuffered) by the
 // system's write on its handle (writeio), keeping the reason of its first
 // failed write, which a later seek would clear from the device. Opened by
-// jobfiles::openWorkingFile.
+// writeio::openWorkingFile.
 #include <QFile>
 #include <QString>
 
 #include <mutex>
+
+namespace writeio {
 
 class StepOutputFile : public QFile {
 public:
@@ -21,3 +23,5 @@ private:
     mutable std::mutex m_lock;
     QString m_firstError;
 };
+
+} // namespace writeio

@@ -273,7 +273,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(out));
         QVERIFY(outputTemporaries(out).size() <= 1);
         readOnly.reset();
-        jobfiles::removePutOff(); // as at the program's end
+        writeio::removePutOff(); // as at the program's end
         QCOMPARE(outputTemporaries(out), QStringList());
         QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());

@@ -280,7 +280,7 @@ private slots:
             {"zip_open", true},
             // reading, in memory, through the module
             {"readfile::open(QFile&)", false},
-            {"jobfiles::WorkingFile::open(QString*)", false},
+            {"writeio::WorkingFile::open(QString*)", false},
             {"QBuffer::open(QFlags<QIODevice::OpenModeFlag>)", false},
             {"QFile::exists(QString const&)", false},
             {"QFile::QFile(QString const&)", true},

@@ -470,7 +470,7 @@ private slots:
         QVERIFY(QDir().mkpath(QFileInfo(to).path()));
         const QVariantMap r = disk.run(100 * 1024, [&] {
             QString why;
-            const bool failed = jobfiles::copyNew(from, to, &why) == jobfiles::CopyResult::Failed;
+            const bool failed = writeio::copyNew(from, to, &why) == writeio::CopyResult::Failed;
             return QVariantMap{{"failed", failed}, {"why", why}, {"left", QDir(QFileInfo(to).path()).entryList(
                                                                              QDir::Files | QDir::Hidden)}};
         });

@@ -115,7 +115,7 @@ struct Excused {
 
 inline bool isWorkingFile(const QString &path)
 {
-    return !path.isEmpty() && !jobfiles::writerTemporaryTarget(QFileInfo(path).fileName()).isEmpty();
+    return !path.isEmpty() && !writeio::writerTemporaryTarget(QFileInfo(path).fileName()).isEmpty();
 }
 
 inline const std::vector<Excused> &excusedEverywhere()
@@ -276,7 +276,7 @@ inline QString runAll(const Command &cmd, Tally *tally)
     // The unfaulted run, and how many calls of each kind it makes.
     writeio::setFault({writeio::Call::Write, 0, 0, false});
     const QStringList refMessages = cmd.run(root);
-    jobfiles::removePutOff(); // as the program does at its end
+    writeio::removePutOff(); // as the program does at its end
     int counts[int(writeio::Call::Count)];
     for (int k = 0; k < int(writeio::Call::Count); ++k)
         counts[k] = writeio::calls(writeio::Call(k));
@@ -300,7 +300,7 @@ inline QString runAll(const Command &cmd, Tally *tally)
             const bool met = writeio::faultMet();
             const writeio::MetCall metCall = writeio::metCall();
             writeio::clearFault();
-            jobfiles::removePutOff();
+            writeio::removePutOff();
             const State after = stateOf(root);
             const QString at = QStringLiteral("%1 at call %2: ").arg(f.name).arg(n);
             ++tally->runs;

@@ -24,7 +24,7 @@ inline qint64 endedProcessId()
 // This computer's part of the writers' names.
 inline QString thisHostPart()
 {
-    const QString tag = jobfiles::writerTag();
+    const QString tag = writeio::writerTag();
     return tag.left(tag.lastIndexOf(QLatin1Char('.')));
 }
 
