@@ -2,8 +2,7 @@
 #include "batch/ProcessMethodDialog.h"
 #include "core/QProcessParam.h"
 #include "core/HeaderCheck.h"
-#include "writeio/SafeSave.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 #include "core/StepCheck.h"
 #include "core/ReadFile.h"
 
@@ -90,7 +89,7 @@ bool write(const QString &path, const QList<QProcessParam *> &steps, QString *re
         return false;
     }
     return writeio::writeFile(
-               path, [&](QIODevice *f) { return writeio::writeWhole(*f, bytes.constData(), bytes.size()); }, reason)
+               path, [&](QIODevice *f) { return f->write(bytes.constData(), bytes.size()) == bytes.size(); }, reason)
            == writeio::CopyResult::Copied;
 }
 

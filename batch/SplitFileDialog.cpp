@@ -4,7 +4,7 @@
 
 #include "BackgroundTask.h"
 #include "FileToolMessages.h"
-#include "writeio/MadeFolders.h"
+#include "writeio/WriteIO.h"
 #include "core/HeaderCheck.h"
 #include "core/Constants.h"
 #include "core/FolderNames.h"

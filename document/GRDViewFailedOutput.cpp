@@ -4,7 +4,7 @@
 #include "GRDView.h"
 
 #include "engine/FileProcessThread.h"
-#include "writeio/MadeFolders.h"
+#include "writeio/WriteIO.h"
 #include "engine/OutputGeometry.h"
 #include "platform/Prompt.h"
 

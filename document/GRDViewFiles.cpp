@@ -11,11 +11,8 @@
 #include "core/QProcessParam.h"
 #include "core/RecordList.h"
 #include "core/ResultFile.h"
-#include "writeio/SafeSave.h"
-#include "core/Target.h"
-#include "writeio/FileRewrite.h"
-#include "writeio/JobFiles.h"
 #include "writeio/WriteIO.h"
+#include "core/Target.h"
 #include "platform/Prompt.h"
 
 #include <QBuffer>
@@ -57,7 +54,7 @@ void GRDView::saveProcessParam(int c)
     }
     const QString path = sideFilePath(m_files.at(c), QStringLiteral(".dpm"));
     const QByteArray bytes = made([this, c](QIODevice *dev) { QProcessParam::writeList(dev, m_processHistory[c]); });
-    const auto write = [&bytes](QIODevice *f) { return writeio::writeWhole(*f, bytes.constData(), bytes.size()); };
+    const auto write = [&bytes](QIODevice *f) { return f->write(bytes.constData(), bytes.size()) == bytes.size(); };
     QString why;
     m_historyWriteProblem[c] = writeio::writeFile(path, write, &why) == writeio::CopyResult::Copied
         ? QString()
@@ -174,14 +171,15 @@ void GRDView::saveResult(int c)
         if (m_resultDamaged[c])
             return;
         const QFileInfo old(path);
-        if ((!old.exists() && !old.isSymLink()) || writeio::unlink(path) == 0 || errno == ENOENT) {
+        QString why;
+        if ((!old.exists() && !old.isSymLink()) || writeio::removeFile(path, &why)) {
             m_modified[c] = false;
             m_resultWriteReported[c] = false;
             m_resultWriteProblem[c].clear();
             return;
         }
         // Left in place, the old results would come back at the next opening.
-        m_resultWriteProblem[c] = headercheck::writeProblem(errno);
+        m_resultWriteProblem[c] = why;
         resultWriteFailed(c, path);
         return;
     }
@@ -198,7 +196,7 @@ void GRDView::saveResult(int c)
             writeTargets(dev, c);
             writeExplains(dev, c);
         });
-        const auto write = [&bytes](QIODevice *f) { return writeio::writeWhole(*f, bytes.constData(), bytes.size()); };
+        const auto write = [&bytes](QIODevice *f) { return f->write(bytes.constData(), bytes.size()) == bytes.size(); };
         m_resultWriteProblem[c] = writeio::writeFile(path, write, &why) == writeio::CopyResult::Copied
             ? QString()
             : sideFileProblem(path, why);

@@ -5,7 +5,7 @@
 
 #include "core/Exception.h"
 #include "core/HeaderCheck.h"
-#include "writeio/FileRewrite.h"
+#include "writeio/WriteIO.h"
 #include "platform/Prompt.h"
 #include "views/OutputView.h"
 #include "views/QWaveView.h"

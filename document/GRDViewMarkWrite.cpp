@@ -4,7 +4,7 @@
 
 #include "core/HeaderCheck.h"
 #include "core/Mark.h"
-#include "writeio/FileRewrite.h"
+#include "writeio/WriteIO.h"
 #include "engine/MarkIO.h"
 #include "platform/Prompt.h"
 

@@ -8,7 +8,7 @@
 #include "core/Mark.h"
 #include "core/Target.h"
 #include "core/HeaderCheck.h"
-#include "writeio/FileRewrite.h"
+#include "writeio/WriteIO.h"
 #include "engine/MarkIO.h"
 #include "platform/Prompt.h"
 #include "views/QWaveView.h"

@@ -9,7 +9,7 @@
 #include "core/QProcessParam.h"
 #include "core/ResultFile.h"
 #include "engine/FileProcessThread.h"
-#include "writeio/MadeFolders.h"
+#include "writeio/WriteIO.h"
 #include "engine/OutputGeometry.h"
 #include "engine/TracePositions.h"
 #include "interpretation/QToolWidget.h"

@@ -2,7 +2,7 @@
 #include "GRDView.h"
 
 #include "core/ResultFile.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 
 #include <QFileInfo>
 

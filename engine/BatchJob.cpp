@@ -3,19 +3,15 @@
 // writes a new working file that replaces the previous one, and the result
 // becomes a numbered "-B" output with the source's results and history.
 #include "FileProcessThread.h"
-#include "writeio/JobFiles.h"
-#include "writeio/MadeFolders.h"
-#include "writeio/Leftovers.h"
+#include "writeio/WriteIO.h"
 #include "MarkIO.h"
 #include "OutputGeometry.h"
 #include "RadarFile.h"
 #include "core/TraceIO.h"
 #include "TracePositions.h"
-#include "writeio/WriteIO.h"
 #include "core/BinaryIO.h"
 #include "core/FolderNames.h"
 #include "core/HeaderCheck.h"
-#include "writeio/SafeSave.h"
 #include "core/Mark.h"
 #include "core/ResultFile.h"
 #include "core/ReadFile.h"
@@ -149,7 +145,7 @@ void markSpacing(const QString &path, int &largest, int &smallest)
 class PendingSide {
 public:
     explicit PendingSide(const QString &target)
-        : m_target(target), m_working(writeio::writerTemporaryPath(target)), m_hold(m_working)
+        : m_target(target), m_working(writeio::workingFilePath(target)), m_hold(m_working)
     {
     }
     ~PendingSide()
@@ -173,20 +169,21 @@ public:
     {
         return done(writeio::writeFile(
                         m_working, [&](QIODevice *out) { return out->write(bytes) == bytes.size(); }, reason,
-                        writeio::WorkingFile::Place::New),
+                        writeio::Place::New),
                     reason);
     }
-    // Never over a file: one there (put there by another writer) stays.
+    // Never over a file: one there (put there by another writer) stays. A
+    // name that cannot be put on disk is taken back: the file goes, told.
     bool place(QString *reason)
     {
-        switch (writeio::moveNew(m_working, m_target, reason)) {
-        case writeio::MoveResult::Moved:
+        switch (writeio::placeWorkingFile(m_working, m_target, writeio::Place::New, reason)) {
+        case writeio::CopyResult::Copied:
             m_written = false;
             return true;
-        case writeio::MoveResult::Exists:
+        case writeio::CopyResult::Exists:
             *reason = headercheck::writeProblem(EEXIST);
             break;
-        case writeio::MoveResult::Failed:
+        case writeio::CopyResult::Failed:
             break;
         }
         return false;
@@ -203,7 +200,7 @@ private:
 
     QString m_target;
     QString m_working;
-    writeio::TemporaryHold m_hold;
+    writeio::WorkingFileHold m_hold;
     bool m_written = false;
 };
 
@@ -341,15 +338,15 @@ void removeStaleBatchFiles(const QString &folder, const QString &base, const QSt
     // Working files of every file batch-processed here whose writer is gone,
     // and what a run killed while it copied its input left: the copy's own
     // temporary file beside the working copy's name.
-    const QString working = writeio::writerTemporaryPattern(QStringLiteral(".+-(?:IN|OUT)\\.[^.]+"));
+    const QString working = writeio::workingFilePattern(QStringLiteral(".+-(?:IN|OUT)\\.[^.]+"));
     writeio::removeUnheld(folder, QRegularExpression(working + QLatin1Char('|')
-                                                      + writeio::writerTemporaryPattern(working)));
+                                                      + writeio::workingFilePattern(working)));
     // Visible names (the fixed working names of earlier versions among them)
     // stay: they may be the user's.
     QSet<QString> outputs;
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo &e : entries) {
-        const QString outName = writeio::writerTemporaryTarget(e.fileName());
+        const QString outName = writeio::workingFileTarget(e.fileName());
         if (!outName.endsWith(suffix, Qt::CaseInsensitive))
             continue;
         const QString outBase = QFileInfo(outName).baseName();
@@ -419,10 +416,10 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
     // The working copy and each step's output are files of this run alone
     // (hidden, named after "<base>-IN" and "<base>-OUT"): a batch of the same
     // file on another computer never writes into them.
-    const QString inPath = writeio::writerTemporaryPath(folder + QLatin1Char('/') + base + QStringLiteral("-IN")
+    const QString inPath = writeio::workingFilePath(folder + QLatin1Char('/') + base + QStringLiteral("-IN")
                                                          + dotSuffix(src));
     const QString outPath = folder + QLatin1Char('/') + base + QStringLiteral("-OUT") + dotSuffix(src);
-    const writeio::TemporaryHold holdIn(inPath);
+    const writeio::WorkingFileHold holdIn(inPath);
     auto removeWorkFiles = [&] {
         writeio::removeWorkingFile(inPath);
         discardOutputFile(outPath);
@@ -593,11 +590,6 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
             emit showProcessAlarm(headercheck::withReason(tr("拷贝文件") + srcRst + tr("失败！- 054"),
                                                           headercheck::named(nameBase + QStringLiteral(".rst"), whyNot)));
         historyWritten = dpm && dpm->place(&historyWhy);
-        // The side files' names on disk as well.
-        if ((rst || dpm) && !writeio::syncFolder(folder, &whyNot) && historyWritten) {
-            historyWritten = false;
-            historyWhy = whyNot;
-        }
     }
     if (!placed) {
         emit showProcessAlarm(tr("创建数据文件") + name + tr("失败：同名文件已由其他处理先行写入，本次结果未保留！- 105"));

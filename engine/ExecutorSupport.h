@@ -3,7 +3,6 @@
 #include "FileProcessThread.h"
 #include "core/ReadFile.h"
 #include "core/TraceIO.h"
-#include "writeio/StepOutputFile.h"
 #include "writeio/WriteIO.h"
 #include "core/HeaderCheck.h"
 #include "core/dsp/RowBlock.h"

@@ -2,11 +2,9 @@
 // realtime processing recorded in its header, into a "-P" copy beside which
 // the trace index file is copied.
 #include "FileProcessThread.h"
-#include "writeio/JobFiles.h"
-#include "writeio/MadeFolders.h"
+#include "writeio/WriteIO.h"
 #include "core/HeaderCheck.h"
 #include "core/TraceIndexRecord.h"
-#include "writeio/SafeSave.h"
 #include "core/ReadFile.h"
 
 #include <QDir>
@@ -92,14 +90,14 @@ void FileProcessThread::processRealtimeFiles()
             for (qint64 k = 0, whole = got / traceBytes; k < whole; ++k)
                 processRealtimeScan(traces + k * scanLen, header);
             // A partial trailing trace is carried unchanged.
-            ok = writeio::writeWhole(out.file(), buf.constData(), got);
+            ok = out.file().write(buf.constData(), got) == got;
         }
         in.close();
         if (m_stop.load())
             return;
         if (!ok)
             why = out.failure();
-        if (!ok || out.place(writeio::WorkingFile::Place::Replace, &why) != writeio::CopyResult::Copied) {
+        if (!ok || out.place(writeio::Place::Replace, &why) != writeio::CopyResult::Copied) {
             emit showProcessAlarm(headercheck::withReason(tr("创建现场文件") + outPath + tr("失败！"), why));
             return;
         }

@@ -1,7 +1,6 @@
 #include "BlockStream.h"
 #include "ExecutorSupport.h"
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
+#include "writeio/WriteIO.h"
 #include "OutputGeometry.h"
 #include "RadarFile.h"
 #include "SerialWorker.h"
@@ -307,7 +306,7 @@ bool FileProcessThread::beginStep(QProcessParam *step, StepFiles &f)
     const QString out = step->outFilePath();
     QString partial = partialOutputPath(out);
     if (partial.isEmpty() || writeio::sameFile(step->filePath(), out))
-        partial = writeio::writerTemporaryPath(out);
+        partial = writeio::workingFilePath(out);
     f.out.setFileName(partial);
     if (!openFiles(f.in, f.out, f.header))
         return false;

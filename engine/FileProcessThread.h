@@ -12,8 +12,7 @@
 // is gone before a queued code arrives.
 #include "core/QProcessParam.h"
 #include "core/RadarHeader.h"
-#include "writeio/JobFiles.h"
-#include "writeio/MadeFolders.h"
+#include "writeio/WriteIO.h"
 #include "detection/Detection.h"
 
 #include <QFileInfo>

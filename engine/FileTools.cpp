@@ -1,12 +1,11 @@
 #include "FileTools.h"
 
 #include "core/ReadFile.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 #include "core/TraceIO.h"
 #include "core/HeaderCheck.h"
 #include "core/Mark.h"
 #include "core/RadarHeader.h"
-#include "writeio/SafeSave.h"
 
 #include <cerrno>
 
@@ -59,7 +58,7 @@ CopyEnd copyBytes(QIODevice &in, QIODevice &out, qint64 bytes, QByteArray &buf, 
                 return CopyEnd::ReadFailed;
             got += r;
         }
-        if (!writeio::writeWhole(out, buf.constData(), got))
+        if (out.write(buf.constData(), got) != got)
             return CopyEnd::WriteFailed;
         bytes -= got;
         advanced(got);
@@ -163,7 +162,7 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
         fail(MergeError::WriteOutput, outPath);
         return res;
     };
-    if (!writeio::writeWhole(out, firstHeaderBytes.constData(), firstHeaderBytes.size()))
+    if (out.write(firstHeaderBytes.constData(), firstHeaderBytes.size()) != firstHeaderBytes.size())
         return writeFailed();
 
     QByteArray buf(int(CopyChunk), Qt::Uninitialized);
@@ -204,7 +203,7 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
         }
         return writeFailed();
     }
-    if (working.place(writeio::WorkingFile::Place::Replace, &res.reason) != writeio::CopyResult::Copied) {
+    if (working.place(writeio::Place::Replace, &res.reason) != writeio::CopyResult::Copied) {
         if (res.reason.isEmpty())
             res.reason = headercheck::writeProblem(EIO);
         return fail(MergeError::WriteOutput, outPath);
@@ -247,7 +246,7 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
     // never those another split (on another computer) may still be writing.
     for (const SplitPiece &p : pieces) {
         const QFileInfo fi(p.path);
-        writeio::removeUnheld(fi.absolutePath(), QRegularExpression(writeio::writerTemporaryPattern(
+        writeio::removeUnheld(fi.absolutePath(), QRegularExpression(writeio::workingFilePattern(
                                                       QRegularExpression::escape(fi.fileName()))));
     }
 
@@ -338,7 +337,7 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
     for (int k = 0; k < pieces.size(); ++k) {
         writeio::WorkingFile *piece = whole[size_t(k)].get();
         QString why;
-        if (piece && piece->place(writeio::WorkingFile::Place::Replace, &why) != writeio::CopyResult::Copied)
+        if (piece && piece->place(writeio::Place::Replace, &why) != writeio::CopyResult::Copied)
             reasons[k] = why.isEmpty() ? headercheck::writeProblem(EIO) : why;
     }
     for (int k = 0; k < pieces.size(); ++k) {

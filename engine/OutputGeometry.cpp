@@ -1,6 +1,4 @@
 #include "OutputGeometry.h"
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
 #include "writeio/WriteIO.h"
 #include "core/HeaderCheck.h"
 #include "core/ReadFile.h"
@@ -168,7 +166,7 @@ namespace {
 // no sweep takes it for a leftover.
 struct Pending {
     QString temp;
-    writeio::TemporaryHold hold;
+    writeio::WorkingFileHold hold;
 };
 QMutex g_pendingLock;
 std::map<QString, std::unique_ptr<Pending>> &pendingOutputs()
@@ -233,8 +231,8 @@ bool createOutputFile(const QString &path, const OutputShape &shape, QString *re
         f.close();
         return false;
     };
-    if (!writeio::openWriterTemporary(f, path))
-        return fail();
+    if (!writeio::createWorkingFile(f, path, reason))
+        return false;
     remember(path, f.fileName());
     RadarHeader h = shape.header;
     if (!h.write(&f) || !f.flush() || !f.resize(shape.fileSize())) {
@@ -247,8 +245,8 @@ bool createOutputFile(const QString &path, const OutputShape &shape, QString *re
 
 bool adoptOutputFile(const QString &path, const QString &file, QString *reason)
 {
-    const QString temp = writeio::writerTemporaryPath(path);
-    const writeio::TemporaryHold hold(temp);
+    const QString temp = writeio::workingFilePath(path);
+    const writeio::WorkingFileHold hold(temp);
     if (writeio::moveNew(file, temp, reason) != writeio::MoveResult::Moved)
         return false;
     {
@@ -309,32 +307,25 @@ OutputPlacement placeOutputFile(const QString &path, QString *reason)
     const QString temp = partialOutputPath(path);
     if (temp.isEmpty())
         return OutputPlacement::Failed;
-    // The bytes are on disk before the name is given, and the name is on
-    // disk before the output counts as placed: after a power cut the final
-    // name holds the whole output or nothing.
-    if (!writeio::syncFile(temp, reason))
-        return OutputPlacement::Failed;
-    if (const OutputPlaceProbe probe = placeProbe().get())
-        probe(path);
-    switch (writeio::moveNew(temp, path, reason)) {
-    case writeio::MoveResult::Moved:
-        break;
-    case writeio::MoveResult::Exists:
+    // After a power cut the final name holds the whole output or nothing;
+    // a name that could not be put on disk is taken back (the caller
+    // discards the working file).
+    const OutputPlaceProbe probe = placeProbe().get();
+    switch (writeio::placeWorkingFile(temp, path, writeio::Place::New, reason, [&] {
+        if (probe)
+            probe(path);
+    })) {
+    case writeio::CopyResult::Copied:
+        forget(path);
+        return OutputPlacement::Placed;
+    case writeio::CopyResult::Exists:
         return OutputPlacement::Taken;
-    case writeio::MoveResult::Failed:
-        return OutputPlacement::Failed;
+    case writeio::CopyResult::Failed:
+        break;
     }
-    if (!writeio::syncFolder(QFileInfo(path).absolutePath(), reason)) {
-        // Not known to be on disk: it goes back under its temporary name
-        // (the caller discards it), or, where that fails, goes.
-        if (writeio::moveNew(path, temp) != writeio::MoveResult::Moved) {
-            writeio::removeWorkingFile(path);
-            forget(path);
-        }
-        return OutputPlacement::Failed;
-    }
-    forget(path);
-    return OutputPlacement::Placed;
+    if (!QFileInfo::exists(temp))
+        forget(path); // gone with the name it could not keep
+    return OutputPlacement::Failed;
 }
 
 bool completeOutputFile(const QString &path, OutputPlacement *placement, QString *reason)
@@ -350,11 +341,13 @@ bool completeOutputFile(const QString &path, OutputPlacement *placement, QString
 bool replaceWithOutput(const QString &path, const QString &target, QString *reason)
 {
     const QString temp = partialOutputPath(path);
-    if (temp.isEmpty() || !writeio::replaceFile(temp, target)) {
+    if (temp.isEmpty()) {
         if (reason)
-            *reason = headercheck::writeProblem(temp.isEmpty() ? ENOENT : errno ? errno : EIO);
+            *reason = headercheck::writeProblem(ENOENT);
         return false;
     }
+    if (writeio::placeWorkingFile(temp, target, writeio::Place::Replace, reason) != writeio::CopyResult::Copied)
+        return false;
     forget(path);
     return true;
 }
@@ -438,7 +431,7 @@ QString finalOutputPath(const QString &partial)
                 return p.first;
     }
     const QFileInfo fi(partial);
-    const QString target = writeio::writerTemporaryTarget(fi.fileName());
+    const QString target = writeio::workingFileTarget(fi.fileName());
     return target.isEmpty() ? partial : fi.path() + QLatin1Char('/') + target;
 }
 
@@ -447,7 +440,7 @@ QStringList outputTemporaries(const QString &path)
     const QFileInfo fi(path);
     const QString name = QRegularExpression::escape(fi.fileName());
     const QRegularExpression own(QRegularExpression::anchoredPattern(
-        writeio::writerTemporaryPattern(name)));
+        writeio::workingFilePattern(name)));
     QStringList found;
     const QFileInfoList entries = QDir(fi.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &e : entries)

@@ -3,8 +3,7 @@
 // pictures of a section stacked into one picture.
 #include "ProfileImageExport.h"
 #include "FileProcessThread.h"
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
+#include "writeio/WriteIO.h"
 #include "QImageView.h"
 #include "core/ReadFile.h"
 #include "core/TraceIO.h"
@@ -14,7 +13,6 @@
 #include "core/Explain.h"
 #include "core/Layer.h"
 #include "core/Local8Bit.h"
-#include "writeio/SafeSave.h"
 #include "core/Target.h"
 
 #include <QBuffer>
@@ -150,7 +148,7 @@ void FileProcessThread::exportProfileImages()
         writeio::WorkingFile *f = staged.files.stage(target, &why);
         if (!f)
             return nullptr;
-        if (!writeio::writeWhole(f->file(), bytes.constData(), bytes.size())) {
+        if (f->file().write(bytes.constData(), bytes.size()) != bytes.size()) {
             why = f->failure();
             return nullptr;
         }

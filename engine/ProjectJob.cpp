@@ -1,13 +1,10 @@
 // Project creation (job 19) and data import into a project (job 20).
 #include "FileProcessThread.h"
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
-#include "writeio/MadeFolders.h"
+#include "writeio/WriteIO.h"
 #include "core/BinaryIO.h"
 #include "core/FolderNames.h"
 #include "core/HeaderCheck.h"
 #include "core/Local8Bit.h"
-#include "writeio/SafeSave.h"
 #include "core/TraceIndexRecord.h"
 #include "core/ReadFile.h"
 
@@ -81,7 +78,7 @@ void FileProcessThread::createProject()
         }
     }
     writeio::WorkingFile prj(m_projectPath);
-    const bool ok = prj.open(&why) && writeio::writeWhole(prj.file(), bytes.constData(), bytes.size())
+    const bool ok = prj.open(&why) && prj.file().write(bytes.constData(), bytes.size()) == bytes.size()
                     && prj.file().flush() && prj.file().error() == QFileDevice::NoError;
     if (!ok) {
         if (why.isEmpty())
@@ -95,7 +92,7 @@ void FileProcessThread::createProject()
     QStringList copies;
     QString failure;
     bool created = importData(folder, &copies, &failure);
-    if (created && prj.place(writeio::WorkingFile::Place::Replace, &why) != writeio::CopyResult::Copied) {
+    if (created && prj.place(writeio::Place::Replace, &why) != writeio::CopyResult::Copied) {
         failure = headercheck::withReason(tr("创建项目文件") + m_projectPath + tr("失败！- 086"), why);
         created = false;
     }

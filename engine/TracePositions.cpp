@@ -1,6 +1,6 @@
 #include "TracePositions.h"
 
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 #include "core/HeaderCheck.h"
 #include "core/QProcessParam.h"
 #include "core/TraceIndexRecord.h"

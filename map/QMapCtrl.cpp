@@ -3,8 +3,7 @@
 #include "FileDownloader.h"
 #include "MapGeodesy.h"
 #include "core/ReadFile.h"
-#include "writeio/SafeSave.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -15,8 +14,6 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QRunnable>
-#include "writeio/MadeFolders.h"
-#include "writeio/SettingsFile.h"
 #include <QStandardPaths>
 #include <cmath>
 

@@ -7,7 +7,7 @@
 #include "core/RadarHeader.h"
 #include "document/GRDView.h"
 #include "engine/FileProcessThread.h"
-#include "writeio/PrivateFolder.h"
+#include "writeio/WriteIO.h"
 #include "platform/Prompt.h"
 
 #include <QBuffer>

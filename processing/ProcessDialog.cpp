@@ -1,9 +1,8 @@
 #include "ProcessDialog.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 
 #include "core/Constants.h"
 #include "core/HeaderCheck.h"
-#include "writeio/SafeSave.h"
 #include "core/QProcessParam.h"
 #include "document/DocumentBinding.h"
 #include "document/GRDView.h"

@@ -5,7 +5,7 @@
 #include "core/QProcessParam.h"
 #include "document/GRDView.h"
 #include "engine/FileProcessThread.h"
-#include "writeio/PrivateFolder.h"
+#include "writeio/WriteIO.h"
 #include "platform/Prompt.h"
 
 #include <QDir>

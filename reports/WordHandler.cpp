@@ -4,13 +4,10 @@
 #include "core/Exception.h"
 #include "core/HeaderCheck.h"
 #include "core/ReadFile.h"
-#include "writeio/SafeSave.h"
+#include "writeio/WriteIO.h"
 #include "document/ChannelFileKeys.h"
 #include "document/GRDView.h"
 #include "engine/FileProcessThread.h"
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
-#include "writeio/PrivateFolder.h"
 #include "core/TraceIO.h"
 #include "platform/office/QWord.h"
 #include "views/FileUtils.h"
@@ -149,7 +146,7 @@ void WordHandler::createReports()
     // those of runs that were killed go first.
     writeio::removePictureFolders();
     const writeio::PrivateFolder work(writeio::pictureFolderTemplate());
-    const writeio::TemporaryHold hold(work.path());
+    const writeio::WorkingFileHold hold(work.path());
     if (m_stop)
         return;
     QList<QFileInfo> templates;

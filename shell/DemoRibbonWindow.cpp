@@ -16,7 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPair>
-#include "writeio/SettingsFile.h"
+#include "writeio/WriteIO.h"
 #include <QStyle>
 
 using namespace Qtitan;

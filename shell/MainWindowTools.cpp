@@ -6,8 +6,7 @@
 
 #include "core/FolderNames.h"
 #include "core/HeaderCheck.h"
-#include "writeio/SafeSave.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 #include "document/GRDView.h"
 #include "platform/Prompt.h"
 

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include "writeio/SettingsFile.h"
+#include "writeio/WriteIO.h"
 #include <QStandardPaths>
 
 namespace programs {

@@ -1,5 +1,4 @@
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
+#include "writeio/WriteIO.h"
 #include "platform/FileSizeLimit.h"
 #include "shell/MainWindow.h"
 #include "shell/SingleInstance.h"

@@ -23,7 +23,7 @@
 #include "core/Exception.h"
 #include "core/QProcessParam.h"
 #include "document/GRDView.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 #include "engine/OutputGeometry.h"
 #include "platform/Prompt.h"
 #include "processing/SegStdDialog.h"

@@ -18,8 +18,7 @@
 #include "core/FolderNames.h"
 #include "core/Mark.h"
 #include "document/GRDView.h"
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
+#include "writeio/WriteIO.h"
 #include "shell/MainWindow.h"
 #include "support/ProfileWriter.h"
 

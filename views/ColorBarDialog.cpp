@@ -4,9 +4,7 @@
 #include "QColorPalette.h"
 #include "ViewHost.h"
 #include "core/HeaderCheck.h"
-#include "writeio/SafeSave.h"
-#include "writeio/JobFiles.h"
-#include "writeio/MadeFolders.h"
+#include "writeio/WriteIO.h"
 #include "platform/Prompt.h"
 #include "ui_ColorBarDialog.h"
 #include "core/ReadFile.h"
@@ -93,8 +91,7 @@ bool ColorBarDialog::writeTable(const QString &path)
     const bool ok = writeio::writeFile(
                         path,
                         [&table](QIODevice *dev) {
-                            return writeio::writeWhole(*dev, reinterpret_cast<const char *>(table),
-                                                        qint64(sizeof table));
+                            return dev->write(reinterpret_cast<const char *>(table), qint64(sizeof table)) == qint64(sizeof table);
                         },
                         &why)
                     == writeio::CopyResult::Copied;

@@ -1,7 +1,5 @@
-#include "FileRewrite.h"
-#include "JobFiles.h"
+#include "writeio/SystemCalls.h"
 #include "core/TraceIO.h"
-#include "WriteIO.h"
 #include "core/HeaderCheck.h"
 
 #include <QFile>

@@ -1,7 +1,4 @@
-#include "Leftovers.h"
-#include "JobFiles.h"
-#include "SettingsFile.h"
-#include "WriteIO.h"
+#include "writeio/SystemCalls.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,7 +70,7 @@ int removeMadeFolders(writeio::SettingsFile &journal)
 
 QString leftoverPattern()
 {
-    return writeio::writerTemporaryPattern(QStringLiteral(".+"));
+    return writeio::workingFilePattern(QStringLiteral(".+"));
 }
 
 int removeLeftoversIn(const QString &folder, bool *someLeft)
@@ -201,7 +198,7 @@ int removeLeftoversAtStartup(const QString &journal)
     writeio::SettingsFile s(path);
     removed += removeLeftoversIn(QFileInfo(path).absolutePath());
     const QStringList folders = s.value(QLatin1String(FoldersKey)).toStringList();
-    // Folders whose temporary files were too fresh to take stay noted.
+    // Folders whose working files were too fresh to take stay noted.
     QStringList again;
     for (const QString &folder : folders) {
         bool someLeft = false;

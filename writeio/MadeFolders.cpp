@@ -1,6 +1,4 @@
-#include "MadeFolders.h"
-#include "Leftovers.h"
-#include "WriteIO.h"
+#include "writeio/SystemCalls.h"
 #include "core/HeaderCheck.h"
 
 #include <QDir>

@@ -1,6 +1,4 @@
-#include "SettingsFile.h"
-#include "JobFiles.h"
-#include "MadeFolders.h"
+#include "writeio/SystemCalls.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

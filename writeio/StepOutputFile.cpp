@@ -1,7 +1,5 @@
-#include "writeio/StepOutputFile.h"
-
+#include "writeio/SystemCalls.h"
 #include "core/HeaderCheck.h"
-#include "writeio/WriteIO.h"
 
 #include <cerrno>
 

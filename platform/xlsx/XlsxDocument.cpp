@@ -1,7 +1,6 @@
 #include "platform/xlsx/XlsxDocument.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 #include "core/HeaderCheck.h"
-#include "writeio/SafeSave.h"
 #include "core/ReadFile.h"
 
 #include <QDir>

@@ -2,8 +2,7 @@
 #include "support/ProfileWriter.h"
 #include "support/TestRegistry.h"
 
-#include "writeio/SafeSave.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 
 #include <QFile>
 #include <QImage>

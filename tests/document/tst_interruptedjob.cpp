@@ -5,7 +5,7 @@
 #include "core/QProcessParam.h"
 #include "document/ProcessNaming.h"
 #include "engine/FileProcessThread.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 #include "engine/OutputGeometry.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,6 @@
 #include "support/TestRegistry.h"
 
 #include "core/HeaderCheck.h"
-#include "writeio/FileRewrite.h"
 #include "writeio/WriteIO.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "support/TestRegistry.h"
 
-#include "writeio/FileRewrite.h"
+#include "writeio/WriteIO.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,10 +5,7 @@
 #include "support/WriterNames.h"
 
 #include "engine/FileTools.h"
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
-#include "writeio/MadeFolders.h"
-#include "writeio/SettingsFile.h"
+#include "writeio/WriteIO.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -567,7 +564,7 @@ private slots:
         writeBytes(target + ".33333.part", "not a piece name");
         const QRegularExpression pieces("x\\.grd\\.\\d{6}\\.part");
         {
-            writeio::TemporaryHold hold(target + ".111111.part");
+            writeio::WorkingFileHold hold(target + ".111111.part");
             QCOMPARE(writeio::removeUnheld(QFileInfo(target).path(), pieces), 1);
             QCOMPARE(entriesOf(QFileInfo(target).path()), (QStringList{"x.grd.111111.part", "x.grd.33333.part"}));
         }

@@ -2,7 +2,6 @@
 #include "core/HeaderCheck.h"
 #include "support/ProfileWriter.h"
 #include "support/TestRegistry.h"
-#include "writeio/MadeFolders.h"
 #include "writeio/WriteIO.h"
 
 #include <QDirIterator>

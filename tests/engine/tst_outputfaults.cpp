@@ -4,7 +4,6 @@
 #include "support/TestRegistry.h"
 
 #include "core/HeaderCheck.h"
-#include "writeio/JobFiles.h"
 #include "writeio/WriteIO.h"
 
 #include <QTemporaryDir>
@@ -155,9 +154,10 @@ private slots:
             fault = {writeio::Call::MakeFolder, 1, ENOSPC, false};
         writeio::setFault(fault);
         const JobRecord r = runBatch(src, 2, [&](const ProgressEvent &e) {
-            // The second step's first write of traces (its output's header is the first write).
+            // The second step's first write of traces (its output's header and its size are the
+            // first writes).
             if (what == "write" && e.step == 20 && e.chan == 1)
-                writeio::setFault({writeio::Call::Write, 2, ENOSPC, false});
+                writeio::setFault({writeio::Call::Write, 3, ENOSPC, false});
         });
         const bool met = writeio::faultMet();
         writeio::clearFault();

@@ -7,8 +7,7 @@
 #include "support/TestRegistry.h"
 #include "support/WriterNames.h"
 
-#include "writeio/Leftovers.h"
-#include "writeio/SettingsFile.h"
+#include "writeio/WriteIO.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

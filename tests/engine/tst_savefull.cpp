@@ -3,7 +3,7 @@
 #include "core/HeaderCheck.h"
 #include "engine/AmplitudeExport.h"
 #include "engine/FileTools.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 #include "support/FullDisk.h"
 #include "support/ResultFileWriter.h"
 #include "support/TestRegistry.h"

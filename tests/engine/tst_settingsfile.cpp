@@ -2,8 +2,7 @@
 #include "support/FullDisk.h"
 #include "support/TestRegistry.h"
 
-#include "writeio/Leftovers.h"
-#include "writeio/SettingsFile.h"
+#include "writeio/WriteIO.h"
 
 #include <QColor>
 #include <QSettings>

@@ -4,8 +4,7 @@
 #include "support/TestRegistry.h"
 #include "support/WriterNames.h"
 
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
+#include "writeio/WriteIO.h"
 
 #include <QSysInfo>
 #include <QTemporaryDir>

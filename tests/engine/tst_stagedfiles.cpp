@@ -3,7 +3,7 @@
 #include "support/WriteLimit.h"
 
 #include "core/HeaderCheck.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 
 #include <QDir>
 #include <QDirIterator>

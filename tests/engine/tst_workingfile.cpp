@@ -1,6 +1,5 @@
 #include "support/TestRegistry.h"
 
-#include "writeio/JobFiles.h"
 #include "writeio/WriteIO.h"
 
 #include <QDir>
@@ -208,9 +207,9 @@ private slots:
         QVERIFY(QFile::encodeName(name).size() <= 255);
         QTemporaryDir dir;
         const QString target = dir.filePath(name);
-        const QString temp = writeio::writerTemporaryPath(target);
+        const QString temp = writeio::workingFilePath(target);
         QVERIFY(QFile::encodeName(QFileInfo(temp).fileName()).size() <= 255);
-        QVERIFY(!writeio::writerTemporaryTarget(QFileInfo(temp).fileName()).isEmpty());
+        QVERIFY(!writeio::workingFileTarget(QFileInfo(temp).fileName()).isEmpty());
         QString why;
         QCOMPARE(writeio::writeFile(target, [](QIODevice *d) { return d->write("abc") == 3; }, &why),
                  writeio::CopyResult::Copied);

@@ -3,8 +3,7 @@
 #include "support/WriterNames.h"
 #include "support/TestRegistry.h"
 
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
+#include "writeio/WriteIO.h"
 #include "platform/office/QWord.h"
 #include "platform/xlsx/XlsxDocument.h"
 
@@ -132,7 +131,7 @@ private slots:
             QVERIFY(QDir().mkpath(temp.filePath(d)));
             touch(temp.filePath(d) + "/picture.jpg");
         }
-        const writeio::TemporaryHold inUse(temp.filePath(keptDirs.first()));
+        const writeio::WorkingFileHold inUse(temp.filePath(keptDirs.first()));
 
         const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temp.path()));
         const int removed = writeio::removeLeftoversAtStartup(journal);

@@ -19,7 +19,6 @@
 // Every run starts from the same fixture in the same folder, so that paths
 // written into files and messages are alike.
 #include "XlsxReader.h"
-#include "writeio/JobFiles.h"
 #include "writeio/WriteIO.h"
 
 #include <QCryptographicHash>
@@ -115,7 +114,7 @@ struct Excused {
 
 inline bool isWorkingFile(const QString &path)
 {
-    return !path.isEmpty() && !writeio::writerTemporaryTarget(QFileInfo(path).fileName()).isEmpty();
+    return !path.isEmpty() && !writeio::workingFileTarget(QFileInfo(path).fileName()).isEmpty();
 }
 
 inline const std::vector<Excused> &excusedEverywhere()

@@ -2,7 +2,7 @@
 // Temporary files of other writers, named as they leave them beside their
 // targets: a killed writer of this computer (a process that has ended), or a
 // writer on another computer saving into the same folder.
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 
 #include <QFileInfo>
 #include <QString>

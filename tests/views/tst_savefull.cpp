@@ -4,7 +4,7 @@
 
 #include "platform/Prompt.h"
 #include "views/ColorBarDialog.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 #include "views/QColorPalette.h"
 
 #include <QFile>
