@@ -1,6 +1,4 @@
 #include "OutputGeometry.h"
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
 #include "writeio/WriteIO.h"
 #include "core/HeaderCheck.h"
 #include "core/ReadFile.h"
@@ -168,7 +166,7 @@ namespace {
 // no sweep takes it for a leftover.
 struct Pending {
     QString temp;
-    jobfiles::TemporaryHold hold;
+    writeio::WorkingFileHold hold;
 };
 QMutex g_pendingLock;
 std::map<QString, std::unique_ptr<Pending>> &pendingOutputs()
@@ -202,9 +200,9 @@ bool sweepTemporaries(const QString &path, bool *liveLeft)
     bool removed = false;
     *liveLeft = false;
     for (const QString &t : outputTemporaries(path)) {
-        if (jobfiles::mayBeWritten(QFileInfo(t), jobfiles::SweepQuietSeconds))
+        if (writeio::mayBeWritten(QFileInfo(t), writeio::SweepQuietSeconds))
             *liveLeft = true;
-        else if (jobfiles::removeWorkingFile(t))
+        else if (writeio::removeWorkingFile(t))
             removed = true;
     }
     return removed;
@@ -226,15 +224,15 @@ bool createOutputFile(const QString &path, const OutputShape &shape, QString *re
     bool liveLeft = false;
     sweepTemporaries(path, &liveLeft);
 
-    jobfiles::CheckedFile f;
+    writeio::CheckedFile f;
     const auto fail = [&] {
         if (reason)
             *reason = f.failed() ? f.failure() : headercheck::writeProblem(f);
         f.close();
         return false;
     };
-    if (!jobfiles::openWriterTemporary(f, path))
-        return fail();
+    if (!writeio::createWorkingFile(f, path, reason))
+        return false;
     remember(path, f.fileName());
     RadarHeader h = shape.header;
     if (!h.write(&f) || !f.flush() || !f.resize(shape.fileSize())) {
@@ -247,9 +245,9 @@ bool createOutputFile(const QString &path, const OutputShape &shape, QString *re
 
 bool adoptOutputFile(const QString &path, const QString &file, QString *reason)
 {
-    const QString temp = jobfiles::writerTemporaryPath(path);
-    const jobfiles::TemporaryHold hold(temp);
-    if (jobfiles::moveNew(file, temp, reason) != jobfiles::MoveResult::Moved)
+    const QString temp = writeio::workingFilePath(path);
+    const writeio::WorkingFileHold hold(temp);
+    if (writeio::moveNew(file, temp, reason) != writeio::MoveResult::Moved)
         return false;
     {
         // file may have been the temporary file of another output.
@@ -309,32 +307,25 @@ OutputPlacement placeOutputFile(const QString &path, QString *reason)
     const QString temp = partialOutputPath(path);
     if (temp.isEmpty())
         return OutputPlacement::Failed;
-    // The bytes are on disk before the name is given, and the name is on
-    // disk before the output counts as placed: after a power cut the final
-    // name holds the whole output or nothing.
-    if (!writeio::syncFile(temp, reason))
-        return OutputPlacement::Failed;
-    if (const OutputPlaceProbe probe = placeProbe().get())
-        probe(path);
-    switch (jobfiles::moveNew(temp, path, reason)) {
-    case jobfiles::MoveResult::Moved:
-        break;
-    case jobfiles::MoveResult::Exists:
+    // After a power cut the final name holds the whole output or nothing;
+    // a name that could not be put on disk is taken back (the caller
+    // discards the working file).
+    const OutputPlaceProbe probe = placeProbe().get();
+    switch (writeio::placeWorkingFile(temp, path, writeio::Place::New, reason, [&] {
+        if (probe)
+            probe(path);
+    })) {
+    case writeio::CopyResult::Copied:
+        forget(path);
+        return OutputPlacement::Placed;
+    case writeio::CopyResult::Exists:
         return OutputPlacement::Taken;
-    case jobfiles::MoveResult::Failed:
-        return OutputPlacement::Failed;
+    case writeio::CopyResult::Failed:
+        break;
     }
-    if (!writeio::syncFolder(QFileInfo(path).absolutePath(), reason)) {
-        // Not known to be on disk: it goes back under its temporary name
-        // (the caller discards it), or, where that fails, goes.
-        if (jobfiles::moveNew(path, temp) != jobfiles::MoveResult::Moved) {
-            jobfiles::removeWorkingFile(path);
-            forget(path);
-        }
-        return OutputPlacement::Failed;
-    }
-    forget(path);
-    return OutputPlacement::Placed;
+    if (!QFileInfo::exists(temp))
+        forget(path); // gone with the name it could not keep
+    return OutputPlacement::Failed;
 }
 
 bool completeOutputFile(const QString &path, OutputPlacement *placement, QString *reason)
@@ -350,27 +341,29 @@ bool completeOutputFile(const QString &path, OutputPlacement *placement, QString
 bool replaceWithOutput(const QString &path, const QString &target, QString *reason)
 {
     const QString temp = partialOutputPath(path);
-    if (temp.isEmpty() || !jobfiles::replaceFile(temp, target)) {
+    if (temp.isEmpty()) {
         if (reason)
-            *reason = headercheck::writeProblem(temp.isEmpty() ? ENOENT : errno ? errno : EIO);
+            *reason = headercheck::writeProblem(ENOENT);
         return false;
     }
+    if (writeio::placeWorkingFile(temp, target, writeio::Place::Replace, reason) != writeio::CopyResult::Copied)
+        return false;
     forget(path);
     return true;
 }
 
 void discardOutputFile(const QString &path)
 {
-    jobfiles::removeWorkingFile(partialOutputPath(path));
+    writeio::removeWorkingFile(partialOutputPath(path));
     forget(path);
 }
 
 void removeOutput(const QString &path, const QStringList &sideFiles)
 {
     discardOutputFile(path);
-    jobfiles::removeWorkingFile(path);
+    writeio::removeWorkingFile(path);
     for (const QString &side : sideFiles)
-        jobfiles::removeWorkingFile(side);
+        writeio::removeWorkingFile(side);
 }
 
 bool outputInProgress(const QString &path)
@@ -438,7 +431,7 @@ QString finalOutputPath(const QString &partial)
                 return p.first;
     }
     const QFileInfo fi(partial);
-    const QString target = jobfiles::writerTemporaryTarget(fi.fileName());
+    const QString target = writeio::workingFileTarget(fi.fileName());
     return target.isEmpty() ? partial : fi.path() + QLatin1Char('/') + target;
 }
 
@@ -447,7 +440,7 @@ QStringList outputTemporaries(const QString &path)
     const QFileInfo fi(path);
     const QString name = QRegularExpression::escape(fi.fileName());
     const QRegularExpression own(QRegularExpression::anchoredPattern(
-        jobfiles::writerTemporaryPattern(name)));
+        writeio::workingFilePattern(name)));
     QStringList found;
     const QFileInfoList entries = QDir(fi.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &e : entries)
@@ -462,7 +455,7 @@ bool outputTaken(const QString &path, const QStringList &sideFiles)
         return true;
     bool left = false;
     for (const QString &t : outputTemporaries(path)) {
-        if (jobfiles::mayBeWritten(QFileInfo(t), jobfiles::SweepQuietSeconds))
+        if (writeio::mayBeWritten(QFileInfo(t), writeio::SweepQuietSeconds))
             return true; // another writer's
         left = true;
     }
@@ -486,6 +479,6 @@ bool removeStaleOutput(const QString &path, const QStringList &sideFiles)
     if (removed && !liveLeft)
         for (const QString &side : sideFiles)
             if (!QFileInfo::exists(path))
-                jobfiles::removeWorkingFile(side);
+                writeio::removeWorkingFile(side);
     return removed;
 }

@@ -86,34 +86,6 @@ quint64 dirSize(const QString &folder)
     return total;
 }
 
-namespace {
-bool removeEntry(const QFileInfo &fi, QString *failedPath);
-
-bool clearEntries(const QString &folder, QString *failedPath)
-{
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    // From the last entry to the first, deepest first.
-    for (int i = entries.size() - 1; i >= 0; --i)
-        if (!removeEntry(entries.at(i), failedPath))
-            return false;
-    return true;
-}
-
-bool removeEntry(const QFileInfo &fi, QString *failedPath)
-{
-    const QString path = fi.absoluteFilePath();
-    bool ok;
-    if (fi.isSymLink() || !fi.isDir())
-        ok = writeio::unlink(path) == 0;
-    else
-        ok = clearEntries(path, failedPath) && writeio::rmdir(path) == 0;
-    if (!ok && failedPath && failedPath->isEmpty())
-        *failedPath = path;
-    return ok;
-}
-} // namespace
-
 bool clearDir(const QString &folder, QString *failedPath)
 {
     if (failedPath)
@@ -121,5 +93,12 @@ bool clearDir(const QString &folder, QString *failedPath)
     const QFileInfo fi(folder);
     if (folder.isEmpty() || !fi.exists() || !fi.isDir())
         return false;
-    return clearEntries(fi.absoluteFilePath(), failedPath);
+    const QFileInfoList entries = QDir(fi.absoluteFilePath())
+                                      .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                         | QDir::NoDotAndDotDot,
+                                                     QDir::Name);
+    for (int i = entries.size() - 1; i >= 0; --i)
+        if (writeio::removeTree(entries.at(i).absoluteFilePath(), failedPath) != 0)
+            return false;
+    return true;
 }

@@ -26,8 +26,9 @@ QByteArray stringToUtf8(const QString &text);
 // Bytes of the non-hidden files of folder and of its non-hidden sub-folders.
 quint64 dirSize(const QString &folder);
 
-// Removes everything inside folder and keeps the folder. Symbolic links are
-// removed themselves, never followed. Returns false when the folder does not
-// exist or an entry cannot be removed; the walk stops at that entry and its
-// path goes to failedPath.
+// Removes everything inside folder and keeps the folder, each entry as
+// writeio::removeTree removes it (links as links, never followed). Returns
+// false when the folder does not exist or an entry cannot be removed whole;
+// the walk stops after that entry, and the first path that stayed goes to
+// failedPath.
 bool clearDir(const QString &folder, QString *failedPath = nullptr);

@@ -1,7 +1,5 @@
-#include "FileRewrite.h"
-#include "JobFiles.h"
+#include "writeio/SystemCalls.h"
 #include "core/TraceIO.h"
-#include "WriteIO.h"
 #include "core/HeaderCheck.h"
 
 #include <QFile>
@@ -13,10 +11,12 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+namespace writeio {
+
 FileRewrite::FileRewrite() = default;
 FileRewrite::~FileRewrite() = default;
 
-jobfiles::CheckedFile *FileRewrite::begin(const QString &target)
+writeio::CheckedFile *FileRewrite::begin(const QString &target)
 {
     if (failed())
         return nullptr;
@@ -24,7 +24,7 @@ jobfiles::CheckedFile *FileRewrite::begin(const QString &target)
     const QString canonical = fi.canonicalFilePath();
     const QString real = canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
     QString why;
-    jobfiles::WorkingFile *f = m_staged.stage(real, &why);
+    writeio::WorkingFile *f = m_staged.stage(real, &why);
     if (!f) {
         fail(target, why);
         return nullptr;
@@ -60,7 +60,7 @@ bool FileRewrite::commit()
     return false;
 }
 
-bool copyWithoutTrace(QFile &in, jobfiles::CheckedFile &out, int scanLen, qint64 traces, qint64 scan,
+bool copyWithoutTrace(QFile &in, writeio::CheckedFile &out, int scanLen, qint64 traces, qint64 scan,
                       QString *failedPath, QString *reason)
 {
     auto readFailed = [&] {
@@ -246,3 +246,5 @@ bool BlockEdit::apply()
     }
     return false;
 }
+
+} // namespace writeio

@@ -1,8 +1,5 @@
-#include "JobFiles.h"
-#include "Leftovers.h"
 #include "core/HeaderCheck.h"
-#include "WriteIO.h"
-#include "writeio/SafeSave.h"
+#include "writeio/SystemCalls.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -18,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSysInfo>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cstdio>
@@ -26,7 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace jobfiles {
+namespace writeio {
 
 CopyResult copyNew(const QString &from, const QString &to, QString *reason, bool *fromFailed)
 {
@@ -50,9 +48,8 @@ CopyResult copyNew(const QString &from, const QString &to, QString *reason, bool
         return readFailed();
     WorkingFile out(to);
     QString why;
-    if (!out.open(&why))
+    if (!out.open(&why, in.permissions()))
         return fail(why);
-    out.file().setPermissions(in.permissions());
     QByteArray buf(1 << 20, Qt::Uninitialized);
     qint64 n = 0;
     bool ok = true;
@@ -63,11 +60,6 @@ CopyResult copyNew(const QString &from, const QString &to, QString *reason, bool
     if (!ok)
         return fail(out.failure());
     return out.place(WorkingFile::Place::New, reason);
-}
-
-bool replaceFile(const QString &from, const QString &to)
-{
-    return writeio::rename(from, to) == 0;
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -97,7 +89,7 @@ bool removeEarlierOutputs(const QString &folder, const QRegularExpression &own, 
 
 namespace {
 QMutex g_heldLock;
-QSet<QString> &heldTemporaries()
+QSet<QString> &heldWorkingFiles()
 {
     static QSet<QString> set;
     return set;
@@ -112,30 +104,30 @@ bool isHeld(const QString &path)
 {
     const QString key = heldKey(path);
     QMutexLocker lock(&g_heldLock);
-    for (const QString &held : qAsConst(heldTemporaries()))
+    for (const QString &held : qAsConst(heldWorkingFiles()))
         if (key == held || key.startsWith(held + QLatin1Char('.')))
             return true;
     return false;
 }
 
-TemporaryHold::TemporaryHold(const QString &path)
+WorkingFileHold::WorkingFileHold(const QString &path)
 {
     reset(path);
 }
 
-TemporaryHold::~TemporaryHold()
+WorkingFileHold::~WorkingFileHold()
 {
     reset();
 }
 
-void TemporaryHold::reset(const QString &path)
+void WorkingFileHold::reset(const QString &path)
 {
     QMutexLocker lock(&g_heldLock);
     if (!m_path.isEmpty())
-        heldTemporaries().remove(m_path);
+        heldWorkingFiles().remove(m_path);
     m_path = path.isEmpty() ? QString() : heldKey(path);
     if (!m_path.isEmpty())
-        heldTemporaries().insert(m_path);
+        heldWorkingFiles().insert(m_path);
 }
 
 int removeUnheld(const QString &folder, const QRegularExpression &pattern, int quietSeconds)
@@ -231,10 +223,10 @@ QString workingNamePart(const QString &name, int room)
 }
 } // namespace
 
-QString writerTemporaryPath(const QString &target)
+QString workingFilePath(const QString &target)
 {
     const QFileInfo fi(target);
-    leftovers::noteFolder(fi.absolutePath());
+    writeio::noteFolder(fi.absolutePath());
     const QString tail = QLatin1Char('.') + writerTag();
     // "." + name + tail + ".<8 hex>.part"
     const int room = nameMax(fi.absolutePath()) - 1 - QFile::encodeName(tail).size() - 14;
@@ -247,16 +239,16 @@ QString writerTemporaryPath(const QString &target)
     return temp;
 }
 
-bool openWriterTemporary(QFile &file, const QString &target)
+bool createWorkingFile(QFile &file, const QString &target, QString *reason, QFileDevice::Permissions permissions)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        file.setFileName(writerTemporaryPath(target));
-        if (file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered))
-            return true;
-        if (!file.exists())
-            break; // the folder refuses it
-    }
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt)
+        err = create(file, workingFilePath(target), permissions);
+    if (err == 0)
+        return true;
     file.setFileName(QString());
+    if (reason)
+        *reason = headercheck::writeProblem(err);
     return false;
 }
 
@@ -278,12 +270,12 @@ bool openWorkingFile(QFile &file, QString *reason)
     return false;
 }
 
-QString writerTemporaryPattern(const QString &namePattern)
+QString workingFilePattern(const QString &namePattern)
 {
     return QStringLiteral("\\.(?:%1)\\.%2\\.\\d{1,10}\\.[0-9a-f]{8}\\.part").arg(namePattern, QLatin1String(HostPattern));
 }
 
-QString writerTemporaryTarget(const QString &fileName)
+QString workingFileTarget(const QString &fileName)
 {
     const QRegularExpressionMatch m = writerTail().match(fileName);
     return m.hasMatch() ? m.captured(1) : QString();
@@ -365,7 +357,7 @@ bool removeWorkingFile(const QString &path)
     if (path.isEmpty() || writeio::unlink(path) == 0 || !(QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
         return true;
     // The folder refuses the removal; the file itself may still be emptied.
-    ::truncate(QFile::encodeName(path).constData(), 0);
+    truncate(path, 0);
     QMutexLocker lock(&g_putOff.lock);
     if (!g_putOff.paths.contains(path))
         g_putOff.paths.append(path);
@@ -473,7 +465,13 @@ qint64 CheckedFile::size() const
 
 bool CheckedFile::resize(qint64 size)
 {
-    return drainBuffer() && QFile::resize(size);
+    if (!drainBuffer())
+        return false;
+    if (writeio::ftruncate(handle(), size) != 0) {
+        setFailure(headercheck::writeProblem(errno ? errno : EIO));
+        return false;
+    }
+    return pos() <= size || QFile::seek(size);
 }
 
 bool CheckedFile::atEnd() const
@@ -496,7 +494,7 @@ WorkingFile::~WorkingFile()
     discard();
 }
 
-bool WorkingFile::open(QString *reason)
+bool WorkingFile::open(QString *reason, QFileDevice::Permissions permissions)
 {
     const auto refuse = [reason](const QString &why) {
         if (reason)
@@ -510,14 +508,16 @@ bool WorkingFile::open(QString *reason)
     const QString locked = writeio::protectedProblem(m_path);
     if (!locked.isEmpty())
         return refuse(locked);
-    if (openWriterTemporary(m_file, m_path)) {
-        m_hold.reset(m_file.fileName());
+    if (!permissions) {
         const QFileInfo earlier(m_path);
         if (earlier.isFile())
-            m_file.setPermissions(earlier.permissions());
-        return true;
+            permissions = earlier.permissions();
     }
-    return refuse(headercheck::writeProblem(m_file));
+    QString why;
+    if (!createWorkingFile(m_file, m_path, &why, permissions))
+        return refuse(why);
+    m_hold.reset(m_file.fileName());
+    return true;
 }
 
 QString WorkingFile::failure()
@@ -571,42 +571,14 @@ CopyResult WorkingFile::place(Place how, QString *reason)
 {
     QString why;
     CopyResult r = CopyResult::Failed;
-    if (finish(&why)) {
-        if (how == Place::New) {
-            switch (moveNew(m_file.fileName(), m_path, &why)) {
-            case MoveResult::Moved:
-                // A new name counts once it is on disk; else the file goes
-                // back under its working name.
-                if (writeio::syncFolder(QFileInfo(m_path).absolutePath(), &why))
-                    r = CopyResult::Copied;
-                else if (moveNew(m_path, m_file.fileName()) != MoveResult::Moved)
-                    r = CopyResult::Copied; // it stays whole under its name
-                break;
-            case MoveResult::Exists:
-                r = CopyResult::Exists;
-                break;
-            case MoveResult::Failed:
-                break;
-            }
-        } else if (QFileInfo(m_path).isDir()) {
-            why = headercheck::writeProblem(EISDIR);
-        } else if (!(why = writeio::protectedProblem(m_path)).isEmpty()) {
-            // protected meanwhile
-        } else {
-            struct stat st;
-            const bool earlier = ::lstat(QFile::encodeName(m_path).constData(), &st) == 0;
-            if (!replaceFile(m_file.fileName(), m_path)) {
-                why = headercheck::writeProblem(errno ? errno : EIO);
-            } else if (writeio::syncFolder(QFileInfo(m_path).absolutePath(), &why)) {
-                r = CopyResult::Copied;
-            } else if (earlier) {
-                // The earlier file is gone with the rename and cannot be
-                // given back: the new one, whole and synced, stays.
-                r = CopyResult::Copied;
-            } else if (moveNew(m_path, m_file.fileName()) != MoveResult::Moved) {
-                r = CopyResult::Copied; // it stays whole under its name
-            }
-        }
+    if (!finish(&why)) {
+        // told below
+    } else if (how == Place::Replace && QFileInfo(m_path).isDir()) {
+        why = headercheck::writeProblem(EISDIR);
+    } else if (how == Place::Replace && !(why = writeio::protectedProblem(m_path)).isEmpty()) {
+        // protected meanwhile
+    } else {
+        r = placeSynced(m_file.fileName(), m_path, how, &why);
     }
     if (r == CopyResult::Copied) {
         m_placed = true;
@@ -617,6 +589,60 @@ CopyResult WorkingFile::place(Place how, QString *reason)
     if (r == CopyResult::Failed && reason)
         *reason = why;
     return r;
+}
+
+namespace {
+// A name that could not be put on disk goes: back under the working name, or
+// (where it cannot) removed. False when it stays under target.
+bool takeBack(const QString &working, const QString &target)
+{
+    return moveNew(target, working) == MoveResult::Moved || writeio::unlink(target) == 0;
+}
+} // namespace
+
+CopyResult placeSynced(const QString &working, const QString &target, Place how, QString *reason,
+                       const std::function<void()> &beforeName)
+{
+    const auto failed = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return CopyResult::Failed;
+    };
+    if (beforeName)
+        beforeName();
+    QString why;
+    const QString folder = QFileInfo(target).absolutePath();
+    if (how == Place::New) {
+        switch (moveNew(working, target, &why)) {
+        case MoveResult::Moved:
+            break;
+        case MoveResult::Exists:
+            return CopyResult::Exists;
+        case MoveResult::Failed:
+            return failed(why);
+        }
+        // A new name counts once it is on disk.
+        if (syncFolder(folder, &why) || !takeBack(working, target))
+            return CopyResult::Copied;
+        return failed(why);
+    }
+    struct stat st;
+    const bool earlier = ::lstat(QFile::encodeName(target).constData(), &st) == 0;
+    if (!replaceFile(working, target))
+        return failed(headercheck::writeProblem(errno ? errno : EIO));
+    // Where an earlier file was replaced it is gone with the rename and
+    // cannot be given back: the new one, whole and synced, stays.
+    if (syncFolder(folder, &why) || earlier || !takeBack(working, target))
+        return CopyResult::Copied;
+    return failed(why);
+}
+
+CopyResult placeWorkingFile(const QString &working, const QString &target, Place how, QString *reason,
+                            const std::function<void()> &beforeName)
+{
+    if (!syncFile(working, reason))
+        return CopyResult::Failed;
+    return placeSynced(working, target, how, reason, beforeName);
 }
 
 void WorkingFile::discard()
@@ -634,9 +660,9 @@ void WorkingFile::discard()
 }
 
 CopyResult writeFile(const QString &path, const std::function<bool(QIODevice *)> &write, QString *reason,
-                     WorkingFile::Place how)
+                     Place how)
 {
-    if (how == WorkingFile::Place::New && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
+    if (how == Place::New && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
         return CopyResult::Exists;
     WorkingFile f(path);
     if (!f.open(reason))
@@ -728,7 +754,7 @@ bool StagedFiles::commit(QString *failed, QString *reason, QStringList *unrestor
     struct Earlier {
         bool existed = false;
         QString link;
-        std::unique_ptr<TemporaryHold> hold;
+        std::unique_ptr<WorkingFileHold> hold;
     };
     std::vector<Earlier> earlier(m_entries.size());
     for (size_t i = 0; i < m_entries.size(); ++i) {
@@ -737,8 +763,8 @@ bool StagedFiles::commit(QString *failed, QString *reason, QStringList *unrestor
         b.existed = target.exists() || target.isSymLink();
         if (!b.existed || target.isSymLink())
             continue;
-        const QString link = writerTemporaryPath(target.absoluteFilePath());
-        b.hold = std::make_unique<TemporaryHold>(link);
+        const QString link = workingFilePath(target.absoluteFilePath());
+        b.hold = std::make_unique<WorkingFileHold>(link);
         if (writeio::link(target.absoluteFilePath(), link) == 0)
             b.link = link;
     }
@@ -787,4 +813,28 @@ QStringList StagedFiles::targetsIn(const QString &folder) const
     return names;
 }
 
-} // namespace jobfiles
+bool zipComplete(const QString &path)
+{
+    QFile f(path);
+    constexpr qint64 EndRecord = 22; // the end-of-directory record without a comment
+    if (!f.open(QIODevice::ReadOnly) || f.size() < EndRecord || !f.seek(f.size() - EndRecord))
+        return false;
+    const QByteArray end = f.read(EndRecord);
+    if (end.size() != EndRecord)
+        return false;
+    const auto *p = reinterpret_cast<const uchar *>(end.constData());
+    if (qFromLittleEndian<quint32>(p) != 0x06054b50u || qFromLittleEndian<quint16>(p + 20) != 0)
+        return false;
+    const quint32 dirSize = qFromLittleEndian<quint32>(p + 12);
+    const quint32 dirOffset = qFromLittleEndian<quint32>(p + 16);
+    // In a zip64 package these fields are placeholders; the record at the end still
+    // shows that the writer finished.
+    if (dirSize != 0xffffffffu && dirOffset != 0xffffffffu
+        && qint64(dirOffset) + qint64(dirSize) + EndRecord != f.size())
+        return false;
+    if (fsync(f.handle()) != 0)
+        return false;
+    return true;
+}
+
+} // namespace writeio

@@ -1,7 +1,4 @@
-#include "Leftovers.h"
-#include "JobFiles.h"
-#include "SettingsFile.h"
-#include "WriteIO.h"
+#include "writeio/SystemCalls.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +9,7 @@
 
 #include <algorithm>
 
-namespace leftovers {
+namespace writeio {
 
 namespace {
 constexpr int MaxNotedFolders = 200;
@@ -38,9 +35,9 @@ bool isEmptyFolder(const QString &path)
 // The folders of writers of this computer that are gone: each, the deepest
 // first, loses its working files and goes when nothing else is in it. Their
 // notes go either way; other writers' stay.
-int removeMadeFolders(jobfiles::SettingsFile &journal)
+int removeMadeFolders(writeio::SettingsFile &journal)
 {
-    const QString self = jobfiles::writerTag();
+    const QString self = writeio::writerTag();
     const QString host = self.left(self.lastIndexOf(QLatin1Char('.')));
     journal.beginGroup(QLatin1String(MadeGroup));
     int removed = 0;
@@ -49,7 +46,7 @@ int removeMadeFolders(jobfiles::SettingsFile &journal)
         const int dot = writer.lastIndexOf(QLatin1Char('.'));
         bool numeric = false;
         const qint64 pid = writer.mid(dot + 1).toLongLong(&numeric);
-        if (dot < 0 || writer.left(dot) != host || !numeric || !jobfiles::processGone(pid))
+        if (dot < 0 || writer.left(dot) != host || !numeric || !writeio::processGone(pid))
             continue;
         QStringList folders = journal.value(writer).toStringList();
         std::stable_sort(folders.begin(), folders.end(), [](const QString &a, const QString &b) {
@@ -59,7 +56,7 @@ int removeMadeFolders(jobfiles::SettingsFile &journal)
             const QFileInfo fi(folder);
             if (!fi.isAbsolute() || fi.isSymLink() || !fi.isDir())
                 continue;
-            removed += removeIn(folder);
+            removed += removeLeftoversIn(folder);
             if (isEmptyFolder(folder) && writeio::rmdir(folder) == 0)
                 ++removed;
         }
@@ -71,19 +68,19 @@ int removeMadeFolders(jobfiles::SettingsFile &journal)
 
 } // namespace
 
-QString outputPattern()
+QString leftoverPattern()
 {
-    return jobfiles::writerTemporaryPattern(QStringLiteral(".+"));
+    return writeio::workingFilePattern(QStringLiteral(".+"));
 }
 
-int removeIn(const QString &folder, bool *someLeft)
+int removeLeftoversIn(const QString &folder, bool *someLeft)
 {
     if (someLeft)
         *someLeft = false;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return 0;
-    const QRegularExpression any(QRegularExpression::anchoredPattern(outputPattern()));
-    const int removed = jobfiles::removeUnheld(folder, any, jobfiles::SweepQuietSeconds);
+    const QRegularExpression any(QRegularExpression::anchoredPattern(leftoverPattern()));
+    const int removed = writeio::removeUnheld(folder, any, writeio::SweepQuietSeconds);
     if (someLeft) {
         const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
         *someLeft = std::any_of(names.begin(), names.end(),
@@ -115,7 +112,7 @@ void noteFolder(const QString &folder)
     // (its saves make working files there).
     if (dir == QFileInfo(g_journal).absolutePath())
         return;
-    jobfiles::SettingsFile s(g_journal);
+    writeio::SettingsFile s(g_journal);
     QStringList folders = s.value(QLatin1String(FoldersKey)).toStringList();
     if (folders.contains(dir))
         return;
@@ -132,9 +129,9 @@ bool noteMadeFolders(const QStringList &folders, QString *reason)
     QMutexLocker lock(&g_lock);
     if (g_journal.isEmpty() || folders.isEmpty())
         return true;
-    jobfiles::SettingsFile s(g_journal);
+    writeio::SettingsFile s(g_journal);
     s.beginGroup(QLatin1String(MadeGroup));
-    const QString writer = jobfiles::writerTag();
+    const QString writer = writeio::writerTag();
     QStringList noted = s.value(writer).toStringList();
     for (const QString &folder : folders) {
         const QString dir = QFileInfo(folder).absoluteFilePath();
@@ -150,9 +147,9 @@ void forgetMadeFolders(const QStringList &folders)
     QMutexLocker lock(&g_lock);
     if (g_journal.isEmpty() || folders.isEmpty())
         return;
-    jobfiles::SettingsFile s(g_journal);
+    writeio::SettingsFile s(g_journal);
     s.beginGroup(QLatin1String(MadeGroup));
-    const QString writer = jobfiles::writerTag();
+    const QString writer = writeio::writerTag();
     if (!s.contains(writer))
         return;
     QStringList noted = s.value(writer).toStringList();
@@ -185,27 +182,27 @@ int removePictureFolders(const QString &root)
         if (!m.hasMatch() || d.isSymLink())
             continue;
         const qint64 pid = m.captured(1).toLongLong();
-        const bool stale = pid == self ? !jobfiles::isHeld(d.absoluteFilePath()) : jobfiles::processGone(pid);
+        const bool stale = pid == self ? !writeio::isHeld(d.absoluteFilePath()) : writeio::processGone(pid);
         if (stale && writeio::removeTree(d.absoluteFilePath()) == 0)
             ++removed;
     }
     return removed;
 }
 
-int removeAtStartup(const QString &journal)
+int removeLeftoversAtStartup(const QString &journal)
 {
     const QString path = journal.isEmpty() ? defaultJournalFile() : journal;
     setJournalFile(path);
     int removed = removePictureFolders();
     QMutexLocker lock(&g_lock);
-    jobfiles::SettingsFile s(path);
-    removed += removeIn(QFileInfo(path).absolutePath());
+    writeio::SettingsFile s(path);
+    removed += removeLeftoversIn(QFileInfo(path).absolutePath());
     const QStringList folders = s.value(QLatin1String(FoldersKey)).toStringList();
-    // Folders whose temporary files were too fresh to take stay noted.
+    // Folders whose working files were too fresh to take stay noted.
     QStringList again;
     for (const QString &folder : folders) {
         bool someLeft = false;
-        removed += removeIn(folder, &someLeft);
+        removed += removeLeftoversIn(folder, &someLeft);
         if (someLeft)
             again << folder;
     }
@@ -220,4 +217,4 @@ int removeAtStartup(const QString &journal)
     return removed;
 }
 
-} // namespace leftovers
+} // namespace writeio

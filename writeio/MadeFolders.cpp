@@ -1,13 +1,11 @@
-#include "MadeFolders.h"
-#include "Leftovers.h"
-#include "WriteIO.h"
+#include "writeio/SystemCalls.h"
 #include "core/HeaderCheck.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 
-namespace jobfiles {
+namespace writeio {
 
 bool makeFolder(const QString &path, QString *reason)
 {
@@ -40,14 +38,14 @@ bool MadeFolders::make(const QString &path, QString *reason)
         dir = parent;
     }
     // Noted before they are made: a kill right after leaves none unnoted.
-    leftovers::noteMadeFolders(missing);
+    writeio::noteMadeFolders(missing);
     QStringList made;
     const int err = writeio::makePath(path, &made);
     QStringList notMade;
     for (const QString &dir : qAsConst(missing))
         if (!made.contains(dir))
             notMade << dir;
-    leftovers::forgetMadeFolders(notMade);
+    writeio::forgetMadeFolders(notMade);
     m_made = made + m_made;
     if (err && reason)
         *reason = headercheck::writeProblem(err);
@@ -56,7 +54,7 @@ bool MadeFolders::make(const QString &path, QString *reason)
 
 void MadeFolders::keep()
 {
-    leftovers::forgetMadeFolders(m_made);
+    writeio::forgetMadeFolders(m_made);
     m_made.clear();
 }
 
@@ -73,8 +71,8 @@ void MadeFolders::removeEmpty()
         else if (writeio::rmdir(dir) == 0 || errno == ENOENT || errno == ENOTEMPTY || errno == EEXIST)
             done << dir;
     }
-    leftovers::forgetMadeFolders(done);
+    writeio::forgetMadeFolders(done);
     m_made.clear();
 }
 
-} // namespace jobfiles
+} // namespace writeio

@@ -1,24 +1,45 @@
-#include "writeio/PrivateFolder.h"
+#include "writeio/SystemCalls.h"
 
 #include <QDir>
-#include <QTemporaryDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
-namespace jobfiles {
+#include <cerrno>
+
+namespace writeio {
 
 PrivateFolder::PrivateFolder(const QString &templatePath)
-    : m_dir(std::make_unique<QTemporaryDir>(templatePath.isEmpty() ? QDir::tempPath() + QStringLiteral("/mirdale-XXXXXX")
-                                                                   : templatePath))
 {
+    QString name = templatePath.isEmpty() ? QDir::tempPath() + QStringLiteral("/mirdale-XXXXXX") : templatePath;
+    if (!name.endsWith(QLatin1String("XXXXXX")))
+        name += QLatin1String("XXXXXX");
+    // A relative template is taken from the current folder.
+    const QString head = (QDir::isAbsolutePath(name) ? QString() : QDir::currentPath() + QLatin1Char('/'))
+                         + name.left(name.size() - 6);
+    static const char chars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+        QString path = head;
+        for (int i = 0; i < 6; ++i)
+            path += QLatin1Char(chars[QRandomGenerator::system()->bounded(62)]);
+        if (mkdir(path, 0700) == 0) {
+            m_path = path;
+            return;
+        }
+        err = errno ? errno : EIO;
+    }
+    m_error = qt_error_string(err);
 }
 
-PrivateFolder::~PrivateFolder() = default;
+PrivateFolder::~PrivateFolder()
+{
+    if (!m_path.isEmpty())
+        removeTree(m_path);
+}
 
-bool PrivateFolder::isValid() const { return m_dir->isValid(); }
+QString PrivateFolder::filePath(const QString &name) const
+{
+    return m_path.isEmpty() ? QString() : m_path + QLatin1Char('/') + name;
+}
 
-QString PrivateFolder::errorString() const { return m_dir->errorString(); }
-
-QString PrivateFolder::path() const { return m_dir->isValid() ? m_dir->path() : QString(); }
-
-QString PrivateFolder::filePath(const QString &name) const { return m_dir->isValid() ? m_dir->filePath(name) : QString(); }
-
-} // namespace jobfiles
+} // namespace writeio

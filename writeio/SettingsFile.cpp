@@ -1,6 +1,4 @@
-#include "SettingsFile.h"
-#include "JobFiles.h"
-#include "MadeFolders.h"
+#include "writeio/SystemCalls.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -12,7 +10,7 @@
 #include <QSettings>
 #include <QSize>
 
-namespace jobfiles {
+namespace writeio {
 
 namespace {
 
@@ -412,4 +410,4 @@ bool SettingsFile::sync(QString *reason)
     return true;
 }
 
-} // namespace jobfiles
+} // namespace writeio

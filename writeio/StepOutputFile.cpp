@@ -1,9 +1,9 @@
-#include "writeio/StepOutputFile.h"
-
+#include "writeio/SystemCalls.h"
 #include "core/HeaderCheck.h"
-#include "writeio/WriteIO.h"
 
 #include <cerrno>
+
+namespace writeio {
 
 StepOutputFile::StepOutputFile() = default;
 
@@ -37,3 +37,5 @@ qint64 StepOutputFile::writeData(const char *data, qint64 len)
     }
     return written;
 }
+
+} // namespace writeio

@@ -1,6 +1,7 @@
 #include "JobRecorder.h"
 #include "support/ResultFileWriter.h"
 #include "support/TestRegistry.h"
+#include "writeio/WriteIO.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -401,6 +402,53 @@ private slots:
         QCOMPARE(f.log.alarms, (QStringList{u8("批量处理数据文件") + src + u8("失败！- 084"),
                                             u8("批量处理数据文件") + other + u8("失败！- 084")}));
         QVERIFY(entriesOf(path(u8("s/批量处理"))).isEmpty());
+    }
+
+    // Each sync of a run failed in turn: a file of the batch folder that a
+    // message tells as failed does not stay under its name (the data file,
+    // its index, its results and its history are each taken back and told).
+    void noFileToldAsFailedStays()
+    {
+        const QString src = profile("f/line5.grd", 60);
+        QVERIFY(writeResultFile(path("f/line5.rst")));
+        QVERIFY(writeIdxFile(path("f/line5.idx"), straightTrack(60)));
+        QScopedPointer<QProcessParam> old(step(StepType::SubBkWindow, new SubBkWindowParam));
+        QFile dpm(path("f/line5.dpm"));
+        QVERIFY(dpm.open(QIODevice::WriteOnly) && QProcessParam::writeList(&dpm, {old.data()}));
+        dpm.close();
+        const QString folder = path(u8("f/批量处理"));
+
+        writeio::clearFault();
+        QVERIFY(batch({src}, {step(StepType::ReversePolarity)}).log.alarms.isEmpty());
+        const int syncs = writeio::calls(writeio::Call::Sync);
+        QCOMPARE(entriesOf(folder),
+                 (QStringList{"line5-B00.dpm", "line5-B00.grd", "line5-B00.idx", "line5-B00.rst"}));
+        QStringList toldOf;
+        for (int n = 1; n <= syncs; ++n) {
+            QDir(folder).removeRecursively();
+            writeio::setFault({writeio::Call::Sync, n, EIO});
+            const JobRecord r = batch({src}, {step(StepType::ReversePolarity)});
+            const bool met = writeio::faultMet();
+            writeio::clearFault();
+            writeio::removePutOff();
+            QVERIFY2(met, qPrintable(QString::number(n)));
+            for (const QString &name : entriesOf(folder)) {
+                const QString file = folder + "/" + name;
+                for (const QString &message : r.log.alarms) {
+                    if (!message.contains(file))
+                        continue;
+                    QVERIFY2(false, qPrintable(QStringLiteral("sync %1: %2 stays, told as failed: %3")
+                                                   .arg(n).arg(name, message)));
+                }
+            }
+            for (const QString &message : r.log.alarms)
+                for (const char *suffix : {".grd", ".idx", ".rst", ".dpm"})
+                    if (message.contains(folder + "/line5-B00" + suffix))
+                        toldOf << QString::fromLatin1(suffix);
+        }
+        // Every one of them met a failed sync of its own, and told it.
+        for (const char *suffix : {".grd", ".idx", ".rst", ".dpm"})
+            QVERIFY2(toldOf.contains(QString::fromLatin1(suffix)), suffix);
     }
 
     // A one-click run stopped while a file runs: that file leaves nothing,

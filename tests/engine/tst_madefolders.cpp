@@ -2,7 +2,6 @@
 #include "core/HeaderCheck.h"
 #include "support/ProfileWriter.h"
 #include "support/TestRegistry.h"
-#include "writeio/MadeFolders.h"
 #include "writeio/WriteIO.h"
 
 #include <QDirIterator>
@@ -57,7 +56,7 @@ private slots:
 
         writeio::setFault({writeio::Call::MakeFolder, nth, error, false});
         QString why;
-        QVERIFY(!jobfiles::makeFolder(target, &why));
+        QVERIFY(!writeio::makeFolder(target, &why));
         QVERIFY(writeio::faultMet());
         QCOMPARE(why, headercheck::writeProblem(error));
         QCOMPARE(writeio::calls(writeio::Call::MakeFolder), nth);
@@ -67,7 +66,7 @@ private slots:
 
         writeio::setFault({writeio::Call::MakeFolder, nth, error, false});
         {
-            jobfiles::MadeFolders folders;
+            writeio::MadeFolders folders;
             why.clear();
             QVERIFY(!folders.make(target, &why));
             QCOMPARE(why, headercheck::writeProblem(error));
@@ -89,11 +88,11 @@ private slots:
         QVERIFY(writeBytesTo(dir.filePath("a"), "x"));
         writeio::setFault({writeio::Call::MakeFolder, 0, 0, false});
         QString why;
-        QVERIFY(!jobfiles::makeFolder(dir.filePath("a/b/c"), &why));
+        QVERIFY(!writeio::makeFolder(dir.filePath("a/b/c"), &why));
         QCOMPARE(why, headercheck::writeProblem(ENOTDIR));
         QCOMPARE(writeio::calls(writeio::Call::MakeFolder), 0);
         QCOMPARE(tree(dir.path()), QStringList{"a"});
-        QVERIFY(jobfiles::makeFolder(dir.filePath("d/e"), &why));
+        QVERIFY(writeio::makeFolder(dir.filePath("d/e"), &why));
         QCOMPARE(tree(dir.path()), (QStringList{"a", "d", "d/e"}));
     }
 
@@ -103,7 +102,7 @@ private slots:
     {
         FaultGuard guard;
         QTemporaryDir dir;
-        jobfiles::MadeFolders folders;
+        writeio::MadeFolders folders;
         QVERIFY(folders.make(dir.filePath("x/y")));
         QVERIFY(writeBytesTo(dir.filePath("x/keep.txt"), "k"));
         writeio::setFault({writeio::Call::Remove, 1, EIO, false});

@@ -4,7 +4,6 @@
 #include "support/TestRegistry.h"
 
 #include "core/HeaderCheck.h"
-#include "writeio/JobFiles.h"
 #include "writeio/WriteIO.h"
 
 #include <QTemporaryDir>
@@ -155,9 +154,10 @@ private slots:
             fault = {writeio::Call::MakeFolder, 1, ENOSPC, false};
         writeio::setFault(fault);
         const JobRecord r = runBatch(src, 2, [&](const ProgressEvent &e) {
-            // The second step's first write of traces (its output's header is the first write).
+            // The second step's first write of traces (its output's header and its size are the
+            // first writes).
             if (what == "write" && e.step == 20 && e.chan == 1)
-                writeio::setFault({writeio::Call::Write, 2, ENOSPC, false});
+                writeio::setFault({writeio::Call::Write, 3, ENOSPC, false});
         });
         const bool met = writeio::faultMet();
         writeio::clearFault();
@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(r.log.alarms, QStringList{u8("批量处理数据文件") + src + u8("失败！- 084\n创建数据文件") + folder
                                            + u8("/a-B00.grd失败！- 002\n") + refusal});
         readOnly.reset();
-        jobfiles::removePutOff();
+        writeio::removePutOff();
         QCOMPARE(entriesOf(folder), QStringList());
     }
 

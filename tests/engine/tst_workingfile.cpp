@@ -1,6 +1,5 @@
 #include "support/TestRegistry.h"
 
-#include "writeio/JobFiles.h"
 #include "writeio/WriteIO.h"
 
 #include <QDir>
@@ -120,12 +119,12 @@ private slots:
             const QStringList before = entries(dir.path());
             writeio::setFault({writeio::Call(call), n, error, shortWrite});
             QString why;
-            const auto r = jobfiles::writeFile(target, [&](QIODevice *dev) { return writePieces(dev, fresh); }, &why);
+            const auto r = writeio::writeFile(target, [&](QIODevice *dev) { return writePieces(dev, fresh); }, &why);
             const bool met = writeio::faultMet();
             const writeio::MetCall m = writeio::metCall();
             writeio::clearFault();
             QStringList after = entries(dir.path());
-            if (r == jobfiles::CopyResult::Copied) {
+            if (r == writeio::CopyResult::Copied) {
                 QCOMPARE(readBytes(target), fresh);
                 QCOMPARE(after, QStringList{"out.csv"});
                 if (!met)
@@ -157,8 +156,8 @@ private slots:
         struct stat st0 {};
         ::stat(QFile::encodeName(target).constData(), &st0);
         QString why;
-        QCOMPARE(jobfiles::writeFile(target, [](QIODevice *d) { return d->write("new") == 3; }, &why),
-                 jobfiles::CopyResult::Failed);
+        QCOMPARE(writeio::writeFile(target, [](QIODevice *d) { return d->write("new") == 3; }, &why),
+                 writeio::CopyResult::Failed);
         QVERIFY(!why.isEmpty());
         struct stat st1 {};
         ::stat(QFile::encodeName(target).constData(), &st1);
@@ -166,7 +165,7 @@ private slots:
         QCOMPARE(readBytes(target), QByteArray("old"));
         QCOMPARE(entries(dir.path()), QStringList{"flow.bpm"});
         // A set of files is refused whole.
-        jobfiles::StagedFiles set;
+        writeio::StagedFiles set;
         QString r2;
         QVERIFY(set.stage(dir.filePath("other.csv"), &r2));
         QVERIFY(!set.stage(target, &r2));
@@ -184,8 +183,8 @@ private slots:
         writeBytes(real, "old");
         QVERIFY(QFile::link("../data/a.rst", link));
         QString why;
-        QCOMPARE(jobfiles::writeFile(link, [](QIODevice *d) { return d->write("new") == 3; }, &why),
-                 jobfiles::CopyResult::Copied);
+        QCOMPARE(writeio::writeFile(link, [](QIODevice *d) { return d->write("new") == 3; }, &why),
+                 writeio::CopyResult::Copied);
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(readBytes(real), QByteArray("new"));
         QCOMPARE(entries(dir.filePath("project")), QStringList{"a.rst"});
@@ -208,12 +207,12 @@ private slots:
         QVERIFY(QFile::encodeName(name).size() <= 255);
         QTemporaryDir dir;
         const QString target = dir.filePath(name);
-        const QString temp = jobfiles::writerTemporaryPath(target);
+        const QString temp = writeio::workingFilePath(target);
         QVERIFY(QFile::encodeName(QFileInfo(temp).fileName()).size() <= 255);
-        QVERIFY(!jobfiles::writerTemporaryTarget(QFileInfo(temp).fileName()).isEmpty());
+        QVERIFY(!writeio::workingFileTarget(QFileInfo(temp).fileName()).isEmpty());
         QString why;
-        QCOMPARE(jobfiles::writeFile(target, [](QIODevice *d) { return d->write("abc") == 3; }, &why),
-                 jobfiles::CopyResult::Copied);
+        QCOMPARE(writeio::writeFile(target, [](QIODevice *d) { return d->write("abc") == 3; }, &why),
+                 writeio::CopyResult::Copied);
         QCOMPARE(readBytes(target), QByteArray("abc"));
         QCOMPARE(entries(dir.path()), QStringList{name});
     }
@@ -222,7 +221,7 @@ private slots:
     void gatheredWritesReadBack()
     {
         QTemporaryDir dir;
-        jobfiles::WorkingFile f(dir.filePath("x.bin"));
+        writeio::WorkingFile f(dir.filePath("x.bin"));
         QVERIFY(f.open());
         QCOMPARE(f.file().write("abcdef"), qint64(6));
         QCOMPARE(f.file().size(), qint64(6));
@@ -230,7 +229,7 @@ private slots:
         QCOMPARE(f.file().write("XY"), qint64(2));
         QVERIFY(f.file().seek(0));
         QCOMPARE(f.file().readAll(), QByteArray("abXYef"));
-        QCOMPARE(f.place(), jobfiles::CopyResult::Copied);
+        QCOMPARE(f.place(), writeio::CopyResult::Copied);
         QCOMPARE(readBytes(dir.filePath("x.bin")), QByteArray("abXYef"));
     }
 };

@@ -1,6 +1,6 @@
 #pragma once
 // Runs a command that writes once for each of its writes, syncs, renames,
-// removals and new folders, with that one call failing (writeio's seam; the
+// removals, new folders and new files, with that one call failing (writeio's seam; the
 // way SQLite's I/O tests fail the Nth call), and checks what is left. Each
 // run ends one of these ways:
 //  - completed: the folder is as after the unfaulted run, with its messages;
@@ -19,7 +19,6 @@
 // Every run starts from the same fixture in the same folder, so that paths
 // written into files and messages are alike.
 #include "XlsxReader.h"
-#include "writeio/JobFiles.h"
 #include "writeio/WriteIO.h"
 
 #include <QCryptographicHash>
@@ -103,7 +102,8 @@ inline State stateOf(const QString &root)
     return s;
 }
 
-// A met sync, rename, removal or new-folder fault must end refused or told.
+// A met sync, rename, removal, new-folder or new-file fault must end refused
+// or told.
 // These are the runs that may complete as if no fault was met, each with why.
 struct Excused {
     const char *why;
@@ -115,7 +115,7 @@ struct Excused {
 
 inline bool isWorkingFile(const QString &path)
 {
-    return !path.isEmpty() && !jobfiles::writerTemporaryTarget(QFileInfo(path).fileName()).isEmpty();
+    return !path.isEmpty() && !writeio::workingFileTarget(QFileInfo(path).fileName()).isEmpty();
 }
 
 inline const std::vector<Excused> &excusedEverywhere()
@@ -141,7 +141,7 @@ inline const std::vector<Excused> &excusedEverywhere()
 inline bool mustShow(writeio::Call call)
 {
     return call == writeio::Call::Sync || call == writeio::Call::Rename || call == writeio::Call::Remove
-           || call == writeio::Call::MakeFolder;
+           || call == writeio::Call::MakeFolder || call == writeio::Call::Create;
 }
 
 struct Command {
@@ -182,6 +182,9 @@ inline const std::vector<Fault> &faults()
         {"remove EIO", writeio::Call::Remove, EIO, false, 6},
         {"new folder ENOSPC", writeio::Call::MakeFolder, ENOSPC, false, 4},
         {"new folder EACCES", writeio::Call::MakeFolder, EACCES, false, 2},
+        {"new file EACCES", writeio::Call::Create, EACCES, false, 3},
+        {"new file ENOSPC", writeio::Call::Create, ENOSPC, false, 3},
+        {"new file EMFILE", writeio::Call::Create, EMFILE, false, 2},
     };
     return list;
 }
@@ -206,19 +209,20 @@ inline QList<int> spread(int count, int most)
 
 struct Tally {
     // calls of the unfaulted run
-    int writes = 0, syncs = 0, renames = 0, removals = 0, folders = 0;
+    int writes = 0, syncs = 0, renames = 0, removals = 0, folders = 0, creates = 0;
     int runs = 0, completed = 0, refused = 0, partial = 0, told = 0, excused = 0;
     QStringList excuses; // why each excused run could complete
     QString summary() const
     {
-        return QStringLiteral("%1 writes, %2 syncs, %3 renames, %4 removals, %5 new folders; %6 runs: %7 "
-                              "completed (%8 of them excused), %9 refused, %10 with finished outputs kept, "
-                              "%11 whole and told")
+        return QStringLiteral("%1 writes, %2 syncs, %3 renames, %4 removals, %5 new folders, %6 new files; %7 runs: "
+                              "%8 completed (%9 of them excused), %10 refused, %11 with finished outputs kept, "
+                              "%12 whole and told")
             .arg(writes)
             .arg(syncs)
             .arg(renames)
             .arg(removals)
             .arg(folders)
+            .arg(creates)
             .arg(runs)
             .arg(completed)
             .arg(excused)
@@ -276,7 +280,7 @@ inline QString runAll(const Command &cmd, Tally *tally)
     // The unfaulted run, and how many calls of each kind it makes.
     writeio::setFault({writeio::Call::Write, 0, 0, false});
     const QStringList refMessages = cmd.run(root);
-    jobfiles::removePutOff(); // as the program does at its end
+    writeio::removePutOff(); // as the program does at its end
     int counts[int(writeio::Call::Count)];
     for (int k = 0; k < int(writeio::Call::Count); ++k)
         counts[k] = writeio::calls(writeio::Call(k));
@@ -286,6 +290,7 @@ inline QString runAll(const Command &cmd, Tally *tally)
     tally->renames = counts[int(writeio::Call::Rename)];
     tally->removals = counts[int(writeio::Call::Remove)];
     tally->folders = counts[int(writeio::Call::MakeFolder)];
+    tally->creates = counts[int(writeio::Call::Create)];
     if (ref == before)
         return "the unfaulted run changed nothing";
     if (counts[int(writeio::Call::Write)] == 0)
@@ -300,7 +305,7 @@ inline QString runAll(const Command &cmd, Tally *tally)
             const bool met = writeio::faultMet();
             const writeio::MetCall metCall = writeio::metCall();
             writeio::clearFault();
-            jobfiles::removePutOff();
+            writeio::removePutOff();
             const State after = stateOf(root);
             const QString at = QStringLiteral("%1 at call %2: ").arg(f.name).arg(n);
             ++tally->runs;

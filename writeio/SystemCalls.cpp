@@ -1,4 +1,4 @@
-#include "WriteIO.h"
+#include "writeio/SystemCalls.h"
 #include "core/HeaderCheck.h"
 
 #include <QDir>
@@ -128,6 +128,20 @@ qint64 pwrite(int fd, const char *data, qint64 n, qint64 offset)
     return ::pwrite(fd, data, size_t(n), off_t(offset));
 }
 
+int ftruncate(int fd, qint64 size)
+{
+    if (failNow(Call::Write))
+        return -1;
+    return ::ftruncate(fd, off_t(size));
+}
+
+int truncate(const QString &path, qint64 size)
+{
+    if (failNow(Call::Write, nullptr, path))
+        return -1;
+    return ::truncate(native(path).constData(), off_t(size));
+}
+
 int fsync(int fd)
 {
     // The file's name, for metCall(), only while a fault is set.
@@ -180,11 +194,11 @@ int unlink(const QString &path)
     return ::unlink(native(path).constData());
 }
 
-int mkdir(const QString &path)
+int mkdir(const QString &path, mode_t mode)
 {
     if (failNow(Call::MakeFolder, nullptr, path))
         return -1;
-    return ::mkdir(native(path).constData(), 0777);
+    return ::mkdir(native(path).constData(), mode);
 }
 
 int rmdir(const QString &path)
@@ -192,6 +206,48 @@ int rmdir(const QString &path)
     if (failNow(Call::Remove, nullptr, path))
         return -1;
     return ::rmdir(native(path).constData());
+}
+
+namespace {
+mode_t modeOf(QFileDevice::Permissions p)
+{
+    mode_t m = 0;
+    const std::pair<QFileDevice::Permission, mode_t> bits[] = {
+        {QFileDevice::ReadOwner, S_IRUSR}, {QFileDevice::WriteOwner, S_IWUSR}, {QFileDevice::ExeOwner, S_IXUSR},
+        {QFileDevice::ReadGroup, S_IRGRP}, {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
+        {QFileDevice::ReadOther, S_IROTH}, {QFileDevice::WriteOther, S_IWOTH}, {QFileDevice::ExeOther, S_IXOTH}};
+    for (const auto &b : bits)
+        if (p & b.first)
+            m |= b.second;
+    return m;
+}
+} // namespace
+
+int create(QFile &file, const QString &path, QFileDevice::Permissions permissions)
+{
+    file.setFileName(path);
+    if (failNow(Call::Create, nullptr, path))
+        return errno;
+    if (!file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        const int err = errno;
+        struct stat st;
+        if (::lstat(native(path).constData(), &st) == 0)
+            return EEXIST;
+        return err && err != EEXIST ? err : EIO;
+    }
+    if (permissions) {
+        int err = 0;
+        if (failNow(Call::Create, nullptr, path))
+            err = errno;
+        else if (::fchmod(file.handle(), modeOf(permissions)) != 0)
+            err = errno ? errno : EIO;
+        if (err) {
+            file.close();
+            unlink(path);
+            return err;
+        }
+    }
+    return 0;
 }
 
 int makePath(const QString &path, QStringList *made)
@@ -232,23 +288,28 @@ int makePath(const QString &path, QStringList *made)
     return 0;
 }
 
-int removeTree(const QString &path)
+int removeTree(const QString &path, QString *failedPath)
 {
+    const auto failed = [&](int err) {
+        if (failedPath && err)
+            *failedPath = path;
+        return err;
+    };
     struct stat st;
     if (::lstat(native(path).constData(), &st) != 0)
-        return errno == ENOENT ? 0 : errno;
+        return errno == ENOENT ? 0 : failed(errno ? errno : EIO);
     if (!S_ISDIR(st.st_mode))
-        return unlink(path) == 0 || errno == ENOENT ? 0 : (errno ? errno : EIO);
+        return unlink(path) == 0 || errno == ENOENT ? 0 : failed(errno ? errno : EIO);
     int first = 0;
     const QStringList names =
         QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
-        const int err = removeTree(path + QLatin1Char('/') + name);
+        const int err = removeTree(path + QLatin1Char('/') + name, first ? nullptr : failedPath);
         if (err && !first)
             first = err;
     }
     if (rmdir(path) != 0 && errno != ENOENT && !first)
-        first = errno ? errno : EIO;
+        first = failed(errno ? errno : EIO);
     return first;
 }
 
@@ -314,6 +375,11 @@ bool syncFolder(const QString &folder, QString *reason)
     if (err && reason)
         *reason = headercheck::writeProblem(err);
     return err == 0;
+}
+
+bool replaceFile(const QString &from, const QString &to)
+{
+    return rename(from, to) == 0;
 }
 
 QString protectedProblem(const QString &path)

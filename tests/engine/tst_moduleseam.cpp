@@ -1,0 +1,131 @@
+#include "core/HeaderCheck.h"
+#include "support/TestRegistry.h"
+#include "writeio/WriteIO.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <functional>
+
+// The module's own calls go through its seam as well: a new file, the
+// permissions it takes, a size change, the emptying of a working file, the
+// sync of a finished package and a private folder's making and removal can
+// each be failed, and the failure comes back with its reason.
+namespace {
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+using Case = std::function<void(const QString &dir)>;
+} // namespace
+Q_DECLARE_METATYPE(Case)
+
+class TestModuleSeam : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { writeio::clearFault(); }
+
+    void everyCallCanBeFailed_data()
+    {
+        QTest::addColumn<Case>("check");
+        QTest::newRow("a working file's creation") << Case([](const QString &dir) {
+            writeio::setFault({writeio::Call::Create, 1, EMFILE});
+            writeio::WorkingFile f(dir + "/a.grd");
+            QString why;
+            QVERIFY(!f.open(&why));
+            QCOMPARE(why, headercheck::writeProblem(EMFILE));
+            QVERIFY(entriesOf(dir).isEmpty());
+        });
+        QTest::newRow("the permissions a working file takes") << Case([](const QString &dir) {
+            writeBytes(dir + "/a.grd", "earlier");
+            QVERIFY(QFile::setPermissions(dir + "/a.grd", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+            writeio::setFault({writeio::Call::Create, 2, EPERM});
+            writeio::WorkingFile f(dir + "/a.grd");
+            QString why;
+            QVERIFY(!f.open(&why));
+            QCOMPARE(why, headercheck::writeProblem(EPERM));
+            QCOMPARE(entriesOf(dir), QStringList{"a.grd"});
+        });
+        QTest::newRow("a checked file's size") << Case([](const QString &dir) {
+            writeio::WorkingFile f(dir + "/a.grd");
+            QVERIFY(f.open());
+            writeio::setFault({writeio::Call::Write, 1, EFBIG});
+            QVERIFY(!f.file().resize(1 << 20));
+            QCOMPARE(f.failure(), headercheck::writeProblem(EFBIG));
+            QCOMPARE(QFileInfo(f.path()).size(), qint64(0));
+        });
+        QTest::newRow("the emptying of a working file its folder keeps") << Case([](const QString &dir) {
+            QFile f;
+            QVERIFY(writeio::createWorkingFile(f, dir + "/a.grd"));
+            QCOMPARE(f.write(QByteArray(4096, 'x')), qint64(4096));
+            f.close();
+            writeio::setFault({writeio::Call::Remove, 1, EIO});
+            QVERIFY(!writeio::removeWorkingFile(f.fileName()));
+            // Emptied through the seam: a write of its own.
+            QCOMPARE(writeio::calls(writeio::Call::Write), 1);
+            QCOMPARE(QFileInfo(f.fileName()).size(), qint64(0));
+            writeio::clearFault();
+            writeio::removePutOff();
+            QVERIFY(entriesOf(dir).isEmpty());
+        });
+        QTest::newRow("the sync of a finished package") << Case([](const QString &dir) {
+            // An empty package: its end record alone.
+            writeBytes(dir + "/a.xlsx", QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+            QVERIFY(writeio::zipComplete(dir + "/a.xlsx"));
+            writeio::setFault({writeio::Call::Sync, 1, EIO});
+            QVERIFY(!writeio::zipComplete(dir + "/a.xlsx"));
+        });
+        QTest::newRow("a private folder's making") << Case([](const QString &dir) {
+            writeio::setFault({writeio::Call::MakeFolder, 1, ENOSPC});
+            const writeio::PrivateFolder p(dir + "/work-XXXXXX");
+            QVERIFY(!p.isValid());
+            QVERIFY(p.path().isEmpty());
+            QCOMPARE(p.errorString(), qt_error_string(ENOSPC));
+            QVERIFY(entriesOf(dir).isEmpty());
+        });
+        QTest::newRow("a private folder's removal") << Case([](const QString &dir) {
+            QString made;
+            {
+                const writeio::PrivateFolder p(dir + "/work-XXXXXX");
+                QVERIFY(p.isValid());
+                made = p.path();
+                QVERIFY(QFileInfo(made).fileName().startsWith("work-"));
+                QCOMPARE(QFileInfo(made).fileName().size(), 11);
+                QCOMPARE(QFileInfo(made).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+                writeBytes(p.filePath("picture.jpg"), "jpeg");
+                writeio::setFault({writeio::Call::Remove, 1, EIO});
+            }
+            // The picture's removal failed: it and its folder stay for the sweep.
+            QVERIFY(QFileInfo::exists(made + "/picture.jpg"));
+            writeio::clearFault();
+            {
+                const writeio::PrivateFolder again(dir + "/work-XXXXXX");
+                QVERIFY(again.isValid());
+                QVERIFY(again.path() != made);
+            }
+            QCOMPARE(entriesOf(dir), QStringList{QFileInfo(made).fileName()});
+        });
+    }
+    void everyCallCanBeFailed()
+    {
+        QFETCH(Case, check);
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        check(tmp.path());
+        writeio::clearFault();
+        writeio::removePutOff();
+    }
+};
+
+MIRDALE_TEST(TestModuleSeam)
+#include "tst_moduleseam.moc"
