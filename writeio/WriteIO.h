@@ -65,20 +65,24 @@ QString resolvedTarget(const QString &path);
 // fail with error. With shortWrite, a failing write first writes half of
 // its bytes and returns that count (a disk that fills part way); the next
 // write then fails with error. With laterWritesFail, every write after the
-// failing one fails with error too (a disk that has gone bad).
+// failing one fails with error too (a disk that has gone bad). With then set
+// to a kind, the first call of that kind after the fault was met fails with
+// error too (the removal of what a failed write leaves).
 struct Fault {
     Call call = Call::Write;
     int nth = 0; // 0: no fault
     int error = 0;
     bool shortWrite = false;
     bool laterWritesFail = false;
+    Call then = Call::Count;
 };
 void setFault(const Fault &fault);
 void clearFault();
 // Calls of a kind made since the last setFault/clearFault.
 int calls(Call call);
-// Whether the fault set has been met.
+// Whether the fault set has been met; thenMet: its second call too.
 bool faultMet();
+bool thenMet();
 // The call the fault met: its kind, its path where it has one (not for a
 // file's sync), whether it synced a folder, and whether that folder sync
 // came right after a rename of the same thread put a file over an earlier
