@@ -15,8 +15,10 @@
 // A command that makes several outputs one after another (a one-click or
 // batch run) may also end with its finished outputs whole and the others
 // absent, told in one message.
-// Every fault of the table is met by some run: a kind of call the command
-// never makes is named with why (Command::makesNo), else the table fails.
+// Removals are failed also as the first removal after a failed write (the
+// discard of what the failure left). Every fault of the table is met by some
+// run: a kind of call the command never makes is named with why
+// (Command::makesNo), else the table fails.
 //
 // Every run starts from the same fixture in the same folder, so that paths
 // written into files and messages are alike.
@@ -341,9 +343,9 @@ inline QString runAll(const Command &cmd, Tally *tally)
         const auto none = std::find_if(cmd.makesNo.begin(), cmd.makesNo.end(),
                                        [&](const Command::NoCall &c) { return c.call == f.call; });
         const bool declared = none != cmd.makesNo.end();
-        const QString saidNone =
-            declared ? QStringLiteral("%1: the command is said to make no such call (%2)").arg(f.name, QString::fromUtf8(none->why))
-                     : QString();
+        const QString saidNone = declared ? QStringLiteral("%1: the command is said to make no such call (%2)")
+                                                .arg(f.name, QString::fromUtf8(none->why))
+                                          : QString();
         if (declared && counts[int(f.call)] > 0)
             problems << saidNone + QStringLiteral(", and its unfaulted run makes %1").arg(counts[int(f.call)]);
         else if (declared && !tally->noCalls.contains(QString::fromUtf8(none->why)))
@@ -362,11 +364,14 @@ inline QString runAll(const Command &cmd, Tally *tally)
             State after = stateOf(root);
             const QString &at = t.at;
             ++tally->runs;
-            // A folder the run made that held the file whose removal failed
-            // could not go then; the file went as the program ended (above).
+            // Where a removal failed, the folders the run made may stay
+            // empty: one held the working file whose removal was put off
+            // until the program ends (above), or its own removal failed
+            // (it stays noted for the next start-up).
             if (removalFailed) {
                 QStringList made = after.keys();
-                std::sort(made.begin(), made.end(), [](const QString &a, const QString &b) { return a.count('/') > b.count('/'); });
+                std::sort(made.begin(), made.end(),
+                          [](const QString &a, const QString &b) { return a.count('/') > b.count('/'); });
                 bool stayed = false;
                 for (const QString &rel : qAsConst(made)) {
                     const auto inside = after.lowerBound(rel + "/");
@@ -377,8 +382,8 @@ inline QString runAll(const Command &cmd, Tally *tally)
                     }
                 }
                 const QString why = QStringLiteral(
-                    "the empty folders the run made around a working file whose removal failed: they could not "
-                    "go while it was there, and it goes only as the program ends");
+                    "empty folders the run made, left where a removal after a failed write failed: one held the "
+                    "working file whose removal was put off until the program ends, or its own removal failed");
                 if (stayed && !tally->excuses.contains(why))
                     tally->excuses << why;
             }
@@ -444,7 +449,7 @@ inline QString runAll(const Command &cmd, Tally *tally)
             problems << at + "left: " + describe(before, after) + " (against the whole run: " + describe(ref, after)
                             + ") told as: [" + messages.join(" | ") + "]";
         }
-        if (declared && rowMet)
+        if (declared && rowMet && counts[int(f.call)] == 0)
             problems << saidNone + ", and a run met it";
         else if (!declared && !rowMet)
             problems << QStringLiteral("%1: no run met the fault (a kind of call the command never makes is "
