@@ -2,8 +2,7 @@
 #include "batch/ProcessMethodDialog.h"
 #include "core/QProcessParam.h"
 #include "core/HeaderCheck.h"
-#include "writeio/SafeSave.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 #include "core/StepCheck.h"
 #include "core/ReadFile.h"
 
@@ -89,9 +88,9 @@ bool write(const QString &path, const QList<QProcessParam *> &steps, QString *re
             *reason = headercheck::systemWriteProblem(made.errorString());
         return false;
     }
-    return jobfiles::writeFile(
-               path, [&](QIODevice *f) { return safesave::writeWhole(*f, bytes.constData(), bytes.size()); }, reason)
-           == jobfiles::CopyResult::Copied;
+    return writeio::writeFile(
+               path, [&](QIODevice *f) { return f->write(bytes.constData(), bytes.size()) == bytes.size(); }, reason)
+           == writeio::CopyResult::Copied;
 }
 
 } // namespace flowfile

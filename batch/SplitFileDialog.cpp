@@ -4,7 +4,7 @@
 
 #include "BackgroundTask.h"
 #include "FileToolMessages.h"
-#include "writeio/MadeFolders.h"
+#include "writeio/WriteIO.h"
 #include "core/HeaderCheck.h"
 #include "core/Constants.h"
 #include "core/FolderNames.h"
@@ -347,7 +347,7 @@ void SplitFileDialog::writePieces(const QList<QPair<qint64, qint64>> &ranges, co
         pieces.append({path, ranges.at(i).first, ranges.at(i).second});
     }
     QString why;
-    if (folder.isEmpty() || !jobfiles::makeFolder(folder, &why)) {
+    if (folder.isEmpty() || !writeio::makeFolder(folder, &why)) {
         notice(headercheck::withReason(tr("创建切分文件夹") + folder + tr("失败！"), why));
         return;
     }

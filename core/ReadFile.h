@@ -2,7 +2,7 @@
 // Opening a file for reading. Outside writeio/ the program makes no QFile of
 // its own: it reads through readfile::File, which opens only to read, so no
 // call site can open a file for writing by mistake (writes go through
-// writeio/: jobfiles::WorkingFile, FileRewrite and friends).
+// writeio/: writeio::WorkingFile, writeio::FileRewrite and friends).
 #include <QFile>
 #include <QString>
 

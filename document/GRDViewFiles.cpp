@@ -11,11 +11,8 @@
 #include "core/QProcessParam.h"
 #include "core/RecordList.h"
 #include "core/ResultFile.h"
-#include "writeio/SafeSave.h"
-#include "core/Target.h"
-#include "writeio/FileRewrite.h"
-#include "writeio/JobFiles.h"
 #include "writeio/WriteIO.h"
+#include "core/Target.h"
 #include "platform/Prompt.h"
 
 #include <QBuffer>
@@ -57,9 +54,9 @@ void GRDView::saveProcessParam(int c)
     }
     const QString path = sideFilePath(m_files.at(c), QStringLiteral(".dpm"));
     const QByteArray bytes = made([this, c](QIODevice *dev) { QProcessParam::writeList(dev, m_processHistory[c]); });
-    const auto write = [&bytes](QIODevice *f) { return safesave::writeWhole(*f, bytes.constData(), bytes.size()); };
+    const auto write = [&bytes](QIODevice *f) { return f->write(bytes.constData(), bytes.size()) == bytes.size(); };
     QString why;
-    m_historyWriteProblem[c] = jobfiles::writeFile(path, write, &why) == jobfiles::CopyResult::Copied
+    m_historyWriteProblem[c] = writeio::writeFile(path, write, &why) == writeio::CopyResult::Copied
         ? QString()
         : sideFileProblem(path, why);
     // A history that could not be written keeps the old file and is tried
@@ -198,8 +195,8 @@ void GRDView::saveResult(int c)
             writeTargets(dev, c);
             writeExplains(dev, c);
         });
-        const auto write = [&bytes](QIODevice *f) { return safesave::writeWhole(*f, bytes.constData(), bytes.size()); };
-        m_resultWriteProblem[c] = jobfiles::writeFile(path, write, &why) == jobfiles::CopyResult::Copied
+        const auto write = [&bytes](QIODevice *f) { return f->write(bytes.constData(), bytes.size()) == bytes.size(); };
+        m_resultWriteProblem[c] = writeio::writeFile(path, write, &why) == writeio::CopyResult::Copied
             ? QString()
             : sideFileProblem(path, why);
     }
@@ -289,7 +286,7 @@ TraceIndexRecord GRDView::idxRecord(int scanIndex, int c) const
 
 // The index without the record of a deleted scan, so that the later records
 // stay with their scans.
-void GRDView::copyIdxWithoutRecord(QFile &in, jobfiles::CheckedFile &out, int scan, FileRewrite &rewrite) const
+void GRDView::copyIdxWithoutRecord(QFile &in, writeio::CheckedFile &out, int scan, writeio::FileRewrite &rewrite) const
 {
     const QByteArray all = in.readAll();
     if (in.error() != QFileDevice::NoError) {

@@ -5,7 +5,7 @@
 
 #include "core/Exception.h"
 #include "core/HeaderCheck.h"
-#include "writeio/FileRewrite.h"
+#include "writeio/WriteIO.h"
 #include "platform/Prompt.h"
 #include "views/OutputView.h"
 #include "views/QWaveView.h"
@@ -22,7 +22,7 @@
 // and false is returned.
 bool GRDView::writeHeaders(const QList<int> &chans, const QVector<RadarHeader> &before, const char *code)
 {
-    BlockEdit edit;
+    writeio::BlockEdit edit;
     QList<int> written;
     QVector<RadarHeader> stamped;
     for (int c : chans) {
@@ -52,11 +52,11 @@ bool GRDView::writeHeaders(const QList<int> &chans, const QVector<RadarHeader> &
     fileChangesTold(); // the one message of this command names the file
     const QString path = edit.failedPath();
     switch (edit.failure()) {
-    case BlockEdit::Protected:
-    case BlockEdit::OpenFailed:
+    case writeio::BlockEdit::Protected:
+    case writeio::BlockEdit::OpenFailed:
         prompt::information(nullptr, tr("提示"), headercheck::withReason(tr(code).arg(path), edit.reason()));
         break;
-    case BlockEdit::FileShort:
+    case writeio::BlockEdit::FileShort:
         // A file cut below its header is not grown by writing one.
         prompt::information(nullptr, tr("提示"),
                             headercheck::withReason(tr(code).arg(path), headercheck::sizeProblem(QFileInfo(path).size())));

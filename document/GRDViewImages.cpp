@@ -12,8 +12,7 @@
 #include "core/HeaderCheck.h"
 #include "core/Explain.h"
 #include "core/Mark.h"
-#include "writeio/SafeSave.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 #include "core/Target.h"
 #include "core/TraceDrawing.h"
 #include "platform/Prompt.h"
@@ -209,7 +208,7 @@ bool GRDView::saveScreenPicture(const QImage &picture, QChar letter)
     const QStringList made = missingFolders(folder);
     const auto removeUnused = onExit([&made]() {
         for (const QString &dir : made)
-            jobfiles::removeEmptyFolder(dir);
+            writeio::removeEmptyFolder(dir);
     });
     int number = 1;
     if (!nextFileNumber(folder, m_profileName, QStringLiteral(".jpg"), number))
@@ -221,7 +220,7 @@ bool GRDView::saveScreenPicture(const QImage &picture, QChar letter)
     if (path.isEmpty())
         return false;
     QString why;
-    if (!jobfiles::saveImage(picture, path, nullptr, -1, &why)) {
+    if (!writeio::saveImage(picture, path, nullptr, -1, &why)) {
         prompt::information(nullptr, tr("提示"), headercheck::withReason(tr("保存图像%1失败！- 091").arg(path), why));
         return false;
     }
@@ -331,7 +330,7 @@ void GRDView::saveProfile2Jpg()
                 image.setPixel(x, y, palette.color(qBound(0, int(idx), 255)) | 0xff000000u);
             }
         }
-        ok = jobfiles::saveImage(image, path, nullptr, -1, &why);
+        ok = writeio::saveImage(image, path, nullptr, -1, &why);
     }
     if (!ok)
         prompt::information(nullptr, tr("提示"),

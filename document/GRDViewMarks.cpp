@@ -8,7 +8,7 @@
 #include "core/Mark.h"
 #include "core/Target.h"
 #include "core/HeaderCheck.h"
-#include "writeio/FileRewrite.h"
+#include "writeio/WriteIO.h"
 #include "engine/MarkIO.h"
 #include "platform/Prompt.h"
 #include "views/QWaveView.h"
@@ -53,7 +53,7 @@ bool GRDView::writeMark(const Mark *mark)
     // A pass still reading marks would see the words of an edit put back.
     for (int c = 0; c < m_files.size(); ++c)
         finishMarkScan(c);
-    BlockEdit edit;
+    writeio::BlockEdit edit;
     for (int c = 0; c < m_files.size(); ++c)
         if (checkedScan(c, mark->scan()))
             edit.addMarkWords(filePath(c), scanLen(c), {mark->scan()}, 0x4000);
@@ -71,7 +71,7 @@ void GRDView::clearMark(const Mark *mark, int c)
     if (!mark || !checkedScan(c, mark->scan()))
         return;
     finishMarkScan(c); // a pass still reading would see words put back
-    BlockEdit edit;
+    writeio::BlockEdit edit;
     edit.addMarkWords(filePath(c), scanLen(c), {mark->scan()}, 0);
     applyMarkEdit(edit, true);
 }
@@ -123,7 +123,7 @@ void GRDView::addMarks(bool byDistance, int begScan, int endScan, int scansInter
         }
     }
     // Every channel file gets all its marks, or none gets any.
-    BlockEdit edit;
+    writeio::BlockEdit edit;
     for (int c = 0; c < m_files.size(); ++c) {
         if (!m_chanOpen[c])
             continue;
@@ -181,7 +181,7 @@ void GRDView::deleteScan(int scan)
     // Every channel's new file, and the index records that follow the scans,
     // is written whole beside its file first; the files are replaced only
     // when all are, so that a write failing part way changes none.
-    FileRewrite rewrite;
+    writeio::FileRewrite rewrite;
     QList<int> chans;
     QStringList idxPaths;
     bool notOpened = false; // a channel file refused before anything was written
@@ -195,10 +195,10 @@ void GRDView::deleteScan(int scan)
             notOpened = true;
             break;
         }
-        jobfiles::CheckedFile *out = rewrite.begin(in.fileName());
+        writeio::CheckedFile *out = rewrite.begin(in.fileName());
         notOpened = !out;
         QString failedPath, reason;
-        if (out && !copyWithoutTrace(in, *out, scanLen(c), m_scanCount[c], scan, &failedPath, &reason))
+        if (out && !writeio::copyWithoutTrace(in, *out, scanLen(c), m_scanCount[c], scan, &failedPath, &reason))
             rewrite.fail(failedPath, reason.isEmpty() ? shortFileReason(m_scanCount[c] - 1) : reason);
         const auto idx = m_idxFiles.constFind(chanKey(c));
         if (out && idx != m_idxFiles.constEnd() && !idxPaths.contains(idx->absoluteFilePath())) {
@@ -208,7 +208,7 @@ void GRDView::deleteScan(int scan)
             if (idxIn.exists() && !rewrite.failed()) {
                 if (!readfile::open(idxIn))
                     rewrite.fail(idxIn.fileName(), headercheck::readProblem(idxIn));
-                else if (jobfiles::CheckedFile *idxOut = rewrite.begin(idxIn.fileName()))
+                else if (writeio::CheckedFile *idxOut = rewrite.begin(idxIn.fileName()))
                     copyIdxWithoutRecord(idxIn, *idxOut, scan, rewrite);
             }
         }

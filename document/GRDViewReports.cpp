@@ -18,8 +18,7 @@
 #include "reports/ReportFormat.h"
 #include "reports/ReportPrint.h"
 #include "reports/ReportOptions.h"
-#include "writeio/JobFiles.h"
-#include "writeio/SafeSave.h"
+#include "writeio/WriteIO.h"
 #include "views/ViewHost.h"
 
 #include <QCoreApplication>
@@ -426,8 +425,8 @@ void GRDView::exportExcCoor(const QStringList &fileBaseNames)
             bytes += codec->fromUnicode(line);
         }
         QString why;
-        const auto write = [&](QIODevice *f) { return safesave::writeWhole(*f, bytes.constData(), bytes.size()); };
-        const bool ok = jobfiles::writeFile(paths.at(i), write, &why) == jobfiles::CopyResult::Copied;
+        const auto write = [&](QIODevice *f) { return f->write(bytes.constData(), bytes.size()) == bytes.size(); };
+        const bool ok = writeio::writeFile(paths.at(i), write, &why) == writeio::CopyResult::Copied;
         if (ok)
             written << paths.at(i);
         else
@@ -479,8 +478,8 @@ void GRDView::exportExcKml(const QStringList &fileBaseNames)
         text += QStringLiteral("  </Document>\n</kml>");
         QString why;
         const QByteArray utf8 = text.toUtf8();
-        const auto write = [&](QIODevice *f) { return safesave::writeWhole(*f, utf8.constData(), utf8.size()); };
-        const bool ok = jobfiles::writeFile(paths.at(i), write, &why) == jobfiles::CopyResult::Copied;
+        const auto write = [&](QIODevice *f) { return f->write(utf8.constData(), utf8.size()) == utf8.size(); };
+        const bool ok = writeio::writeFile(paths.at(i), write, &why) == writeio::CopyResult::Copied;
         if (ok)
             written << paths.at(i);
         else

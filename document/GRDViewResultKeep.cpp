@@ -2,7 +2,7 @@
 #include "GRDView.h"
 
 #include "core/ResultFile.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 
 #include <QFileInfo>
 
@@ -22,15 +22,15 @@ bool GRDView::keepDamagedResult(int c, QString *reason)
     for (int attempt = 0; attempt < resultfile::MaxKept; ++attempt) {
         if (kept.isEmpty())
             return false;
-        switch (jobfiles::moveNew(path, kept, reason)) {
-        case jobfiles::MoveResult::Moved:
+        switch (writeio::moveNew(path, kept, reason)) {
+        case writeio::MoveResult::Moved:
             m_resultKeptPath[c] = kept;
             m_resultDamaged[c] = false;
             return true;
-        case jobfiles::MoveResult::Exists:
+        case writeio::MoveResult::Exists:
             kept = resultfile::freeKeptPath(path);
             break;
-        case jobfiles::MoveResult::Failed:
+        case writeio::MoveResult::Failed:
             return false;
         }
     }

@@ -2,15 +2,13 @@
 // of a fixed number of traces each.
 #include "AmplitudeExport.h"
 #include "FileProcessThread.h"
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
+#include "writeio/WriteIO.h"
 #include "core/HeaderCheck.h"
 #include "core/ReadFile.h"
 #include "core/TraceIO.h"
 #include "core/FolderNames.h"
 #include "core/HeaderCheck.h"
 #include "core/Local8Bit.h"
-#include "writeio/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
@@ -210,7 +208,7 @@ void FileProcessThread::exportAmplitudeCsv()
             }
             const qint64 got = P;
             QString why;
-            jobfiles::WorkingFile *out = staged.files.stage(file, &why);
+            writeio::WorkingFile *out = staged.files.stage(file, &why);
             if (out && !writeAmplitudeCsv(out->file(), buf.get(), got, S))
                 why = out->failure();
             else if (out)

@@ -3,7 +3,6 @@
 #include "FileProcessThread.h"
 #include "core/ReadFile.h"
 #include "core/TraceIO.h"
-#include "writeio/StepOutputFile.h"
 #include "writeio/WriteIO.h"
 #include "core/HeaderCheck.h"
 #include "core/dsp/RowBlock.h"
@@ -31,7 +30,7 @@ struct ProcessedRows {
 
 struct FileProcessThread::StepFiles {
     readfile::File in;
-    StepOutputFile out;
+    writeio::StepOutputFile out;
     RadarHeader header; // of the input
     int scanLen = 0;
     qint64 traces = 0;  // whole traces of the input

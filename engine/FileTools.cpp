@@ -1,12 +1,11 @@
 #include "FileTools.h"
 
 #include "core/ReadFile.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 #include "core/TraceIO.h"
 #include "core/HeaderCheck.h"
 #include "core/Mark.h"
 #include "core/RadarHeader.h"
-#include "writeio/SafeSave.h"
 
 #include <cerrno>
 
@@ -59,7 +58,7 @@ CopyEnd copyBytes(QIODevice &in, QIODevice &out, qint64 bytes, QByteArray &buf, 
                 return CopyEnd::ReadFailed;
             got += r;
         }
-        if (!safesave::writeWhole(out, buf.constData(), got))
+        if (out.write(buf.constData(), got) != got)
             return CopyEnd::WriteFailed;
         bytes -= got;
         advanced(got);
@@ -93,7 +92,7 @@ PegRange pegOfTraces(const RadarHeader &h, qint64 traces, qint64 first, qint64 c
 
 bool sameTarget(const QString &a, const QString &b)
 {
-    return jobfiles::sameFile(a, b) || QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+    return writeio::sameFile(a, b) || QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
 MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const std::atomic_bool &stop,
@@ -148,7 +147,7 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
     if (QFileInfo(outPath).isDir())
         return fail(MergeError::WriteOutput, outPath);
 
-    jobfiles::WorkingFile working(outPath);
+    writeio::WorkingFile working(outPath);
     if (!working.open(&res.reason))
         return fail(MergeError::CreateOutput, outPath);
     QFile &out = working.file();
@@ -163,7 +162,7 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
         fail(MergeError::WriteOutput, outPath);
         return res;
     };
-    if (!safesave::writeWhole(out, firstHeaderBytes.constData(), firstHeaderBytes.size()))
+    if (out.write(firstHeaderBytes.constData(), firstHeaderBytes.size()) != firstHeaderBytes.size())
         return writeFailed();
 
     QByteArray buf(int(CopyChunk), Qt::Uninitialized);
@@ -204,7 +203,7 @@ MergeResult mergeFiles(const QStringList &inputs, const QString &outPath, const 
         }
         return writeFailed();
     }
-    if (working.place(jobfiles::WorkingFile::Place::Replace, &res.reason) != jobfiles::CopyResult::Copied) {
+    if (working.place(writeio::Place::Replace, &res.reason) != writeio::CopyResult::Copied) {
         if (res.reason.isEmpty())
             res.reason = headercheck::writeProblem(EIO);
         return fail(MergeError::WriteOutput, outPath);
@@ -247,7 +246,7 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
     // never those another split (on another computer) may still be writing.
     for (const SplitPiece &p : pieces) {
         const QFileInfo fi(p.path);
-        jobfiles::removeUnheld(fi.absolutePath(), QRegularExpression(jobfiles::writerTemporaryPattern(
+        writeio::removeUnheld(fi.absolutePath(), QRegularExpression(writeio::workingFilePattern(
                                                       QRegularExpression::escape(fi.fileName()))));
     }
 
@@ -257,7 +256,7 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
     // once so that its room serves the pieces after it, and the run goes on.
     // The whole pieces are put in place together at the end; a stop, or an
     // input that ends before its traces, keeps none of them.
-    std::vector<std::unique_ptr<jobfiles::WorkingFile>> whole(size_t(pieces.size()));
+    std::vector<std::unique_ptr<writeio::WorkingFile>> whole(size_t(pieces.size()));
     QVector<QString> reasons(pieces.size());
     // Traces of the pieces kept so far: the bar never counts a failed piece.
     qint64 done = 0;
@@ -266,7 +265,7 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
 
     for (int k = 0; k < pieces.size(); ++k) {
         const SplitPiece &p = pieces.at(k);
-        auto piece = std::make_unique<jobfiles::WorkingFile>(QFileInfo(p.path).absoluteFilePath());
+        auto piece = std::make_unique<writeio::WorkingFile>(QFileInfo(p.path).absoluteFilePath());
         QString why;
         if (!piece->open(&why)) {
             reasons[k] = why.isEmpty() ? headercheck::writeProblem(EIO) : why;
@@ -336,9 +335,9 @@ SplitResult splitFile(const QString &input, const QList<SplitPiece> &pieces, con
         return res;
     }
     for (int k = 0; k < pieces.size(); ++k) {
-        jobfiles::WorkingFile *piece = whole[size_t(k)].get();
+        writeio::WorkingFile *piece = whole[size_t(k)].get();
         QString why;
-        if (piece && piece->place(jobfiles::WorkingFile::Place::Replace, &why) != jobfiles::CopyResult::Copied)
+        if (piece && piece->place(writeio::Place::Replace, &why) != writeio::CopyResult::Copied)
             reasons[k] = why.isEmpty() ? headercheck::writeProblem(EIO) : why;
     }
     for (int k = 0; k < pieces.size(); ++k) {

@@ -1,6 +1,4 @@
 #include "OutputGeometry.h"
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
 #include "writeio/WriteIO.h"
 #include "core/HeaderCheck.h"
 #include "core/ReadFile.h"
@@ -168,7 +166,7 @@ namespace {
 // no sweep takes it for a leftover.
 struct Pending {
     QString temp;
-    jobfiles::TemporaryHold hold;
+    writeio::WorkingFileHold hold;
 };
 QMutex g_pendingLock;
 std::map<QString, std::unique_ptr<Pending>> &pendingOutputs()
@@ -202,9 +200,9 @@ bool sweepTemporaries(const QString &path, bool *liveLeft)
     bool removed = false;
     *liveLeft = false;
     for (const QString &t : outputTemporaries(path)) {
-        if (jobfiles::mayBeWritten(QFileInfo(t), jobfiles::SweepQuietSeconds))
+        if (writeio::mayBeWritten(QFileInfo(t), writeio::SweepQuietSeconds))
             *liveLeft = true;
-        else if (jobfiles::removeWorkingFile(t))
+        else if (writeio::removeWorkingFile(t))
             removed = true;
     }
     return removed;
@@ -226,14 +224,14 @@ bool createOutputFile(const QString &path, const OutputShape &shape, QString *re
     bool liveLeft = false;
     sweepTemporaries(path, &liveLeft);
 
-    jobfiles::CheckedFile f;
+    writeio::CheckedFile f;
     const auto fail = [&] {
         if (reason)
             *reason = f.failed() ? f.failure() : headercheck::writeProblem(f);
         f.close();
         return false;
     };
-    if (!jobfiles::openWriterTemporary(f, path))
+    if (!writeio::createWorkingFile(f, path))
         return fail();
     remember(path, f.fileName());
     RadarHeader h = shape.header;
@@ -247,9 +245,9 @@ bool createOutputFile(const QString &path, const OutputShape &shape, QString *re
 
 bool adoptOutputFile(const QString &path, const QString &file, QString *reason)
 {
-    const QString temp = jobfiles::writerTemporaryPath(path);
-    const jobfiles::TemporaryHold hold(temp);
-    if (jobfiles::moveNew(file, temp, reason) != jobfiles::MoveResult::Moved)
+    const QString temp = writeio::workingFilePath(path);
+    const writeio::WorkingFileHold hold(temp);
+    if (writeio::moveNew(file, temp, reason) != writeio::MoveResult::Moved)
         return false;
     {
         // file may have been the temporary file of another output.
@@ -316,19 +314,19 @@ OutputPlacement placeOutputFile(const QString &path, QString *reason)
         return OutputPlacement::Failed;
     if (const OutputPlaceProbe probe = placeProbe().get())
         probe(path);
-    switch (jobfiles::moveNew(temp, path, reason)) {
-    case jobfiles::MoveResult::Moved:
+    switch (writeio::moveNew(temp, path, reason)) {
+    case writeio::MoveResult::Moved:
         break;
-    case jobfiles::MoveResult::Exists:
+    case writeio::MoveResult::Exists:
         return OutputPlacement::Taken;
-    case jobfiles::MoveResult::Failed:
+    case writeio::MoveResult::Failed:
         return OutputPlacement::Failed;
     }
     if (!writeio::syncFolder(QFileInfo(path).absolutePath(), reason)) {
         // Not known to be on disk: it goes back under its temporary name
         // (the caller discards it), or, where that fails, goes.
-        if (jobfiles::moveNew(path, temp) != jobfiles::MoveResult::Moved) {
-            jobfiles::removeWorkingFile(path);
+        if (writeio::moveNew(path, temp) != writeio::MoveResult::Moved) {
+            writeio::removeWorkingFile(path);
             forget(path);
         }
         return OutputPlacement::Failed;
@@ -350,7 +348,7 @@ bool completeOutputFile(const QString &path, OutputPlacement *placement, QString
 bool replaceWithOutput(const QString &path, const QString &target, QString *reason)
 {
     const QString temp = partialOutputPath(path);
-    if (temp.isEmpty() || !jobfiles::replaceFile(temp, target)) {
+    if (temp.isEmpty() || !writeio::replaceFile(temp, target)) {
         if (reason)
             *reason = headercheck::writeProblem(temp.isEmpty() ? ENOENT : errno ? errno : EIO);
         return false;
@@ -361,16 +359,16 @@ bool replaceWithOutput(const QString &path, const QString &target, QString *reas
 
 void discardOutputFile(const QString &path)
 {
-    jobfiles::removeWorkingFile(partialOutputPath(path));
+    writeio::removeWorkingFile(partialOutputPath(path));
     forget(path);
 }
 
 void removeOutput(const QString &path, const QStringList &sideFiles)
 {
     discardOutputFile(path);
-    jobfiles::removeWorkingFile(path);
+    writeio::removeWorkingFile(path);
     for (const QString &side : sideFiles)
-        jobfiles::removeWorkingFile(side);
+        writeio::removeWorkingFile(side);
 }
 
 bool outputInProgress(const QString &path)
@@ -438,7 +436,7 @@ QString finalOutputPath(const QString &partial)
                 return p.first;
     }
     const QFileInfo fi(partial);
-    const QString target = jobfiles::writerTemporaryTarget(fi.fileName());
+    const QString target = writeio::workingFileTarget(fi.fileName());
     return target.isEmpty() ? partial : fi.path() + QLatin1Char('/') + target;
 }
 
@@ -447,7 +445,7 @@ QStringList outputTemporaries(const QString &path)
     const QFileInfo fi(path);
     const QString name = QRegularExpression::escape(fi.fileName());
     const QRegularExpression own(QRegularExpression::anchoredPattern(
-        jobfiles::writerTemporaryPattern(name)));
+        writeio::workingFilePattern(name)));
     QStringList found;
     const QFileInfoList entries = QDir(fi.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &e : entries)
@@ -462,7 +460,7 @@ bool outputTaken(const QString &path, const QStringList &sideFiles)
         return true;
     bool left = false;
     for (const QString &t : outputTemporaries(path)) {
-        if (jobfiles::mayBeWritten(QFileInfo(t), jobfiles::SweepQuietSeconds))
+        if (writeio::mayBeWritten(QFileInfo(t), writeio::SweepQuietSeconds))
             return true; // another writer's
         left = true;
     }
@@ -486,6 +484,6 @@ bool removeStaleOutput(const QString &path, const QStringList &sideFiles)
     if (removed && !liveLeft)
         for (const QString &side : sideFiles)
             if (!QFileInfo::exists(path))
-                jobfiles::removeWorkingFile(side);
+                writeio::removeWorkingFile(side);
     return removed;
 }

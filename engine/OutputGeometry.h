@@ -42,7 +42,7 @@ QString shapeRefusal(const QProcessParam &step);
 // name and only renamed to path when its step completes, so an interrupted
 // job (stopped, failed, killed, power cut) never leaves a complete-looking
 // file under path. The temporary file is hidden and carries this computer,
-// this process and a random part (jobfiles::writerTemporaryPath), and is
+// this process and a random part (writeio::workingFilePath), and is
 // created exclusively: two writers of one output name (two computers saving
 // into a shared folder) never write one file, and the final name only ever
 // holds one run's whole output. Its suffix is not the output's, so the
@@ -96,12 +96,12 @@ bool completeOutputFile(const QString &path, OutputPlacement *placement = nullpt
 bool replaceWithOutput(const QString &path, const QString &target, QString *reason = nullptr);
 
 // Removes this process's temporary file of path (never path itself); where
-// its folder refuses that now, as jobfiles::removeWorkingFile.
+// its folder refuses that now, as writeio::removeWorkingFile.
 void discardOutputFile(const QString &path);
 
 // Removes an output of this process that is not to stay (its job failed):
 // its temporary file, path itself when it was placed, and sideFiles, each
-// as jobfiles::removeWorkingFile.
+// as writeio::removeWorkingFile.
 void removeOutput(const QString &path, const QStringList &sideFiles);
 
 // True while this process has a temporary file of path (a job is writing it).
@@ -126,7 +126,7 @@ using OutputReadProbe = std::function<void(const QString &path, const QString &c
 OutputReadProbe setOutputReadProbe(OutputReadProbe probe);
 
 // The final path of an output's temporary file (the inverse of
-// writerTemporaryPath); any other path is returned unchanged. Messages name
+// workingFilePath); any other path is returned unchanged. Messages name
 // the file the user gets, not the temporary one.
 QString finalOutputPath(const QString &partial);
 
@@ -137,7 +137,7 @@ QStringList outputTemporaries(const QString &path);
 // Side files are written beside an output before its data file completes.
 // Whether an output named path is taken: it exists, this process is writing
 // it, another writer may still be writing a temporary file of it
-// (jobfiles::mayBeWritten), or one of sideFiles exists. Side files beside the
+// (writeio::mayBeWritten), or one of sideFiles exists. Side files beside the
 // temporary file of an interrupted run do not count: that output never
 // completed.
 bool outputTaken(const QString &path, const QStringList &sideFiles);

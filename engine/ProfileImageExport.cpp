@@ -3,8 +3,7 @@
 // pictures of a section stacked into one picture.
 #include "ProfileImageExport.h"
 #include "FileProcessThread.h"
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
+#include "writeio/WriteIO.h"
 #include "QImageView.h"
 #include "core/ReadFile.h"
 #include "core/TraceIO.h"
@@ -14,7 +13,6 @@
 #include "core/Explain.h"
 #include "core/Layer.h"
 #include "core/Local8Bit.h"
-#include "writeio/SafeSave.h"
 #include "core/Target.h"
 
 #include <QBuffer>
@@ -142,15 +140,15 @@ void FileProcessThread::exportProfileImages()
     // why) when it could not be written whole.
     QString why;
     auto stagePicture = [&](const QImage &image, const QString &target,
-                            const QString &format) -> jobfiles::WorkingFile * {
+                            const QString &format) -> writeio::WorkingFile * {
         why.clear();
-        const QByteArray bytes = jobfiles::encodeImage(image, format.toLatin1(), -1, &why);
+        const QByteArray bytes = writeio::encodeImage(image, format.toLatin1(), -1, &why);
         if (bytes.isEmpty())
             return nullptr;
-        jobfiles::WorkingFile *f = staged.files.stage(target, &why);
+        writeio::WorkingFile *f = staged.files.stage(target, &why);
         if (!f)
             return nullptr;
-        if (!safesave::writeWhole(f->file(), bytes.constData(), bytes.size())) {
+        if (f->file().write(bytes.constData(), bytes.size()) != bytes.size()) {
             why = f->failure();
             return nullptr;
         }
@@ -285,7 +283,7 @@ void FileProcessThread::exportProfileImages()
             QStringList &names = saved[size_t(i)]; // entry k: section k's picture, empty when missing
             while (names.size() < k)
                 names.append(QString());
-            if (jobfiles::WorkingFile *picture = stagePicture(image, file, p->format)) {
+            if (writeio::WorkingFile *picture = stagePicture(image, file, p->format)) {
                 names.append(picture->path());
             } else {
                 names.append(QString());

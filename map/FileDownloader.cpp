@@ -1,7 +1,6 @@
 #include "FileDownloader.h"
 
-#include "writeio/SafeSave.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -89,6 +88,6 @@ bool FileDownloader::download(const QString &url, const QString &path)
     delete reply;
 
     return ok
-           && jobfiles::writeFile(path, [&](QIODevice *f) { return safesave::writeWhole(*f, body.constData(), body.size()); })
-                  == jobfiles::CopyResult::Copied;
+           && writeio::writeFile(path, [&](QIODevice *f) { return f->write(body.constData(), body.size()) == body.size(); })
+                  == writeio::CopyResult::Copied;
 }

@@ -3,8 +3,7 @@
 #include "FileDownloader.h"
 #include "MapGeodesy.h"
 #include "core/ReadFile.h"
-#include "writeio/SafeSave.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -15,8 +14,6 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QRunnable>
-#include "writeio/MadeFolders.h"
-#include "writeio/SettingsFile.h"
 #include <QStandardPaths>
 #include <cmath>
 
@@ -25,9 +22,9 @@ using namespace mapgeo;
 namespace {
 const char *const LayerFolders[QMapCtrl::LayerCount] = {"", "MapA", "MapQQ", "SatMapA", "SatMapQQ"};
 
-jobfiles::SettingsFile *openAppSettings()
+writeio::SettingsFile *openAppSettings()
 {
-    return new jobfiles::SettingsFile(jobfiles::SettingsFile::programFile());
+    return new writeio::SettingsFile(writeio::SettingsFile::programFile());
 }
 
 const QImage &placeholderTile()
@@ -43,7 +40,7 @@ QMapCtrl::QMapCtrl(QObject *parent) : QThread(parent), m_tilePath(defaultTilePat
 {
     m_mosaicWriter.setMaxThreadCount(1);
     m_worldExtent = {-WorldEdge, WorldEdge, -WorldEdge, WorldEdge};
-    QScopedPointer<jobfiles::SettingsFile> s(openAppSettings());
+    QScopedPointer<writeio::SettingsFile> s(openAppSettings());
     for (int l = 1; l < LayerCount; ++l)
         m_hosts[l] = s->value(QStringLiteral("mapTileHost%1").arg(l)).toString().trimmed();
     publish();
@@ -106,7 +103,7 @@ void QMapCtrl::readSettings()
 {
     if (!QFileInfo(m_settingsFile).isFile())
         return;
-    const jobfiles::SettingsFile s(m_settingsFile);
+    const writeio::SettingsFile s(m_settingsFile);
     const QString path = s.value(QStringLiteral("MapParam/tilePath")).toString();
     if (!path.isEmpty())
         m_tilePath = path;
@@ -122,14 +119,14 @@ void QMapCtrl::readSettings()
         if (okLon && okLat && std::isfinite(lon) && std::isfinite(lat) && std::fabs(lat) < 85.06)
             setCenter(lon, lat);
     }
-    jobfiles::makeFolder(m_tilePath);
+    writeio::makeFolder(m_tilePath);
 }
 
 void QMapCtrl::saveSettings() const
 {
     if (!QFileInfo(m_settingsFile).isFile())
         return;
-    jobfiles::SettingsFile s(m_settingsFile);
+    writeio::SettingsFile s(m_settingsFile);
     s.beginGroup(QStringLiteral("MapParam"));
     s.setValue(QStringLiteral("zoomLevel"), m_zoom);
     s.setValue(QStringLiteral("layerType"), int(m_layer));
@@ -418,7 +415,7 @@ void QMapCtrl::buildMosaic()
     p.end();
     m_mosaic = img;
     const QString folder = m_tilePath + QLatin1Char('/') + layerFolder(m_layer);
-    jobfiles::makeFolder(folder);
+    writeio::makeFolder(folder);
     const QString path = folder + QLatin1Char('/') + m_profileName + QStringLiteral(".png");
     m_mosaicPath = path;
     // The file is written off the GUI thread, one join after the other; a
@@ -428,7 +425,7 @@ void QMapCtrl::buildMosaic()
     m_mosaicWriter.start(QRunnable::create([this, img, path, generation] {
         if (generation != m_mosaicGeneration.load())
             return;
-        jobfiles::saveImage(img, path, "PNG", 80);
+        writeio::saveImage(img, path, "PNG", 80);
     }));
 }
 
@@ -468,7 +465,7 @@ void QMapCtrl::run()
         m_lastLevel = z;
         m_lastLayer = s.layer;
         m_lastRange = t;
-        jobfiles::makeFolder(levelFolder(s.layer, z));
+        writeio::makeFolder(levelFolder(s.layer, z));
         const QString host = s.hosts[s.layer];
         bool changed = false;
         for (int x = t.x0; x <= t.x1 && !changed; ++x) {

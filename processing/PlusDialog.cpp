@@ -7,7 +7,7 @@
 #include "core/RadarHeader.h"
 #include "document/GRDView.h"
 #include "engine/FileProcessThread.h"
-#include "writeio/PrivateFolder.h"
+#include "writeio/WriteIO.h"
 #include "platform/Prompt.h"
 
 #include <QBuffer>
@@ -238,7 +238,7 @@ QString PlusDialog::flowOutput(int chan)
     // one's folder goes.
     dropCaches();
     // Never beside the user's files: a private temporary folder.
-    auto dir = std::make_unique<jobfiles::PrivateFolder>();
+    auto dir = std::make_unique<writeio::PrivateFolder>();
     const QString path = runFlowBeforeGain(dir->path(), chan, steps);
     qDeleteAll(steps);
     ++m_flowRuns;

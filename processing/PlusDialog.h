@@ -12,7 +12,7 @@
 
 class EasyProcessSource;
 class QSingleWaveView;
-namespace jobfiles {
+namespace writeio {
 class PrivateFolder;
 }
 namespace Ui {
@@ -96,7 +96,7 @@ private:
     // The last flow output: what it was made from, its folder and file.
     struct FlowRun {
         QByteArray key;
-        std::unique_ptr<jobfiles::PrivateFolder> dir;
+        std::unique_ptr<writeio::PrivateFolder> dir;
         QString path;
     };
     FlowRun m_flowRun;

@@ -5,7 +5,7 @@
 #include "core/QProcessParam.h"
 #include "document/GRDView.h"
 #include "engine/FileProcessThread.h"
-#include "writeio/PrivateFolder.h"
+#include "writeio/WriteIO.h"
 #include "platform/Prompt.h"
 
 #include <QDir>
@@ -148,7 +148,7 @@ bool SubBkDialog::computeMean(int chan)
     // our own, never beside the user's files.
     short *data = nullptr;
     const int bytes = m_easyDialog->readDataBeforeSubBk(&data, chan);
-    const jobfiles::PrivateFolder dir;
+    const writeio::PrivateFolder dir;
     const QString path = writeFlowFile(dir.path(), chan, data, bytes);
     delete[] data;
     if (path.isEmpty()) {

@@ -4,13 +4,10 @@
 #include "core/Exception.h"
 #include "core/HeaderCheck.h"
 #include "core/ReadFile.h"
-#include "writeio/SafeSave.h"
+#include "writeio/WriteIO.h"
 #include "document/ChannelFileKeys.h"
 #include "document/GRDView.h"
 #include "engine/FileProcessThread.h"
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
-#include "writeio/PrivateFolder.h"
 #include "core/TraceIO.h"
 #include "platform/office/QWord.h"
 #include "views/FileUtils.h"
@@ -147,9 +144,9 @@ void WordHandler::createReports()
 {
     // The pictures live in a folder of their own that goes with the run;
     // those of runs that were killed go first.
-    leftovers::removePictureFolders();
-    const jobfiles::PrivateFolder work(leftovers::pictureFolderTemplate());
-    const jobfiles::TemporaryHold hold(work.path());
+    writeio::removePictureFolders();
+    const writeio::PrivateFolder work(writeio::pictureFolderTemplate());
+    const writeio::WorkingFileHold hold(work.path());
     if (m_stop)
         return;
     QList<QFileInfo> templates;
@@ -291,10 +288,10 @@ bool WordHandler::saveExcImage(const QString &path, const Document &doc, const A
 {
     // One file name serves every anomaly: an earlier picture must not stand
     // in for one that cannot be made.
-    if (!jobfiles::removeFile(path, reason))
+    if (!writeio::removeFile(path, reason))
         return false;
     const QImage image = excImage(m_snapshot, doc, exc);
-    return jobfiles::saveImage(image, path, nullptr, -1, reason);
+    return writeio::saveImage(image, path, nullptr, -1, reason);
 }
 
 QImage WordHandler::excImage(const Snapshot &s, const Document &doc, const Anomaly &exc)

@@ -16,7 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPair>
-#include "writeio/SettingsFile.h"
+#include "writeio/WriteIO.h"
 #include <QStyle>
 
 using namespace Qtitan;
@@ -24,9 +24,9 @@ using namespace Qtitan;
 namespace {
 
 // The main window's store, saved whole.
-jobfiles::SettingsFile *openSettings()
+writeio::SettingsFile *openSettings()
 {
-    return new jobfiles::SettingsFile(jobfiles::SettingsFile::programFile());
+    return new writeio::SettingsFile(writeio::SettingsFile::programFile());
 }
 
 struct StyleEntry {
@@ -113,7 +113,7 @@ DemoRibbonWindow::DemoRibbonWindow(QWidget *parent) : RibbonMainWindow(parent, Q
     theme::setStyleName(currentStyleName);
 
     {
-        QScopedPointer<jobfiles::SettingsFile> settings(openSettings());
+        QScopedPointer<writeio::SettingsFile> settings(openSettings());
         LanguageHelper::instance()->setLanguage(settings->value(QStringLiteral("lan"), 0).toInt());
     }
 
@@ -331,7 +331,7 @@ QString DemoRibbonWindow::currentBackgroundName() const
 
 bool DemoRibbonWindow::systemFrameWanted()
 {
-    QScopedPointer<jobfiles::SettingsFile> settings(openSettings());
+    QScopedPointer<writeio::SettingsFile> settings(openSettings());
     return settings->value(QStringLiteral("systemFrame"), false).toBool();
 }
 
@@ -396,7 +396,7 @@ void DemoRibbonWindow::minimizationChangedIcon(bool minimized)
 
 void DemoRibbonWindow::readSettings()
 {
-    QScopedPointer<jobfiles::SettingsFile> settings(openSettings());
+    QScopedPointer<writeio::SettingsFile> settings(openSettings());
     const bool autoSave = settings->value(QStringLiteral("autosave"), true).toBool();
     autoSaveAction->setChecked(autoSave);
     if (!autoSave)
@@ -415,7 +415,7 @@ void DemoRibbonWindow::readSettings()
 
 bool DemoRibbonWindow::writeSettings(QString *reason)
 {
-    QScopedPointer<jobfiles::SettingsFile> settings(openSettings());
+    QScopedPointer<writeio::SettingsFile> settings(openSettings());
     const bool autoSave = autoSaveAction->isChecked();
     settings->setValue(QStringLiteral("autosave"), autoSave);
     if (autoSave) {

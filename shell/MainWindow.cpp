@@ -8,9 +8,7 @@
 #include "core/Constants.h"
 #include "core/HeaderCheck.h"
 #include "core/Local8Bit.h"
-#include "writeio/SafeSave.h"
-#include "writeio/JobFiles.h"
-#include "writeio/SettingsFile.h"
+#include "writeio/WriteIO.h"
 #include "document/GRDView.h"
 #include "interpretation/MarkEditDialog.h"
 #include "platform/Prompt.h"
@@ -69,9 +67,9 @@ const char *const kPenKeys[4] = {"crosshairPen", "dibGridPen", "refLinePen", "la
 const int kDefaultPenStyle[4] = {1, 2, 1, 1};
 const quint32 kDefaultPenColor[4] = {0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFFFFFF00};
 
-jobfiles::SettingsFile *openSettings()
+writeio::SettingsFile *openSettings()
 {
-    return new jobfiles::SettingsFile(jobfiles::SettingsFile::programFile());
+    return new writeio::SettingsFile(writeio::SettingsFile::programFile());
 }
 
 QIcon res(const char *name) { return QIcon(QStringLiteral(":/res/%1").arg(QLatin1String(name))); }
@@ -618,7 +616,7 @@ void MainWindow::renderPalettePreviews()
         }
         painter.end();
         // A preview that cannot be written is made again next time.
-        jobfiles::saveImage(image, info.absolutePath() + QLatin1Char('/') + info.completeBaseName()
+        writeio::saveImage(image, info.absolutePath() + QLatin1Char('/') + info.completeBaseName()
                                        + QStringLiteral(".png"));
     }
 }
@@ -638,7 +636,7 @@ void MainWindow::refreshPaletteCombo()
 void MainWindow::readSettings()
 {
     DemoRibbonWindow::readSettings();
-    QScopedPointer<jobfiles::SettingsFile> s(openSettings());
+    QScopedPointer<writeio::SettingsFile> s(openSettings());
 
     m_viewOrientation = s->value(QStringLiteral("viewOrientation"), 2).toInt();
 
@@ -723,7 +721,7 @@ void MainWindow::writeSettings()
 {
     QString why;
     const bool ribbonSaved = DemoRibbonWindow::writeSettings(&why);
-    QScopedPointer<jobfiles::SettingsFile> s(openSettings());
+    QScopedPointer<writeio::SettingsFile> s(openSettings());
 
     s->setValue(QStringLiteral("viewOrientation"), m_viewOrientation);
     for (int i = 0; i < 4; ++i) {
@@ -769,7 +767,7 @@ void MainWindow::writeSettings()
 void MainWindow::addRecentFile(const QString &path)
 {
     setWindowFilePath(path);
-    QScopedPointer<jobfiles::SettingsFile> s(openSettings());
+    QScopedPointer<writeio::SettingsFile> s(openSettings());
     QStringList files = s->value(QStringLiteral("recentFileList")).toStringList();
     files.removeAll(path);
     files.prepend(path);

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include "writeio/SettingsFile.h"
+#include "writeio/WriteIO.h"
 #include <QStandardPaths>
 
 namespace programs {
@@ -28,9 +28,9 @@ bool inRange(int kind)
 }
 
 // The main window's store, saved whole.
-jobfiles::SettingsFile *openSettings()
+writeio::SettingsFile *openSettings()
 {
-    return new jobfiles::SettingsFile(jobfiles::SettingsFile::programFile());
+    return new writeio::SettingsFile(writeio::SettingsFile::programFile());
 }
 
 } // namespace
@@ -49,7 +49,7 @@ QString stored(int kind)
 {
     if (!inRange(kind))
         return QString();
-    QScopedPointer<jobfiles::SettingsFile> s(openSettings());
+    QScopedPointer<writeio::SettingsFile> s(openSettings());
     return s->value(QLatin1String(kPrograms[kind].key)).toString().trimmed();
 }
 
@@ -57,7 +57,7 @@ void store(int kind, const QString &text)
 {
     if (!inRange(kind))
         return;
-    QScopedPointer<jobfiles::SettingsFile> s(openSettings());
+    QScopedPointer<writeio::SettingsFile> s(openSettings());
     const QString value = text.trimmed();
     if (value.isEmpty())
         s->remove(QLatin1String(kPrograms[kind].key));

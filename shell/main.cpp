@@ -1,5 +1,4 @@
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
+#include "writeio/WriteIO.h"
 #include "platform/FileSizeLimit.h"
 #include "shell/MainWindow.h"
 #include "shell/SingleInstance.h"
@@ -18,7 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Mirdale"));
     QApplication::setOrganizationName(QStringLiteral("Vesk"));
     // Temporary files and folders that writers killed in an earlier run left.
-    leftovers::removeAtStartup();
+    writeio::removeLeftoversAtStartup();
     int rc = 0;
     {
         MainWindow window;
@@ -26,6 +25,6 @@ int main(int argc, char *argv[])
         rc = app.exec();
     }
     // Working files whose folder refused their removal while the program ran.
-    jobfiles::removePutOff();
+    writeio::removePutOff();
     return rc;
 }

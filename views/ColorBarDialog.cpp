@@ -4,9 +4,7 @@
 #include "QColorPalette.h"
 #include "ViewHost.h"
 #include "core/HeaderCheck.h"
-#include "writeio/SafeSave.h"
-#include "writeio/JobFiles.h"
-#include "writeio/MadeFolders.h"
+#include "writeio/WriteIO.h"
 #include "platform/Prompt.h"
 #include "ui_ColorBarDialog.h"
 #include "core/ReadFile.h"
@@ -90,14 +88,13 @@ bool ColorBarDialog::writeTable(const QString &path)
     uchar table[ColorBarWidget::TableBytes] = {};
     ui->widget_colorbar->buildColorTable(table);
     QString why;
-    const bool ok = jobfiles::writeFile(
+    const bool ok = writeio::writeFile(
                         path,
                         [&table](QIODevice *dev) {
-                            return safesave::writeWhole(*dev, reinterpret_cast<const char *>(table),
-                                                        qint64(sizeof table));
+                            return dev->write(reinterpret_cast<const char *>(table), qint64(sizeof table)) == qint64(sizeof table);
                         },
                         &why)
-                    == jobfiles::CopyResult::Copied;
+                    == writeio::CopyResult::Copied;
     if (!ok)
         prompt::information(nullptr, tr("提示"),
                             headercheck::withReason(tr("创建颜色值文件") + path + tr("失败!"), why));
@@ -135,7 +132,7 @@ void ColorBarDialog::on_pushButton_apply_clicked()
         endPreview();
         return;
     }
-    jobfiles::makeFolder(QColorPalette::paletteDir());
+    writeio::makeFolder(QColorPalette::paletteDir());
     const QString path = previewFilePath();
     if (!writeTable(path))
         return;
@@ -150,7 +147,7 @@ void ColorBarDialog::endPreview()
 {
     if (!m_previewing)
         return;
-    jobfiles::removeFile(m_previewPath); // only the file this preview wrote
+    writeio::removeFile(m_previewPath); // only the file this preview wrote
     m_previewPath.clear();
     m_previewing = false;
     if (ViewHost *host = ViewHost::instance())

@@ -2,8 +2,7 @@
 #include "support/ProfileWriter.h"
 #include "support/TestRegistry.h"
 
-#include "writeio/SafeSave.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 
 #include <QFile>
 #include <QImage>
@@ -42,13 +41,13 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write(good) == good.size());
         }
         const QVariantMap r = disk.run(room, [&] {
-            return QVariantMap{{"saved", jobfiles::saveImage(image, path)}, {"entries", disk.entries()}};
+            return QVariantMap{{"saved", writeio::saveImage(image, path)}, {"entries", disk.entries()}};
         });
         QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
         QVERIFY(!r["saved"].toBool());
         QCOMPARE(r["entries"].toStringList(), QStringList{name});
         QCOMPARE(readAll(path), good);
-        QVERIFY(jobfiles::saveImage(image, path));
+        QVERIFY(writeio::saveImage(image, path));
         QCOMPARE(QImage(path).size(), image.size());
     }
 };

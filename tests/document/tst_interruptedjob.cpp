@@ -5,7 +5,7 @@
 #include "core/QProcessParam.h"
 #include "document/ProcessNaming.h"
 #include "engine/FileProcessThread.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 #include "engine/OutputGeometry.h"
 
 #include <QTemporaryDir>
@@ -273,7 +273,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(out));
         QVERIFY(outputTemporaries(out).size() <= 1);
         readOnly.reset();
-        jobfiles::removePutOff(); // as at the program's end
+        writeio::removePutOff(); // as at the program's end
         QCOMPARE(outputTemporaries(out), QStringList());
         QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());

@@ -1,7 +1,6 @@
 #include "support/TestRegistry.h"
 
 #include "core/HeaderCheck.h"
-#include "writeio/FileRewrite.h"
 #include "writeio/WriteIO.h"
 
 #include <QFile>
@@ -48,7 +47,7 @@ struct Channels {
             f.write(before.last());
         }
     }
-    void addTo(BlockEdit &edit) const
+    void addTo(writeio::BlockEdit &edit) const
     {
         edit.add(paths.at(0), 0, QByteArray(1024, 'a'));
         edit.addMarkWords(paths.at(0), 16, {10}, 0x4000);
@@ -73,7 +72,7 @@ private slots:
     void everyBlockWrittenAndSynced()
     {
         Channels ch;
-        BlockEdit edit;
+        writeio::BlockEdit edit;
         ch.addTo(edit);
         writeio::clearFault();
         QVERIFY(edit.apply());
@@ -102,11 +101,11 @@ private slots:
         Channels ch;
         QVERIFY(QFile::setPermissions(ch.paths.at(1), QFileDevice::Permissions()));
         QCOMPARE(::chmod(QFile::encodeName(ch.paths.at(1)).constData(), mode_t(mode)), 0);
-        BlockEdit edit;
+        writeio::BlockEdit edit;
         ch.addTo(edit);
         writeio::clearFault();
         QVERIFY(!edit.apply());
-        QCOMPARE(int(edit.failure()), int(BlockEdit::Protected));
+        QCOMPARE(int(edit.failure()), int(writeio::BlockEdit::Protected));
         QCOMPARE(edit.failedPath(), ch.paths.at(1));
         QCOMPARE(edit.reason(), headercheck::writeProblem(EACCES));
         QCOMPARE(writeio::calls(writeio::Call::Write), 0);
@@ -119,7 +118,7 @@ private slots:
         Channels ch;
         const QString link = ch.dir.filePath("link.grd");
         QVERIFY(QFile::link(ch.paths.at(0), link));
-        BlockEdit edit;
+        writeio::BlockEdit edit;
         edit.add(link, 8, QByteArray("LINKED"));
         QVERIFY(edit.apply());
         QVERIFY(QFileInfo(link).isSymLink());
@@ -128,10 +127,10 @@ private slots:
         // A protected file behind a link refuses as well.
         QVERIFY(QFile::setPermissions(ch.paths.at(0), QFileDevice::ReadOwner));
         const QByteArray now = readBytes(ch.paths.at(0));
-        BlockEdit again;
+        writeio::BlockEdit again;
         again.add(link, 8, QByteArray("AGAIN!"));
         QVERIFY(!again.apply());
-        QCOMPARE(int(again.failure()), int(BlockEdit::Protected));
+        QCOMPARE(int(again.failure()), int(writeio::BlockEdit::Protected));
         QCOMPARE(readBytes(ch.paths.at(0)), now);
         QVERIFY(QFile::setPermissions(ch.paths.at(0), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
@@ -139,11 +138,11 @@ private slots:
     void fileShorterThanABlockIsNeverGrown()
     {
         Channels ch;
-        BlockEdit edit;
+        writeio::BlockEdit edit;
         edit.add(ch.paths.at(0), 0, QByteArray(16, 'x'));
         edit.addMarkWords(ch.paths.at(2), 16, {200}, 0x4000); // trace 200 ends past 4096
         QVERIFY(!edit.apply());
-        QCOMPARE(int(edit.failure()), int(BlockEdit::FileShort));
+        QCOMPARE(int(edit.failure()), int(writeio::BlockEdit::FileShort));
         QCOMPARE(edit.failedPath(), ch.paths.at(2));
         QCOMPARE(edit.shortScan(), qint64(200));
         QVERIFY(ch.unchanged());
@@ -173,12 +172,12 @@ private slots:
         QFETCH(bool, shortWrite);
         QFETCH(int, file);
         Channels ch;
-        BlockEdit edit;
+        writeio::BlockEdit edit;
         ch.addTo(edit);
         writeio::setFault({writeio::Call(call), nth, ENOSPC, shortWrite});
         QVERIFY(!edit.apply());
         QVERIFY(writeio::faultMet());
-        QCOMPARE(int(edit.failure()), int(BlockEdit::WriteFailed));
+        QCOMPARE(int(edit.failure()), int(writeio::BlockEdit::WriteFailed));
         QCOMPARE(edit.failedPath(), ch.paths.at(file));
         QCOMPARE(edit.reason(), headercheck::writeProblem(ENOSPC));
         QCOMPARE(edit.unrestored(), QStringList());

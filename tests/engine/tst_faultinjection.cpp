@@ -3,8 +3,7 @@
 #include "engine/AmplitudeExport.h"
 #include "engine/FileTools.h"
 #include "batch/ProcessFlowFile.h"
-#include "writeio/JobFiles.h"
-#include "writeio/SettingsFile.h"
+#include "writeio/WriteIO.h"
 #include "platform/office/QWord.h"
 #include "platform/xlsx/XlsxDocument.h"
 #include "support/FaultRun.h"
@@ -271,13 +270,13 @@ private slots:
             cmd.target = "flow.bpm";
         } else if (command == "settings") {
             cmd.setup = [](const QString &root) {
-                jobfiles::SettingsFile s(root + "/app.conf");
+                writeio::SettingsFile s(root + "/app.conf");
                 for (int i = 0; i < 40; ++i)
                     s.setValue(QStringLiteral("recent/%1").arg(i), root + QStringLiteral("/数据/%1.grd").arg(i));
                 s.sync();
             };
             cmd.run = [](const QString &root) {
-                jobfiles::SettingsFile s(root + "/app.conf");
+                writeio::SettingsFile s(root + "/app.conf");
                 s.setValue("viewOrientation", 1);
                 s.setValue("recentPath", root + u8("/新路径"));
                 QString why;
@@ -336,7 +335,7 @@ private slots:
         faultrun::Command cmd;
         cmd.setup = [](const QString &) {};
         cmd.run = [name, half](const QString &root) {
-            jobfiles::writeFile(root + "/" + name, [&](QIODevice *d) { return d->write(half) == half.size(); });
+            writeio::writeFile(root + "/" + name, [&](QIODevice *d) { return d->write(half) == half.size(); });
             return QStringList();
         };
         cmd.names = QStringList{name};

@@ -1,6 +1,6 @@
 #include "support/TestRegistry.h"
 
-#include "writeio/FileRewrite.h"
+#include "writeio/WriteIO.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +52,7 @@ private slots:
 
         QString lost;
         {
-            FileRewrite rewrite;
+            writeio::FileRewrite rewrite;
             for (const QString &n : names) {
                 const QString target = dir.filePath(n == "a.grd" ? "link.grd" : n);
                 QFile *out = rewrite.begin(target);

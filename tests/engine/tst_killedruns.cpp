@@ -5,10 +5,7 @@
 #include "support/WriterNames.h"
 
 #include "engine/FileTools.h"
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
-#include "writeio/MadeFolders.h"
-#include "writeio/SettingsFile.h"
+#include "writeio/WriteIO.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -166,7 +163,7 @@ int fullDiskChild(const QStringList &a)
 int killedSplitChild(const QStringList &a)
 {
     const int w = testreg::childWriteFd();
-    leftovers::setJournalFile(a.value(2));
+    writeio::setJournalFile(a.value(2));
     std::atomic_bool stop{false};
     filetools::splitFile(a.value(0), splitPieces(a.value(1)), stop, [&](qint64 done, qint64) {
         if (done >= 2000) {
@@ -181,12 +178,12 @@ int killedSplitChild(const QStringList &a)
 int killedStepChild(const QStringList &a)
 {
     const int w = testreg::childWriteFd();
-    leftovers::setJournalFile(a.value(2));
-    jobfiles::MadeFolders made;
+    writeio::setJournalFile(a.value(2));
+    writeio::MadeFolders made;
     QString why;
     if (!made.make(a.value(0), &why) || !made.make(a.value(1), &why))
         return 1;
-    jobfiles::WorkingFile out(a.value(0) + "/line-P00.grd");
+    writeio::WorkingFile out(a.value(0) + "/line-P00.grd");
     if (!out.open(&why))
         return 1;
     out.file().write(QByteArray(4096, 'x'));
@@ -199,7 +196,7 @@ int killedStepChild(const QStringList &a)
 int killedProjectChild(const QStringList &a)
 {
     const int w = testreg::childWriteFd();
-    leftovers::setJournalFile(a.value(2));
+    writeio::setJournalFile(a.value(2));
     FileProcessThread t;
     t.setJobKind(JobKind::CreateProject);
     t.setProjectPath(a.value(0) + "/p.prj");
@@ -416,7 +413,7 @@ private slots:
         for (const QString &name : left)
             QVERIFY2(name.startsWith('.') && name.endsWith(".part"), qPrintable(name));
 
-        leftovers::removeIn(folder);
+        writeio::removeLeftoversIn(folder);
         QCOMPARE(entriesOf(folder), QStringList());
         const JobRecord r = runBatch(src, polarityFlow());
         QVERIFY2(r.log.alarms.isEmpty(), qPrintable(r.log.alarms.join('\n')));
@@ -450,7 +447,7 @@ private slots:
     {
         QTemporaryDir journalDir;
         const QString journal = journalDir.filePath("leftovers.ini");
-        leftovers::setJournalFile(journal);
+        writeio::setJournalFile(journal);
         const QString src = m_dir.filePath("split/line.grd");
         QDir().mkpath(QFileInfo(src).path());
         ProfileWriter(ScanLen, 3000).noise(2000, 3).write(src);
@@ -471,8 +468,8 @@ private slots:
         QCOMPARE(killed.size(), 4); // two finished pieces under temporary names
         for (const QString &name : killed)
             QVERIFY2(name.endsWith(".part"), qPrintable(name));
-        QCOMPARE(leftovers::removeAtStartup(journal), 2);
-        leftovers::setJournalFile(QString());
+        QCOMPARE(writeio::removeLeftoversAtStartup(journal), 2);
+        writeio::setJournalFile(QString());
         QCOMPARE(entriesOf(out), (QStringList{"line-2.grd.654321.part", "other-1.grd.123456.part"}));
 
         std::atomic_bool stop{false};
@@ -496,7 +493,7 @@ private slots:
     {
         QTemporaryDir journalDir;
         const QString journal = journalDir.filePath("leftovers.ini");
-        leftovers::setJournalFile(journal);
+        writeio::setJournalFile(journal);
         const QString line = m_dir.filePath("step/line"), batch = line + u8("/批量处理");
         QVERIFY(QDir().mkpath(batch)); // the user's, empty
         const QString proc = batch + "/proc", other = m_dir.filePath("step/other/deep");
@@ -506,17 +503,17 @@ private slots:
         QVERIFY(killAfterLine(pid, fds[0], "half\n"));
         QCOMPARE(entriesOf(proc).size(), 1); // the killed run's working file
         writeBytes(m_dir.filePath("step/other/notes.txt"), "the user's");
-        const QStringList noted = jobfiles::SettingsFile::read(journal).value(
+        const QStringList noted = writeio::SettingsFile::read(journal).value(
             "made/" + thisHostPart() + "." + QString::number(pid)).toStringList();
         QCOMPARE(noted.size(), 3); // proc, other/deep and other
 
         // proc's working file and proc, other/deep; other holds a file.
-        QCOMPARE(leftovers::removeAtStartup(journal), 3);
+        QCOMPARE(writeio::removeLeftoversAtStartup(journal), 3);
         QVERIFY(!QFileInfo::exists(proc));
         QCOMPARE(entriesOf(batch), QStringList());
         QCOMPARE(entriesOf(m_dir.filePath("step/other")), QStringList{"notes.txt"});
-        QVERIFY(!jobfiles::SettingsFile::read(journal).contains("made/" + thisHostPart() + "." + QString::number(pid)));
-        leftovers::setJournalFile(QString());
+        QVERIFY(!writeio::SettingsFile::read(journal).contains("made/" + thisHostPart() + "." + QString::number(pid)));
+        writeio::setJournalFile(QString());
     }
 
     // A project creation killed while it copies leaves the project folder
@@ -527,7 +524,7 @@ private slots:
     {
         QTemporaryDir journalDir;
         const QString journal = journalDir.filePath("leftovers.ini");
-        leftovers::setJournalFile(journal);
+        writeio::setJournalFile(journal);
         const QString src = source("prj-src", 50);
         QVERIFY(!src.isEmpty());
         const QString parent = m_dir.filePath("projects"), folder = parent + u8("/隧道 A");
@@ -540,21 +537,21 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder + "/p.prj"));
 
         const QString live = m_dir.filePath("projects/live/sub");
-        jobfiles::MadeFolders mine;
+        writeio::MadeFolders mine;
         QVERIFY(mine.make(live));
 
         // The project file's working file and five folders.
-        QCOMPARE(leftovers::removeAtStartup(journal), 6);
+        QCOMPARE(writeio::removeLeftoversAtStartup(journal), 6);
         QVERIFY(!QFileInfo::exists(folder));
         QCOMPARE(entriesOf(parent), QStringList{"live"});
         QVERIFY(QFileInfo(live).isDir());
-        QCOMPARE(jobfiles::SettingsFile::read(journal).value("made/" + jobfiles::writerTag()).toStringList(),
+        QCOMPARE(writeio::SettingsFile::read(journal).value("made/" + writeio::writerTag()).toStringList(),
                  (QStringList{live, QFileInfo(live).path()}));
         mine.keep();
-        QVERIFY(!jobfiles::SettingsFile::read(journal).contains("made/" + jobfiles::writerTag()));
-        QCOMPARE(leftovers::removeAtStartup(journal), 0);
+        QVERIFY(!writeio::SettingsFile::read(journal).contains("made/" + writeio::writerTag()));
+        QCOMPARE(writeio::removeLeftoversAtStartup(journal), 0);
         QVERIFY(QFileInfo(live).isDir());
-        leftovers::setJournalFile(QString());
+        writeio::setJournalFile(QString());
     }
 
     // A temporary file this process is writing is never taken for a leftover.
@@ -567,11 +564,11 @@ private slots:
         writeBytes(target + ".33333.part", "not a piece name");
         const QRegularExpression pieces("x\\.grd\\.\\d{6}\\.part");
         {
-            jobfiles::TemporaryHold hold(target + ".111111.part");
-            QCOMPARE(jobfiles::removeUnheld(QFileInfo(target).path(), pieces), 1);
+            writeio::WorkingFileHold hold(target + ".111111.part");
+            QCOMPARE(writeio::removeUnheld(QFileInfo(target).path(), pieces), 1);
             QCOMPARE(entriesOf(QFileInfo(target).path()), (QStringList{"x.grd.111111.part", "x.grd.33333.part"}));
         }
-        QCOMPARE(jobfiles::removeUnheld(QFileInfo(target).path(), pieces), 1);
+        QCOMPARE(writeio::removeUnheld(QFileInfo(target).path(), pieces), 1);
         QCOMPARE(entriesOf(QFileInfo(target).path()), QStringList{"x.grd.33333.part"});
     }
 };

@@ -3,9 +3,6 @@
 #include "support/ProfileWriter.h"
 #include "support/TestRegistry.h"
 #include "support/WriterNames.h"
-#include "writeio/Leftovers.h"
-#include "writeio/MadeFolders.h"
-#include "writeio/SettingsFile.h"
 #include "writeio/WriteIO.h"
 
 #include <QDirIterator>
@@ -61,7 +58,7 @@ private slots:
 
         writeio::setFault({writeio::Call::MakeFolder, nth, error, false});
         QString why;
-        QVERIFY(!jobfiles::makeFolder(target, &why));
+        QVERIFY(!writeio::makeFolder(target, &why));
         QVERIFY(writeio::faultMet());
         QCOMPARE(why, headercheck::writeProblem(error));
         QCOMPARE(writeio::calls(writeio::Call::MakeFolder), nth);
@@ -71,7 +68,7 @@ private slots:
 
         writeio::setFault({writeio::Call::MakeFolder, nth, error, false});
         {
-            jobfiles::MadeFolders folders;
+            writeio::MadeFolders folders;
             why.clear();
             QVERIFY(!folders.make(target, &why));
             QCOMPARE(why, headercheck::writeProblem(error));
@@ -93,11 +90,11 @@ private slots:
         QVERIFY(writeBytesTo(dir.filePath("a"), "x"));
         writeio::setFault({writeio::Call::MakeFolder, 0, 0, false});
         QString why;
-        QVERIFY(!jobfiles::makeFolder(dir.filePath("a/b/c"), &why));
+        QVERIFY(!writeio::makeFolder(dir.filePath("a/b/c"), &why));
         QCOMPARE(why, headercheck::writeProblem(ENOTDIR));
         QCOMPARE(writeio::calls(writeio::Call::MakeFolder), 0);
         QCOMPARE(tree(dir.path()), QStringList{"a"});
-        QVERIFY(jobfiles::makeFolder(dir.filePath("d/e"), &why));
+        QVERIFY(writeio::makeFolder(dir.filePath("d/e"), &why));
         QCOMPARE(tree(dir.path()), (QStringList{"a", "d", "d/e"}));
     }
 
@@ -109,13 +106,13 @@ private slots:
         FaultGuard guard;
         QTemporaryDir dir, journalDir;
         const QString journal = journalDir.filePath("leftovers.ini");
-        leftovers::setJournalFile(journal);
-        const auto noJournal = qScopeGuard([] { leftovers::setJournalFile(QString()); });
-        const QString key = "made/" + jobfiles::writerTag();
+        writeio::setJournalFile(journal);
+        const auto noJournal = qScopeGuard([] { writeio::setJournalFile(QString()); });
+        const QString key = "made/" + writeio::writerTag();
         const QString x = dir.filePath("x"), y = dir.filePath("x/y");
-        jobfiles::MadeFolders folders;
+        writeio::MadeFolders folders;
         QVERIFY(folders.make(y));
-        QCOMPARE(jobfiles::SettingsFile::read(journal).value(key).toStringList(), (QStringList{y, x}));
+        QCOMPARE(writeio::SettingsFile::read(journal).value(key).toStringList(), (QStringList{y, x}));
         QVERIFY(writeBytesTo(dir.filePath("x/keep.txt"), "k"));
         writeio::setFault({writeio::Call::Remove, 1, EIO, false});
         folders.removeEmpty();
@@ -124,18 +121,18 @@ private slots:
         QCOMPARE(writeio::calls(writeio::Call::Remove), 1); // x holds a file: not tried
         writeio::clearFault();
         QCOMPARE(tree(dir.path()), (QStringList{"x", "x/keep.txt", "x/y"}));
-        QCOMPARE(jobfiles::SettingsFile::read(journal).value(key).toStringList(), QStringList{y});
+        QCOMPARE(writeio::SettingsFile::read(journal).value(key).toStringList(), QStringList{y});
 
         // This writer gone, the next start-up removes it.
         {
-            jobfiles::SettingsFile s(journal);
+            writeio::SettingsFile s(journal);
             s.setValue("made/" + thisHostPart() + "." + QString::number(endedProcessId()), QStringList{y});
             s.remove(key);
             QVERIFY(s.sync());
         }
-        leftovers::removeAtStartup(journal);
+        writeio::removeLeftoversAtStartup(journal);
         QCOMPARE(tree(dir.path()), (QStringList{"x", "x/keep.txt"}));
-        QVERIFY(!jobfiles::SettingsFile::read(journal).keys().join(' ').contains("made/"));
+        QVERIFY(!writeio::SettingsFile::read(journal).keys().join(' ').contains("made/"));
     }
 
     // A tree's removals failed one at a time: the failure is told with the
@@ -178,15 +175,15 @@ private slots:
 
         // A report's picture folder that fails to go is not counted as gone,
         // and goes at a later sweep.
-        QTemporaryDir pictures(leftovers::pictureFolderTemplate(dir.path()));
+        QTemporaryDir pictures(writeio::pictureFolderTemplate(dir.path()));
         pictures.setAutoRemove(false);
         QVERIFY(writeBytesTo(pictures.filePath("p1.png"), "png"));
         writeio::setFault({writeio::Call::Remove, 2, EIO, false}); // its folder, after its file
-        QCOMPARE(leftovers::removePictureFolders(dir.path()), 0);
+        QCOMPARE(writeio::removePictureFolders(dir.path()), 0);
         QVERIFY(writeio::faultMet());
         writeio::clearFault();
         QVERIFY(QFileInfo(pictures.path()).isDir());
-        QCOMPARE(leftovers::removePictureFolders(dir.path()), 1);
+        QCOMPARE(writeio::removePictureFolders(dir.path()), 1);
         QVERIFY(!QFileInfo::exists(pictures.path()));
     }
 

@@ -7,8 +7,7 @@
 #include "support/TestRegistry.h"
 #include "support/WriterNames.h"
 
-#include "writeio/Leftovers.h"
-#include "writeio/SettingsFile.h"
+#include "writeio/WriteIO.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -197,11 +196,11 @@ private slots:
     {
         QTemporaryDir journalDir;
         const QString journal = journalDir.filePath("leftovers.ini");
-        leftovers::setJournalFile(journal);
+        writeio::setJournalFile(journal);
         const QString a = dataFile("k/src/lab_a.grd");
         const QString folder = path("k/p"), data = folder + u8("/雷达数据");
         QVERIFY(create(folder + "/p.prj", {QFileInfo(a)}).log.alarms.isEmpty());
-        QVERIFY(jobfiles::SettingsFile::read(journal).value("folders").toStringList().contains(data));
+        QVERIFY(writeio::SettingsFile::read(journal).value("folders").toStringList().contains(data));
 
         // What the kill left while lab_b.grd was being copied.
         QVERIFY(QFile::remove(folder + "/p.prj"));
@@ -209,11 +208,11 @@ private slots:
         QVERIFY(writeAgedFile(working, "half a copy"));
         QVERIFY(writeAgedFile(data + "/survey.grd.part", "the user's"));
 
-        QCOMPARE(leftovers::removeAtStartup(journal), 1);
+        QCOMPARE(writeio::removeLeftoversAtStartup(journal), 1);
         QVERIFY(!QFileInfo::exists(working));
         QCOMPARE(entriesOf(data), (QStringList{"lab_a.grd", "survey.grd.part"}));
         QCOMPARE(readAll(data + "/lab_a.grd"), readAll(a));
-        leftovers::setJournalFile(QString());
+        writeio::setJournalFile(QString());
     }
 
     void stoppedCreationKeepsTheProject()

@@ -2,8 +2,7 @@
 #include "support/FullDisk.h"
 #include "support/TestRegistry.h"
 
-#include "writeio/Leftovers.h"
-#include "writeio/SettingsFile.h"
+#include "writeio/WriteIO.h"
 
 #include <QColor>
 #include <QSettings>
@@ -78,7 +77,7 @@ private slots:
         QFile::remove(ours);
         QFile::remove(qts);
         {
-            jobfiles::SettingsFile s(ours);
+            writeio::SettingsFile s(ours);
             s.setValue("before", QString::fromUtf8("前"));
             s.setValue(key, value);
             QString why;
@@ -103,7 +102,7 @@ private slots:
             QCOMPARE(back.value<QColor>(), value.value<QColor>());
         else
             QCOMPARE(back.toString(), value.toString());
-        QCOMPARE(jobfiles::SettingsFile(ours).value(key), back);
+        QCOMPARE(writeio::SettingsFile(ours).value(key), back);
     }
 
     // A file Qt wrote is read, changed and saved: the keys left alone keep
@@ -125,7 +124,7 @@ private slots:
             s.setValue("gone", 1);
             s.setValue("gone/sub", 2);
         }
-        jobfiles::SettingsFile ours(path);
+        writeio::SettingsFile ours(path);
         QCOMPARE(ours.value("targetType").toByteArray(), bytes);
         QCOMPARE(ours.childGroups(), (QStringList{"MapParam", "gone"}));
         ours.beginGroup("MapParam");
@@ -181,13 +180,13 @@ private slots:
 
         const QVariantMap r = disk.run(1024, [&] {
             QVariantMap m;
-            leftovers::setJournalFile(journal);
-            leftovers::noteFolder(disk.filePath("another"));
+            writeio::setJournalFile(journal);
+            writeio::noteFolder(disk.filePath("another"));
             QString why;
-            m["madeNoted"] = leftovers::noteMadeFolders({disk.filePath("made")}, &why);
+            m["madeNoted"] = writeio::noteMadeFolders({disk.filePath("made")}, &why);
             m["madeWhy"] = why;
             m["journalKept"] = bytesOf(journal) == oldJournal;
-            jobfiles::SettingsFile s(settings);
+            writeio::SettingsFile s(settings);
             s.setValue("lan", 1);
             why.clear();
             m["saved"] = s.sync(&why);
@@ -198,7 +197,7 @@ private slots:
             why.clear();
             m["savedAfter"] = s.sync(&why);
             m["whyAfter"] = why;
-            leftovers::setJournalFile(QString());
+            writeio::setJournalFile(QString());
             return m;
         });
         QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));

@@ -4,8 +4,7 @@
 #include "support/TestRegistry.h"
 #include "support/WriterNames.h"
 
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
+#include "writeio/WriteIO.h"
 
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -221,7 +220,7 @@ private slots:
                 QCOMPARE(QFileInfo::exists(side), live); // another writer's side file stays
             } else {
                 bool someLeft = false;
-                QCOMPARE(leftovers::removeIn(folder, &someLeft), live ? 0 : 1);
+                QCOMPARE(writeio::removeLeftoversIn(folder, &someLeft), live ? 0 : 1);
                 // The folder stays noted for the next start while a writer's is left.
                 QCOMPARE(someLeft, live && writer != "download");
             }
@@ -249,15 +248,15 @@ private slots:
     {
         QFETCH(QString, a);
         QFETCH(QString, b);
-        const QString ta = jobfiles::hostTag(a), tb = jobfiles::hostTag(b);
+        const QString ta = writeio::hostTag(a), tb = writeio::hostTag(b);
         QVERIFY2(ta != tb, qPrintable(ta));
         const QRegularExpression safe("^[A-Za-z0-9_-]{1,40}$");
         for (const QString &tag : {ta, tb})
             QVERIFY2(safe.match(tag).hasMatch(), qPrintable(tag));
         // Always the same tag for one name; a name of letters, digits and
         // dashes is its own tag, as in earlier versions.
-        QCOMPARE(jobfiles::hostTag(a), ta);
-        QCOMPARE(jobfiles::hostTag("survey-pc2"), QString("survey-pc2"));
+        QCOMPARE(writeio::hostTag(a), ta);
+        QCOMPARE(writeio::hostTag("survey-pc2"), QString("survey-pc2"));
         // A writer's name with the tag is one of a writer's.
         const QString temp = writerTemporaryOf(path("tags/line.grd"), ta, 4242);
         QCOMPARE(finalOutputPath(temp), path("tags/line.grd"));
@@ -285,10 +284,10 @@ private slots:
             bool kept;
         };
         const QList<Planted> planted{
-            {writerTemporaryOf(folder + "/a.grd", jobfiles::hostTag(other), ended), 0, true},
-            {writerTemporaryOf(folder + "/b.grd", jobfiles::hostTag(other), ended), 3600, false},
-            {writerTemporaryOf(folder + "/c.grd", jobfiles::hostTag(hereName), ended), 0, false},
-            {writerTemporaryOf(folder + "/d.grd", jobfiles::hostTag(hereName), running), 3600, true},
+            {writerTemporaryOf(folder + "/a.grd", writeio::hostTag(other), ended), 0, true},
+            {writerTemporaryOf(folder + "/b.grd", writeio::hostTag(other), ended), 3600, false},
+            {writerTemporaryOf(folder + "/c.grd", writeio::hostTag(hereName), ended), 0, false},
+            {writerTemporaryOf(folder + "/d.grd", writeio::hostTag(hereName), running), 3600, true},
             {writerTemporaryOf(folder + "/e.grd", earlier, ended), 0, true},
             {writerTemporaryOf(folder + "/f.grd", earlier, ended), 3600, false},
             {writerTemporaryOf(folder + "/g.grd", earlier, running), 3600, false},
@@ -301,9 +300,9 @@ private slots:
             // 2: no namespace to be had here.
             if (unshare(CLONE_NEWUSER | CLONE_NEWUTS) != 0 || sethostname(here.constData(), size_t(here.size())) != 0)
                 _exit(2);
-            if (QSysInfo::machineHostName() != hereName || !jobfiles::writerTag().startsWith(earlier + "_"))
+            if (QSysInfo::machineHostName() != hereName || !writeio::writerTag().startsWith(earlier + "_"))
                 _exit(3);
-            leftovers::removeIn(folder);
+            writeio::removeLeftoversIn(folder);
             _exit(0);
         }
         QVERIFY(child > 0);
@@ -326,7 +325,7 @@ private slots:
         delete makeStep(StepType::ReversePolarity, in, out);
         const QString temp = partialOutputPath(out);
         QCOMPARE(QFileInfo(temp).path(), QFileInfo(out).path());
-        QVERIFY(QFileInfo(temp).fileName().startsWith(".line-P00.grd." + jobfiles::writerTag() + "."));
+        QVERIFY(QFileInfo(temp).fileName().startsWith(".line-P00.grd." + writeio::writerTag() + "."));
         QCOMPARE(finalOutputPath(temp), out);
 
         writeBytes(out, "another run's output");

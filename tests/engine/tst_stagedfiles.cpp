@@ -3,7 +3,7 @@
 #include "support/WriteLimit.h"
 
 #include "core/HeaderCheck.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -65,10 +65,10 @@ private slots:
         for (const QString &name : earlier)
             writeBytes(dir.filePath(name), "old " + name.toUtf8());
 
-        jobfiles::StagedFiles set;
+        writeio::StagedFiles set;
         QString lostTemp;
         for (const QString &name : staged) {
-            jobfiles::WorkingFile *f = set.stage(dir.filePath(name));
+            writeio::WorkingFile *f = set.stage(dir.filePath(name));
             QVERIFY(f);
             QVERIFY(f->file().write("new " + name.toUtf8()) > 0);
             QVERIFY(f->finish());
@@ -110,7 +110,7 @@ private slots:
         QTemporaryDir dir;
         const QString target = dir.filePath("t.csv");
         writeBytes(target, "earlier");
-        jobfiles::WorkingFile f(target);
+        writeio::WorkingFile f(target);
         QVERIFY(f.open());
         QString why;
         {
@@ -125,7 +125,7 @@ private slots:
                 QVERIFY(!f.finish(&why));
         }
         QCOMPARE(why, headercheck::writeProblem(EFBIG));
-        QCOMPARE(f.place(), jobfiles::CopyResult::Failed);
+        QCOMPARE(f.place(), writeio::CopyResult::Failed);
         QCOMPARE(readBytes(target), QByteArray("earlier"));
         QCOMPARE(entries(dir.path()), QStringList{"t.csv"});
     }

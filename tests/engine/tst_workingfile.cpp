@@ -1,6 +1,5 @@
 #include "support/TestRegistry.h"
 
-#include "writeio/JobFiles.h"
 #include "writeio/WriteIO.h"
 
 #include <QDir>
@@ -134,32 +133,32 @@ private slots:
             const QStringList before = entries(dir.path());
             writeio::setFault({writeio::Call(call), n, error, shortWrite});
             QString why;
-            const auto r = jobfiles::writeFile(target, writer, &why);
+            const auto r = writeio::writeFile(target, writer, &why);
             const bool met = writeio::faultMet();
             const writeio::MetCall m = writeio::metCall();
             writeio::clearFault();
             if (m.call == writeio::Call::Remove) {
                 // Put off, and emptied meanwhile.
-                QVERIFY2(jobfiles::isPutOff(m.path), qPrintable(m.path + " failed to go and was let be"));
+                QVERIFY2(writeio::isPutOff(m.path), qPrintable(m.path + " failed to go and was let be"));
                 QCOMPARE(QFileInfo(m.path).size(), qint64(0));
-                jobfiles::removePutOff(); // as the program ends
+                writeio::removePutOff(); // as the program ends
             }
             QStringList after = entries(dir.path());
             if (!met) {
                 // Past the calls of the kind: the run is the unfaulted one.
                 QVERIFY2(n > 1, "the fault was never met: the row tests a plain save");
                 if (writerFails) {
-                    QCOMPARE(r, jobfiles::CopyResult::Failed);
+                    QCOMPARE(r, writeio::CopyResult::Failed);
                     QCOMPARE(after, before);
                     QCOMPARE(readBytes(target), earlier ? old : QByteArray("<none>"));
                 } else {
-                    QCOMPARE(r, jobfiles::CopyResult::Copied);
+                    QCOMPARE(r, writeio::CopyResult::Copied);
                     QCOMPARE(readBytes(target), fresh);
                     QCOMPARE(after, QStringList{"out.csv"});
                 }
                 return;
             }
-            if (r == jobfiles::CopyResult::Copied) {
+            if (r == writeio::CopyResult::Copied) {
                 QVERIFY(!writerFails);
                 QCOMPARE(readBytes(target), fresh);
                 QCOMPARE(after, QStringList{"out.csv"});
@@ -189,8 +188,8 @@ private slots:
         struct stat st0 {};
         ::stat(QFile::encodeName(target).constData(), &st0);
         QString why;
-        QCOMPARE(jobfiles::writeFile(target, [](QIODevice *d) { return d->write("new") == 3; }, &why),
-                 jobfiles::CopyResult::Failed);
+        QCOMPARE(writeio::writeFile(target, [](QIODevice *d) { return d->write("new") == 3; }, &why),
+                 writeio::CopyResult::Failed);
         QVERIFY(!why.isEmpty());
         struct stat st1 {};
         ::stat(QFile::encodeName(target).constData(), &st1);
@@ -198,7 +197,7 @@ private slots:
         QCOMPARE(readBytes(target), QByteArray("old"));
         QCOMPARE(entries(dir.path()), QStringList{"flow.bpm"});
         // A set of files is refused whole.
-        jobfiles::StagedFiles set;
+        writeio::StagedFiles set;
         QString r2;
         QVERIFY(set.stage(dir.filePath("other.csv"), &r2));
         QVERIFY(!set.stage(target, &r2));
@@ -216,8 +215,8 @@ private slots:
         writeBytes(real, "old");
         QVERIFY(QFile::link("../data/a.rst", link));
         QString why;
-        QCOMPARE(jobfiles::writeFile(link, [](QIODevice *d) { return d->write("new") == 3; }, &why),
-                 jobfiles::CopyResult::Copied);
+        QCOMPARE(writeio::writeFile(link, [](QIODevice *d) { return d->write("new") == 3; }, &why),
+                 writeio::CopyResult::Copied);
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(readBytes(real), QByteArray("new"));
         QCOMPARE(entries(dir.filePath("project")), QStringList{"a.rst"});
@@ -240,12 +239,12 @@ private slots:
         QVERIFY(QFile::encodeName(name).size() <= 255);
         QTemporaryDir dir;
         const QString target = dir.filePath(name);
-        const QString temp = jobfiles::writerTemporaryPath(target);
+        const QString temp = writeio::workingFilePath(target);
         QVERIFY(QFile::encodeName(QFileInfo(temp).fileName()).size() <= 255);
-        QVERIFY(!jobfiles::writerTemporaryTarget(QFileInfo(temp).fileName()).isEmpty());
+        QVERIFY(!writeio::workingFileTarget(QFileInfo(temp).fileName()).isEmpty());
         QString why;
-        QCOMPARE(jobfiles::writeFile(target, [](QIODevice *d) { return d->write("abc") == 3; }, &why),
-                 jobfiles::CopyResult::Copied);
+        QCOMPARE(writeio::writeFile(target, [](QIODevice *d) { return d->write("abc") == 3; }, &why),
+                 writeio::CopyResult::Copied);
         QCOMPARE(readBytes(target), QByteArray("abc"));
         QCOMPARE(entries(dir.path()), QStringList{name});
     }
@@ -254,7 +253,7 @@ private slots:
     void gatheredWritesReadBack()
     {
         QTemporaryDir dir;
-        jobfiles::WorkingFile f(dir.filePath("x.bin"));
+        writeio::WorkingFile f(dir.filePath("x.bin"));
         QVERIFY(f.open());
         QCOMPARE(f.file().write("abcdef"), qint64(6));
         QCOMPARE(f.file().size(), qint64(6));
@@ -262,7 +261,7 @@ private slots:
         QCOMPARE(f.file().write("XY"), qint64(2));
         QVERIFY(f.file().seek(0));
         QCOMPARE(f.file().readAll(), QByteArray("abXYef"));
-        QCOMPARE(f.place(), jobfiles::CopyResult::Copied);
+        QCOMPARE(f.place(), writeio::CopyResult::Copied);
         QCOMPARE(readBytes(dir.filePath("x.bin")), QByteArray("abXYef"));
     }
 };

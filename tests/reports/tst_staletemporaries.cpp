@@ -3,8 +3,7 @@
 #include "support/WriterNames.h"
 #include "support/TestRegistry.h"
 
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
+#include "writeio/WriteIO.h"
 #include "platform/office/QWord.h"
 #include "platform/xlsx/XlsxDocument.h"
 
@@ -58,7 +57,7 @@ private slots:
         QFETCH(QString, name);
         QTemporaryDir dir, journalDir;
         const QString journal = journalDir.filePath("leftovers.ini");
-        leftovers::setJournalFile(journal);
+        writeio::setJournalFile(journal);
         QStringList before{".budget.xlsx.1a2b3c4d.tmp", ".notes.docx.1a2b3c4d.part", ".photo-1.jpg.1a2b3c4d.part",
                            ".table-2.csv.1a2b3c4d.part", ".r.xlsx.0123abcd.tmp", ".r.docx.0123abcd.part"};
         before << QFileInfo(killedWriterTemporary(dir.filePath(name))).fileName();
@@ -83,14 +82,14 @@ private slots:
         QCOMPARE(entries(dir.path()), expected);
         QCOMPARE(QSettings(journal, QSettings::IniFormat).value("folders").toStringList(),
                  QStringList{QFileInfo(dir.path()).absoluteFilePath()});
-        leftovers::setJournalFile(QString());
+        writeio::setJournalFile(QString());
     }
 
     void startUpRemovesLeftoversInNotedFolders()
     {
         QTemporaryDir dir, journalDir, temp;
         const QString journal = journalDir.filePath("Vesk/Mirdale/leftovers.ini"); // a folder not made yet
-        leftovers::setJournalFile(journal);
+        writeio::setJournalFile(journal);
         const QString a = dir.filePath("a"), b = dir.filePath("b"), c = dir.filePath("c");
         for (const QString &f : {a, b, c})
             QVERIFY(QDir().mkpath(f));
@@ -98,7 +97,7 @@ private slots:
         QXlsx::Document doc;
         QVERIFY(doc.write(1, 1, QStringLiteral("x")));
         QVERIFY(doc.saveAs(a + "/r.xlsx"));
-        leftovers::noteFolder(b);
+        writeio::noteFolder(b);
         QStringList staleA;
         for (const QString &name : {"r.xlsx", "x-1.png", "x.docx", "line.grd"})
             staleA << QFileInfo(killedWriterTemporary(a + "/" + name)).fileName();
@@ -132,10 +131,10 @@ private slots:
             QVERIFY(QDir().mkpath(temp.filePath(d)));
             touch(temp.filePath(d) + "/picture.jpg");
         }
-        const jobfiles::TemporaryHold inUse(temp.filePath(keptDirs.first()));
+        const writeio::WorkingFileHold inUse(temp.filePath(keptDirs.first()));
 
         const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temp.path()));
-        const int removed = leftovers::removeAtStartup(journal);
+        const int removed = writeio::removeLeftoversAtStartup(journal);
 
         QCOMPARE(removed, staleA.size() + staleB.size() + staleDirs.size());
         QStringList expected = keptA;
@@ -153,11 +152,11 @@ private slots:
         QCOMPARE(QSettings(journal, QSettings::IniFormat).value("folders").toStringList(), QStringList{b});
         touch(a + "/.r.xlsx.89abcdef.tmp");
         touch(shared);
-        QCOMPARE(leftovers::removeAtStartup(journal), 1);
+        QCOMPARE(writeio::removeLeftoversAtStartup(journal), 1);
         QVERIFY(QSettings(journal, QSettings::IniFormat).value("folders").toStringList().isEmpty());
         QVERIFY(QFileInfo::exists(a + "/.r.xlsx.89abcdef.tmp"));
         QVERIFY(!QFileInfo::exists(shared));
-        leftovers::setJournalFile(QString());
+        writeio::setJournalFile(QString());
     }
 
     // The start-up takes only the names writers of this program make: a
@@ -168,10 +167,10 @@ private slots:
     {
         QTemporaryDir dir, journalDir;
         const QString journal = journalDir.filePath("leftovers.ini");
-        leftovers::setJournalFile(journal);
+        writeio::setJournalFile(journal);
         const QString data = dir.filePath(QString::fromUtf8("数据"));
         QVERIFY(QDir().mkpath(data));
-        leftovers::noteFolder(data);
+        writeio::noteFolder(data);
         const QStringList kept{"survey.grd.part", "notes.GRD.part", "line7.eic.part", ".x.grd.part", "survey.grd"};
         for (const QString &name : kept)
             QVERIFY(writeAgedFile(data + "/" + name, "the user's"));
@@ -181,7 +180,7 @@ private slots:
         for (const QString &path : stale)
             QVERIFY(writeAgedFile(path, "traces"));
 
-        QCOMPARE(leftovers::removeAtStartup(journal), stale.size());
+        QCOMPARE(writeio::removeLeftoversAtStartup(journal), stale.size());
         QStringList expected = kept;
         expected.sort();
         QCOMPARE(entries(data), expected);
@@ -192,7 +191,7 @@ private slots:
             QCOMPARE(f.readAll(), QByteArray("the user's"));
         }
         QVERIFY(QSettings(journal, QSettings::IniFormat).value("folders").toStringList().isEmpty());
-        leftovers::setJournalFile(QString());
+        writeio::setJournalFile(QString());
     }
 };
 

@@ -23,7 +23,6 @@
 // Every run starts from the same fixture in the same folder, so that paths
 // written into files and messages are alike.
 #include "Package.h"
-#include "writeio/JobFiles.h"
 #include "writeio/WriteIO.h"
 
 #include <QCryptographicHash>
@@ -133,7 +132,7 @@ struct Excused {
 
 inline bool isWorkingFile(const QString &path)
 {
-    return !path.isEmpty() && !jobfiles::writerTemporaryTarget(QFileInfo(path).fileName()).isEmpty();
+    return !path.isEmpty() && !writeio::workingFileTarget(QFileInfo(path).fileName()).isEmpty();
 }
 
 inline const std::vector<Excused> &excusedEverywhere()
@@ -305,7 +304,7 @@ inline QString runAll(const Command &cmd, Tally *tally)
     // The unfaulted run, and how many calls of each kind it makes.
     writeio::setFault({writeio::Call::Write, 0, 0, false});
     const QStringList refMessages = cmd.run(root);
-    jobfiles::removePutOff(); // as the program does at its end
+    writeio::removePutOff(); // as the program does at its end
     int counts[int(writeio::Call::Count)];
     for (int k = 0; k < int(writeio::Call::Count); ++k)
         counts[k] = writeio::calls(writeio::Call(k));
@@ -360,7 +359,7 @@ inline QString runAll(const Command &cmd, Tally *tally)
             rowMet = rowMet || (t.fault.then == writeio::Call::Count ? met : removalFailed);
             const writeio::MetCall metCall = writeio::metCall();
             writeio::clearFault();
-            jobfiles::removePutOff();
+            writeio::removePutOff();
             State after = stateOf(root);
             const QString &at = t.at;
             ++tally->runs;

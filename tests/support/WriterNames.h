@@ -2,7 +2,7 @@
 // Temporary files of other writers, named as they leave them beside their
 // targets: a killed writer of this computer (a process that has ended), or a
 // writer on another computer saving into the same folder.
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -24,7 +24,7 @@ inline qint64 endedProcessId()
 // This computer's part of the writers' names.
 inline QString thisHostPart()
 {
-    const QString tag = jobfiles::writerTag();
+    const QString tag = writeio::writerTag();
     return tag.left(tag.lastIndexOf(QLatin1Char('.')));
 }
 

@@ -4,7 +4,7 @@
 
 #include "platform/Prompt.h"
 #include "views/ColorBarDialog.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 #include "views/QColorPalette.h"
 
 #include <QFile>
@@ -65,7 +65,7 @@ private slots:
             const QByteArray bytes(5000, 'x');
             const auto write = [&](QIODevice *f) { return f->write(bytes) == bytes.size(); };
             QString why;
-            const bool ok = jobfiles::writeFile(path, write, &why) == jobfiles::CopyResult::Copied;
+            const bool ok = writeio::writeFile(path, write, &why) == writeio::CopyResult::Copied;
             return QVariantMap{{"ok", ok}, {"why", why}, {"entries", disk.entries()}};
         });
         QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
