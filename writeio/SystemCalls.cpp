@@ -22,6 +22,7 @@ std::mutex g_faultLock;
 Fault g_fault;
 std::atomic<bool> g_armed{false};
 std::atomic<bool> g_met{false};
+std::atomic<bool> g_thenMet{false};
 std::atomic<bool> g_shortPending{false};
 MetCall g_metCall;
 // While a fault is set: the folder in which this thread's last rename put a
@@ -41,6 +42,11 @@ bool failNow(Call call, bool *shortWrite = nullptr, const QString &path = QStrin
         return false;
     std::lock_guard<std::mutex> lock(g_faultLock);
     if (call == Call::Write && (g_shortPending.exchange(false) || (g_fault.laterWritesFail && g_met))) {
+        errno = g_fault.error;
+        return true;
+    }
+    if (g_fault.then == call && g_met && !g_thenMet) {
+        g_thenMet = true;
         errno = g_fault.error;
         return true;
     }
@@ -77,6 +83,7 @@ void setFault(const Fault &fault)
         c = 0;
     g_fault = fault;
     g_met = false;
+    g_thenMet = false;
     g_metCall = MetCall();
     g_shortPending = false;
     g_armed = fault.nth > 0;
@@ -96,6 +103,11 @@ int calls(Call call)
 bool faultMet()
 {
     return g_met.load();
+}
+
+bool thenMet()
+{
+    return g_thenMet.load();
 }
 
 MetCall metCall()

@@ -45,13 +45,17 @@ struct Fault {
     int error = 0;
     bool shortWrite = false;
     bool laterWritesFail = false;
+    // The first call of this kind after the fault was met fails with error
+    // too (the removal of what a failed write leaves).
+    Call then = Call::Count;
 };
 void setFault(const Fault &fault);
 void clearFault();
 // Calls of a kind made since the last setFault/clearFault.
 int calls(Call call);
-// Whether the fault set has been met.
+// Whether the fault set has been met; thenMet: its second call too.
 bool faultMet();
+bool thenMet();
 // The call the fault met: its kind, its path where it has one (not for a
 // file's sync), whether it synced a folder, and whether that folder sync
 // came right after a rename of the same thread put a file over an earlier

@@ -150,6 +150,15 @@ private slots:
                 doc->saveProfileImage();
             };
         }
+        // Only the picture's save opens in a folder of its own.
+        if (command != "picture")
+            cmd.makesNo.push_back({writeio::Call::MakeFolder, "writes beside the profile: it makes no folder"});
+        if (command == "header, one channel") {
+            // The header written where it stands.
+            const char *why = "a header edited in place on a profile without side files: no file is renamed or removed";
+            cmd.makesNo.push_back({writeio::Call::Rename, why});
+            cmd.makesNo.push_back({writeio::Call::Remove, why});
+        }
         if (command == "palette") {
             // The palette editor's save, no document needed.
             cmd.setup = [](const QString &root) { writeBytesTo(root + "/mine.rgb", "an earlier palette"); };

@@ -289,7 +289,61 @@ private slots:
         } else {
             QFAIL("unknown command");
         }
+        if (!QStringList{"profile pictures", "project creation", "batch", "one-click"}.contains(command))
+            cmd.makesNo.push_back({writeio::Call::MakeFolder, "writes where its folder is there: it makes none"});
         check(cmd);
+    }
+
+    void packagesComparedByParts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("report document") << "r.docx";
+        QTest::newRow("workbook") << "t.xlsx";
+    }
+    // A package counts by its parts: two saves some seconds apart are alike
+    // though the times in their bytes differ, and so are their document
+    // properties; a changed part is not alike. A package that cannot be read
+    // fails the table, naming it, instead of being compared by its bytes.
+    void packagesComparedByParts()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QList<package::Part> parts{{"[Content_Types].xml", "<Types/>"},
+                                         {"word/document.xml", u8("<w:t>检测结果</w:t>").toUtf8()},
+                                         {"docProps/core.xml", "<dcterms:created>2026-12-17T10:00:00Z</dcterms:created>"}};
+        const qint64 when = 1797500000;
+        const auto save = [&](const QString &folder, const QList<package::Part> &p, qint64 at) {
+            QDir().mkpath(dir.filePath(folder));
+            if (!package::writeParts(dir.filePath(folder + "/" + name), p, at))
+                return faultrun::State{{"the package could not be written", ""}};
+            return faultrun::stateOf(dir.filePath(folder));
+        };
+        const faultrun::State first = save("a", parts, when);
+        QList<package::Part> props = parts;
+        props[2].bytes.replace("10:00:00", "10:00:10");
+        QCOMPARE(save("b", props, when + 10), first);
+        QFile a(dir.filePath("a/" + name)), b(dir.filePath("b/" + name));
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QVERIFY(a.readAll() != b.readAll()); // the times show in the bytes
+        QList<package::Part> changed = parts;
+        changed[1].bytes = u8("<w:t>检查结果</w:t>").toUtf8();
+        QVERIFY(save("c", changed, when) != first);
+
+        // A save cut short: the unfaulted run itself leaves it.
+        a.seek(0);
+        const QByteArray half = a.readAll().left(int(a.size() / 2));
+        faultrun::Command cmd;
+        cmd.setup = [](const QString &) {};
+        cmd.run = [name, half](const QString &root) {
+            writeio::writeFile(root + "/" + name, [&](QIODevice *d) { return d->write(half) == half.size(); });
+            return QStringList();
+        };
+        cmd.names = QStringList{name};
+        faultrun::Tally tally;
+        const QString problems = faultrun::runAll(cmd, &tally);
+        QVERIFY2(problems.startsWith("packages of the fixture or the unfaulted run cannot be read: " + name + " ("),
+                 qPrintable(problems));
+        QCOMPARE(tally.runs, 0);
     }
 };
 

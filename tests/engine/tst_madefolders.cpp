@@ -2,9 +2,11 @@
 #include "core/HeaderCheck.h"
 #include "support/ProfileWriter.h"
 #include "support/TestRegistry.h"
+#include "support/WriterNames.h"
 #include "writeio/WriteIO.h"
 
 #include <QDirIterator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,7 +14,7 @@
 
 // Folders are made one level at a time through writeio: the reason told is
 // the one of the mkdir that failed, and a failed job leaves none of the
-// levels it made.
+// levels it made. Removals that fail are told, and what stays is noted.
 namespace {
 struct FaultGuard {
     ~FaultGuard() { writeio::clearFault(); }
@@ -96,20 +98,93 @@ private slots:
         QCOMPARE(tree(dir.path()), (QStringList{"a", "d", "d/e"}));
     }
 
-    // An empty made folder whose removal fails stays among those to remove;
-    // one with something in it stays and is let go.
+    // An empty made folder whose removal fails stays noted in the journal,
+    // so that the next start-up after this writer takes it; one with
+    // something in it stays and is let go.
     void removalThroughWriteio()
     {
         FaultGuard guard;
-        QTemporaryDir dir;
+        QTemporaryDir dir, journalDir;
+        const QString journal = journalDir.filePath("leftovers.ini");
+        writeio::setJournalFile(journal);
+        const auto noJournal = qScopeGuard([] { writeio::setJournalFile(QString()); });
+        const QString key = "made/" + writeio::writerTag();
+        const QString x = dir.filePath("x"), y = dir.filePath("x/y");
         writeio::MadeFolders folders;
-        QVERIFY(folders.make(dir.filePath("x/y")));
+        QVERIFY(folders.make(y));
+        QCOMPARE(writeio::SettingsFile::read(journal).value(key).toStringList(), (QStringList{y, x}));
         QVERIFY(writeBytesTo(dir.filePath("x/keep.txt"), "k"));
         writeio::setFault({writeio::Call::Remove, 1, EIO, false});
         folders.removeEmpty();
         QVERIFY(writeio::faultMet());
+        QCOMPARE(writeio::metCall().path, y);
         QCOMPARE(writeio::calls(writeio::Call::Remove), 1); // x holds a file: not tried
+        writeio::clearFault();
         QCOMPARE(tree(dir.path()), (QStringList{"x", "x/keep.txt", "x/y"}));
+        QCOMPARE(writeio::SettingsFile::read(journal).value(key).toStringList(), QStringList{y});
+
+        // This writer gone, the next start-up removes it.
+        {
+            writeio::SettingsFile s(journal);
+            s.setValue("made/" + thisHostPart() + "." + QString::number(endedProcessId()), QStringList{y});
+            s.remove(key);
+            QVERIFY(s.sync());
+        }
+        writeio::removeLeftoversAtStartup(journal);
+        QCOMPARE(tree(dir.path()), (QStringList{"x", "x/keep.txt"}));
+        QVERIFY(!writeio::SettingsFile::read(journal).keys().join(' ').contains("made/"));
+    }
+
+    // A tree's removals failed one at a time: the failure is told with the
+    // call's error, everything else that can go goes, and what stays is the
+    // entry that failed with the folders above it. A link goes as a link.
+    void removeTreeTellsAFailedRemoval()
+    {
+        FaultGuard guard;
+        QTemporaryDir dir;
+        const QString t = dir.filePath("t");
+        QVERIFY(writeBytesTo(dir.filePath("outside.txt"), "theirs"));
+        const auto make = [&] {
+            QVERIFY(QDir().mkpath(t + "/sub/empty"));
+            QVERIFY(writeBytesTo(t + "/a.txt", "a"));
+            QVERIFY(writeBytesTo(t + "/sub/b.txt", "b"));
+            QVERIFY(QFile::link(dir.filePath("outside.txt"), t + "/sub/link"));
+        };
+        make();
+        writeio::setFault({writeio::Call::Remove, 0, 0, false});
+        QCOMPARE(writeio::removeTree(t), 0);
+        const int count = writeio::calls(writeio::Call::Remove);
+        QCOMPARE(count, 6); // three files (the link one), three folders
+        QCOMPARE(tree(dir.path()), QStringList{"outside.txt"});
+        for (int n = 1; n <= count; ++n) {
+            make();
+            writeio::setFault({writeio::Call::Remove, n, EIO, false});
+            const int err = writeio::removeTree(t);
+            QVERIFY(writeio::faultMet());
+            const QString failed = QDir(dir.path()).relativeFilePath(writeio::metCall().path);
+            writeio::clearFault();
+            QVERIFY2(err == EIO, qPrintable(QStringLiteral("%1 failed to go, told as %2").arg(failed).arg(err)));
+            QStringList stays{"outside.txt"};
+            for (QString level = failed; level != "."; level = QFileInfo(level).path())
+                stays << level;
+            stays.sort();
+            QCOMPARE(tree(dir.path()), stays);
+            QCOMPARE(QFile(dir.filePath("outside.txt")).size(), qint64(6));
+            QDir(t).removeRecursively();
+        }
+
+        // A report's picture folder that fails to go is not counted as gone,
+        // and goes at a later sweep.
+        QTemporaryDir pictures(writeio::pictureFolderTemplate(dir.path()));
+        pictures.setAutoRemove(false);
+        QVERIFY(writeBytesTo(pictures.filePath("p1.png"), "png"));
+        writeio::setFault({writeio::Call::Remove, 2, EIO, false}); // its folder, after its file
+        QCOMPARE(writeio::removePictureFolders(dir.path()), 0);
+        QVERIFY(writeio::faultMet());
+        writeio::clearFault();
+        QVERIFY(QFileInfo(pictures.path()).isDir());
+        QCOMPARE(writeio::removePictureFolders(dir.path()), 1);
+        QVERIFY(!QFileInfo::exists(pictures.path()));
     }
 
     void jobFoldersTellTheirReason_data()

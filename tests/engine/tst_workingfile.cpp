@@ -82,36 +82,50 @@ private slots:
         QTest::addColumn<int>("call");
         QTest::addColumn<int>("error");
         QTest::addColumn<bool>("shortWrite");
-        QTest::addColumn<bool>("earlier"); // a file is replaced
+        QTest::addColumn<bool>("earlier");      // a file is replaced
+        QTest::addColumn<bool>("writerFails"); // the writer fails part way: its working file is discarded
         for (bool earlier : {true, false}) {
             const QByteArray e = earlier ? " over a file" : " new";
-            QTest::newRow("write ENOSPC" + e) << int(writeio::Call::Write) << ENOSPC << false << earlier;
-            QTest::newRow("write EFBIG" + e) << int(writeio::Call::Write) << EFBIG << false << earlier;
-            QTest::newRow("write EIO" + e) << int(writeio::Call::Write) << EIO << false << earlier;
-            QTest::newRow("short write" + e) << int(writeio::Call::Write) << ENOSPC << true << earlier;
-            QTest::newRow("sync EIO" + e) << int(writeio::Call::Sync) << EIO << false << earlier;
-            QTest::newRow("rename EIO" + e) << int(writeio::Call::Rename) << EIO << false << earlier;
-            QTest::newRow("rename ENOSPC" + e) << int(writeio::Call::Rename) << ENOSPC << false << earlier;
-            QTest::newRow("remove EIO" + e) << int(writeio::Call::Remove) << EIO << false << earlier;
+            QTest::newRow("write ENOSPC" + e) << int(writeio::Call::Write) << ENOSPC << false << earlier << false;
+            QTest::newRow("write EFBIG" + e) << int(writeio::Call::Write) << EFBIG << false << earlier << false;
+            QTest::newRow("write EIO" + e) << int(writeio::Call::Write) << EIO << false << earlier << false;
+            QTest::newRow("short write" + e) << int(writeio::Call::Write) << ENOSPC << true << earlier << false;
+            QTest::newRow("sync EIO" + e) << int(writeio::Call::Sync) << EIO << false << earlier << false;
+            QTest::newRow("rename EIO" + e) << int(writeio::Call::Rename) << EIO << false << earlier << false;
+            QTest::newRow("rename ENOSPC" + e) << int(writeio::Call::Rename) << ENOSPC << false << earlier << false;
+            // A save that completes removes nothing: the removal is the
+            // discard of a failed writer's working file.
+            QTest::newRow("remove EIO, writer fails" + e) << int(writeio::Call::Remove) << EIO << false << earlier << true;
+            QTest::newRow("remove EACCES, writer fails" + e)
+                << int(writeio::Call::Remove) << EACCES << false << earlier << true;
         }
     }
-    // Each run fails the Nth call of a kind, for every N until the save
-    // completes: either the new file is whole under its name, or the earlier
-    // one is byte for byte as it was; no working file stays; a failure has a
-    // reason. A failed sync, rename or removal is never passed over, but for
-    // the folder's sync after the new file replaced the earlier one (the
-    // earlier file is gone with the rename: the new one stays).
+    // Each run fails the Nth call of a kind, for every N until a run no
+    // longer meets the fault (the first run always does): either the new
+    // file is whole under its name, or the earlier one is byte for byte as
+    // it was; no working file stays; a failure has a reason. A failed sync,
+    // rename or removal is never passed over, but for the folder's sync after
+    // the new file replaced the earlier one (the earlier file is gone with
+    // the rename: the new one stays). A working file whose removal failed is
+    // emptied and removed as the program ends.
     void everyCallFailedInTurn()
     {
         QFETCH(int, call);
         QFETCH(int, error);
         QFETCH(bool, shortWrite);
         QFETCH(bool, earlier);
+        QFETCH(bool, writerFails);
         FaultGuard guard;
         QTemporaryDir dir;
         const QString target = dir.filePath("out.csv");
         const QByteArray old = "old contents\n";
         const QByteArray fresh = contents();
+        const auto writer = [&](QIODevice *dev) {
+            if (!writerFails)
+                return writePieces(dev, fresh);
+            dev->write(fresh.left(12000));
+            return false; // its own failure, part way
+        };
         for (int n = 1; n < 50; ++n) {
             QFile::remove(target);
             if (earlier)
@@ -119,16 +133,35 @@ private slots:
             const QStringList before = entries(dir.path());
             writeio::setFault({writeio::Call(call), n, error, shortWrite});
             QString why;
-            const auto r = writeio::writeFile(target, [&](QIODevice *dev) { return writePieces(dev, fresh); }, &why);
+            const auto r = writeio::writeFile(target, writer, &why);
             const bool met = writeio::faultMet();
             const writeio::MetCall m = writeio::metCall();
             writeio::clearFault();
+            if (m.call == writeio::Call::Remove) {
+                // Put off, and emptied meanwhile.
+                QVERIFY2(writeio::isPutOff(m.path), qPrintable(m.path + " failed to go and was let be"));
+                QCOMPARE(QFileInfo(m.path).size(), qint64(0));
+                writeio::removePutOff(); // as the program ends
+            }
             QStringList after = entries(dir.path());
+            if (!met) {
+                // Past the calls of the kind: the run is the unfaulted one.
+                QVERIFY2(n > 1, "the fault was never met: the row tests a plain save");
+                if (writerFails) {
+                    QCOMPARE(r, writeio::CopyResult::Failed);
+                    QCOMPARE(after, before);
+                    QCOMPARE(readBytes(target), earlier ? old : QByteArray("<none>"));
+                } else {
+                    QCOMPARE(r, writeio::CopyResult::Copied);
+                    QCOMPARE(readBytes(target), fresh);
+                    QCOMPARE(after, QStringList{"out.csv"});
+                }
+                return;
+            }
             if (r == writeio::CopyResult::Copied) {
+                QVERIFY(!writerFails);
                 QCOMPARE(readBytes(target), fresh);
                 QCOMPARE(after, QStringList{"out.csv"});
-                if (!met)
-                    return; // every call of the kind was failed once
                 if (call != int(writeio::Call::Write)) {
                     QVERIFY2(earlier && m.call == writeio::Call::Sync && m.folder && m.afterReplace,
                              qPrintable(QStringLiteral("call %1 (%2) failed and the save counted as done")
@@ -136,13 +169,12 @@ private slots:
                                             .arg(m.folder ? "the folder's sync" : m.path)));
                 }
             } else {
-                QVERIFY2(met, qPrintable(QStringLiteral("failed at %1 without a fault: %2").arg(n).arg(why)));
                 QVERIFY2(!why.isEmpty(), qPrintable(QStringLiteral("no reason at call %1").arg(n)));
                 QCOMPARE(after, before);
                 QCOMPARE(readBytes(target), earlier ? old : QByteArray("<none>"));
             }
         }
-        QFAIL("the save never completed");
+        QFAIL("the fault was still met at the 50th call");
     }
 
     // A file nobody may write (mode 0444) is refused, root or not; it and

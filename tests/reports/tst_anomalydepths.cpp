@@ -2,6 +2,7 @@
 // the anomaly's centre trace, else from the first sample, the same in the
 // anomaly list, the information dialog, both languages' workbooks and the
 // report, each of which says which reference it used.
+#include "support/Package.h"
 #include "support/TestRegistry.h"
 #include "support/XlsxReader.h"
 
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QDomDocument>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -38,10 +38,7 @@ prompt::ScopedHandler saveTo(const QString &path)
 
 QByteArray packagePart(const QString &path, const QString &part)
 {
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, part});
-    p.waitForFinished(30000);
-    return p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
+    return package::part(path, part);
 }
 
 QString elementText(const QDomElement &e)

@@ -1,3 +1,4 @@
+#include "support/Package.h"
 #include "support/TestRegistry.h"
 
 #include "core/Exception.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QDomDocument>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -33,10 +33,7 @@ bool copyTree(const QString &from, const QString &to)
 
 QString documentXml(const QString &docx)
 {
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), docx, QStringLiteral("word/document.xml")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return QString::fromUtf8(package::part(docx, QStringLiteral("word/document.xml")));
 }
 
 // Channel files of 3000 traces over K1+000 .. K1+149.95 (5 cm a trace) with

@@ -1,3 +1,4 @@
+#include "support/Package.h"
 #include "support/TestRegistry.h"
 #include "support/ProfileWriter.h"
 #include "support/OfficeReader.h"
@@ -122,13 +123,9 @@ QString sourceDir()
     return qEnvironmentVariable("MIRDALE_SOURCE_DIR");
 }
 
-// One part of a package through "unzip".
 QByteArray packagePart(const QString &path, const QString &part)
 {
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, part});
-    p.waitForFinished(30000);
-    return p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
+    return package::part(path, part);
 }
 
 QList<QDomElement> childList(const QDomElement &e, const QString &tag)
@@ -574,8 +571,7 @@ private slots:
         QVERIFY(m_alarms.isEmpty());
         QCOMPARE(m_opened, QStringList{d.outputPath});
 
-        // unzip takes the name as a pattern.
-        const QByteArray types = packagePart(d.outputPath, "[[]Content_Types].xml");
+        const QByteArray types = packagePart(d.outputPath, "[Content_Types].xml");
         QVERIFY(types.contains("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"));
         QVERIFY(!types.contains("template.main+xml"));
         QDomDocument typesDoc;

@@ -15,10 +15,15 @@
 // A command that makes several outputs one after another (a one-click or
 // batch run) may also end with its finished outputs whole and the others
 // absent, told in one message.
+// Removals are failed also as the first removal after a failed write (the
+// discard of what the failure left). Every fault of the table is met by some
+// run: a kind of call the command never makes is named with why
+// (Command::makesNo), else the table fails.
 //
 // Every run starts from the same fixture in the same folder, so that paths
 // written into files and messages are alike.
 #include "XlsxReader.h"
+#include "Package.h"
 #include "writeio/WriteIO.h"
 
 #include <QCryptographicHash>
@@ -31,6 +36,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <sys/stat.h>
@@ -41,36 +47,35 @@ namespace faultrun {
 // hash of the bytes (the modification stamp of data headers left out).
 using State = QMap<QString, QString>;
 
-// The names and contents of a package's parts, in the package's order,
-// without the document properties (which may carry times); empty when it
-// cannot be read.
-inline QByteArray packageParts(const QString &path)
+// How a package that cannot be read is compared (normalised).
+constexpr const char *UnreadablePackage = "unreadable package: ";
+
+// What a package holds: the names and contents of its parts, in the
+// package's order, without the document properties (which carry times).
+// Packages carry the time each part was made (to two seconds) in their
+// bytes: their parts count, never their bytes. One that cannot be read is
+// marked so, with its bytes: runAll refuses a fixture or an unfaulted run
+// that leaves such a package, rather than compare it by its bytes.
+inline QByteArray packageParts(const QString &path, const QByteArray &bytes)
 {
-    QProcess names, contents;
-    names.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path});
-    contents.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("-x"), QStringLiteral("docProps/*")});
-    const auto done = [](QProcess &p) {
-        return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    };
-    const bool ok = done(names) && done(contents);
-    return ok ? names.readAllStandardOutput() + contents.readAllStandardOutput() : QByteArray();
+    QList<package::Part> parts;
+    QString why;
+    if (!package::readParts(path, &parts, &why))
+        return UnreadablePackage + why.toUtf8() + "\n" + bytes;
+    QByteArray all = "package:";
+    for (const package::Part &p : qAsConst(parts)) {
+        if (p.name.startsWith(QLatin1String("docProps/")))
+            continue;
+        all += p.name.toUtf8() + '\0' + QByteArray::number(p.bytes.size()) + '\0' + p.bytes;
+    }
+    return all;
 }
 
 inline QByteArray normalised(const QString &path, QByteArray bytes)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    // Packages carry the time each part was made (to two seconds): their
-    // contents count, never their bytes.
-    if (suffix == "xlsx" && bytes.startsWith("PK")) {
-        XlsxReader r;
-        if (r.load(path))
-            return r.part("xl/worksheets/sheet1.xml") + r.part("xl/sharedStrings.xml") + r.part("xl/styles.xml");
-    }
-    if (suffix == "docx" && bytes.startsWith("PK")) {
-        const QByteArray parts = packageParts(path);
-        if (!parts.isEmpty())
-            return "package:" + parts;
-    }
+    if ((suffix == "docx" || suffix == "xlsx") && bytes.startsWith("PK"))
+        return packageParts(path, bytes);
     if ((suffix == "grd" || suffix == "eic" || suffix == "prj") && bytes.size() >= 40)
         bytes.replace(36, 4, QByteArray(4, '\0'));
     return bytes;
@@ -95,11 +100,25 @@ inline State stateOf(const QString &root)
             ::stat(QFile::encodeName(path).constData(), &st);
             const QByteArray bytes =
                 normalised(path, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
-            s[rel] = QString::number(st.st_mode & 07777, 8) + ":" + QString::number(bytes.size()) + ":"
+            // An unreadable package says why before its hash.
+            const QString mark = bytes.startsWith(UnreadablePackage)
+                                     ? QString::fromUtf8(bytes.left(bytes.indexOf('\n'))) + " "
+                                     : QString();
+            s[rel] = mark + QString::number(st.st_mode & 07777, 8) + ":" + QString::number(bytes.size()) + ":"
                      + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
         }
     }
     return s;
+}
+
+// The packages of a state that cannot be read, each with why.
+inline QStringList unreadablePackages(const State &s)
+{
+    QStringList found;
+    for (auto it = s.begin(); it != s.end(); ++it)
+        if (it.value().startsWith(QLatin1String(UnreadablePackage)))
+            found << it.key() + " (" + it.value().section(' ', 0, -2) + ")";
+    return found;
 }
 
 // A met sync, rename, removal, new-folder or new-file fault must end refused
@@ -159,6 +178,15 @@ struct Command {
     QString target;
     // Calls this command may pass over when met, each with why.
     std::vector<Excused> excused;
+    // Kinds of call the command never makes, each with why: their rows of
+    // faults() have nothing to fail. Any other row that no run meets fails
+    // the table (it would test a plain save), and so does a kind named here
+    // that the command makes.
+    struct NoCall {
+        writeio::Call call;
+        const char *why;
+    };
+    std::vector<NoCall> makesNo;
 };
 
 struct Fault {
@@ -212,6 +240,7 @@ struct Tally {
     int writes = 0, syncs = 0, renames = 0, removals = 0, folders = 0, creates = 0;
     int runs = 0, completed = 0, refused = 0, partial = 0, told = 0, excused = 0;
     QStringList excuses; // why each excused run could complete
+    QStringList noCalls; // why the command makes no call of a kind
     QString summary() const
     {
         return QStringLiteral("%1 writes, %2 syncs, %3 renames, %4 removals, %5 new folders, %6 new files; %7 runs: "
@@ -229,7 +258,8 @@ struct Tally {
             .arg(refused)
             .arg(partial)
             .arg(told)
-               + (excuses.isEmpty() ? QString() : QStringLiteral("; excused: ") + excuses.join("; "));
+               + (excuses.isEmpty() ? QString() : QStringLiteral("; excused: ") + excuses.join("; "))
+               + (noCalls.isEmpty() ? QString() : QStringLiteral("; no such calls: ") + noCalls.join("; "));
     }
 };
 
@@ -293,22 +323,76 @@ inline QString runAll(const Command &cmd, Tally *tally)
     tally->creates = counts[int(writeio::Call::Create)];
     if (ref == before)
         return "the unfaulted run changed nothing";
+    // Compared by their bytes, packages would differ by the clock alone.
+    const QStringList unreadable = unreadablePackages(before) + unreadablePackages(ref);
+    if (!unreadable.isEmpty())
+        return "packages of the fixture or the unfaulted run cannot be read: " + unreadable.join(", ");
     if (counts[int(writeio::Call::Write)] == 0)
         return "the unfaulted run wrote nothing through the module";
 
     QStringList problems;
     for (const Fault &f : faults()) {
-        for (int n : spread(counts[int(f.call)], f.most)) {
+        // The row's runs: the Nth call of its kind failed, for N spread over
+        // the unfaulted run's calls; removals also as the first removal after
+        // a failed write (what the failure leaves is removed).
+        struct Try {
+            writeio::Fault fault;
+            QString at;
+        };
+        QList<Try> tries;
+        for (int n : spread(counts[int(f.call)], f.most))
+            tries << Try{{f.call, n, f.error, f.shortWrite}, QStringLiteral("%1 at call %2: ").arg(f.name).arg(n)};
+        if (f.call == writeio::Call::Remove)
+            for (int n : spread(counts[int(writeio::Call::Write)], 3))
+                tries << Try{{writeio::Call::Write, n, f.error, false, false, f.call},
+                             QStringLiteral("%1 after write %2 failed: ").arg(f.name).arg(n)};
+        const auto none = std::find_if(cmd.makesNo.begin(), cmd.makesNo.end(),
+                                       [&](const Command::NoCall &c) { return c.call == f.call; });
+        const bool declared = none != cmd.makesNo.end();
+        const QString saidNone = declared ? QStringLiteral("%1: the command is said to make no such call (%2)")
+                                                .arg(f.name, QString::fromUtf8(none->why))
+                                          : QString();
+        if (declared && counts[int(f.call)] > 0)
+            problems << saidNone + QStringLiteral(", and its unfaulted run makes %1").arg(counts[int(f.call)]);
+        else if (declared && !tally->noCalls.contains(QString::fromUtf8(none->why)))
+            tally->noCalls << QString::fromUtf8(none->why);
+        bool rowMet = false;
+        for (const Try &t : qAsConst(tries)) {
             fresh();
-            writeio::setFault({f.call, n, f.error, f.shortWrite});
+            writeio::setFault(t.fault);
             const QStringList messages = cmd.run(root);
             const bool met = writeio::faultMet();
+            const bool removalFailed = t.fault.then != writeio::Call::Count && writeio::thenMet();
+            rowMet = rowMet || (t.fault.then == writeio::Call::Count ? met : removalFailed);
             const writeio::MetCall metCall = writeio::metCall();
             writeio::clearFault();
             writeio::removePutOff();
-            const State after = stateOf(root);
-            const QString at = QStringLiteral("%1 at call %2: ").arg(f.name).arg(n);
+            State after = stateOf(root);
+            const QString &at = t.at;
             ++tally->runs;
+            // Where a removal failed, the folders the run made may stay
+            // empty: one held the working file whose removal was put off
+            // until the program ends (above), or its own removal failed
+            // (it stays noted for the next start-up).
+            if (removalFailed) {
+                QStringList made = after.keys();
+                std::sort(made.begin(), made.end(),
+                          [](const QString &a, const QString &b) { return a.count('/') > b.count('/'); });
+                bool stayed = false;
+                for (const QString &rel : qAsConst(made)) {
+                    const auto inside = after.lowerBound(rel + "/");
+                    if (after.value(rel) == "dir" && !before.contains(rel)
+                        && (inside == after.end() || !inside.key().startsWith(rel + "/"))) {
+                        after.remove(rel);
+                        stayed = true;
+                    }
+                }
+                const QString why = QStringLiteral(
+                    "empty folders the run made, left where a removal after a failed write failed: one held the "
+                    "working file whose removal was put off until the program ends, or its own removal failed");
+                if (stayed && !tally->excuses.contains(why))
+                    tally->excuses << why;
+            }
             // The fault was met and passed over: only where the table says why.
             const Excused *why = nullptr;
             for (const auto *list : {&excusedEverywhere(), &cmd.excused})
@@ -322,7 +406,7 @@ inline QString runAll(const Command &cmd, Tally *tally)
                         trimmed.remove(rel);
             if (trimmed == ref && messages == refMessages) {
                 ++tally->completed;
-                if (!met || !mustShow(f.call))
+                if (!met || !mustShow(t.fault.call))
                     continue;
                 if (why) {
                     ++tally->excused;
@@ -371,6 +455,11 @@ inline QString runAll(const Command &cmd, Tally *tally)
             problems << at + "left: " + describe(before, after) + " (against the whole run: " + describe(ref, after)
                             + ") told as: [" + messages.join(" | ") + "]";
         }
+        if (declared && rowMet && counts[int(f.call)] == 0)
+            problems << saidNone + ", and a run met it";
+        else if (!declared && !rowMet)
+            problems << QStringLiteral("%1: no run met the fault (a kind of call the command never makes is "
+                                       "named in Command::makesNo)").arg(f.name);
     }
     if (!cmd.target.isEmpty()) {
         const QString target = root + "/" + cmd.target;

@@ -1,8 +1,8 @@
 #include "support/XlsxReader.h"
+#include "support/Package.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -60,11 +60,7 @@ QString builtinFormat(int id)
 
 QByteArray XlsxReader::part(const QString &name) const
 {
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), m_path, name});
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QByteArray();
-    return p.readAllStandardOutput();
+    return package::part(m_path, name);
 }
 
 bool XlsxReader::load(const QString &path)

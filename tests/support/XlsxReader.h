@@ -1,7 +1,7 @@
 #pragma once
 // Reads back the first sheet of an ".xlsx" file for tests: cell values,
 // styles (number format, alignment, wrap), merged ranges and row heights.
-// The package is unpacked with the "unzip" program.
+// The package is read with libzip (Package.h).
 #include <QByteArray>
 #include <QHash>
 #include <QString>
