@@ -1,16 +1,10 @@
-// The program as it starts, for the end-to-end runs that drive it with the
-// pointer: every message it shows is also printed as "message: <text>" (a
-// reason on the next line) before the real box comes up; file dialogs and
-// every other prompt are the real ones. No single-instance guard.
+// Linked with the program's own main (shell/main.cpp), for the end-to-end
+// runs that drive it with the pointer: every message it shows is also
+// printed as "message: <text>" (a reason on the next line) before the real
+// box comes up; file dialogs and every other prompt are the real ones.
 //
 // usage: mirdale_e2e_messages
 #include "DriverSupport.h"
-#include "platform/FileSizeLimit.h"
-#include "shell/MainWindow.h"
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
-
-#include <QApplication>
 
 using namespace driver;
 
@@ -94,22 +88,9 @@ prompt::Reply printAndShow(const prompt::Request &r)
     const prompt::ScopedHandler real{prompt::Handler()};
     return realDialog(r);
 }
-} // namespace
 
-int main(int argc, char **argv)
-{
-    filesizelimit::survive();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Mirdale"));
-    QApplication::setOrganizationName(QStringLiteral("Vesk"));
-    leftovers::removeAtStartup();
-    prompt::setHandler(printAndShow);
-    int rc = 0;
-    {
-        MainWindow window;
-        window.show();
-        rc = app.exec();
-    }
-    jobfiles::removePutOff();
-    return rc;
-}
+// Installed before the program's main runs.
+const struct PrintMessages {
+    PrintMessages() { prompt::setHandler(printAndShow); }
+} g_printMessages;
+} // namespace
