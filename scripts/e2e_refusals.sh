@@ -93,7 +93,8 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     # finished output stays in its batch folder.
     if ! grep -q "^oneclick full disk: no file system of its own" "$log"; then
         messages=$((messages + 1))
-        grep -A1 "^message: 拷贝文件.*/P-2.grd失败！- 054$" "$log" | grep -q "^磁盘已满$"
+        # The reason names the batch folder the copy went to.
+        grep -A1 "^message: 拷贝文件.*/P-2.grd失败！- 054$" "$log" | grep -q "^/.*/批量处理：磁盘已满$"
         expect_no_match "^oneclick full disk dialog: still open$"
         grep -q "^oneclick full disk folder: P-1.grd P-2.grd 批量处理$" "$log"
         grep -q "^documents opened on the full disk: 0$" "$log"
