@@ -14,6 +14,8 @@
 #   start_steps NAME         the steps go to $work/NAME.log
 #   say WORDS                one step's line, "NAME: WORDS"
 #   fail_now WORDS           "NAME: FAILED: WORDS", the screen saved, and the run ends (status 1)
+# Pointer steps (besides click_in, open_files and the waits below):
+#   click X Y [SECONDS]      a left click at the screen position, then a pause (1 s by default)
 # The program as a user who is not root (prepare_user_run, start_user_display):
 #   run_as_user PREFIX CMD...  runs CMD as $user in the user's environment under $work
 #   start_as_user [PREFIX]     starts $program so; $app and $prog are its processes
@@ -68,6 +70,8 @@ fail_now() {
     import -window root "$shots/$steps-${tag:-screen}-failed.png" 2>/dev/null || true
     exit 1
 }
+
+click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
 
 # Makes a work folder ($work, removed at exit) with the demo profile (or
 # what the optional command after SCRIPT writes into the folder given as its
