@@ -256,8 +256,8 @@ run_as_user() {
     "${as_user[@]}" "$@"
 }
 
-# Its output goes to $work/program.log; $app is the runuser process, $prog
-# the program.
+# The program's output goes to $work/program.log; $app is the runuser
+# process, $prog the program.
 start_as_user() {
     as_user_command "$*"
     "${as_user[@]}" "$program" >>"$work/program.log" 2>&1 &
