@@ -18,8 +18,7 @@
 #include "core/FolderNames.h"
 #include "core/Mark.h"
 #include "document/GRDView.h"
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
+#include "writeio/WriteIO.h"
 #include "shell/MainWindow.h"
 #include "support/ProfileWriter.h"
 
@@ -524,10 +523,10 @@ int main(int argc, char **argv)
         return 2;
     const QString mode = QString::fromLocal8Bit(argv[3]);
     signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
-    print(QStringLiteral("user %1, journal %2").arg(::geteuid()).arg(leftovers::defaultJournalFile()));
+    print(QStringLiteral("user %1, journal %2").arg(::geteuid()).arg(writeio::defaultJournalFile()));
 
     if (mode == QLatin1String("fill")) {
-        leftovers::removeAtStartup();
+        writeio::removeLeftoversAtStartup();
         for (int i = 0; i < 40; ++i) {
             const QString folder = work + QStringLiteral("/noted/folder-%1").arg(i, 2, 10, QLatin1Char('0'));
             QDir().mkpath(folder);
@@ -537,13 +536,13 @@ int main(int argc, char **argv)
             QFile fresh(folder + QStringLiteral("/.out.csv.fieldpc.4242.0a1b2c3d.part"));
             if (fresh.open(QIODevice::WriteOnly))
                 fresh.write("1,2\n");
-            leftovers::noteFolder(folder);
+            writeio::noteFolder(folder);
         }
         // The profile the next run opens under its limit.
         QDir().mkpath(work + QStringLiteral("/journal"));
         ProfileWriter(64, 100).noise(300).write(work + QStringLiteral("/journal/J.grd"));
         writeIdxFile(work + QStringLiteral("/journal/J.idx"), straightTrack(100));
-        print(QStringLiteral("journal: ") + fileStat(leftovers::defaultJournalFile()));
+        print(QStringLiteral("journal: ") + fileStat(writeio::defaultJournalFile()));
         return 0;
     }
 
@@ -574,7 +573,7 @@ int main(int argc, char **argv)
         getrlimit(RLIMIT_FSIZE, &limit);
         print(QStringLiteral("file size limit: %1").arg(qulonglong(limit.rlim_cur)));
         g_keepLimit = true;
-        leftovers::removeAtStartup();
+        writeio::removeLeftoversAtStartup();
         g_prompts.step = QStringLiteral("journal");
         MainWindow mw;
         mw.show();
@@ -596,8 +595,8 @@ int main(int argc, char **argv)
         }
         closeAndQuit(mw);
         const int rc = app.exec();
-        jobfiles::removePutOff();
-        print(QStringLiteral("journal after close: ") + fileStat(leftovers::defaultJournalFile()));
+        writeio::removePutOff();
+        print(QStringLiteral("journal after close: ") + fileStat(writeio::defaultJournalFile()));
         limitFileSize(-1);
         for (const auto &held : g_heldShots) {
             held.second.save(shotDir() + QLatin1Char('/') + held.first);
@@ -606,7 +605,7 @@ int main(int argc, char **argv)
         return rc;
     }
 
-    leftovers::removeAtStartup();
+    writeio::removeLeftoversAtStartup();
     MainWindow mw;
     mw.show();
     pause(1500);
@@ -621,6 +620,6 @@ int main(int argc, char **argv)
     print(QStringLiteral("done"));
     closeAndQuit(mw);
     const int rc = app.exec();
-    jobfiles::removePutOff(); // as the program's main does at its end
+    writeio::removePutOff(); // as the program's main does at its end
     return rc;
 }
