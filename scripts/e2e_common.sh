@@ -1,5 +1,77 @@
 # Shared steps of the end-to-end scripts (sourced; needs $root and $shots).
 # The clicks are screen positions of the default 1600x1000 screen.
+#
+# Checks, one meaning a name (each failed check is counted and the run goes on):
+#   fail WORDS               a failed check: "MISMATCH: WORDS" on stderr, counted in $failures
+#   end_checks               ends the script with status 1 when a check failed, saying how many
+#   expect_match PATTERN     $log has a line matching the grep pattern (basic regex)
+#   expect_no_match PATTERN  $log has no line matching the grep pattern
+#   expect_text TEXT         $log has a line holding TEXT as it stands (no pattern)
+#   expect_equal WHAT GOT WANTED    GOT is WANTED to the letter
+#   expect_same WHAT GOT WANTED     GOT holds the lines of WANTED, in any order
+#   reason_after MESSAGE REASON     the line after $log's "message: " line matching MESSAGE is REASON
+# The steps of a "--drive" run, written to a log the outer run reads:
+#   start_steps NAME         the steps go to $work/NAME.log
+#   say WORDS                one step's line, "NAME: WORDS"
+#   fail_now WORDS           "NAME: FAILED: WORDS", the screen saved, and the run ends (status 1)
+# Pointer steps (besides click_in, open_files and the waits below):
+#   click X Y [SECONDS]      a left click at the screen position, then a pause (1 s by default)
+# The program as a user who is not root (prepare_user_run, start_user_display):
+#   run_as_user PREFIX CMD...  runs CMD as $user in the user's environment under $work
+#   start_as_user [PREFIX]     starts $program so; $app and $prog are its processes
+#   stop_program               ends the program start_as_user started, by its process id
+
+failures=0
+
+fail() {
+    echo "MISMATCH: $*" >&2
+    failures=$((failures + 1))
+}
+
+end_checks() {
+    if [ "$failures" -gt 0 ]; then
+        echo "$failures mismatches" >&2
+        exit 1
+    fi
+}
+
+expect_match() { grep -q -- "$1" "$log" || fail "no line matching: $1"; }
+
+expect_no_match() {
+    if grep -q -- "$1" "$log"; then fail "unexpected: $(grep -- "$1" "$log" | head -1)"; fi
+}
+
+expect_text() { grep -qF -- "$1" "$log" || fail "missing: $1"; }
+
+expect_equal() { [ "$2" = "$3" ] || fail "$1: \"$2\", expected \"$3\""; }
+
+expect_same() {
+    local got wanted
+    got=$(printf '%s\n' "$2" | sort)
+    wanted=$(printf '%s\n' "$3" | sort)
+    [ "$got" = "$wanted" ] || fail "$1:"$'\n'"$got"$'\n'"expected:"$'\n'"$wanted"
+}
+
+reason_after() {
+    local got
+    got=$(grep -A1 -- "^message: $1" "$log" | sed -n 2p) || true
+    [ "$got" = "$2" ] || fail "after \"$1\": \"$got\", expected \"$2\""
+}
+
+start_steps() {
+    steps=$1
+    exec 3>"$work/$1.log"
+}
+
+say() { echo "$steps: $*" >&3; }
+
+fail_now() {
+    say "FAILED: $*"
+    import -window root "$shots/$steps-${tag:-screen}-failed.png" 2>/dev/null || true
+    exit 1
+}
+
+click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
 
 # Makes a work folder ($work, removed at exit) with the demo profile (or
 # what the optional command after SCRIPT writes into the folder given as its
@@ -163,4 +235,44 @@ start_user_display() {
         openbox >/dev/null 2>&1 &
     wm=$!
     sleep 1
+}
+
+# The command (in the array as_user) that runs what follows it as $user,
+# with only the user's environment under $work ($work/home, $work/run) and
+# the private display; $1 is shell text run first (a limit such as
+# "ulimit -S -f 1;"), empty for none. A private IPC namespace keeps the
+# single-instance guard of another run as the same user out of the way.
+as_user_command() {
+    as_user=()
+    if unshare -i true 2>/dev/null; then as_user=(unshare -i); fi
+    as_user+=(runuser -u "$user" -- env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$work/home"
+        XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run" DISPLAY="$DISPLAY"
+        XAUTHORITY="$work/xauth" bash -c "${1:-} exec \"\$0\" \"\$@\"")
+}
+
+run_as_user() {
+    as_user_command "$1"
+    shift
+    "${as_user[@]}" "$@"
+}
+
+# The program's output goes to $work/program.log; $app is the runuser
+# process, $prog the program.
+start_as_user() {
+    as_user_command "$*"
+    "${as_user[@]}" "$program" >>"$work/program.log" 2>&1 &
+    app=$!
+    prog=""
+    for _ in $(seq 50); do
+        prog=$(pgrep -P "$app" || true)
+        [ -n "$prog" ] && break
+        sleep 0.1
+    done
+    sleep 6
+}
+
+stop_program() {
+    if [ -n "${prog:-}" ]; then kill "$prog" 2>/dev/null || true; fi
+    wait "${app:-}" 2>/dev/null || true
+    prog=""
 }

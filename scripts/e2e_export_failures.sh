@@ -59,7 +59,6 @@ work=$2
 export TMPDIR=$work/tmp
 start_mirdale
 open_demo_profile
-click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
 
 # Exports the profile as pictures of $1 traces each.
 export_pictures() {

@@ -78,7 +78,6 @@ case $tag in
     1366x768) centre="840 330" listed="108 516" profile="1000x600+290+150" ;;
     *) centre="800 400" listed="109 671" profile="1650x900+270+140" ;;
 esac
-click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
 result=$shots/exportview-$tag-result.txt
 : > "$result"
 # The profile part of the screen now against the one before the exports.

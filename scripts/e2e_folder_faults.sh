@@ -1,52 +1,70 @@
 #!/usr/bin/env bash
-# End-to-end run under a private X display of folders that cannot be made:
-# on a small file system with no free entry left (mounted where it can be, as
-# root; a read-only folder otherwise), a one-click run cannot make its
-# "批量处理" folder (080) and a new project cannot make its folder (081). Each
-# is told once with the folder and the reason of the mkdir that failed, on a
-# line of its own, and no folder is left. Screenshots go to
-# build/screenshots/ (or $SHOTS) as folderfaults-SIZE/*.png; E2E_SIZE picks
-# one screen size, by default the run is made at 1920x1080 and 1366x768.
+# End-to-end run under a private X display, as a user who is not root, of
+# folders that cannot be made: on a small file system with no free entry
+# left, and in a folder the user may not write, a one-click run cannot make
+# its "批量处理" folder (080) and a new project cannot make its folder (081).
+# Each is told once with the folder and the reason of the mkdir that failed,
+# on a line of its own, and no folder is left. Run as root: root only
+# prepares (the user "mirdale-e2e", made when missing; the small file system,
+# owned by the user; the display), then the driver
+# (tools/folderfaults_driver.cpp) runs the main window as that user.
+# Screenshots go to build/screenshots/ (or $SHOTS) as
+# folderfaults-SIZE/folders-{full,readonly}-*.png; E2E_SIZE picks one screen
+# size, by default the run is made at 1920x1080 and 1366x768.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
-reason_after() {
-    local got
-    got=$(grep -A1 "^message: $1" "$log" | sed -n 2p)
-    if [ "$got" != "$2" ]; then
-        echo "after \"$1\": \"$got\", expected \"$2\"" >&2
-        return 1
-    fi
-}
+user=mirdale-e2e
+driver=$root/build/bin/mirdale_e2e_folderfaults
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
+prepare_user_run
+[ -x "$driver" ] || { echo "build mirdale_e2e_folderfaults first" >&2; exit 2; }
+
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
-    work=$(mktemp -d)
     dir="$shots/folderfaults-${size%x*}"
-    mkdir -p "$dir" "$work/home" "$work/full"
-    full= mounted=
-    trap '[ -z "${mounted:-}" ] || umount "$mounted" 2>/dev/null || true' EXIT
-    if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=4m,nr_inodes=64 tmpfs "$work/full" 2>/dev/null; then
-        full=$work/full mounted=$work/full
-    fi
-    E2E_FULL_DISK=$full HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=$size \
-        "$root/scripts/xshot.sh" "$dir/folders-end-screen.png" 60 \
-        "$root/build/bin/mirdale_e2e_folderfaults" "$work" "$dir" | tee "$work/xshot.txt"
-    log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
-    cat "$log"
-    [ -z "$mounted" ] || umount "$mounted"
-    mounted=
-    rm -rf "$work"
-    grep -q "^done" "$log"
-    if [ -n "$full" ]; then
-        reason="磁盘已满"
-    elif [ "$(id -u)" = 0 ]; then
-        reason="无法写入（Read-only file system）"
-    else
-        reason="无法写入（Permission denied）"
-    fi
-    [ "$(grep -c '^message: ' "$log")" = 2 ]
-    reason_after "创建批量处理文件夹.*/data/批量处理失败！- 080$" "$reason"
-    reason_after "创建项目文件夹.*/projects/T失败！- 081$" "$reason"
-    grep -q "^data folder after the run: A.grd$" "$log"
-    grep -q "^folder after the project: data$" "$log"
-    echo "${size%x*}: both folders told with the reason of the failed mkdir; none left (see $dir/)"
+    mkdir -p "$dir"
+    for room in full readonly; do
+        work=$(mktemp -d /tmp/folderfaults.XXXXXX)
+        chmod 755 "$work"
+        mkdir -p "$work/home/.config" "$work/run" "$work/shots" "$work/full"
+        chmod 700 "$work/run"
+        full=
+        if [ $room = full ]; then
+            mount -t tmpfs -o size=4m,nr_inodes=64,uid="$(id -u "$user")",mode=0755 tmpfs "$work/full"
+            full=$work/full
+        fi
+        chown "$user:" "$work" "$work/home" "$work/home/.config" "$work/run" "$work/shots"
+        start_user_display "$size"
+        trap 'kill $wm $xvfb 2>/dev/null; umount "$work/full" 2>/dev/null; rm -rf "$work"' EXIT
+
+        log=$work/driver.log
+        run_as_user "export E2E_FULL_DISK=$full;" timeout 120 "$driver" "$work" "$work/shots" \
+            >"$log" 2>&1 || echo "driver ended with $?" >>"$log"
+        cat "$log"
+        for shot in "$work"/shots/*.png; do
+            cp "$shot" "$dir/folders-$room-$(basename "$shot" .png | sed 's/^folders-//').png"
+        done
+        expect_match "^done"
+        if [ $room = full ]; then
+            expect_match "^out of room by: small file system, [0-9]* entries taken$"
+            reason="磁盘已满"
+        else
+            expect_match "^out of room by: read-only folder (1)$"
+            reason="无法写入（Permission denied）"
+        fi
+        expect_equal "$room: messages" "$(grep -c '^message: ' "$log")" 2
+        reason_after "创建批量处理文件夹.*/data/批量处理失败！- 080$" "$reason"
+        reason_after "创建项目文件夹.*/projects/T失败！- 081$" "$reason"
+        expect_match "^data folder after the run: A.grd$"
+        expect_match "^folder after the project: data$"
+
+        kill $wm $xvfb 2>/dev/null || true
+        wait $wm $xvfb 2>/dev/null || true
+        umount "$work/full" 2>/dev/null || true
+        rm -rf "$work"
+        trap - EXIT
+        end_checks
+        echo "${size%x*} $room: both folders told with the reason of the failed mkdir; none left (see $dir/)"
+    done
 done

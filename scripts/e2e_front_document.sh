@@ -34,10 +34,7 @@ if [ "${1:-}" != "--drive" ]; then
 fi
 
 work=$2
-log=$work/front.log
-exec 3>"$log"
-say() { echo "front: $*" >&3; }
-fail() { say "FAILED: $*"; exit 1; }
+start_steps front
 
 openbox >/dev/null 2>&1 &
 wm=$!
@@ -73,7 +70,7 @@ round() {
     title=$(zero_off_title)
     [ "$name" = palette ] && import -window root "$shots/front-$tag-zero-off.png"
     xdotool key Escape; sleep 0.6
-    [ "$title" = "零值校正 - dune_field-P" ] || fail "after the $name: \"$title\""
+    [ "$title" = "零值校正 - dune_field-P" ] || fail_now "after the $name: \"$title\""
     say "after the $name: $title"
 }
 

@@ -24,31 +24,13 @@ source "$root/scripts/e2e_common.sh"
 prepare_user_run
 [ -x "$driver" ] || { echo "build mirdale_e2e_headeredits first" >&2; exit 2; }
 
-failures=0
-# Checks that the log has a line matching $1 (a grep pattern).
-expect() {
-    if ! grep -q -- "$1" "$log"; then
-        echo "MISMATCH: no line matching: $1" >&2
-        failures=$((failures + 1))
-    fi
-}
-# Checks that the message matching $1 is followed by the reason $2.
-reason_after() {
-    local got
-    got=$(grep -A1 -- "^message: $1" "$log" | sed -n 2p)
-    if [ "$got" != "$2" ]; then
-        echo "MISMATCH: after \"$1\": \"$got\", expected \"$2\"" >&2
-        failures=$((failures + 1))
-    fi
-}
 # Checks that the files of a step were printed alike before and after.
 unchanged() {
     if ! diff <(sed -n "s/^$1 before: //p" "$log" | grep -v '^filler ') \
         <(sed -n "s/^$1 after: //p" "$log" | grep -v '^filler '); then
-        echo "MISMATCH: the files of \"$1\" changed" >&2
-        failures=$((failures + 1))
+        fail "the files of \"$1\" changed"
     fi
-    [ -n "$(sed -n "s/^$1 before: //p" "$log")" ] || { echo "MISMATCH: no files of \"$1\"" >&2; failures=$((failures + 1)); }
+    [ -n "$(sed -n "s/^$1 before: //p" "$log")" ] || fail "no files of \"$1\""
 }
 
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
@@ -65,18 +47,16 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     log=$work/main.log
     full=()
     [ $disk = yes ] && full=("$work/full")
-    timeout 300 runuser -u "$user" -- env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$work/home" \
-        XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run" DISPLAY=":$num" \
-        XAUTHORITY="$work/xauth" "$driver" "$work/data" "$work/shots" "${full[@]}" >"$log" 2>&1 \
+    run_as_user "" timeout 300 "$driver" "$work/data" "$work/shots" "${full[@]}" >"$log" 2>&1 \
         || echo "driver ended with $?" >>"$log"
     cat "$log"
-    expect "^done"
+    expect_match "^done"
     refusal="无法写入（Permission denied）"
     reason_after "打开数据文件.*/protected/P1.grd失败！- 027$" "$refusal"
     reason_after "打开数据文件.*/protected/P1.grd失败！- 031$" "$refusal"
     reason_after "打开数据文件.*/protected/P1.grd失败！- 029$" "$refusal"
     reason_after "打开数据文件.*/protected/P1.grd失败！- 032$" "$refusal"
-    [ "$(grep -c '^message: ' "$log")" -ge 5 ] || { echo "MISMATCH: too few messages" >&2; failures=$((failures + 1)); }
+    [ "$(grep -c '^message: ' "$log")" -ge 5 ] || fail "too few messages"
     unchanged protected
     reason_after "数据文件.*/limit/L.grd未能改写，各通道保持原样！- 118$" "文件超过文件系统允许的大小"
     unchanged limit
@@ -96,8 +76,5 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     trap - EXIT
     echo "${size%x*}: checked (see $shots/headeredits-${size%x*}/)"
 done
-if [ $failures -gt 0 ]; then
-    echo "$failures mismatches" >&2
-    exit 1
-fi
+end_checks
 echo "every in-place edit that cannot be made is told with its code, file and reason, and changes nothing"

@@ -9,6 +9,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 
 if [ "${1:-}" != "--drive" ]; then
     work=$(mktemp -d)
@@ -33,7 +35,6 @@ TMPDIR=$work/tmp HOME=$work/home XDG_CONFIG_HOME=$work/home "$root/build/bin/mir
 app=$!
 trap 'kill $app 2>/dev/null' EXIT
 sleep 6
-click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
 click 88 15                                      # Home page
 click 115 92 2                                   # open file
 xdotool type --delay 20 "$work"; xdotool key Return; sleep 1

@@ -8,6 +8,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 
 if [ "${1:-}" != "--drive" ]; then
     work=$(mktemp -d)
@@ -30,7 +32,6 @@ start() {
     app=$!
     sleep 6
 }
-click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
 openProfile() {
     click 88 15                                  # Home page
     click 115 92 2                               # open file

@@ -187,20 +187,15 @@ check_stops() {
     local user="demo-L1-B01.dpm
 demo-L1-B01.grd
 demo-L1-B01.rst"
-    expect() {
-        local got
-        got=$(sort <"$w/$1")
-        [ "$got" = "$(printf '%s\n' "$2" | sort)" ] || { echo "$tag: $1:" >&2; echo "$got" >&2; exit 1; }
-    }
-    expect after-failure "$user
+    expect_same "$tag: after-failure" "$(cat "$w/after-failure")" "$user
 demo-L1-B02.dpm
 demo-L1-B02.grd"
-    expect after-stop "$user
+    expect_same "$tag: after-stop" "$(cat "$w/after-stop")" "$user
 demo-L1-B02.dpm
 demo-L1-B02.grd
 demo-L1-B03.dpm
 demo-L1-B03.grd"
-    expect after-added-stop "$user
+    expect_same "$tag: after-added-stop" "$(cat "$w/after-added-stop")" "$user
 demo-L1-B02.dpm
 demo-L1-B02.grd
 demo-L1-B03.dpm
@@ -209,8 +204,9 @@ demo-L1-B04.dpm
 demo-L1-B04.grd
 demo-L2-B00.dpm
 demo-L2-B00.grd"
-    expect more-after-added-stop "more-1.grd
+    expect_same "$tag: more-after-added-stop" "$(cat "$w/more-after-added-stop")" "more-1.grd
 more-2.grd"
+    end_checks
     [ "$(cat "$w/批量处理/demo-L1-B01.rst")" = "the user's results" ] || { echo "$tag: results changed" >&2; exit 1; }
     [ "$(cat "$w/批量处理/demo-L1-B01.dpm")" = "the user's history" ] || { echo "$tag: history changed" >&2; exit 1; }
     echo "$tag: after a failed second channel and two stops the outputs made and the user's files" \

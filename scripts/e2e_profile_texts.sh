@@ -11,6 +11,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 
 if [ "${1:-}" = "--drive" ]; then
     # Under the private display: a window manager, then the driver.
@@ -26,9 +28,8 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$shots"
-failed=0
-expect() { grep -qF -- "$1" "$log" || { echo "missing: $1"; failed=1; }; }
-refuse() { if grep -qiE -- "$1" "$log"; then echo "found: $1"; failed=1; fi; }
+# Fails when a line of the log matches the extended regex $1, in any case.
+refuse() { if grep -qiE -- "$1" "$log"; then fail "found: $1"; fi; }
 for size in ${E2E_SIZES:-1920x1080 1366x768}; do
     for lan in zh en; do
         rm -rf "$work"/*
@@ -40,28 +41,28 @@ for size in ${E2E_SIZES:-1920x1080 1366x768}; do
         log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
         echo "== $name"
         grep -v '^QStandardPaths' "$log" || true
-        expect "done"
-        expect "interval: 5 cm"
-        expect "ruler unit stored before: 8"
-        expect "ruler unit stored after: 7"
+        expect_text "done"
+        expect_text "interval: 5 cm"
+        expect_text "ruler unit stored before: 8"
+        expect_text "ruler unit stored after: 7"
         if [ $lan = en ]; then
-            expect "status: Distance:2.50m"
-            expect "flip button: Flip Profile"
-            expect "label: Samples/Trace Before:"
-            expect "label: Traces between Marks:"
-            expect "label: Normalisation Type:"
-            expect "label: Start Trace:"
-            expect "message: Anomaly coordinates exported; 1 anomaly without a position was left out!"
-            expect "the earlier files in the export folder are unchanged!"
+            expect_text "status: Distance:2.50m"
+            expect_text "flip button: Flip Profile"
+            expect_text "label: Samples/Trace Before:"
+            expect_text "label: Traces between Marks:"
+            expect_text "label: Normalisation Type:"
+            expect_text "label: Start Trace:"
+            expect_text "message: Anomaly coordinates exported; 1 anomaly without a position was left out!"
+            expect_text "the earlier files in the export folder are unchanged!"
             refuse "normaliz|\bscans?\b|1 anomalies"
         else
-            expect "status: 距离:2.50m"
-            expect "flip button: 剖面反转"
-            expect "dialog: 剖面翻转 - nan"
-            expect "message: 导出异常坐标完成，1个异常无位置，未导出！"
-            expect "导出文件夹中原有的文件未改动！"
+            expect_text "status: 距离:2.50m"
+            expect_text "flip button: 剖面反转"
+            expect_text "dialog: 剖面翻转 - nan"
+            expect_text "message: 导出异常坐标完成，1个异常无位置，未导出！"
+            expect_text "导出文件夹中原有的文件未改动！"
         fi
         refuse "nanm"
     done
 done
-exit $failed
+end_checks

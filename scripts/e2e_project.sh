@@ -10,9 +10,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
+. "$root/scripts/e2e_common.sh"
 
 if [ "${1:-}" != "--drive" ]; then
-    . "$root/scripts/e2e_common.sh"
     drive_under_xvfb project-end.png 55 "$0"
     data=$work/projects/DemoProj/雷达数据
     for f in demo-L1.grd demo-L2.grd extra-L1.grd; do test -f "$data/$f"; done
@@ -34,7 +34,6 @@ HOME=$work/home XDG_CONFIG_HOME=$work/home "${run[@]}" "$root/build/bin/mirdale"
 app=$!
 trap 'kill $app 2>/dev/null' EXIT
 sleep 5
-click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
 shot() { import -window root "$shots/project-$1.png"; }
 
 click 39 69 2                                    # 新建项目

@@ -25,11 +25,6 @@ prepare_user_run
 [ -x "$program" ] || { echo "build Mirdale first (scripts/build.sh)" >&2; exit 2; }
 mkdir -p "$shots"
 
-failures=0
-fail() {
-    echo "MISMATCH: $*" >&2
-    failures=$((failures + 1))
-}
 # Inode and checksum of a file.
 state() { echo "$(stat -c %i "$1") $(md5sum <"$1" | cut -d' ' -f1)"; }
 
@@ -42,21 +37,6 @@ open_profile() {
 
 # The number of visible windows: the main window, and a message box over it.
 windows() { (xdotool search --onlyvisible --name '.' 2>/dev/null || true) | wc -l; }
-
-# Starts the program as the user, $* put before it (a limit); $app is the
-# runuser process.
-start_as_user() {
-    runuser -u "$user" -- env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$work/home" \
-        XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run" DISPLAY="$DISPLAY" \
-        XAUTHORITY="$work/xauth" bash -c "$* exec \"\$0\"" "$program" >>"$work/program.log" 2>&1 &
-    app=$!
-    sleep 6
-}
-
-stop_program() {
-    pkill -u "$user" -f "$program" 2>/dev/null || true
-    wait "$app" 2>/dev/null || true
-}
 
 # The trace under x (wiggle display, 16 px a trace from the plot's left edge)
 # of the first channel's radargram: selected and deleted from its menu.
@@ -82,7 +62,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work/data" >/dev/null
     chown -R "$user:" "$work/home" "$work/run" "$work/data"
     start_user_display "$size"
-    trap 'pkill -u "$user" -f "$program" 2>/dev/null; kill $wm $xvfb 2>/dev/null; cat "$work/program.log" >&2; rm -rf "$work"' EXIT
+    trap 'stop_program; kill $wm $xvfb 2>/dev/null; cat "$work/program.log" >&2; rm -rf "$work"' EXIT
     data=$work/data
     before1=$(state "$data/demo-L1.grd")
     before2=$(state "$data/demo-L2.grd")
@@ -133,8 +113,5 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     trap - EXIT
     echo "$tag: checked (see $shots/real-protected-$tag-*.png)"
 done
-if [ $failures -gt 0 ]; then
-    echo "$failures mismatches" >&2
-    exit 1
-fi
+end_checks
 echo "the program keeps a protected profile and a profile under a file size limit, and deletes the trace once it may"

@@ -74,10 +74,7 @@ EOF
 fi
 
 work=$2
-log=$work/rebound.log
-exec 3>"$log"
-say() { echo "rebound: $*" >&3; }
-fail() { say "FAILED: $*"; import -window root "$shots/rebound-$tag-failed.png"; exit 1; }
+start_steps rebound
 
 size=${E2E_SIZE:-1600x1000x24}; SW=$(echo "$size" | cut -dx -f1); tag=$(echo "$size" | cut -dx -f1-2)
 openbox >/dev/null 2>&1 &
@@ -155,7 +152,7 @@ tab 0 2
 import -window root "$shots/rebound-$tag-opened.png"
 processing_page
 filter_button
-[ "$(title_of 数字滤波)" = "数字滤波 - demo-L1-demo-L2" ] || fail "filter title on the demo profile: $(title_of 数字滤波)"
+[ "$(title_of 数字滤波)" = "数字滤波 - demo-L1-demo-L2" ] || fail_now "filter title on the demo profile: $(title_of 数字滤波)"
 below_tabs 数字滤波
 xdotool mousemove $((X + 696)) $((Y + 138)) click 1; sleep 0.5    # IIR滤波
 xdotool mousemove $((X + 696)) $((Y + 242)) click 1; sleep 0.5    # 低通
@@ -166,14 +163,14 @@ say "filter set to IIR low-pass 1234 on demo-L1-demo-L2"
 # The other profile's tab, then the ribbon button again, the dialog open.
 tab 1 2
 filter_button
-[ "$(title_of 数字滤波)" = "数字滤波 - other" ] || fail "filter title after the other tab: $(title_of 数字滤波)"
+[ "$(title_of 数字滤波)" = "数字滤波 - other" ] || fail_now "filter title after the other tab: $(title_of 数字滤波)"
 import -window root "$shots/rebound-$tag-filter-other.png"
 say "filter rebound: $(title_of 数字滤波)"
-same_as_fresh 数字滤波 filter_button 74 || fail "the rebound filter dialog showed other settings than a fresh one"
+same_as_fresh 数字滤波 filter_button 74 || fail_now "the rebound filter dialog showed other settings than a fresh one"
 corner_of 数字滤波
 xdotool mousemove $((X + 779)) $((Y + 560)) click 1                # 确定
 for _ in $(seq 40); do [ -f "$work/other-P00.grd" ] && break; sleep 0.5; done
-[ -f "$work/other-P00.grd" ] || fail "no other-P00.grd"
+[ -f "$work/other-P00.grd" ] || fail_now "no other-P00.grd"
 sleep 3
 import -window root "$shots/rebound-$tag-filter-result.png"
 say "filter confirmed: other-P00.grd"
@@ -181,7 +178,7 @@ say "filter confirmed: other-P00.grd"
 # --- 增益调节: exponential 50 on the demo profile (three tabs now) ---
 tab 0 3
 gain_button
-[ "$(title_of 增益调节)" = "增益调节 - demo-L1-demo-L2" ] || fail "gain title on the demo profile: $(title_of 增益调节)"
+[ "$(title_of 增益调节)" = "增益调节 - demo-L1-demo-L2" ] || fail_now "gain title on the demo profile: $(title_of 增益调节)"
 below_tabs 增益调节
 xdotool mousemove $((X + 424)) $((Y + 217)) click 1; sleep 1      # 增益类型
 xdotool key End Return; sleep 1                                   # 指数
@@ -190,20 +187,20 @@ import -window root "$shots/rebound-$tag-gain-demo.png"
 say "gain set to exponential 50 on demo-L1-demo-L2"
 tab 1 3
 gain_button
-[ "$(title_of 增益调节)" = "增益调节 - other" ] || fail "gain title after the other tab: $(title_of 增益调节)"
+[ "$(title_of 增益调节)" = "增益调节 - other" ] || fail_now "gain title after the other tab: $(title_of 增益调节)"
 import -window root "$shots/rebound-$tag-gain-other.png"
 say "gain rebound: $(title_of 增益调节)"
-same_as_fresh 增益调节 gain_button 46 || fail "the rebound gain dialog showed other settings than a fresh one"
+same_as_fresh 增益调节 gain_button 46 || fail_now "the rebound gain dialog showed other settings than a fresh one"
 corner_of 增益调节
 xdotool mousemove $((X + 372)) $((Y + 534)) click 1                # 确定
 for _ in $(seq 40); do [ -f "$work/other-P01.grd" ] && break; sleep 0.5; done
-[ -f "$work/other-P01.grd" ] || fail "no other-P01.grd"
+[ -f "$work/other-P01.grd" ] || fail_now "no other-P01.grd"
 sleep 3
 import -window root "$shots/rebound-$tag-gain-result.png"
 # A document writes its processing history (".dpm") when it closes: the two
 # results are closed with their tabs' close buttons, the last tab first.
 for _ in 1 2; do xdotool mousemove $((SW - 24)) 144 click 1; sleep 2; done
 import -window root "$shots/rebound-$tag-closed.png"
-for f in other-P00.dpm other-P01.dpm; do [ -f "$work/$f" ] || fail "no $f"; done
+for f in other-P00.dpm other-P01.dpm; do [ -f "$work/$f" ] || fail_now "no $f"; done
 say "all steps passed"
 sleep 2

@@ -16,15 +16,10 @@
 # build/screenshots/ (or $SHOTS) as refusals-SIZE-*.png; E2E_SIZE picks one
 # screen size, by default the run is made at 1920x1080 and 1366x768.
 set -euo pipefail
-# Fails when the log has a line matching $1 (a bare "! grep" never stops set -e).
-absent() {
-    if grep -q "$1" "$log"; then
-        echo "unexpected in the log: $1" >&2
-        return 1
-    fi
-}
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     work=$(mktemp -d)
     mkdir -p "$shots/refusals-${size%x*}" "$work/home"
@@ -67,7 +62,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
         grep -q "^full disk folder: F.grd$" "$log"
     fi
     grep -q "^message: 打开数据文件.*/gone/C.grd失败！- 010$" "$log"
-    absent "^message: 数据文件.*/gone/C.grd已不存在"
+    expect_no_match "^message: 数据文件.*/gone/C.grd已不存在"
     grep -q "^文件已不存在（已被删除、移走或无法访问）$" "$log"
     grep -q "^gone folder: $" "$log"
     grep -q "^message: 打开数据文件.*/readonly/M.grd失败！- 026$" "$log"
@@ -88,9 +83,9 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     [ "$(grep -c "^message: 批量处理数据文件.*/oneclick/O-2.grd失败！- 084$" "$log")" = 1 ]
     grep -A1 "^message: 批量处理数据文件.*/oneclick/O-2.grd失败！- 084$" "$log" | grep -q "^文件超过文件系统允许的大小$"
     grep -q "^oneclick dialog: still open$" "$log"
-    absent "^message: .*/oneclick/O-[12].grd失败！- 054"
-    absent "batch.grd"
-    absent "/mirdale-"
+    expect_no_match "^message: .*/oneclick/O-[12].grd失败！- 054"
+    expect_no_match "batch.grd"
+    expect_no_match "/mirdale-"
     grep -q "^oneclick folder: O-1.grd O-2.grd$" "$log"
     grep -q "^documents opened: 0$" "$log"
     # One-click on a disk that fills while the second channel is copied: the
@@ -98,10 +93,12 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     # finished output stays in its batch folder.
     if ! grep -q "^oneclick full disk: no file system of its own" "$log"; then
         messages=$((messages + 1))
-        grep -A1 "^message: 拷贝文件.*/P-2.grd失败！- 054$" "$log" | grep -q "^磁盘已满$"
-        absent "^oneclick full disk dialog: still open$"
+        # The reason names the batch folder the copy went to.
+        grep -A1 "^message: 拷贝文件.*/P-2.grd失败！- 054$" "$log" | grep -q "^/.*/批量处理：磁盘已满$"
+        expect_no_match "^oneclick full disk dialog: still open$"
         grep -q "^oneclick full disk folder: P-1.grd P-2.grd 批量处理$" "$log"
         grep -q "^documents opened on the full disk: 0$" "$log"
     fi
     [ "$(grep -c '^message: ' "$log")" = "$messages" ]
+    end_checks
 done

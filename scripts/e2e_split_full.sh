@@ -29,34 +29,6 @@ prepare_user_run
 [ -x "$program" ] || { echo "build Mirdale first (scripts/build.sh)" >&2; exit 2; }
 mkdir -p "$shots"
 
-failures=0
-fail() {
-    echo "MISMATCH: $*" >&2
-    failures=$((failures + 1))
-}
-
-# Starts the program as the user; $app is the runuser process, $prog the program.
-start_as_user() {
-    runuser -u "$user" -- env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$work/home" \
-        XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run" DISPLAY="$DISPLAY" \
-        XAUTHORITY="$work/xauth" "$program" >>"$work/program.log" 2>&1 &
-    app=$!
-    prog=""
-    for _ in $(seq 50); do
-        prog=$(pgrep -P "$app" || true)
-        [ -n "$prog" ] && break
-        sleep 0.1
-    done
-    sleep 6
-}
-
-# Ends the program this script started, by its process id.
-stop_program() {
-    if [ -n "$prog" ]; then kill "$prog" 2>/dev/null || true; fi
-    wait "$app" 2>/dev/null || true
-    prog=""
-}
-
 # The split dialog from the application menu, the input typed into its
 # file dialog; dialog offsets are from the dialog's top left corner.
 open_split() {
@@ -183,8 +155,5 @@ PY
     trap - EXIT
     echo "$tag: checked (see $shots/split-full-$tag-*.png)"
 done
-if [ $failures -gt 0 ]; then
-    echo "$failures mismatches" >&2
-    exit 1
-fi
+end_checks
 echo "a split on a full disk keeps the pieces that fit and tells the others in one message; the one-click copy names the batch folder"

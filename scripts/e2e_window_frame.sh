@@ -23,10 +23,7 @@ if [ "${1:-}" != "--drive" ]; then
 fi
 
 work=$2
-log=$work/frame.log
-exec 3>"$log"
-say() { echo "frame: $*" >&3; }
-fail() { say "FAILED: $*"; exit 1; }
+start_steps frame
 
 openbox >/dev/null 2>&1 &
 wm=$!
@@ -39,7 +36,7 @@ start_mirdale
 trap 'kill $app $wm 2>/dev/null' EXIT
 tag=$(echo "${E2E_SIZE:-1366x768x24}" | cut -dx -f1-2)-${E2E_LANG:-zh}
 win=$(xdotool search --onlyvisible --name '^Mirdale$' | head -1)
-[ -n "$win" ] || fail "no window"
+[ -n "$win" ] || fail_now "no window"
 geom() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
 # The cursor the pointer shows at a position of the screen.
 cursor_at() { xdotool mousemove "$1" "$2"; sleep 0.4; /usr/bin/python3 "$root/scripts/cursor_shape.py"; }
@@ -49,20 +46,20 @@ size=${E2E_SIZE:-1366x768x24}; SW=$(echo "$size" | cut -dx -f1); SH=$(echo "$siz
 geom
 import -window root "$shots/frame-maximised-$tag.png"
 [ "$X" -eq 0 ] && [ "$Y" -eq 0 ] && [ "$WIDTH" -eq "$SW" ] && [ "$HEIGHT" -eq "$SH" ] \
-    || fail "not maximised over the whole screen: $X,$Y ${WIDTH}x$HEIGHT"
+    || fail_now "not maximised over the whole screen: $X,$Y ${WIDTH}x$HEIGHT"
 say "maximised ${WIDTH}x$HEIGHT at $X,$Y, no desktop title bar"
 
 # The title row's free space lies between the tabs and the Options button.
 xdotool mousemove 500 12 click --repeat 2 --delay 80 1; sleep 1.5
 geom
-[ "$WIDTH" -lt "$SW" ] || fail "double click did not restore"
+[ "$WIDTH" -lt "$SW" ] || fail_now "double click did not restore"
 say "restored by a double click: ${WIDTH}x$HEIGHT at $X,$Y"
 
 arrow=$(cursor_at $((X + WIDTH / 2)) $((Y + HEIGHT / 2)))
 right=$(cursor_at $((X + WIDTH - 2)) $((Y + HEIGHT / 2)))
 bottom=$(cursor_at $((X + WIDTH / 2)) $((Y + HEIGHT - 2)))
 [ "$right" != "$arrow" ] && [ "$bottom" != "$arrow" ] && [ "$right" != "$bottom" ] \
-    || fail "the edges show no resize cursors: $arrow $right $bottom"
+    || fail_now "the edges show no resize cursors: $arrow $right $bottom"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)); sleep 0.3
 
 x0=$X y0=$Y
@@ -70,16 +67,16 @@ xdotool mousemove $((X + 400)) $((Y + 14)) mousedown 1; sleep 0.2
 for _ in $(seq 10); do xdotool mousemove_relative -- -8 -5; sleep 0.05; done
 xdotool mouseup 1; sleep 1
 geom
-[ "$X" -ne "$x0" ] || [ "$Y" -ne "$y0" ] || fail "dragging the title row did not move the window"
+[ "$X" -ne "$x0" ] || [ "$Y" -ne "$y0" ] || fail_now "dragging the title row did not move the window"
 say "moved by the title row from $x0,$y0 to $X,$Y"
 import -window root "$shots/frame-moved-$tag.png"
 # The desktop ran the move and kept the button's release: the edges must
 # still show their cursors at once, not only after a resize.
 [ "$(cursor_at $((X + WIDTH - 2)) $((Y + HEIGHT / 2)))" = "$right" ] \
-    || fail "no resize cursor on the right edge after the move"
+    || fail_now "no resize cursor on the right edge after the move"
 [ "$(cursor_at $((X + WIDTH / 2)) $((Y + HEIGHT - 2)))" = "$bottom" ] \
-    || fail "no resize cursor on the bottom edge after the move"
-[ "$(cursor_at $((X + WIDTH / 2)) $((Y + HEIGHT / 2)))" = "$arrow" ] || fail "no arrow inside the window after the move"
+    || fail_now "no resize cursor on the bottom edge after the move"
+[ "$(cursor_at $((X + WIDTH / 2)) $((Y + HEIGHT / 2)))" = "$arrow" ] || fail_now "no arrow inside the window after the move"
 say "the edges show their resize cursors after the move"
 
 w0=$WIDTH h0=$HEIGHT
@@ -90,18 +87,18 @@ xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 2)) mousedown 1; sleep 0.2
 for _ in $(seq 6); do xdotool mousemove_relative -- 0 6; sleep 0.05; done
 xdotool mouseup 1; sleep 1
 geom
-[ "$WIDTH" -gt "$w0" ] && [ "$HEIGHT" -gt "$h0" ] || fail "edges did not resize: ${WIDTH}x$HEIGHT"
+[ "$WIDTH" -gt "$w0" ] && [ "$HEIGHT" -gt "$h0" ] || fail_now "edges did not resize: ${WIDTH}x$HEIGHT"
 say "resized by the right and bottom edges from ${w0}x$h0 to ${WIDTH}x$HEIGHT"
 import -window root "$shots/frame-resized-$tag.png"
 
 # Maximise and restore with the middle window button (second from the right).
 xdotool mousemove $((X + WIDTH - 4 - 60)) $((Y + 18)) click 1; sleep 1.5
 geom
-[ "$WIDTH" -eq "$SW" ] || fail "the maximise button did not maximise"
+[ "$WIDTH" -eq "$SW" ] || fail_now "the maximise button did not maximise"
 say "maximised by its button"
 xdotool mousemove $((SW - 60)) 14 click 1; sleep 1.5
 geom
-[ "$WIDTH" -lt "$SW" ] || fail "the restore button did not restore"
+[ "$WIDTH" -lt "$SW" ] || fail_now "the restore button did not restore"
 say "restored by its button: ${WIDTH}x$HEIGHT at $X,$Y"
 xdotool mousemove $((X + WIDTH - 4 - 60)) $((Y + 18)) click 1; sleep 1.5
 
@@ -124,11 +121,11 @@ say "group titles hidden through the Options menu"
 xdotool mousemove "$optx" 14 click 1; sleep 1
 xdotool mousemove $((SW / 2)) $((SH / 2)) click 1; sleep 1
 import -window root "$shots/frame-options-closed-$tag.png"
-[ "$(pixel "$optx" 4)" = "$(pixel 400 4)" ] || fail "the Options button stays hovered after its menu closed"
+[ "$(pixel "$optx" 4)" = "$(pixel 400 4)" ] || fail_now "the Options button stays hovered after its menu closed"
 say "the Options button lets go of its hover look when its menu closes"
 
 import -window root "$shots/frame-final-$tag.png"
 xdotool mousemove $((SW - 20)) 14 click 1; sleep 2     # close
-if kill -0 "$app" 2>/dev/null; then fail "the close button did not end the program"; fi
+if kill -0 "$app" 2>/dev/null; then fail_now "the close button did not end the program"; fi
 say "closed by its button"
 say "all steps passed"

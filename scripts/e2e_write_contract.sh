@@ -31,37 +31,13 @@ source "$root/scripts/e2e_common.sh"
 prepare_user_run
 [ -x "$driver" ] || { echo "build mirdale_e2e_writecontract first" >&2; exit 2; }
 
-failures=0
-# Checks that the log has a line matching $1 (a grep pattern).
-expect() {
-    if ! grep -q -- "$1" "$log"; then
-        echo "MISMATCH: no line matching: $1" >&2
-        failures=$((failures + 1))
-    fi
-}
-# Checks that the log has no line matching $1.
-absent() {
-    if grep -q -- "$1" "$log"; then
-        echo "MISMATCH: unexpected: $(grep -- "$1" "$log" | head -1)" >&2
-        failures=$((failures + 1))
-    fi
-}
-same() {
-    if [ "$2" != "$3" ]; then
-        echo "MISMATCH: $1: \"$2\", expected \"$3\"" >&2
-        failures=$((failures + 1))
-    fi
-}
-
-# Runs the driver as the user: $1 the log, $2 the mode, the rest a command
-# put before it (e.g. a file size limit).
-as_user() {
+# Runs the driver as the user: $1 the log, $2 the mode, the rest shell text
+# run before it (e.g. a file size limit).
+drive_as_user() {
     local out=$1 mode=$2
     shift 2
-    timeout 300 runuser -u "$user" -- env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$work/home" \
-        XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run" DISPLAY=":$num" \
-        XAUTHORITY="$work/xauth" bash -c "$* exec \"\$0\" \"\$@\"" \
-        "$driver" "$work/data" "$work/shots" "$mode" >"$out" 2>&1 || echo "driver ended with $?" >>"$out"
+    run_as_user "$*" timeout 300 "$driver" "$work/data" "$work/shots" "$mode" >"$out" 2>&1 \
+        || echo "driver ended with $?" >>"$out"
 }
 
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
@@ -78,80 +54,80 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
 
     # The journal: 40 folders noted, then a run under a 1 KiB limit.
     log=$work/journal.log
-    as_user "$work/fill.log" fill
+    drive_as_user "$work/fill.log" fill
     cat "$work/fill.log"
     journal=$(sed -n 's/^user [0-9]*, journal \(.*\)$/\1/p' "$work/fill.log")
     journal_before=$(stat -c '%i %s' "$journal")-$(md5sum <"$journal")
-    as_user "$log" note "ulimit -S -f 1;"
+    drive_as_user "$log" note "ulimit -S -f 1;"
     cat "$log"
     journal_after=$(stat -c '%i %s' "$journal")-$(md5sum <"$journal")
-    same "the journal under a 1 KiB limit" "$journal_after" "$journal_before"
-    expect "^file size limit: 1024$"
-    expect "^journal csv: [1-9][0-9]* bytes$"
-    expect "^closed"
-    absent "^message: .*leftovers.ini"
-    same "working files beside the journal" "$(find "$(dirname "$journal")" -maxdepth 1 -name '*.part' | wc -l)" 0
+    expect_equal "the journal under a 1 KiB limit" "$journal_after" "$journal_before"
+    expect_match "^file size limit: 1024$"
+    expect_match "^journal csv: [1-9][0-9]* bytes$"
+    expect_match "^closed"
+    expect_no_match "^message: .*leftovers.ini"
+    expect_equal "working files beside the journal" "$(find "$(dirname "$journal")" -maxdepth 1 -name '*.part' | wc -l)" 0
     echo "journal: $(stat -c '%s bytes' "$journal"), kept whole: $journal_after"
 
     log=$work/main.log
-    as_user "$log" main
+    drive_as_user "$log" main
     cat "$log"
-    expect "^done"
-    expect "^closed"
-    absent "BAD"
-    absent "CHANGED"
-    absent "导出振幅完成！.*088"
+    expect_match "^done"
+    expect_match "^closed"
+    expect_no_match "BAD"
+    expect_no_match "CHANGED"
+    expect_no_match "导出振幅完成！.*088"
     # 1. The full disk.
     if [ $disk = yes ]; then
-        expect "^fulldisk all (room -1): complete, every file as on the big disk$"
+        expect_match "^fulldisk all (room -1): complete, every file as on the big disk$"
         for level in none few-kb part-of-one-file most-of-output; do
-            expect "^fulldisk $level (room [0-9]*): refused, every earlier file as before, nothing new$"
-            expect "^fulldisk $level told: 创建CSV文件.*/full/field/F-报告报表/F-导出振幅/.*\.csv失败！- 088 / 磁盘已满"
-            absent "^fulldisk $level told: .*导出振幅完成"
+            expect_match "^fulldisk $level (room [0-9]*): refused, every earlier file as before, nothing new$"
+            expect_match "^fulldisk $level told: 创建CSV文件.*/full/field/F-报告报表/F-导出振幅/.*\.csv失败！- 088 / 磁盘已满"
+            expect_no_match "^fulldisk $level told: .*导出振幅完成"
         done
     else
         echo "full disk: skipped (no tmpfs can be mounted here)"
     fi
     # 2. The file size limit.
-    expect "^sizelimit export told: 创建CSV文件.*/limit/L-报告报表/L-导出振幅/L-[0-9]*\.csv失败！- 088 / 文件超过文件系统允许的大小"
-    expect "^sizelimit export changes: none$"
-    expect "^sizelimit results told: 保存结果文件.*/limit/L.rst失败！- 059 / 文件超过文件系统允许的大小$"
-    expect "^sizelimit results file: as before$"
+    expect_match "^sizelimit export told: 创建CSV文件.*/limit/L-报告报表/L-导出振幅/L-[0-9]*\.csv失败！- 088 / 文件超过文件系统允许的大小"
+    expect_match "^sizelimit export changes: none$"
+    expect_match "^sizelimit results told: 保存结果文件.*/limit/L.rst失败！- 059 / 文件超过文件系统允许的大小$"
+    expect_match "^sizelimit results file: as before$"
     # 3. The protected channel file: refused for both channels, with why.
     for what in "delete trace" "mark" "file parameters"; do
-        expect "^protected $what told: .*/protected/a.grd.*无法写入（Permission denied）"
-        expect "^protected $what a.grd: same bytes and inode$"
-        expect "^protected $what b.grd: same bytes and inode$"
+        expect_match "^protected $what told: .*/protected/a.grd.*无法写入（Permission denied）"
+        expect_match "^protected $what a.grd: same bytes and inode$"
+        expect_match "^protected $what b.grd: same bytes and inode$"
     done
-    expect "^protected traces left: 300 300$"
-    expect "^protected marks: 0 0$"
-    expect "^protected folder: a.grd a.idx b.grd$"
+    expect_match "^protected traces left: 300 300$"
+    expect_match "^protected marks: 0 0$"
+    expect_match "^protected folder: a.grd a.idx b.grd$"
     # 4. The protected flow file.
-    expect "^flow first save: saved$"
-    expect "^flow second save: failed$"
-    expect "^flow told: 保存处理流程文件.*/flow/flow.bpm失败！- 061 / 无法写入（Permission denied）"
-    expect "^flow file: same bytes and inode$"
-    expect "^flow folder: W.grd W.idx flow.bpm$"
+    expect_match "^flow first save: saved$"
+    expect_match "^flow second save: failed$"
+    expect_match "^flow told: 保存处理流程文件.*/flow/flow.bpm失败！- 061 / 无法写入（Permission denied）"
+    expect_match "^flow file: same bytes and inode$"
+    expect_match "^flow folder: W.grd W.idx flow.bpm$"
     # 5. The linked results.
-    expect "^link told: nothing$"
-    expect "^link still a link: yes, to .*/elsewhere/S.rst$"
-    expect "^linked file written: yes$"
-    expect "^elsewhere folder: S.rst$"
+    expect_match "^link told: nothing$"
+    expect_match "^link still a link: yes, to .*/elsewhere/S.rst$"
+    expect_match "^linked file written: yes$"
+    expect_match "^elsewhere folder: S.rst$"
     # 7. The visible ".part".
-    expect "^part told: .*导出剖面完成！$"
-    expect "^part file: stays$"
-    expect "^part folder: V-1-9.jpg.part V-1.jpg$"
+    expect_match "^part told: .*导出剖面完成！$"
+    expect_match "^part file: stays$"
+    expect_match "^part folder: V-1-9.jpg.part V-1.jpg$"
     # 8. The read-only batch folder.
-    expect "^batch told: 拷贝文件.*/oneclick/K-1.grd失败！- 054 / .*/oneclick/批量处理：无法写入（Permission denied） || 拷贝文件.*/oneclick/K-2.grd失败！- 054 / .*/oneclick/批量处理：无法写入（Permission denied）$"
-    expect "^batch documents opened: 0$"
+    expect_match "^batch told: 拷贝文件.*/oneclick/K-1.grd失败！- 054 / .*/oneclick/批量处理：无法写入（Permission denied） || 拷贝文件.*/oneclick/K-2.grd失败！- 054 / .*/oneclick/批量处理：无法写入（Permission denied）$"
+    expect_match "^batch documents opened: 0$"
     batch=$(sed -n 's/^batch folder: //p' "$log")
-    same "entries of the batch folder once the program ended" "$(find "$batch" -mindepth 1 | wc -l)" 0
+    expect_equal "entries of the batch folder once the program ended" "$(find "$batch" -mindepth 1 | wc -l)" 0
     # 9. The 242-byte names.
-    expect "^longname csv told: 导出异常坐标成功！$"
-    expect "^longname kml told: 导出KML文件成功！$"
-    expect "^longname csv: [1-9][0-9]* bytes in a 242-byte name$"
-    expect "^longname kml: [1-9][0-9]* bytes in a 242-byte name$"
-    expect "^longname folder: N.grd N.idx \(N.rst \)\?kkkk...kkkk.kml pppp...pppp.csv$"
+    expect_match "^longname csv told: 导出异常坐标成功！$"
+    expect_match "^longname kml told: 导出KML文件成功！$"
+    expect_match "^longname csv: [1-9][0-9]* bytes in a 242-byte name$"
+    expect_match "^longname kml: [1-9][0-9]* bytes in a 242-byte name$"
+    expect_match "^longname folder: N.grd N.idx \(N.rst \)\?kkkk...kkkk.kml pppp...pppp.csv$"
 
     mkdir -p "$shots/writecontract-${size%x*}"
     cp "$work"/shots/*.png "$shots/writecontract-${size%x*}/" 2>/dev/null || true
@@ -162,8 +138,5 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     trap - EXIT
     echo "${size%x*}: checked (see $shots/writecontract-${size%x*}/)"
 done
-if [ $failures -gt 0 ]; then
-    echo "$failures mismatches" >&2
-    exit 1
-fi
+end_checks
 echo "the write contract holds for a user who is not root"

@@ -13,15 +13,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
-# The line after the message that matches $1 is exactly $2.
-reason_after() {
-    local got
-    got=$(grep -A1 "^message: $1" "$log" | sed -n 2p)
-    if [ "$got" != "$2" ]; then
-        echo "after \"$1\": \"$got\", expected \"$2\"" >&2
-        return 1
-    fi
-}
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     work=$(mktemp -d)
     mkdir -p "$shots/writereasons-${size%x*}" "$work/home"
@@ -55,5 +48,6 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     [ "$(grep -c '^message: 保存设置文件.*/Vesk/Mirdale.conf失败！- 115$' "$log")" = 1 ]
     reason_after "保存设置文件.*/Vesk/Mirdale.conf失败！- 115$" "$refusal"
     rm -rf "$work"
+    end_checks
     echo "${size%x*}: every failed write told with its code, file and reason; no folder or report left (see $shots/writereasons-${size%x*}/)"
 done

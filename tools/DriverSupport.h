@@ -1,22 +1,25 @@
 #pragma once
-// Shared steps of the end-to-end drivers: pauses that keep the event loop
-// running, screenshots of the whole screen, and acting on the next modal
-// dialog once it is shown.
+// Shared steps of the end-to-end drivers: the start of their main, pauses
+// that keep the event loop running, screenshots of the whole screen, and
+// acting on the next modal dialog once it is shown.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QQueue>
 #include <QScreen>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
 
 #include "platform/Prompt.h"
+#include "shell/MainWindow.h"
 #include <functional>
 
 namespace driver {
@@ -61,7 +64,6 @@ inline QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// One line of the driver's log, flushed at once.
 // The action under w whose caption is the translation of text: a ribbon
 // command found by its name in the language the program shows.
 inline QAction *translatedAction(QObject &w, const char *text, const char *context = "MainWindow")
@@ -73,6 +75,7 @@ inline QAction *translatedAction(QObject &w, const char *text, const char *conte
     return nullptr;
 }
 
+// One line of the driver's log, flushed at once.
 inline void print(const QString &line)
 {
     std::printf("%s\n", qPrintable(line));
@@ -178,6 +181,44 @@ inline void answerPromptsWithShots(QQueue<QVariant> *files, const QString &prefi
         setrlimit(RLIMIT_FSIZE, &limit);
         return reply;
     });
+}
+
+// The prompts of a driver that answers them with shots: the answers to
+// file dialogs, in order; the step that names the shots of its messages; and
+// how many messages were shown.
+struct ShotPrompts {
+    QQueue<QVariant> files;
+    QString step;
+    int shown = 0;
+};
+inline ShotPrompts g_prompts;
+
+// The start of main for a driver of writes that fail, after its
+// QApplication: setUp, writes past a file size limit failing instead of
+// ending the driver, and every prompt answered into g_prompts as
+// answerPromptsWithShots does, the shots named prefix-STEP-N.png.
+inline bool setUpWithShots(int argc, char **argv, QString *work, const QString &prefix)
+{
+    if (!setUp(argc, argv, work))
+        return false;
+    signal(SIGXFSZ, SIG_IGN);
+    answerPromptsWithShots(&g_prompts.files, prefix, &g_prompts.step, &g_prompts.shown);
+    return true;
+}
+
+// Waits until a message was shown after the `before`th (at most `seconds`).
+inline void waitForMessage(int before, int seconds = 30)
+{
+    for (int i = 0; i < seconds * 10 && g_prompts.shown == before; ++i)
+        pause(100);
+}
+
+// Closes the document window of that title, and lets the close settle.
+inline void closeDocument(MainWindow &mw, const QString &title)
+{
+    if (QMdiSubWindow *sub = mw.findSubWindow(title))
+        sub->close();
+    pause(500);
 }
 
 } // namespace driver

@@ -6,7 +6,7 @@
 // shot and printed; what is left on disk is printed.
 //
 // usage: mirdale_e2e_folderfaults WORKDIR SHOTDIR   (E2E_FULL_DISK: the small
-// file system's folder; without it, a read-only folder stands in)
+// file system's folder; without it, read-only folders stand in)
 #include "DriverSupport.h"
 #include "document/GRDView.h"
 #include "shell/MainWindow.h"
@@ -25,16 +25,6 @@
 using namespace driver;
 
 namespace {
-QQueue<QVariant> g_files; // answers to file dialogs, in order
-QString g_step;           // names the shots of the messages of a step
-int g_shown = 0;
-
-void waitForMessage(int before)
-{
-    for (int i = 0; i < 300 && g_shown == before; ++i)
-        pause(100);
-}
-
 // Takes the last free entries of the file system at folder: empty files are
 // made until it refuses one. Returns how many.
 int takeFreeEntries(const QString &folder)
@@ -53,9 +43,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QString work;
-    if (!driver::setUp(argc, argv, &work))
+    if (!driver::setUpWithShots(argc, argv, &work, QStringLiteral("folders")))
         return 2;
-    answerPromptsWithShots(&g_files, QStringLiteral("folders"), &g_step, &g_shown);
 
     MainWindow mw;
     mw.show();
@@ -76,18 +65,22 @@ int main(int argc, char **argv)
         return 1;
     pause(1500);
 
-    std::unique_ptr<ReadOnlyFolder> readOnly;
+    // Without a small file system, the run's folder (in the data folder) and
+    // the project's (beside it) are each asked of a folder nobody may write.
+    std::unique_ptr<ReadOnlyFolder> readOnlyData, readOnly;
     if (fullDisk.isEmpty()) {
+        readOnlyData = std::make_unique<ReadOnlyFolder>(data);
         readOnly = std::make_unique<ReadOnlyFolder>(base);
-        print(QStringLiteral("out of room by: read-only folder (%1)").arg(readOnly->isValid() ? 1 : 0));
+        print(QStringLiteral("out of room by: read-only folder (%1)")
+                  .arg(readOnlyData->isValid() && readOnly->isValid() ? 1 : 0));
     } else {
         const int taken = takeFreeEntries(base + QStringLiteral("/fill"));
         print(QStringLiteral("out of room by: small file system, %1 entries taken").arg(taken));
     }
 
     // A one-click run: its "批量处理" folder cannot be made.
-    g_step = QStringLiteral("oneclick");
-    int before = g_shown;
+    g_prompts.step = QStringLiteral("oneclick");
+    int before = g_prompts.shown;
     onNextModal([&](QDialog *d) {
         shot(QStringLiteral("folders-oneclick-dialog.png"));
         click(d, "toolButton_confirm");
@@ -98,8 +91,8 @@ int main(int argc, char **argv)
     print(QStringLiteral("data folder after the run: ") + entries(data).join(QLatin1Char(' ')));
 
     // A new project in the same place: its folder cannot be made.
-    g_step = QStringLiteral("project");
-    before = g_shown;
+    g_prompts.step = QStringLiteral("project");
+    before = g_prompts.shown;
     onNextModal([&](QDialog *d) {
         auto *dialog = qobject_cast<NewProjectDialog *>(d);
         if (!dialog)
@@ -118,6 +111,7 @@ int main(int argc, char **argv)
     print(QStringLiteral("folder after the project: ") + left.join(QLatin1Char(' ')));
     shot(QStringLiteral("folders-end.png"));
     readOnly.reset();
+    readOnlyData.reset();
     print(QStringLiteral("done"));
     return 0;
 }

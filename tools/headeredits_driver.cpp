@@ -23,19 +23,13 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QMdiSubWindow>
 #include <QQueue>
 #include <QTextEdit>
-#include <csignal>
 #include <sys/statvfs.h>
 
 using namespace driver;
 
 namespace {
-QQueue<QVariant> g_files; // answers to file dialogs, in order
-QString g_step;           // names the shots of the messages of a step
-int g_shown = 0;
-
 // Name, size and checksum of every file of folder.
 void printFiles(const QString &what, const QString &folder)
 {
@@ -94,13 +88,6 @@ GRDView *open(MainWindow &mw, const QList<QFileInfo> &files, const QString &name
     return doc;
 }
 
-void closeDocument(MainWindow &mw, const QString &title)
-{
-    if (QMdiSubWindow *sub = mw.findSubWindow(title))
-        sub->close();
-    pause(500);
-}
-
 // "文件参数" on the document in front: edit changes the dialog, which is shot
 // and saved; a dialog still open after the save is cancelled.
 void fileHead(MainWindow &mw, const QString &step, std::function<void(QDialog *)> edit)
@@ -126,12 +113,9 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QString work;
-    if (!driver::setUp(argc, argv, &work))
+    if (!driver::setUpWithShots(argc, argv, &work, QStringLiteral("headeredits")))
         return 2;
     const QString fullDisk = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
-    signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
-
-    driver::answerPromptsWithShots(&g_files, QStringLiteral("headeredits"), &g_step, &g_shown);
 
     MainWindow mw;
     mw.show();
@@ -145,19 +129,19 @@ int main(int argc, char **argv)
         printFiles(QStringLiteral("protected before"), folder);
         GRDView *doc = open(mw, files, QStringLiteral("P"));
         if (doc) {
-            g_step = QStringLiteral("mark");
+            g_prompts.step = QStringLiteral("mark");
             doc->addMark(new Mark(600, 0));
-            g_step = QStringLiteral("deletetrace");
+            g_prompts.step = QStringLiteral("deletetrace");
             doc->deleteScan(19);
-            g_step = QStringLiteral("chainage");
-            fileHead(mw, g_step, [](QDialog *d) {
+            g_prompts.step = QStringLiteral("chainage");
+            fileHead(mw, g_prompts.step, [](QDialog *d) {
                 if (auto *end = d->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBox_endpegadd")))
                     end->setValue(30.5);
                 if (auto *note = d->findChild<QTextEdit *>(QStringLiteral("textEdit_explain")))
                     note->setPlainText(QStringLiteral("复测"));
             });
-            g_step = QStringLiteral("note");
-            fileHead(mw, g_step, [](QDialog *d) {
+            g_prompts.step = QStringLiteral("note");
+            fileHead(mw, g_prompts.step, [](QDialog *d) {
                 if (auto *note = d->findChild<QTextEdit *>(QStringLiteral("textEdit_explain")))
                     note->setPlainText(QStringLiteral("复测"));
             });
@@ -173,7 +157,7 @@ int main(int argc, char **argv)
         printFiles(QStringLiteral("limit before"), folder);
         GRDView *doc = open(mw, files, QStringLiteral("L"));
         if (doc) {
-            g_step = QStringLiteral("limit");
+            g_prompts.step = QStringLiteral("limit");
             limitFileSize(512);
             doc->setDielConst(9.f);
             limitFileSize(-1);
@@ -192,7 +176,7 @@ int main(int argc, char **argv)
         printFiles(QStringLiteral("fulldisk before"), folder);
         GRDView *doc = open(mw, files, QStringLiteral("D"));
         if (doc) {
-            g_step = QStringLiteral("fulldisk");
+            g_prompts.step = QStringLiteral("fulldisk");
             doc->deleteScan(19);
             closeDocument(mw, QStringLiteral("D"));
         }

@@ -42,17 +42,12 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QQueue>
-#include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
 
 using namespace driver;
 
 namespace {
-QQueue<QVariant> g_files; // answers to file dialogs, in order
-QString g_step;           // names the shots of the messages of a step
-int g_shown = 0;
-
 // A band-pass FIR step on channel 0 of doc.
 QProcessParam *firStep(GRDView *doc)
 {
@@ -75,11 +70,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QString work;
-    if (!driver::setUp(argc, argv, &work))
+    if (!driver::setUpWithShots(argc, argv, &work, QStringLiteral("refusals")))
         return 2;
-    signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
-
-    driver::answerPromptsWithShots(&g_files, QStringLiteral("refusals"), &g_step, &g_shown);
 
     MainWindow mw;
     mw.show();
@@ -93,7 +85,7 @@ int main(int argc, char **argv)
     line.write(b);
 
     // A new project whose second file goes before it is copied.
-    g_step = QStringLiteral("project");
+    g_prompts.step = QStringLiteral("project");
     onNextModal([&](QDialog *d) {
         auto *dialog = qobject_cast<NewProjectDialog *>(d);
         if (!dialog)
@@ -114,13 +106,13 @@ int main(int argc, char **argv)
     QFile::rename(b + QStringLiteral(".away"), b);
 
     // A merge whose output runs out of room after the first file.
-    g_step = QStringLiteral("merge");
+    g_prompts.step = QStringLiteral("merge");
     const QString out = work + QStringLiteral("/merged");
     QDir().mkpath(out);
     onNextModal([&](QDialog *d) {
         d->findChild<QLineEdit *>(QStringLiteral("lineEdit_outpath"))->setText(out);
         d->findChild<QLineEdit *>(QStringLiteral("lineEdit_filename"))->setText(QStringLiteral("AB"));
-        g_files << QStringList{a, b};
+        g_prompts.files << QStringList{a, b};
         click(d, "pushButton_add");
         pause(300);
         limitFileSize(QFileInfo(a).size() + 1000);
@@ -133,7 +125,7 @@ int main(int argc, char **argv)
     mw.mergeFiles();
 
     // A segment normalisation of a profile without marks.
-    g_step = QStringLiteral("segments");
+    g_prompts.step = QStringLiteral("segments");
     GRDView *doc = mw.openGrdView({QFileInfo(a)}, QStringLiteral("A"), false);
     if (!doc)
         return 1;
@@ -149,7 +141,7 @@ int main(int argc, char **argv)
     print(QStringLiteral("field folder: ") + entries(work + QStringLiteral("/field")).join(QLatin1Char(' ')));
 
     // Anomalies beyond a short trace index and at a record without a fix.
-    g_step = QStringLiteral("kml");
+    g_prompts.step = QStringLiteral("kml");
     QVector<IdxPoint> track = straightTrack(250);
     track[100].status = 0;
     writeIdxFile(work + QStringLiteral("/field/K.idx"), track);
@@ -165,14 +157,14 @@ int main(int argc, char **argv)
         kdoc->addExc(e, 0);
     }
     kdoc->repaintViews();
-    g_files << work + QStringLiteral("/K.kml");
+    g_prompts.files << work + QStringLiteral("/K.kml");
     kdoc->exportExcKml({QStringLiteral("K")});
     QFile kml(work + QStringLiteral("/K.kml"));
     print(QStringLiteral("kml placemarks: %1")
               .arg(kml.open(QIODevice::ReadOnly) ? kml.readAll().count("<Placemark>") : -1));
 
     // A step whose output meets a full disk.
-    g_step = QStringLiteral("fulldisk");
+    g_prompts.step = QStringLiteral("fulldisk");
     {
         FullDisk disk;
         if (!disk.onTmpfs()) {
@@ -196,7 +188,7 @@ int main(int argc, char **argv)
     }
 
     // A step on an input removed since it was opened.
-    g_step = QStringLiteral("gone");
+    g_prompts.step = QStringLiteral("gone");
     const QString c = work + QStringLiteral("/gone/C.grd");
     QDir().mkpath(QFileInfo(c).path());
     line.write(c);
@@ -209,7 +201,7 @@ int main(int argc, char **argv)
     print(QStringLiteral("gone folder: ") + entries(QFileInfo(c).path()).join(QLatin1Char(' ')));
 
     // Marks removed from a file in a read-only folder.
-    g_step = QStringLiteral("readonly");
+    g_prompts.step = QStringLiteral("readonly");
     const QString m = work + QStringLiteral("/readonly/M.grd");
     QDir().mkpath(QFileInfo(m).path());
     ProfileWriter(256, 400).noise(300).marks({100, 200}).write(m);
@@ -227,7 +219,7 @@ int main(int argc, char **argv)
     print(QStringLiteral("marks left: %1").arg(mdoc->markList(0).size()));
 
     // A field-file conversion of a folder whose files are all refused.
-    g_step = QStringLiteral("fieldfiles");
+    g_prompts.step = QStringLiteral("fieldfiles");
     const QString ff = work + QStringLiteral("/fieldfiles");
     QDir().mkpath(ff);
     for (const char *name : {"P.grd", "Q.grd"}) {
@@ -245,7 +237,7 @@ int main(int argc, char **argv)
     }
 
     // A step whose output cannot be sized under a file-size limit.
-    g_step = QStringLiteral("sizelimit");
+    g_prompts.step = QStringLiteral("sizelimit");
     const QString s = work + QStringLiteral("/limit/S.grd");
     QDir().mkpath(QFileInfo(s).path());
     line.write(s);
@@ -260,7 +252,7 @@ int main(int argc, char **argv)
     print(QStringLiteral("size limit folder: ") + entries(QFileInfo(s).path()).join(QLatin1Char(' ')));
 
     // An output whose folder is made read-only once its job writes it.
-    g_step = QStringLiteral("placement");
+    g_prompts.step = QStringLiteral("placement");
     const QString r = work + QStringLiteral("/placed/R.grd");
     QDir().mkpath(QFileInfo(r).path());
     ProfileWriter(1024, 30000).noise(300).write(r);
@@ -293,7 +285,7 @@ int main(int argc, char **argv)
 
     // One-click processing of a two-channel profile whose second channel
     // meets a file-size limit.
-    g_step = QStringLiteral("oneclick");
+    g_prompts.step = QStringLiteral("oneclick");
     const QString o1 = work + QStringLiteral("/oneclick/O-1.grd"), o2 = work + QStringLiteral("/oneclick/O-2.grd");
     QDir().mkpath(QFileInfo(o1).path());
     ProfileWriter(256, 200).noise(300).write(o1);
@@ -325,7 +317,7 @@ int main(int argc, char **argv)
 
     // One-click processing of a two-channel profile on a small file system
     // that fills part way through copying the second channel.
-    g_step = QStringLiteral("oneclickfull");
+    g_prompts.step = QStringLiteral("oneclickfull");
     {
         FullDisk disk;
         if (!disk.onTmpfs()) {

@@ -45,9 +45,6 @@
 using namespace driver;
 
 namespace {
-QQueue<QVariant> g_files; // answers to file dialogs, in order
-QString g_step;           // names the shots of the messages of a step
-int g_shown = 0;
 QStringList g_messages; // every message shown, in order
 // Run as the next message comes, before anything else may run (the
 // message box runs the event loop, and the save timer with it).
@@ -71,11 +68,12 @@ prompt::Reply showHeldShot(const prompt::Request &r, const QString &name)
     return prompt::Reply{true, int(QMessageBox::Ok)};
 }
 
-void waitForMessage(int before, int seconds = 30)
+// Waits for a message after `before`, then a moment more for one that
+// follows it.
+void waitForMessages(int before, int seconds = 30)
 {
-    for (int i = 0; i < seconds * 10 && g_shown == before; ++i)
-        pause(100);
-    pause(800); // a message that follows the first one
+    waitForMessage(before, seconds);
+    pause(800);
 }
 
 // Messages shown since `before`, each on one line (" / " between its lines).
@@ -162,21 +160,14 @@ GRDView *openProfile(MainWindow &mw, const QString &folder, const QString &title
     return doc;
 }
 
-void closeDocument(MainWindow &mw, const QString &title)
-{
-    if (QMdiSubWindow *sub = mw.findSubWindow(title))
-        sub->close();
-    pause(500);
-}
-
 // Runs the amplitude export of the document in front; returns the first
 // message index of it.
 int exportAmplitudes(MainWindow &mw)
 {
-    const int before = g_shown;
+    const int before = g_prompts.shown;
     onNextModal([](QDialog *d) { click(d, "pushButton_confirm"); });
     mw.exportAmplitudes();
-    waitForMessage(before);
+    waitForMessages(before);
     return before;
 }
 
@@ -221,7 +212,7 @@ qint64 treeSize(const QString &folder)
 // 1. The amplitude export on a small file system at several levels of room.
 void fullDisk(MainWindow &mw, const QString &work)
 {
-    g_step = QStringLiteral("fulldisk");
+    g_prompts.step = QStringLiteral("fulldisk");
     const QString disk = work + QStringLiteral("/full");
     if (freeBytes(disk) <= 0 || freeBytes(disk) > 4 * 1024 * 1024) {
         print(QStringLiteral("full disk: no small file system at ") + disk);
@@ -263,7 +254,7 @@ void fullDisk(MainWindow &mw, const QString &work)
         if (level.room >= 0)
             fillUp(filler, level.room);
         const QMap<QString, QByteArray> before = snapshot(disk, QStringLiteral("filler"));
-        g_step = QStringLiteral("fulldisk-") + QLatin1String(level.name);
+        g_prompts.step = QStringLiteral("fulldisk-") + QLatin1String(level.name);
         const int first = exportAmplitudes(mw);
         const QMap<QString, QByteArray> after = snapshot(disk, QStringLiteral("filler"));
         const QString told = toldSince(first);
@@ -287,7 +278,7 @@ void fullDisk(MainWindow &mw, const QString &work)
 // 2. A file-size limit inside a file: an export and a results save.
 void sizeLimit(MainWindow &mw, const QString &work)
 {
-    g_step = QStringLiteral("sizelimit");
+    g_prompts.step = QStringLiteral("sizelimit");
     const QString field = work + QStringLiteral("/limit");
     GRDView *doc = openProfile(mw, field, QStringLiteral("L"), {QStringLiteral("L")}, 256, 200);
     if (!doc)
@@ -310,7 +301,7 @@ void sizeLimit(MainWindow &mw, const QString &work)
         doc->appendExc(new Exception(QRectF(2 * i, 40, 2, 60)), 0);
     doc->setModified(0);
     const qint64 limit = QFileInfo(rst).size() + 200;
-    const int at = g_shown;
+    const int at = g_prompts.shown;
     // As the failure is told: the results are saved again once the limit
     // is gone (the save timer), which is as it should be.
     QString told = QStringLiteral("not told");
@@ -318,7 +309,7 @@ void sizeLimit(MainWindow &mw, const QString &work)
     limitFileSize(limit);
     doc->saveResult(0);
     limitFileSize(-1);
-    waitForMessage(at, 3);
+    waitForMessages(at, 3);
     g_atMessage = nullptr;
     print(QStringLiteral("sizelimit results told: ") + toldSince(at));
     print(QStringLiteral("sizelimit results file: ") + (told == was ? QStringLiteral("as before") : QStringLiteral("CHANGED ") + was + QStringLiteral(" -> ") + told));
@@ -331,7 +322,7 @@ void sizeLimit(MainWindow &mw, const QString &work)
 // 3. A write-protected channel file of a two-channel profile.
 void protectedChannel(MainWindow &mw, const QString &work)
 {
-    g_step = QStringLiteral("protected");
+    g_prompts.step = QStringLiteral("protected");
     const QString field = work + QStringLiteral("/protected");
     GRDView *doc = openProfile(mw, field, QStringLiteral("ab"), {QStringLiteral("a"), QStringLiteral("b")}, 256, 300);
     if (!doc)
@@ -340,20 +331,20 @@ void protectedChannel(MainWindow &mw, const QString &work)
     QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     const QString aWas = fileStat(a), bWas = fileStat(b);
     const auto after = [&](const QString &what, int at) {
-        waitForMessage(at, 3);
+        waitForMessages(at, 3);
         print(QStringLiteral("protected %1 told: %2").arg(what, toldSince(at)));
         print(QStringLiteral("protected %1 a.grd: %2").arg(what, fileStat(a) == aWas ? QStringLiteral("same bytes and inode") : QStringLiteral("CHANGED ") + fileStat(a)));
         print(QStringLiteral("protected %1 b.grd: %2").arg(what, fileStat(b) == bWas ? QStringLiteral("same bytes and inode") : QStringLiteral("CHANGED ") + fileStat(b)));
     };
-    int at = g_shown;
+    int at = g_prompts.shown;
     doc->deleteScan(10);
     after(QStringLiteral("delete trace"), at);
     print(QStringLiteral("protected traces left: %1 %2").arg(doc->scanCount(0)).arg(doc->scanCount(1)));
-    at = g_shown;
+    at = g_prompts.shown;
     doc->addMark(new Mark(20, 0));
     after(QStringLiteral("mark"), at);
     print(QStringLiteral("protected marks: %1 %2").arg(doc->markList(0).size()).arg(doc->markList(1).size()));
-    at = g_shown;
+    at = g_prompts.shown;
     doc->setDielConst(9.0f);
     after(QStringLiteral("file parameters"), at);
     print(QStringLiteral("protected folder: ") + entries(field).join(QLatin1Char(' ')));
@@ -363,7 +354,7 @@ void protectedChannel(MainWindow &mw, const QString &work)
 // 4. A read-only flow file is not replaced.
 void protectedFlow(MainWindow &mw, const QString &work)
 {
-    g_step = QStringLiteral("flow");
+    g_prompts.step = QStringLiteral("flow");
     const QString field = work + QStringLiteral("/flow");
     GRDView *doc = openProfile(mw, field, QStringLiteral("W"), {QStringLiteral("W")}, 256, 200);
     if (!doc)
@@ -375,7 +366,7 @@ void protectedFlow(MainWindow &mw, const QString &work)
         QFile::setPermissions(flow, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         const QString was = fileStat(flow);
         shot(QStringLiteral("writecontract-flow-dialog.png"));
-        const int at = g_shown;
+        const int at = g_prompts.shown;
         print(QStringLiteral("flow second save: ") + (d->saveProcessFlow(flow) ? "saved" : "failed"));
         print(QStringLiteral("flow told: ") + toldSince(at));
         print(QStringLiteral("flow file: ") + (fileStat(flow) == was ? QStringLiteral("same bytes and inode") : QStringLiteral("CHANGED")));
@@ -390,7 +381,7 @@ void protectedFlow(MainWindow &mw, const QString &work)
 // 5. Results reached through a symbolic link.
 void linkedResults(MainWindow &mw, const QString &work)
 {
-    g_step = QStringLiteral("link");
+    g_prompts.step = QStringLiteral("link");
     const QString field = work + QStringLiteral("/linked"), elsewhere = work + QStringLiteral("/elsewhere");
     QDir().mkpath(elsewhere);
     GRDView *doc = openProfile(mw, field, QStringLiteral("S"), {QStringLiteral("S")}, 256, 200);
@@ -403,7 +394,7 @@ void linkedResults(MainWindow &mw, const QString &work)
     QFile::rename(rst, target);
     QFile::link(QStringLiteral("../elsewhere/S.rst"), rst);
     const QString was = fileStat(target);
-    const int at = g_shown;
+    const int at = g_prompts.shown;
     doc->appendExc(new Exception(QRectF(120, 40, 20, 60)), 0);
     doc->setModified(0);
     doc->saveResult(0);
@@ -419,7 +410,7 @@ void linkedResults(MainWindow &mw, const QString &work)
 // 7. A visible ".part" beside profile pictures.
 void visiblePart(MainWindow &mw, const QString &work)
 {
-    g_step = QStringLiteral("part");
+    g_prompts.step = QStringLiteral("part");
     const QString field = work + QStringLiteral("/pictures");
     GRDView *doc = openProfile(mw, field, QStringLiteral("V"), {QStringLiteral("V")}, 256, 200);
     if (!doc)
@@ -434,10 +425,10 @@ void visiblePart(MainWindow &mw, const QString &work)
             f.write("a download being resumed\n");
     }
     const QString was = fileStat(part);
-    const int at = g_shown;
+    const int at = g_prompts.shown;
     onNextModal([](QDialog *d) { click(d, "pushButton_confirm"); });
     mw.exportImages();
-    waitForMessage(at);
+    waitForMessages(at);
     print(QStringLiteral("part told: ") + toldSince(at));
     print(QStringLiteral("part file: ") + (fileStat(part) == was ? QStringLiteral("stays") : QStringLiteral("GONE or changed")));
     print(QStringLiteral("part folder: ") + entries(pictures).join(QLatin1Char(' ')));
@@ -447,7 +438,7 @@ void visiblePart(MainWindow &mw, const QString &work)
 // 8. One-click processing into a read-only batch folder.
 void readOnlyBatch(MainWindow &mw, const QString &work)
 {
-    g_step = QStringLiteral("batch");
+    g_prompts.step = QStringLiteral("batch");
     const QString field = work + QStringLiteral("/oneclick");
     QDir().mkpath(field);
     const QString batch = foldernames::in(field, foldernames::Batch);
@@ -458,7 +449,7 @@ void readOnlyBatch(MainWindow &mw, const QString &work)
     if (!doc)
         return;
     const int documents = mw.findChildren<QMdiSubWindow *>().size();
-    const int at = g_shown;
+    const int at = g_prompts.shown;
     onNextModal([&](QDialog *) {
         EasyProcessDialog *d = mw.easyProcessDialog();
         d->on_toolButton_confirm_triggered(d->currentOnlyAction());
@@ -469,7 +460,7 @@ void readOnlyBatch(MainWindow &mw, const QString &work)
         }
     });
     mw.runOneClickProcessing(doc);
-    waitForMessage(at);
+    waitForMessages(at);
     print(QStringLiteral("batch told: ") + toldSince(at));
     print(QStringLiteral("batch documents opened: %1").arg(mw.findChildren<QMdiSubWindow *>().size() - documents));
     print(QStringLiteral("batch folder: ") + batch);
@@ -480,7 +471,7 @@ void readOnlyBatch(MainWindow &mw, const QString &work)
 // 9. Positions and KML under a 242-byte name.
 void longName(MainWindow &mw, const QString &work)
 {
-    g_step = QStringLiteral("longname");
+    g_prompts.step = QStringLiteral("longname");
     const QString field = work + QStringLiteral("/long");
     GRDView *doc = openProfile(mw, field, QStringLiteral("N"), {QStringLiteral("N")}, 256, 1200);
     if (!doc)
@@ -489,18 +480,18 @@ void longName(MainWindow &mw, const QString &work)
     doc->appendExc(new Exception(QRectF(800, 60, 40, 60)), 0);
     const QString csv = field + QLatin1Char('/') + QString(238, QLatin1Char('p')) + QStringLiteral(".csv");
     const QString kml = field + QLatin1Char('/') + QString(238, QLatin1Char('k')) + QStringLiteral(".kml");
-    int at = g_shown;
-    g_files.enqueue(csv);
+    int at = g_prompts.shown;
+    g_prompts.files.enqueue(csv);
     doc->exportExcCoor({QStringLiteral("N")});
-    waitForMessage(at, 5);
+    waitForMessages(at, 5);
     print(QStringLiteral("longname csv told: ") + toldSince(at));
     print(QStringLiteral("longname csv: %1 bytes in a %2-byte name")
               .arg(QFileInfo(csv).size())
               .arg(QFile::encodeName(QFileInfo(csv).fileName()).size()));
-    at = g_shown;
-    g_files.enqueue(kml);
+    at = g_prompts.shown;
+    g_prompts.files.enqueue(kml);
     doc->exportExcKml({QStringLiteral("N")});
-    waitForMessage(at, 5);
+    waitForMessages(at, 5);
     print(QStringLiteral("longname kml told: ") + toldSince(at));
     print(QStringLiteral("longname kml: %1 bytes in a %2-byte name")
               .arg(QFileInfo(kml).size())
@@ -557,13 +548,13 @@ int main(int argc, char **argv)
 
     prompt::setHandler([](const prompt::Request &r) {
         if (isFileDialog(r))
-            return nextFileAnswer(g_files);
+            return nextFileAnswer(g_prompts.files);
         if (g_atMessage)
             std::exchange(g_atMessage, nullptr)();
         if (g_keepLimit) {
             print(QStringLiteral("message: ") + r.text);
             g_messages << r.text;
-            return showHeldShot(r, QStringLiteral("writecontract-%1-%2.png").arg(g_step).arg(++g_shown));
+            return showHeldShot(r, QStringLiteral("writecontract-%1-%2.png").arg(g_prompts.step).arg(++g_prompts.shown));
         }
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
@@ -571,7 +562,7 @@ int main(int argc, char **argv)
         print(QStringLiteral("message: ") + r.text);
         g_messages << r.text;
         const prompt::Reply reply =
-            showShotAndClose(r, QStringLiteral("writecontract-%1-%2.png").arg(g_step).arg(++g_shown));
+            showShotAndClose(r, QStringLiteral("writecontract-%1-%2.png").arg(g_prompts.step).arg(++g_prompts.shown));
         setrlimit(RLIMIT_FSIZE, &limit);
         return reply;
     });
@@ -583,7 +574,7 @@ int main(int argc, char **argv)
         print(QStringLiteral("file size limit: %1").arg(qulonglong(limit.rlim_cur)));
         g_keepLimit = true;
         writeio::removeLeftoversAtStartup();
-        g_step = QStringLiteral("journal");
+        g_prompts.step = QStringLiteral("journal");
         MainWindow mw;
         mw.show();
         pause(1500);
@@ -595,10 +586,10 @@ int main(int argc, char **argv)
             doc->appendExc(new Exception(QRectF(30, 20, 10, 20)), 0);
             const QString csv = work + QStringLiteral("/new-folder/J.csv");
             QDir().mkpath(QFileInfo(csv).path());
-            g_files.enqueue(csv);
-            const int at = g_shown;
+            g_prompts.files.enqueue(csv);
+            const int at = g_prompts.shown;
             doc->exportExcCoor({QStringLiteral("J")});
-            waitForMessage(at, 5);
+            waitForMessages(at, 5);
             print(QStringLiteral("journal csv told: ") + toldSince(at));
             print(QStringLiteral("journal csv: %1 bytes").arg(QFileInfo(csv).size()));
         }

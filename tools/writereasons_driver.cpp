@@ -27,7 +27,6 @@
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QQueue>
-#include <csignal>
 #include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -35,17 +34,6 @@
 using namespace driver;
 
 namespace {
-QQueue<QVariant> g_files; // answers to file dialogs, in order
-QString g_step;           // names the shots of the messages of a step
-int g_shown = 0;
-
-// Waits until a message was shown after `before` (at most 30 s).
-void waitForMessage(int before)
-{
-    for (int i = 0; i < 300 && g_shown == before; ++i)
-        pause(100);
-}
-
 void printLeft(const QString &what, const QString &folder)
 {
     print(what + QStringLiteral(": ") + (QFileInfo::exists(folder) ? QStringLiteral("left") : QStringLiteral("none")));
@@ -67,24 +55,14 @@ GRDView *openProfile(MainWindow &mw, const QString &folder, const QString &name)
     pause(1500);
     return doc;
 }
-
-void closeDocument(MainWindow &mw, const QString &title)
-{
-    if (QMdiSubWindow *sub = mw.findSubWindow(title))
-        sub->close();
-    pause(500);
-}
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QString work;
-    if (!driver::setUp(argc, argv, &work))
+    if (!driver::setUpWithShots(argc, argv, &work, QStringLiteral("writereasons")))
         return 2;
-    signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
-
-    driver::answerPromptsWithShots(&g_files, QStringLiteral("writereasons"), &g_step, &g_shown);
 
     MainWindow mw;
     mw.show();
@@ -96,11 +74,11 @@ int main(int argc, char **argv)
         if (!disk.onTmpfs()) {
             print(QStringLiteral("full disk: no small file system here"));
         } else {
-            g_step = QStringLiteral("fulldisk");
+            g_prompts.step = QStringLiteral("fulldisk");
             const QString field = disk.filePath(QStringLiteral("field"));
             GRDView *doc = openProfile(mw, field, QStringLiteral("F"));
             disk.run(0, [&] {
-                const int before = g_shown;
+                const int before = g_prompts.shown;
                 onNextModal([](QDialog *d) {
                     shot(QStringLiteral("writereasons-fulldisk-dialog.png"));
                     click(d, "pushButton_confirm");
@@ -118,11 +96,11 @@ int main(int argc, char **argv)
 
     // A file-size limit: the profile pictures and the anomaly report.
     {
-        g_step = QStringLiteral("sizelimit");
+        g_prompts.step = QStringLiteral("sizelimit");
         const QString field = work + QStringLiteral("/limit");
         GRDView *doc = openProfile(mw, field, QStringLiteral("L"));
         limitFileSize(8192);
-        int before = g_shown;
+        int before = g_prompts.shown;
         onNextModal([](QDialog *d) {
             limitFileSize(-1); // the shot is a file too
             shot(QStringLiteral("writereasons-sizelimit-dialog.png"));
@@ -135,8 +113,8 @@ int main(int argc, char **argv)
         printLeft(QStringLiteral("picture export folder"), field + QStringLiteral("/L-图形图像"));
         if (doc) {
             const QString report = field + QStringLiteral("/L-异常报告.docx");
-            g_files.enqueue(report);
-            before = g_shown;
+            g_prompts.files.enqueue(report);
+            before = g_prompts.shown;
             doc->exportExcReport({QStringLiteral("L")});
             waitForMessage(before);
             printLeft(QStringLiteral("anomaly report"), report);
@@ -147,7 +125,7 @@ int main(int argc, char **argv)
 
     // A read-only folder: workbook, positions, KML, picture, screen capture.
     {
-        g_step = QStringLiteral("readonly");
+        g_prompts.step = QStringLiteral("readonly");
         const QString field = work + QStringLiteral("/ro-field");
         const QString out = work + QStringLiteral("/ro");
         QDir().mkpath(out);
@@ -158,15 +136,15 @@ int main(int argc, char **argv)
                 print(QStringLiteral("read-only folder: cannot be made here"));
             if (doc && ro.isValid()) {
                 const QStringList names{QStringLiteral("R")};
-                g_files.enqueue(out + QStringLiteral("/R-异常报表.xlsx"));
+                g_prompts.files.enqueue(out + QStringLiteral("/R-异常报表.xlsx"));
                 doc->exportExcReportForms(names);
-                g_files.enqueue(out + QStringLiteral("/R-位置列表.csv"));
+                g_prompts.files.enqueue(out + QStringLiteral("/R-位置列表.csv"));
                 doc->exportExcCoor(names);
-                g_files.enqueue(out + QStringLiteral("/R-异常.kml"));
+                g_prompts.files.enqueue(out + QStringLiteral("/R-异常.kml"));
                 doc->exportExcKml(names);
-                g_files.enqueue(out + QStringLiteral("/R.jpg"));
+                g_prompts.files.enqueue(out + QStringLiteral("/R.jpg"));
                 doc->saveProfile2Jpg();
-                g_files.enqueue(out + QStringLiteral("/shot.png"));
+                g_prompts.files.enqueue(out + QStringLiteral("/shot.png"));
                 mw.onCompleteCature(mw.grab(QRect(0, 0, 200, 100)));
             }
             print(QStringLiteral("read-only folder entries: ") + entries(out).join(QLatin1Char(' ')));
@@ -184,7 +162,7 @@ int main(int argc, char **argv)
     }
 
     // The settings folder read-only at close: told once.
-    g_step = QStringLiteral("settings");
+    g_prompts.step = QStringLiteral("settings");
     const QString settingsFolder = QDir::homePath() + QStringLiteral("/Vesk");
     QDir().mkpath(settingsFolder);
     auto settingsRo = std::make_shared<ReadOnlyFolder>(settingsFolder);

@@ -232,6 +232,25 @@ QStringList untranslatedOnly(const QStringList &texts)
     }
     return out;
 }
+
+// The English translation file of the source tree into contexts. False when
+// the test cannot go on: skipped without MIRDALE_SOURCE_DIR, failed when the
+// file does not read.
+bool readEnglish(Contexts *contexts)
+{
+    const QString src = qEnvironmentVariable("MIRDALE_SOURCE_DIR");
+    if (src.isEmpty()) {
+        QTest::qSkip("MIRDALE_SOURCE_DIR not set", __FILE__, __LINE__);
+        return false;
+    }
+    QString error;
+    *contexts = readTs(src + "/resources/translations/mirdale_en.ts", &error);
+    if (!error.isEmpty()) {
+        QTest::qFail(qPrintable(error), __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 class TestTranslations : public QObject {
@@ -310,12 +329,9 @@ private slots:
     // step lists and picker, the processing history and the dialogs' titles.
     void stepNamesAsTheRibbon()
     {
-        const QString src = qEnvironmentVariable("MIRDALE_SOURCE_DIR");
-        if (src.isEmpty())
-            QSKIP("MIRDALE_SOURCE_DIR not set");
-        QString error;
-        const Contexts contexts = readTs(src + "/resources/translations/mirdale_en.ts", &error);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        Contexts contexts;
+        if (!readEnglish(&contexts))
+            return;
         QMap<QString, QString> ribbon;
         for (const Entry &e : contexts.value(QStringLiteral("MainWindow")))
             ribbon.insert(e.source, e.translation);
@@ -360,12 +376,9 @@ private slots:
     // British way, as the rest of the English.
     void oneWordPerTerm()
     {
-        const QString src = qEnvironmentVariable("MIRDALE_SOURCE_DIR");
-        if (src.isEmpty())
-            QSKIP("MIRDALE_SOURCE_DIR not set");
-        QString error;
-        const Contexts contexts = readTs(src + "/resources/translations/mirdale_en.ts", &error);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        Contexts contexts;
+        if (!readEnglish(&contexts))
+            return;
         static const QRegularExpression scan(QStringLiteral("\\bscans?\\b"), QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression american(QStringLiteral("normaliz"), QRegularExpression::CaseInsensitiveOption);
         QStringList found;
@@ -385,12 +398,9 @@ private slots:
     // part of the program shows it and however it is put together.
     void oneEnglishPatternPerMessage()
     {
-        const QString src = qEnvironmentVariable("MIRDALE_SOURCE_DIR");
-        if (src.isEmpty())
-            QSKIP("MIRDALE_SOURCE_DIR not set");
-        QString error;
-        const Contexts contexts = readTs(src + "/resources/translations/mirdale_en.ts", &error);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        Contexts contexts;
+        if (!readEnglish(&contexts))
+            return;
         QStringList where;
         const QMap<QString, QSet<QString>> patterns = messagePatterns(contexts, &where);
         QVERIFY(patterns.contains(QStringLiteral("打开数据文件%1失败!- NNN")));
