@@ -155,7 +155,8 @@ private slots:
             cmd.makesNo.push_back({writeio::Call::MakeFolder, "writes beside the profile: it makes no folder"});
         if (command == "header, one channel") {
             // The header written where it stands.
-            const char *why = "a header edited in place on a profile without side files: no file is renamed or removed";
+            const char *why = "a header edited in place on a profile without side files: no file is made, renamed or removed";
+            cmd.makesNo.push_back({writeio::Call::Create, why});
             cmd.makesNo.push_back({writeio::Call::Rename, why});
             cmd.makesNo.push_back({writeio::Call::Remove, why});
         }
