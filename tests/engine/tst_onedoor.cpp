@@ -101,8 +101,9 @@ const std::vector<Exception> &exceptions()
         {"platform/office/OoxmlWordBackend.cpp", "zip_open",
          "opens the template ZIP_RDONLY to read it; the document is built in memory and written through the one "
          "writer"},
-        {"platform/Desktop.cpp", "QProcess::start(",
-         "hands a file or folder the user chose to the desktop's viewer; the program changes no file by it"},
+        {"platform/DesktopLaunch.cpp", "QProcess::start(",
+         "desktop::launch alone: hands a file the user chose or the program wrote to the desktop's viewer "
+         "(xdg-open); the program changes no file by it"},
         {"shell/MainWindowTools.cpp", "QProcess::startDetached(",
          "starts the external tool the user set up; the program changes no file by it"},
     };
