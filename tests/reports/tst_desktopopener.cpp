@@ -301,10 +301,12 @@ private slots:
         const bool refused = verdicts.last() == Verdict::Refused;
         const QStringList notice{QStringLiteral("提示|未能启动打开文件的程序！- 111\n") + QDir::toNativeSeparators(path)};
 
-        QList<Verdict> seen;
-        desktop::setLateOpener([&](const QString &p, desktop::Answer answer) {
-            desktop::desktopOpener()(p, [&, answer](Verdict v) {
-                seen << v;
+        // Outlives a failed case whose launcher ends later.
+        auto verdictsSeen = std::make_shared<QList<Verdict>>();
+        const QList<Verdict> &seen = *verdictsSeen;
+        desktop::setLateOpener([verdictsSeen](const QString &p, desktop::Answer answer) {
+            desktop::desktopOpener()(p, [verdictsSeen, answer](Verdict v) {
+                *verdictsSeen << v;
                 answer(v);
             });
         });
@@ -319,7 +321,7 @@ private slots:
             if (verdicts.size() > 1)
                 QVERIFY(reporttest::writeFile(go, QByteArray()));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(seen, verdicts, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(seen, verdicts, 20000);
         if (refused) {
             QTRY_COMPARE(m_messages, notice);
         } else {
@@ -333,7 +335,7 @@ private slots:
             // for the viewer closed at last tells nothing either.
             if (verdicts.size() == 1) {
                 QVERIFY(reporttest::writeFile(go, QByteArray()));
-                QTRY_COMPARE_WITH_TIMEOUT(seen, verdicts + QList<Verdict>{Verdict::Taken}, 60000);
+                QTRY_COMPARE_WITH_TIMEOUT(seen, verdicts + QList<Verdict>{Verdict::Taken}, 20000);
                 QCoreApplication::processEvents();
                 QCOMPARE(m_messages, QStringList());
             }
