@@ -101,16 +101,18 @@ struct Exception {
 const std::vector<Exception> &exceptions()
 {
     static const std::vector<Exception> list{
-        {"core/ReadFile.cpp", "QFile::open(QFlags<QIODevice::OpenModeFlag>)",
-         "the reading file: it opens only what is read-only, any writing mode is refused"},
-        {"core/ReadFile.cpp", "QFile::QFile(", "the reading file itself"},
-        {"platform/xlsx/XlsxDocument.cpp", "workbook_new",
-         "the workbook library writes its package by name into a scratch working file that is never placed; "
-         "the package is checked whole and its bytes are written through the one writer"},
-        {"platform/xlsx/XlsxDocument.cpp", "zip_open", "opens the scratch package ZIP_RDONLY to check it whole"},
-        {"platform/office/OoxmlWordBackend.cpp", "zip_open",
-         "opens the template ZIP_RDONLY to read it; the document is built in memory and written through the one "
-         "writer"},
+        {"core/ReadFileOpen.cpp", "QFile::open(QFlags<QIODevice::OpenModeFlag>)",
+         "readfile::File::open alone: it opens only what is read-only, any writing mode is refused"},
+        {"core/ReadFileMake.cpp", "QFile::QFile(", "readfile::File's constructors alone: the reading file itself"},
+        {"platform/xlsx/XlsxScratchWorkbook.cpp", "workbook_new",
+         "QXlsx::package::newScratchWorkbook alone: the workbook library writes its package by name into a scratch "
+         "working file that is never placed; the package is checked whole and its bytes are written through the "
+         "one writer"},
+        {"platform/xlsx/XlsxPartsCheck.cpp", "zip_open",
+         "QXlsx::package::partsWellFormed alone: opens the scratch package ZIP_RDONLY to check it whole"},
+        {"platform/office/OoxmlPackage.cpp", "zip_open",
+         "ooxml::readPackage alone: opens the template ZIP_RDONLY to read it; the document is built in memory and "
+         "written through the one writer"},
         {"platform/DesktopLaunch.cpp", "QProcess::start(",
          "desktop::launch alone: hands a file the user chose or the program wrote to the desktop's viewer "
          "(xdg-open); the program changes no file by it"},
