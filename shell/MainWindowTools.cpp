@@ -6,8 +6,7 @@
 
 #include "core/FolderNames.h"
 #include "core/HeaderCheck.h"
-#include "writeio/SafeSave.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 #include "document/GRDView.h"
 #include "platform/Prompt.h"
 
@@ -66,7 +65,7 @@ void MainWindow::saveCapture(const QPixmap &image, const QString &defaultName)
     // Written whole or not at all: an earlier picture of that name stays
     // until the new one is complete.
     QString why;
-    if (!jobfiles::saveImage(image.toImage(), path, nullptr, -1, &why))
+    if (!writeio::saveImage(image.toImage(), path, nullptr, -1, &why))
         prompt::information(nullptr, tr("提示"), headercheck::withReason(tr("保存截图%1失败！- 114").arg(path), why));
 }
 

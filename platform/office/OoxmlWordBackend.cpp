@@ -4,11 +4,10 @@
 #include "WordBackend.h"
 #include "OoxmlPackage.h"
 #include "core/HeaderCheck.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 #include "core/ReadFile.h"
 
 #include "core/HeaderCheck.h"
-#include "writeio/SafeSave.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -505,15 +504,15 @@ bool OoxmlWordBackend::saveAs(const QString &filePath, QString *error)
     if (package.isEmpty())
         return fail(headercheck::writeProblem(ENOMEM));
 
-    jobfiles::WorkingFile work(out.absoluteFilePath());
+    writeio::WorkingFile work(out.absoluteFilePath());
     QString why;
-    if (!work.open(&why) || !safesave::writeWhole(work.file(), package.constData(), package.size())
+    if (!work.open(&why) || work.file().write(package.constData(), package.size()) != package.size()
         || !work.finish(&why))
         return fail(why.isEmpty() ? work.failure() : why);
     // Only a whole package, on disk, replaces the output.
-    if (!safesave::zipComplete(work.path()))
+    if (!writeio::zipComplete(work.path()))
         return fail(headercheck::shortWriteProblem(work.path()));
-    if (work.place(jobfiles::WorkingFile::Place::Replace, &why) != jobfiles::CopyResult::Copied)
+    if (work.place(writeio::Place::Replace, &why) != writeio::CopyResult::Copied)
         return fail(why);
     error->clear();
     return true;

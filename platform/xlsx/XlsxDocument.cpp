@@ -1,8 +1,7 @@
 #include "platform/xlsx/XlsxDocument.h"
 #include "platform/xlsx/XlsxPackage.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 #include "core/HeaderCheck.h"
-#include "writeio/SafeSave.h"
 #include "core/ReadFile.h"
 
 #include <QDir>
@@ -334,7 +333,7 @@ bool Document::saveAs(const QString &fileName) const
     // own, which is never placed: once it is checked whole, its bytes are
     // written through the one writer into the target's working file, synced
     // and put in place.
-    jobfiles::WorkingFile scratch(target.absoluteFilePath());
+    writeio::WorkingFile scratch(target.absoluteFilePath());
     QString why;
     if (!scratch.open(&why)) {
         d->error = why;
@@ -363,7 +362,7 @@ bool Document::saveAs(const QString &fileName) const
     }
     // The writer may not see every failed write (a full disk): only a whole
     // package goes on.
-    if (!safesave::zipComplete(tmp) || !package::partsWellFormed(tmpName)) {
+    if (!writeio::zipComplete(tmp) || !package::partsWellFormed(tmpName)) {
         d->error = closeErrno ? headercheck::writeProblem(closeErrno) : headercheck::shortWriteProblem(tmp);
         return false;
     }
@@ -375,9 +374,9 @@ bool Document::saveAs(const QString &fileName) const
     const QByteArray bytes = package.readAll();
     package.close();
     scratch.discard();
-    if (jobfiles::writeFile(
+    if (writeio::writeFile(
             target.absoluteFilePath(), [&](QIODevice *dev) { return dev->write(bytes) == bytes.size(); }, &why)
-        != jobfiles::CopyResult::Copied) {
+        != writeio::CopyResult::Copied) {
         d->error = why;
         return false;
     }

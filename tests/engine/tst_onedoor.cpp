@@ -201,7 +201,7 @@ private slots:
     {
         const QString root = qEnvironmentVariable("MIRDALE_SOURCE_DIR");
         const QString build = qEnvironmentVariable("MIRDALE_BUILD_DIR");
-        if (root.isEmpty() || !QFileInfo(root + "/writeio/JobFiles.h").exists())
+        if (root.isEmpty() || !QFileInfo(root + "/writeio/WriteIO.h").exists())
             QFAIL("MIRDALE_SOURCE_DIR must name the source tree");
         if (build.isEmpty() || !QFileInfo(build + "/CMakeCache.txt").exists())
             QFAIL("MIRDALE_BUILD_DIR must name the build tree");
@@ -319,7 +319,7 @@ private slots:
             {"zip_open", true},
             // reading, in memory, through the module
             {"readfile::open(QFile&)", false},
-            {"jobfiles::WorkingFile::open(QString*)", false},
+            {"writeio::WorkingFile::open(QString*)", false},
             {"QBuffer::open(QFlags<QIODevice::OpenModeFlag>)", false},
             {"QFile::exists(QString const&)", false},
             {"QFile::QFile(QString const&)", true},
