@@ -1,26 +1,11 @@
+// The reading file's other members; its constructors and its open are each
+// in a file of their own (ReadFileMake.cpp, ReadFileOpen.cpp): the only
+// QFile made and opened outside the write module.
 #include "core/ReadFile.h"
-
-#include <QCoreApplication>
 
 namespace readfile {
 
-File::File() = default;
-
-File::File(const QString &path)
-    : QFile(path)
-{
-}
-
 File::~File() = default;
-
-bool File::open(OpenMode mode)
-{
-    if (mode & (WriteOnly | Append | Truncate | NewOnly)) {
-        setErrorString(QCoreApplication::translate("readfile", "只能以读取方式打开"));
-        return false;
-    }
-    return QFile::open(mode | ReadOnly);
-}
 
 bool File::resize(qint64) { return false; }
 

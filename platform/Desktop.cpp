@@ -1,5 +1,6 @@
 #include "platform/Desktop.h"
 
+#include "platform/DesktopLaunch.h"
 #include "platform/Prompt.h"
 
 #include <QCoreApplication>
@@ -12,15 +13,6 @@
 #include <QVector>
 #include <QWidget>
 #include <memory>
-
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-#include <QProcess>
-#include <QSet>
-#include <QStandardPaths>
-#else
-#include <QDesktopServices>
-#include <QUrl>
-#endif
 
 namespace desktop {
 
@@ -54,95 +46,51 @@ void tell(QWidget *parent, const QString &message, const QString &detail)
                         message + QLatin1Char('\n') + detail);
 }
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-// Launchers still running. They have no parent and are never deleted while
-// they run, so that quitting the program does not kill them (nor the
-// program they run in their foreground).
-QSet<QProcess *> &launchers()
-{
-    static QSet<QProcess *> running;
-    return running;
-}
-
-void launch(const QString &path, const Answer &answer, int windowMs = kLaunchWindowMs)
-{
-    auto settled = std::make_shared<bool>(false);
-    auto settle = [settled, answer](bool taken) {
-        if (*settled)
-            return;
-        *settled = true;
-        if (answer)
-            answer(taken);
-    };
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (program.isEmpty()) {
-        settle(false);
-        return;
-    }
-    auto *process = new QProcess;
-    // The launcher and its program write to this program's terminal and
-    // read nothing: no pipe of ours outlives us or fills up.
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setProgram(program);
-    process->setArguments({path});
-    QObject::connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), process,
-                     [process, settle](int code, QProcess::ExitStatus status) {
-                         settle(status == QProcess::NormalExit && code == 0);
-                         launchers().remove(process);
-                         process->deleteLater();
-                     });
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, settle](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        settle(false);
-        launchers().remove(process);
-        process->deleteLater();
-    });
-    launchers().insert(process);
-    process->start();
-    process->waitForStarted();
-    if (process->state() == QProcess::NotRunning && process->error() == QProcess::FailedToStart)
-        return; // answered through errorOccurred
-    QTimer::singleShot(windowMs, process, [process, settle] {
-        // An exit not yet seen by the event loop still counts.
-        if (process->state() != QProcess::NotRunning && process->waitForFinished(0))
-            return;
-        settle(true);
-    });
-}
-#else
-void launch(const QString &path, const Answer &answer, int = kLaunchWindowMs)
-{
-    const bool taken = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    if (answer)
-        answer(taken);
-}
-#endif
-
-// The answers for the files of one call, told in one notice when the last
-// one is in.
-struct Handover {
+// The answers for the files of one call. The notice names the files
+// refused once every file has an answer (a launcher still running counts
+// as taken); a launcher's later refusal is told in a notice of its own.
+struct Handover : std::enable_shared_from_this<Handover> {
+    enum State { Waiting, Running, Taken, Refused };
     QPointer<QWidget> parent;
     QString message;
     QString lead; // put before the names of the files refused
     QStringList paths;
-    QVector<bool> refused;
-    int pending = 0;
-    bool opening = true; // the call that hands the files over still runs
+    QVector<State> states;
+    QVector<bool> told;
+    bool opening = true;  // the call that hands the files over still runs
+    bool holding = false; // a late refusal waits for the call's running launchers
 
-    void answer(int i, bool taken)
+    void answer(int i, Verdict verdict)
     {
-        refused[i] = !taken;
-        if (--pending == 0 && !opening)
-            finish();
+        const State before = states[i];
+        if (before == Taken || before == Refused)
+            return;
+        states[i] = verdict == Verdict::Taken ? Taken : verdict == Verdict::Refused ? Refused : Running;
+        if (opening)
+            return;
+        if (before == Running && states[i] == Refused && states.contains(Running) && !holding) {
+            // Launchers started together often give up together: their
+            // refusals are named in one notice.
+            holding = true;
+            QTimer::singleShot(kLaunchWindowMs, QCoreApplication::instance(), [self = shared_from_this()] {
+                self->holding = false;
+                self->tellRefused();
+            });
+            return;
+        }
+        tellRefused();
     }
-    void finish() const
+    void tellRefused()
     {
+        if (opening || states.contains(Waiting) || (holding && states.contains(Running)))
+            return;
         QStringList names;
-        for (int i = 0; i < paths.size(); ++i)
-            if (refused[i])
+        for (int i = 0; i < paths.size(); ++i) {
+            if (states[i] == Refused && !told[i]) {
+                told[i] = true;
                 names << QDir::toNativeSeparators(paths[i]);
+            }
+        }
         if (!names.isEmpty())
             tell(parent, message, lead + names.join(QStringLiteral(", ")));
     }
@@ -155,23 +103,22 @@ bool handOver(const QStringList &paths, QWidget *parent, const QString &message,
     h->message = message;
     h->lead = lead;
     h->paths = paths;
-    h->refused.fill(false, paths.size());
-    h->pending = paths.size();
+    h->states.fill(Handover::Waiting, paths.size());
+    h->told.fill(false, paths.size());
     for (int i = 0; i < paths.size(); ++i) {
-        openLocalFile(paths[i], [h, i](bool taken) {
+        openLocalFile(paths[i], [h, i](Verdict verdict) {
             if (h->opening) {
-                h->answer(i, taken);
+                h->answer(i, verdict);
                 return;
             }
             // A late answer comes from the launcher's signal: the notice
             // waits for the event loop, not inside that signal.
-            QTimer::singleShot(0, QCoreApplication::instance(), [h, i, taken] { h->answer(i, taken); });
+            QTimer::singleShot(0, QCoreApplication::instance(), [h, i, verdict] { h->answer(i, verdict); });
         });
     }
     h->opening = false;
-    const bool anyRefused = h->refused.contains(true);
-    if (h->pending == 0)
-        h->finish();
+    const bool anyRefused = h->states.contains(Handover::Refused);
+    h->tellRefused();
     return !anyRefused;
 }
 } // namespace
@@ -203,7 +150,7 @@ void openLocalFile(const QString &path, Answer answer)
     Q_ASSERT(onGuiThread());
     if (!onGuiThread()) {
         if (answer)
-            answer(false);
+            answer(Verdict::Refused);
         return;
     }
     CheckedOpener checked;
@@ -216,15 +163,15 @@ void openLocalFile(const QString &path, Answer answer)
     if (checked) {
         const bool taken = checked(path);
         if (answer)
-            answer(taken);
+            answer(taken ? Verdict::Taken : Verdict::Refused);
     } else if (late) {
         late(path, std::move(answer));
     } else if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
         // An offscreen session has no desktop: nothing is started.
         if (answer)
-            answer(false);
+            answer(Verdict::Refused);
     } else {
-        launch(path, answer);
+        launch(path, answer, kLaunchWindowMs);
     }
 }
 

@@ -4,12 +4,12 @@
 // its finished files to the GUI thread, which opens them.
 //
 // The desktop's opener is "xdg-open". On a generic desktop it runs the
-// chosen program in its foreground and returns only when that closes, so
-// its exit is watched for a short while (`kLaunchWindowMs`): a non-zero
-// exit within it means that no program took the file; an exit of 0, or a
-// launcher still running then, means that a program took it. A launcher is
-// never killed: it runs on after the watch and after the program quits.
-// The answer for a file may therefore come after the call that opened it.
+// chosen program in its foreground and returns only when that closes; with
+// no program for a file it may try other ways for seconds before it gives
+// up. Its exit is the answer, whenever it comes: 0 means that a program took
+// the file, anything else that none did. A launcher still running after a
+// short watch (`kLaunchWindowMs`) is taken for handed over until it ends. A
+// launcher is never killed: it runs on after the program quits.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,13 +18,22 @@ class QWidget;
 
 namespace desktop {
 
-// How long a launcher's non-zero exit still means that no program took
-// the file, in milliseconds.
+// How long a launcher runs before it is taken for handed over (a program
+// kept open in its foreground), in milliseconds; the notice of a call waits
+// no longer for it.
 constexpr int kLaunchWindowMs = 2500;
 
-// Whether a program took the file. Called once, on the GUI thread, either
-// before the opener returns or later.
-using Answer = std::function<void(bool taken)>;
+// What the desktop said about a file.
+enum class Verdict {
+    Taken,   // a program took it: the launcher ended well
+    Refused, // no program took it: no launcher, it did not start or ended badly
+    Running, // the launcher still runs after the watch; its end comes later, or never
+};
+
+// Learns the verdicts for a file, on the GUI thread, before the opener
+// returns or later: at most one Running, then at most one Taken or Refused
+// (a launcher that never ends gives none).
+using Answer = std::function<void(Verdict verdict)>;
 
 // Tells at once whether a program took the file. Tests install one so that
 // nothing is started; an empty one brings back the desktop's (or the late
@@ -33,30 +42,35 @@ using Answer = std::function<void(bool taken)>;
 using CheckedOpener = std::function<bool(const QString &path)>;
 CheckedOpener setCheckedOpener(CheckedOpener opener);
 
-// An opener that may answer later: it calls answer once, when it knows.
-// Used when no checked opener is installed; an empty one brings back the
-// desktop's. Returns the one it replaces.
+// An opener that may answer later, as the desktop's does. Used when no
+// checked opener is installed; an empty one brings back the desktop's.
+// Returns the one it replaces.
 using LateOpener = std::function<void(const QString &path, Answer answer)>;
 LateOpener setLateOpener(LateOpener opener);
 
-// The desktop's own opener (the launcher watched as above, for windowMs),
-// for an installed opener that passes files on to it.
+// The desktop's own opener (Running after windowMs of a launcher still
+// running), for an installed opener that passes files on to it.
 LateOpener desktopOpener(int windowMs = kLaunchWindowMs);
 
 // Hands a local file to the desktop; answer (may be empty) learns whether
-// a program took it. Off the GUI thread, or in an offscreen session (no
-// desktop), nothing is started and the answer is false at once.
+// a program took it. A checked opener's answer is Taken or Refused at once.
+// Off the GUI thread, or in an offscreen session (no desktop), nothing is
+// started and the answer is Refused at once.
 void openLocalFile(const QString &path, Answer answer);
 
 // Opens the files just written, in order. Those no program took are named
 // in one notice, "未能启动打开报告的程序！- 111" and the files written,
-// shown once every file has its answer. Returns false when a file was
-// refused at once; a later refusal is told when it comes.
+// shown once every file has its answer, a launcher still running counting
+// as taken. A launcher's refusal after that notice is told when it comes, in
+// a notice of its own; it waits a while for the call's other running
+// launchers, so that those that fail together are named together. Returns
+// false when a file was refused at once.
 bool showWrittenFiles(const QStringList &paths, QWidget *parent = nullptr);
 
 // Opens an existing file the user chose (a double click in a file tree);
-// if no program takes it, "未能启动打开文件的程序！- 111" names the file.
-// Returns false when the file was refused at once.
+// if no program takes it, "未能启动打开文件的程序！- 111" names the file,
+// however late the launcher gives up. Returns false when the file was
+// refused at once.
 bool showFile(const QString &path, QWidget *parent = nullptr);
 
 } // namespace desktop

@@ -4,9 +4,10 @@
 # foreground). A profile with targets is opened and its target list and rebar
 # workbooks are written; each is handed to the desktop through the real
 # "xdg-open". With no program for ".xlsx" (and no browser to fall back to)
-# the launcher exits 3 and each workbook's notice 111 names it; with a
-# program (a private desktop entry whose command notes the file it gets)
-# both are handed over and nothing is said. Screenshots go to E2E_SHOTS
+# the launcher exits 3 and each workbook's notice 111 names it, also when the
+# launcher takes longer than the watch to give up (mode "slow": the real
+# launcher started late); with a program (a private desktop entry whose
+# command notes the file it gets) both are handed over and nothing is said. Screenshots go to E2E_SHOTS
 # (default build/screenshots/) as desktop-opener-SIZE-*.png; E2E_SIZE picks
 # one screen size, by default the run is made at 1920x1080 and 1366x768.
 set -euo pipefail
@@ -60,14 +61,17 @@ int main(int argc, char **argv)
         doc.appendTarget(t, 0);
     }
 
-    // The desktop's own opener, watched: each answer is printed.
+    // The desktop's own opener, watched: each verdict is printed.
     int answers = 0;
     desktop::setLateOpener([&answers](const QString &path, desktop::Answer answer) {
-        desktop::desktopOpener()(path, [&answers, path, answer](bool taken) {
-            ++answers;
-            print(QStringLiteral("answer: ") + QFileInfo(path).fileName() + (taken ? QStringLiteral(" taken")
-                                                                                    : QStringLiteral(" refused")));
-            answer(taken);
+        desktop::desktopOpener()(path, [&answers, path, answer](desktop::Verdict v) {
+            if (v != desktop::Verdict::Running)
+                ++answers;
+            print(QStringLiteral("answer: ") + QFileInfo(path).fileName()
+                  + (v == desktop::Verdict::Taken     ? QStringLiteral(" taken")
+                     : v == desktop::Verdict::Refused ? QStringLiteral(" refused")
+                                                      : QStringLiteral(" running")));
+            answer(v);
         });
     });
     QStringList books{work + QStringLiteral("/目标 列表.xlsx"), work + QStringLiteral("/rebar.xlsx")};
@@ -86,8 +90,9 @@ int main(int argc, char **argv)
     doc.exportRPLReport({QStringLiteral("A")}, RPLOpt());
     for (const QString &b : books)
         print(QStringLiteral("written: ") + QFileInfo(b).fileName() + QStringLiteral(" %1").arg(QFileInfo(b).size() > 0));
-    // Every answer, and the notice a refusal brings, settles within the watch.
-    for (int t = 0; t < 20000 && answers < books.size(); t += 100)
+    // Every launcher ends (however long it takes), and the notice a refusal
+    // brings follows it.
+    for (int t = 0; t < 60000 && answers < books.size(); t += 100)
         pause(100);
     pause(desktop::kLaunchWindowMs + 500);
     print(QStringLiteral("answers: %1").arg(answers));
@@ -108,11 +113,20 @@ for b in x-www-browser firefox iceweasel seamonkey mozilla epiphany konqueror ch
 done
 
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
-    for mode in none viewer; do
+    for mode in none slow viewer; do
         work=$(mktemp -d)
         tag=desktop-opener-${size%x*}-$mode
         mkdir -p "$shots" "$work/home" "$work/data/applications" "$work/config" "$work/runtime"
         chmod 700 "$work/runtime"
+        path=$PATH
+        if [ $mode = slow ]; then
+            # The real launcher, started after longer than the watch.
+            mkdir "$work/bin"
+            printf '#!/bin/sh\nsleep %s\nexec %s "$@"\n' $(( $(grep -o 'kLaunchWindowMs = [0-9]*' \
+                "$root/platform/Desktop.h" | grep -o '[0-9]*$') / 1000 + 3 )) "$(command -v xdg-open)" > "$work/bin/xdg-open"
+            chmod +x "$work/bin/xdg-open"
+            path=$work/bin:$PATH
+        fi
         if [ $mode = viewer ]; then
             printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> %s/handed\n' "$work" > "$work/viewer.sh"
             chmod +x "$work/viewer.sh"
@@ -126,7 +140,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
         QT_QPA_PLATFORM=xcb XSHOT_SIZE=$size "$root/scripts/xshot.sh" "$shots/$tag-end.png" 40 \
             bash -c 'openbox >/dev/null 2>&1 & sleep 1; exec "$@"' wm \
             env -u XDG_CURRENT_DESKTOP -u XDG_SESSION_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION \
-            -u GNOME_DESKTOP_SESSION_ID -u MATE_DESKTOP_SESSION_ID -u BROWSER "${browser[@]}" \
+            -u GNOME_DESKTOP_SESSION_ID -u MATE_DESKTOP_SESSION_ID -u BROWSER "${browser[@]}" PATH="$path" \
             HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/data" \
             XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
             MAILCAPS="$work/mailcap" "$driver" "$work" "$shots" "$tag" |
@@ -137,12 +151,16 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
         grep -qx "written: 目标 列表.xlsx 1" "$log"
         grep -qx "written: rebar.xlsx 1" "$log"
         grep -qx "answers: 2" "$log"
-        if [ $mode = none ]; then
+        if [ $mode != viewer ]; then
             grep -qx "answer: 目标 列表.xlsx refused" "$log"
             grep -qx "answer: rebar.xlsx refused" "$log"
             grep -qx "box: 提示 | 未能启动打开报告的程序！- 111 / 已写入的报告: $work/目标 列表.xlsx" "$log"
             grep -qx "box: 提示 | 未能启动打开报告的程序！- 111 / 已写入的报告: $work/rebar.xlsx" "$log"
             grep -qx "boxes: 2" "$log"
+            if [ $mode = slow ]; then
+                grep -qx "answer: 目标 列表.xlsx running" "$log"
+                grep -qx "answer: rebar.xlsx running" "$log"
+            fi
         else
             grep -qx "answer: 目标 列表.xlsx taken" "$log"
             grep -qx "answer: rebar.xlsx taken" "$log"

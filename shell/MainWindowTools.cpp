@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 QString MainWindow::programPath(int kind)
 {
@@ -26,7 +25,7 @@ void MainWindow::startProgram(int kind)
         return;
     // Detached: the program outlives Mirdale.
     const QString path = programPath(kind);
-    if (path.isEmpty() || !QProcess::startDetached(path, QStringList()))
+    if (path.isEmpty() || !programs::start(path))
         prompt::information(nullptr, tr("提示"), tr("未找到%1程序，请在设置中指定！").arg(tr(programs::caption(kind))));
 }
 

@@ -28,4 +28,9 @@ QString found(int kind);
 // not resolve), else the one found.
 QString path(int kind);
 
+// Starts the program detached (it outlives Mirdale); false when it did not
+// start. The one place a program the user set up is started (a file of its
+// own).
+bool start(const QString &program);
+
 } // namespace programs

@@ -2,6 +2,7 @@
 // memory, the main part as a DOM; saving writes a new package with libzip
 // into a temporary file beside the output and renames it over the output.
 #include "WordBackend.h"
+#include "OoxmlPackage.h"
 #include "core/HeaderCheck.h"
 #include "writeio/WriteIO.h"
 #include "core/ReadFile.h"
@@ -29,11 +30,6 @@ const char *const kDocumentType = "application/vnd.openxmlformats-officedocument
 const char *const kImageRelType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 const char *const kRelsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 
-// Bounds on what a template may hold: it is a small file.
-constexpr zip_int64_t kMaxEntries = 4096;
-constexpr zip_uint64_t kMaxPartBytes = 64u << 20;
-constexpr zip_uint64_t kMaxTotalBytes = 256u << 20;
-
 constexpr double kEmuPerCm = 360000.0;
 
 QString tr(const char *text)
@@ -41,50 +37,8 @@ QString tr(const char *text)
     return QCoreApplication::translate("QWord", text);
 }
 
-struct Part {
-    QString name;
-    QByteArray data;
-};
-
-bool readPackage(const QString &path, QList<Part> *parts)
-{
-    int err = 0;
-    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!z)
-        return false;
-    bool ok = true;
-    const zip_int64_t n = zip_get_num_entries(z, 0);
-    zip_uint64_t total = 0;
-    if (n < 0 || n > kMaxEntries)
-        ok = false;
-    for (zip_int64_t i = 0; ok && i < n; ++i) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)
-            || !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartBytes || (total += st.size) > kMaxTotalBytes) {
-            ok = false;
-            break;
-        }
-        const QString name = QString::fromUtf8(st.name);
-        if (name.endsWith(QLatin1Char('/')))
-            continue; // a folder entry
-        QByteArray data(int(st.size), Qt::Uninitialized);
-        zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        if (!f) {
-            ok = false;
-            break;
-        }
-        const zip_int64_t got = st.size ? zip_fread(f, data.data(), st.size) : 0;
-        zip_fclose(f);
-        if (got != zip_int64_t(st.size)) {
-            ok = false;
-            break;
-        }
-        parts->append({name, data});
-    }
-    zip_discard(z);
-    return ok;
-}
+using ooxml::Part;
+using ooxml::readPackage;
 
 // Child elements of e with that tag name, in order.
 QList<QDomElement> childElements(const QDomElement &e, const QString &tag)

@@ -1,4 +1,5 @@
 #include "platform/xlsx/XlsxDocument.h"
+#include "platform/xlsx/XlsxPackage.h"
 #include "writeio/WriteIO.h"
 #include "core/HeaderCheck.h"
 #include "core/ReadFile.h"
@@ -10,14 +11,12 @@
 #include <QMap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <xlsxwriter.h>
-#include <zip.h>
 
 namespace QXlsx {
 
@@ -313,41 +312,6 @@ bool DocumentPrivate::writeSheet(lxw_workbook *wb) const
     return ok;
 }
 
-namespace {
-// The writer builds each part in a temporary file of its own and does not see a
-// failed write there: a part cut short is no longer well-formed XML.
-bool partsWellFormed(const QByteArray &path)
-{
-    int err = 0;
-    zip_t *z = zip_open(path.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
-    if (!z)
-        return false;
-    bool ok = zip_get_num_entries(z, 0) > 0;
-    for (zip_int64_t i = 0; ok && i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        ok = zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)
-            && st.size < (zip_uint64_t(1) << 31);
-        if (!ok)
-            break;
-        const QString name = QString::fromUtf8(st.name);
-        if (!name.endsWith(QLatin1String(".xml")) && !name.endsWith(QLatin1String(".rels")))
-            continue;
-        QByteArray data(int(st.size), Qt::Uninitialized);
-        zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        ok = f && zip_fread(f, data.data(), st.size) == zip_int64_t(st.size);
-        if (f)
-            zip_fclose(f);
-        QXmlStreamReader xml(data);
-        while (ok && !xml.atEnd())
-            xml.readNext();
-        ok = ok && !xml.hasError();
-    }
-    zip_discard(z);
-    return ok;
-}
-} // namespace
-
 bool Document::saveAs(const QString &fileName) const
 {
     d->error.clear();
@@ -379,7 +343,7 @@ bool Document::saveAs(const QString &fileName) const
     const QString tmp = scratch.path();
     const QByteArray tmpName = QFile::encodeName(tmp);
 
-    lxw_workbook *wb = workbook_new(tmpName.constData());
+    lxw_workbook *wb = package::newScratchWorkbook(tmpName);
     if (!wb) {
         d->error = headercheck::writeProblem(errno ? errno : ENOMEM);
         return false;
@@ -398,7 +362,7 @@ bool Document::saveAs(const QString &fileName) const
     }
     // The writer may not see every failed write (a full disk): only a whole
     // package goes on.
-    if (!writeio::zipComplete(tmp) || !partsWellFormed(tmpName)) {
+    if (!writeio::zipComplete(tmp) || !package::partsWellFormed(tmpName)) {
         d->error = closeErrno ? headercheck::writeProblem(closeErrno) : headercheck::shortWriteProblem(tmp);
         return false;
     }

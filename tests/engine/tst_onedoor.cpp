@@ -45,6 +45,9 @@ const std::vector<Rule> &rules()
          rx("^QFile::(rename|remove|copy|link|resize|setPermissions|moveToTrash)\\(|"
             "^QFileDevice::(resize|setPermissions|setFileTime)\\(")},
         {"folder changed by QDir", rx("^QDir::(mkdir|mkpath|rmdir|rmpath|remove|rename|removeRecursively)\\(")},
+        // A writable model renames on an edit and moves files dropped on it.
+        {"files changed through the file model (it stays read-only)",
+         rx("^QFileSystemModel::(mkdir|rmdir|remove|setReadOnly)\\(")},
         {"file written by Qt", rx("^(QSaveFile|QTemporaryFile|QTemporaryDir|QLockFile|QSettings|QImageWriter|QPdfWriter|"
                                   "QTextDocumentWriter)::")},
         {"file saved by name", rx("^(QImage|QPixmap|QPicture)::save\\(QString const&|^QPrinter::setOutputFileName\\(|"
@@ -62,9 +65,14 @@ const std::vector<Rule> &rules()
             "chmod|fchmod|fchmodat|chown|fchown|lchown|fchownat|utime|utimes|futimes|lutimes|utimensat|futimens|"
             "mkstemp|mkstemp64|mkostemp|mkostemp64|mkstemps|mkdtemp|tmpfile|tmpfile64)$")},
         {"program started (it may change files)",
-         rx("^QProcess::(start|startDetached|execute)\\(|^(system|popen|execv|execve|execvp|execvpe|execl|execle|execlp|"
+         rx("^QProcess::(start|startDetached|execute|open)\\(|^(system|popen|execv|execve|execvp|execvpe|execl|execle|execlp|"
             "posix_spawn|posix_spawnp)$")},
-        {"file written by OpenCV", rx("^cv::(imwrite|imwritemulti)\\(|^cv::(VideoWriter|FileStorage)::")},
+        {"file written by OpenCV",
+         rx("^cv::(imwrite|imwritemulti)\\(|^cv::(VideoWriter|FileStorage)::|^cv::(Algorithm|LDA)::save\\(|"
+            "^cv::dnn::(\\w+::)?(Net::dumpToFile|writeTextGraph|shrinkCaffeModel)\\(")},
+        {"folder changed by OpenCV",
+         rx("^cv::utils::fs::(remove_all|createDirectory|createDirectories|getCacheDirectory|"
+            "getCacheDirectoryForDownloads)(\\[abi:cxx11\\])?\\(")},
         {"file written by a library by name",
          rx("^(workbook_new|workbook_new_opt|zip_open|zip_source_file|zip_source_file_create|zip_source_filep|"
             "zip_source_filep_create)$")},
@@ -82,7 +90,9 @@ const Rule *brokenRule(const QString &symbol)
 }
 
 // Uses outside the module that stay, each with its reason: the source file
-// (relative to the source tree), the symbol's start and why.
+// (relative to the source tree), the symbol's start and why. An exception
+// covers a whole file: where the symbol cannot tell which function uses it,
+// the one function that needs it has a file of its own.
 struct Exception {
     const char *file;
     const char *symbol;
@@ -91,20 +101,23 @@ struct Exception {
 const std::vector<Exception> &exceptions()
 {
     static const std::vector<Exception> list{
-        {"core/ReadFile.cpp", "QFile::open(QFlags<QIODevice::OpenModeFlag>)",
-         "the reading file: it opens only what is read-only, any writing mode is refused"},
-        {"core/ReadFile.cpp", "QFile::QFile(", "the reading file itself"},
-        {"platform/xlsx/XlsxDocument.cpp", "workbook_new",
-         "the workbook library writes its package by name into a scratch working file that is never placed; "
-         "the package is checked whole and its bytes are written through the one writer"},
-        {"platform/xlsx/XlsxDocument.cpp", "zip_open", "opens the scratch package ZIP_RDONLY to check it whole"},
-        {"platform/office/OoxmlWordBackend.cpp", "zip_open",
-         "opens the template ZIP_RDONLY to read it; the document is built in memory and written through the one "
-         "writer"},
-        {"platform/Desktop.cpp", "QProcess::start(",
-         "hands a file or folder the user chose to the desktop's viewer; the program changes no file by it"},
-        {"shell/MainWindowTools.cpp", "QProcess::startDetached(",
-         "starts the external tool the user set up; the program changes no file by it"},
+        {"core/ReadFileOpen.cpp", "QFile::open(QFlags<QIODevice::OpenModeFlag>)",
+         "readfile::File::open alone: it opens only what is read-only, any writing mode is refused"},
+        {"core/ReadFileMake.cpp", "QFile::QFile(", "readfile::File's constructors alone: the reading file itself"},
+        {"platform/xlsx/XlsxScratchWorkbook.cpp", "workbook_new",
+         "QXlsx::package::newScratchWorkbook alone: the workbook library writes its package by name into a scratch "
+         "working file that is never placed; the package is checked whole and its bytes are written through the "
+         "one writer"},
+        {"platform/xlsx/XlsxPartsCheck.cpp", "zip_open",
+         "QXlsx::package::partsWellFormed alone: opens the scratch package ZIP_RDONLY to check it whole"},
+        {"platform/office/OoxmlPackage.cpp", "zip_open",
+         "ooxml::readPackage alone: opens the template ZIP_RDONLY to read it; the document is built in memory and "
+         "written through the one writer"},
+        {"platform/DesktopLaunch.cpp", "QProcess::start(",
+         "desktop::launch alone: hands a file the user chose or the program wrote to the desktop's viewer "
+         "(xdg-open); the program changes no file by it"},
+        {"shell/ProgramStart.cpp", "QProcess::startDetached(",
+         "programs::start alone: starts the external tool the user set up; the program changes no file by it"},
     };
     return list;
 }
@@ -273,6 +286,32 @@ private slots:
             {"chmod", true},
             {"QProcess::execute(QString const&, QStringList const&)", true},
             {"QProcess::startDetached(QString const&, QStringList const&, QString const&, long long*)", true},
+            {"QProcess::start(QFlags<QIODevice::OpenModeFlag>)", true},
+            {"QProcess::open(QFlags<QIODevice::OpenModeFlag>)", true},
+            {"QFileSystemModel::mkdir(QModelIndex const&, QString const&)", true},
+            {"QFileSystemModel::rmdir(QModelIndex const&)", true},
+            {"QFileSystemModel::remove(QModelIndex const&)", true},
+            {"QFileSystemModel::setReadOnly(bool)", true},
+            {"cv::utils::fs::remove_all(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > "
+             "const&)",
+             true},
+            {"cv::utils::fs::createDirectory(std::__cxx11::basic_string<char, std::char_traits<char>, "
+             "std::allocator<char> > const&)",
+             true},
+            {"cv::utils::fs::createDirectories(std::__cxx11::basic_string<char, std::char_traits<char>, "
+             "std::allocator<char> > const&)",
+             true},
+            {"cv::utils::fs::getCacheDirectory[abi:cxx11](char const*, char const*)", true},
+            {"cv::dnn::dnn4_v20220524::Net::dumpToFile(std::__cxx11::basic_string<char, std::char_traits<char>, "
+             "std::allocator<char> > const&)",
+             true},
+            {"cv::dnn::dnn4_v20220524::writeTextGraph(std::__cxx11::basic_string<char, std::char_traits<char>, "
+             "std::allocator<char> > const&, std::__cxx11::basic_string<char, std::char_traits<char>, "
+             "std::allocator<char> > const&)",
+             true},
+            {"cv::Algorithm::save(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > "
+             "const&) const",
+             true},
             {"cv::imwrite(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&, "
              "cv::_InputArray const&, std::vector<int, std::allocator<int> > const&)",
              true},
@@ -300,6 +339,19 @@ private slots:
             {"cv::imread(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&, int)",
              false},
             {"zip_open_from_source", false},
+            {"QProcess::waitForFinished(int)", false},
+            {"QFileSystemModel::setRootPath(QString const&)", false},
+            {"QFileSystemModel::isReadOnly() const", false},
+            {"cv::utils::fs::exists(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > "
+             "const&)",
+             false},
+            {"cv::utils::fs::join(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > "
+             "const&, std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&)",
+             false},
+            {"cv::dnn::dnn4_v20220524::Net::forward(std::__cxx11::basic_string<char, std::char_traits<char>, "
+             "std::allocator<char> > const&)",
+             false},
+            {"cv::dnn::dnn4_v20220524::Net::dump[abi:cxx11]()", false},
         };
         for (const auto &row : rows)
             QTest::newRow(row.first) << QString::fromLatin1(row.first) << row.second;

@@ -1,6 +1,6 @@
 // Files handed to the desktop: answers that come at once or later, the
-// launcher's exit as the desktop's answer, and the real "xdg-open" on a
-// desktop with and without a program for workbooks.
+// launcher's exit as the desktop's answer however late it comes, and the
+// real "xdg-open" on a desktop with and without a program for workbooks.
 #include "support/TestRegistry.h"
 #include "support/XlsxReader.h"
 
@@ -18,9 +18,17 @@
 #include <optional>
 
 namespace {
+using desktop::Verdict;
+
 // How a stand-in opener answers for one file: at once or when the test
-// says, taken or not.
-enum Way { NowTaken, NowRefused, LateTaken, LateRefused };
+// says, taken or not, or a launcher still running that never ends.
+enum Way { NowTaken, NowRefused, LateTaken, LateRefused, LateRunning };
+
+// One verdict of a late stand-in: for which file of the call, and what.
+struct Event {
+    int file;
+    Verdict verdict;
+};
 
 // Environment variables changed for a scope and put back after it.
 class ScopedEnvSet {
@@ -73,6 +81,8 @@ QString readText(const QString &path)
 }
 } // namespace
 Q_DECLARE_METATYPE(QList<Way>)
+Q_DECLARE_METATYPE(QList<Event>)
+Q_DECLARE_METATYPE(QList<Verdict>)
 
 class TestDesktopOpener : public QObject {
     Q_OBJECT
@@ -92,6 +102,15 @@ class TestDesktopOpener : public QObject {
         const QString dir = m_dir.filePath(QStringLiteral("case%1").arg(++m_cases));
         QDir().mkpath(dir);
         return dir;
+    }
+
+    // The notice of the written files that names the given ones.
+    static QString reportNotice(const QStringList &paths, const QList<int> &refused)
+    {
+        QStringList names;
+        for (int i : refused)
+            names << QDir::toNativeSeparators(paths[i]);
+        return QStringLiteral("提示|未能启动打开报告的程序！- 111\n已写入的报告: ") + names.join(QStringLiteral(", "));
     }
 
 private slots:
@@ -130,6 +149,11 @@ private slots:
         QTest::newRow("refused late") << QList<Way>{LateTaken, LateRefused} << true << QList<int>{1};
         QTest::newRow("refused at once and late")
             << QList<Way>{NowRefused, LateTaken, LateRefused, NowTaken} << false << QList<int>{0, 2};
+        // A launcher still running (a viewer kept open) counts as taken: the
+        // notice does not wait for its end.
+        QTest::newRow("refused beside a launcher still running")
+            << QList<Way>{LateRunning, LateRefused, NowRefused} << false << QList<int>{1, 2};
+        QTest::newRow("all still running") << QList<Way>{LateRunning, LateRunning} << true << QList<int>{};
     }
     void oneNoticeForAllAnswers()
     {
@@ -140,25 +164,23 @@ private slots:
         QStringList paths;
         for (int i = 0; i < ways.size(); ++i)
             paths << dir + QStringLiteral("/报表 %1.xlsx").arg(i);
-        QList<std::pair<desktop::Answer, bool>> held;
+        QList<std::pair<desktop::Answer, Verdict>> held;
         QStringList tried;
         desktop::setLateOpener([&](const QString &p, desktop::Answer answer) {
             const Way way = ways.at(tried.size());
             tried << p;
             if (way == NowTaken || way == NowRefused)
-                answer(way == NowTaken);
+                answer(way == NowTaken ? Verdict::Taken : Verdict::Refused);
             else
-                held.append({answer, way == LateTaken});
+                held.append({answer, way == LateTaken     ? Verdict::Taken
+                                     : way == LateRefused ? Verdict::Refused
+                                                          : Verdict::Running});
         });
         auto *parent = new QWidget;
         QCOMPARE(desktop::showWrittenFiles(paths, parent), atOnce);
         QCOMPARE(tried, paths);
 
-        QStringList names;
-        for (int i : refused)
-            names << QDir::toNativeSeparators(paths[i]);
-        const QStringList notice{QStringLiteral("提示|未能启动打开报告的程序！- 111\n已写入的报告: ")
-                                 + names.join(QStringLiteral(", "))};
+        const QStringList notice{reportNotice(paths, refused)};
         if (held.isEmpty()) {
             QCOMPARE(m_messages, refused.isEmpty() ? QStringList() : notice);
             delete parent;
@@ -182,27 +204,86 @@ private slots:
         }
     }
 
-    // The desktop's own opener: the launcher's early non-zero exit (or none
-    // found) means no program took the file; an exit of 0 or a launcher still
-    // running after the watch means one did. The file name reaches it as one
-    // argument, as it stands.
+    // A launcher that still ran when the notice was due, and gives up later:
+    // its refusal is told however late it comes, once; its file is named
+    // with the call's other launchers that give up with it, and a viewer kept
+    // open never holds a refusal back for good.
+    void refusalsAfterRunning_data()
+    {
+        QTest::addColumn<QList<Event>>("events"); // in order, all late
+        QTest::addColumn<QList<QList<int>>>("notices");
+        const Verdict run = Verdict::Running, no = Verdict::Refused, yes = Verdict::Taken;
+        QTest::newRow("gives up late") << QList<Event>{{0, run}, {0, no}} << QList<QList<int>>{{0}};
+        QTest::newRow("closes well late") << QList<Event>{{0, run}, {0, yes}} << QList<QList<int>>{};
+        QTest::newRow("refused before, another gives up late")
+            << QList<Event>{{0, no}, {1, run}, {1, no}} << QList<QList<int>>{{0}, {1}};
+        QTest::newRow("two give up together")
+            << QList<Event>{{0, run}, {1, run}, {1, no}, {0, no}} << QList<QList<int>>{{0, 1}};
+        QTest::newRow("gives up beside a viewer kept open")
+            << QList<Event>{{0, run}, {1, run}, {2, yes}, {0, no}} << QList<QList<int>>{{0}};
+        QTest::newRow("gives up, the other closes well")
+            << QList<Event>{{0, run}, {1, run}, {0, no}, {1, yes}} << QList<QList<int>>{{0}};
+        QTest::newRow("gives up after one told")
+            << QList<Event>{{0, run}, {1, run}, {2, no}, {1, no}, {0, no}} << QList<QList<int>>{{2}, {0, 1}};
+    }
+    void refusalsAfterRunning()
+    {
+        QFETCH(QList<Event>, events);
+        QFETCH(QList<QList<int>>, notices);
+        const QString dir = caseDir();
+        int files = 0;
+        for (const Event &e : events)
+            files = std::max(files, e.file + 1);
+        QStringList paths;
+        for (int i = 0; i < files; ++i)
+            paths << dir + QStringLiteral("/报表 %1.xlsx").arg(i);
+        QList<desktop::Answer> held;
+        desktop::setLateOpener([&](const QString &, desktop::Answer answer) { held << answer; });
+        QVERIFY(desktop::showWrittenFiles(paths));
+        QCOMPARE(held.size(), files);
+        for (const Event &e : events) {
+            held[e.file](e.verdict);
+            QCoreApplication::processEvents();
+        }
+        QStringList expected;
+        for (const QList<int> &names : notices)
+            expected << reportNotice(paths, names);
+        QTRY_COMPARE_WITH_TIMEOUT(m_messages, expected, desktop::kLaunchWindowMs * 4);
+        // Settled: nothing more is told once the held refusals are out.
+        QTest::qWait(desktop::kLaunchWindowMs + 500);
+        QCOMPARE(m_messages, expected);
+    }
+
+    // The desktop's own opener: the launcher's exit is the answer, however
+    // late it comes. A non-zero exit (or none found) means that no program
+    // took the file and 111 names it; an exit of 0, or a launcher still
+    // running (a viewer kept open), means that one did. A launcher is never
+    // stopped. The file name reaches it as one argument, as it stands.
     void launcherExit_data()
     {
         QTest::addColumn<QByteArray>("body"); // of the "xdg-open" found first, empty for none
-        QTest::addColumn<bool>("taken");
-        QTest::addColumn<bool>("atOnce");
-        QTest::newRow("no launcher") << QByteArray() << false << true;
-        QTest::newRow("no program (3)") << QByteArray("exit 3") << false << false;
-        QTest::newRow("launch failed (4)") << QByteArray("exit 4") << false << false;
-        QTest::newRow("launcher killed") << QByteArray("kill -9 $$") << false << false;
-        QTest::newRow("a program took it") << QByteArray("exit 0") << true << false;
-        // A program in the launcher's foreground: it runs on past the watch.
-        QTest::newRow("program still running") << QByteArray("/bin/sleep 8\n: > \"$MIRDALE_ENDED\"\nexit 3") << true << false;
+        QTest::addColumn<QList<Verdict>>("verdicts");
+        QTest::addColumn<bool>("atOnce"); // the first verdict comes before the call returns
+        const Verdict run = Verdict::Running, no = Verdict::Refused, yes = Verdict::Taken;
+        // Runs on until the test says (at most a minute), past the watch.
+        const QByteArray wait = "n=0; while [ ! -e \"$MIRDALE_GO\" ] && [ $n -lt 600 ]; do /bin/sleep 0.1; n=$((n+1)); done\n"
+                                ": > \"$MIRDALE_ENDED\"\n";
+        QTest::newRow("no launcher") << QByteArray() << QList<Verdict>{no} << true;
+        QTest::newRow("no program (3)") << QByteArray("exit 3") << QList<Verdict>{no} << false;
+        QTest::newRow("launch failed (4)") << QByteArray("exit 4") << QList<Verdict>{no} << false;
+        QTest::newRow("launcher killed") << QByteArray("kill -9 $$") << QList<Verdict>{no} << false;
+        QTest::newRow("a program took it") << QByteArray("exit 0") << QList<Verdict>{yes} << false;
+        QTest::newRow("no program, given up after the watch (3)") << wait + "exit 3" << QList<Verdict>{run, no} << false;
+        QTest::newRow("killed after the watch") << wait + "kill -9 $$" << QList<Verdict>{run, no} << false;
+        QTest::newRow("a program took it after the watch") << wait + "exit 0" << QList<Verdict>{run, yes} << false;
+        // A viewer in the launcher's foreground, kept open: the launcher
+        // still runs when the test ends it.
+        QTest::newRow("viewer kept open") << wait + "exit 0" << QList<Verdict>{run} << false;
     }
     void launcherExit()
     {
         QFETCH(QByteArray, body);
-        QFETCH(bool, taken);
+        QFETCH(QList<Verdict>, verdicts);
         QFETCH(bool, atOnce);
         const QString dir = caseDir();
         const QString bin = dir + QStringLiteral("/bin");
@@ -212,23 +293,53 @@ private slots:
                                 "printf '%s' \"$*\" > " + quoted(dir + QStringLiteral("/argument")) + '\n' + body));
         ScopedEnvSet env;
         env.set("PATH", QFile::encodeName(bin));
+        const QString go = dir + QStringLiteral("/go");
         const QString ended = dir + QStringLiteral("/ended");
+        env.set("MIRDALE_GO", QFile::encodeName(go));
         env.set("MIRDALE_ENDED", QFile::encodeName(ended));
         const QString path = dir + QStringLiteral("/图 $(x) 'a'.xlsx");
+        const bool refused = verdicts.last() == Verdict::Refused;
+        const QStringList notice{QStringLiteral("提示|未能启动打开文件的程序！- 111\n") + QDir::toNativeSeparators(path)};
 
-        QList<bool> answers;
-        desktop::desktopOpener()(path, [&](bool t) { answers << t; });
-        QCOMPARE(answers.size(), atOnce ? 1 : 0);
-        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 20000);
-        QCOMPARE(answers.first(), taken);
+        // Outlives a failed case whose launcher ends later.
+        auto verdictsSeen = std::make_shared<QList<Verdict>>();
+        const QList<Verdict> &seen = *verdictsSeen;
+        desktop::setLateOpener([verdictsSeen](const QString &p, desktop::Answer answer) {
+            desktop::desktopOpener()(p, [verdictsSeen, answer](Verdict v) {
+                *verdictsSeen << v;
+                answer(v);
+            });
+        });
+        QCOMPARE(desktop::showFile(path), !(atOnce && refused));
+        QCOMPARE(seen.size(), atOnce ? 1 : 0);
+        if (verdicts.first() == Verdict::Running) {
+            // Still running after the watch: handed over, nothing is told.
+            QTRY_COMPARE_WITH_TIMEOUT(seen, QList<Verdict>{Verdict::Running}, 20000);
+            QCoreApplication::processEvents();
+            QCOMPARE(m_messages, QStringList());
+            QVERIFY(!QFile::exists(ended));
+            if (verdicts.size() > 1)
+                QVERIFY(reporttest::writeFile(go, QByteArray()));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(seen, verdicts, 20000);
+        if (refused) {
+            QTRY_COMPARE(m_messages, notice);
+        } else {
+            QCoreApplication::processEvents();
+            QCOMPARE(m_messages, QStringList());
+        }
         if (!body.isEmpty())
             QCOMPARE(readText(dir + QStringLiteral("/argument")), path);
-        if (body.contains("sleep")) {
-            // Answered while the launcher still ran; its later exit changes
-            // nothing, and it was not stopped.
-            QVERIFY(!QFile::exists(ended));
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ended), 30000);
-            QCOMPARE(answers, QList<bool>{true});
+        if (body.contains("MIRDALE_GO")) {
+            // The launcher was not stopped: it runs to its own end, which
+            // for the viewer closed at last tells nothing either.
+            if (verdicts.size() == 1) {
+                QVERIFY(reporttest::writeFile(go, QByteArray()));
+                QTRY_COMPARE_WITH_TIMEOUT(seen, verdicts + QList<Verdict>{Verdict::Taken}, 20000);
+                QCoreApplication::processEvents();
+                QCOMPARE(m_messages, QStringList());
+            }
+            QVERIFY(QFile::exists(ended));
         }
     }
 
@@ -285,13 +396,14 @@ private slots:
         if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
             env.set("DISPLAY", ":mirdale-none");
 
-        QList<bool> answers;
         // The launcher's exit decides, however long a busy machine makes it
-        // take: the watch outlasts the wait below.
+        // take.
+        QList<Verdict> answers;
         desktop::setLateOpener([&](const QString &p, desktop::Answer answer) {
-            desktop::desktopOpener(60000)(p, [&, answer](bool taken) {
-                answers << taken;
-                answer(taken);
+            desktop::desktopOpener()(p, [&, answer](Verdict v) {
+                if (v != Verdict::Running)
+                    answers << v;
+                answer(v);
             });
         });
 
@@ -310,7 +422,7 @@ private slots:
         QVERIFY2(x.load(book), qPrintable(x.error()));
 
         QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 50000);
-        QCOMPARE(answers.first(), program);
+        QCOMPARE(answers.first(), program ? Verdict::Taken : Verdict::Refused);
         if (program) {
             QCOMPARE(readText(marker), book);
             QCoreApplication::processEvents();
