@@ -105,7 +105,7 @@ int main(int argc, char **argv)
     const QString prefix = QString::fromLocal8Bit(argv[3]);
     QDir().mkpath(shots);
     const QString path = dir + QStringLiteral("/line.grd");
-    ProfileWriter writer(256, 400);
+    ProfileWriter writer(512, 2000); // longer than the part a view reads at once
     writer.header().setTag(3);
     writer.noise(1500);
     if (!writer.write(path))
