@@ -198,9 +198,10 @@ void Exception::paint(QPainter *painter, const DrawParam &param, QVector<QRectF>
         width = param.xRight() - left;
     const QRectF box(left, top, width, height);
 
+    // Unconfirmed: blue; confirmed: the chosen colour. Over the view's own
+    // background either takes the view's ink (one that reads there).
     QPen pen = m_pen;
-    if (isUnconfirmed()) // blue, or an ink that reads where blue would not
-        pen.setColor(param.ink(Qt::blue));
+    pen.setColor(param.ink(isUnconfirmed() ? QColor(Qt::blue) : m_pen.color()));
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     if (isRectangle())
@@ -222,5 +223,5 @@ void Exception::paint(QPainter *painter, const DrawParam &param, QVector<QRectF>
     const int p = m_pen.width();
     if (sh > 1e-9)
         setPos(m_rect.x() + m_rect.width() / 2, m_rect.y() + m_rect.height() + (p + t + 2) / sh);
-    Explain::paint(painter, param, isUnconfirmed(), labels);
+    paintText(painter, param, param.ink(isUnconfirmed() ? QColor(Qt::blue) : QColor(color())), labels);
 }

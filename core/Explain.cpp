@@ -127,10 +127,15 @@ QRectF Explain::placeApart(QRectF box, const QVector<QRectF> &taken, double top,
 
 void Explain::paint(QPainter *painter, const DrawParam &param, bool highlight, QVector<QRectF> *taken) const
 {
+    paintText(painter, param, highlight ? param.ink(QColor(QRgb(0xff0000ff))) : QColor(m_color), taken);
+}
+
+void Explain::paintText(QPainter *painter, const DrawParam &param, const QColor &ink, QVector<QRectF> *taken) const
+{
     if (m_text.isEmpty())
         return;
     painter->setFont(m_font);
-    painter->setPen(highlight ? param.ink(QColor(QRgb(0xff0000ff))) : QColor(m_color));
+    painter->setPen(ink);
     QRectF box = labelBox(painter->fontMetrics(), param);
     if (taken) {
         box = placeApart(box, *taken, param.yTop(), param.yBottom());

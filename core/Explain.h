@@ -13,6 +13,7 @@ class QIODevice;
 class QPainter;
 class BinReader;
 class BinWriter;
+class QColor;
 class DrawParam;
 
 class Explain : public QObject {
@@ -51,6 +52,8 @@ public:
     static QRectF placeApart(QRectF box, const QVector<QRectF> &taken, double top, double bottom);
 
 protected:
+    // The text in ink, as paint() places it.
+    void paintText(QPainter *painter, const DrawParam &param, const QColor &ink, QVector<QRectF> *taken) const;
     void writeRecord(BinWriter &w) const;
     bool readRecord(BinReader &r);
     void setFrameVisible(bool v) { m_frameVisible = v; }

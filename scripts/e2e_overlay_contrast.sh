@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end run of the overlays' colours under the styles, under a private
 # X display with a window manager (openbox): a generated profile with
-# unconfirmed detection results and their titles, red and green targets and
-# the output pane, under styles that paint the views dark (dark views, and
+# unconfirmed detection results and their titles, confirmed anomalies (the
+# anomaly style's red, a user's navy and yellow) with their titles, red and
+# green targets, a trace clicked with the real pointer (xdotool) and the
+# output pane, under styles that paint the views dark (dark views, and
 # Office 2013 Dark's light ones) and light ones (Photoshop Gray's mid-grey
 # views among them), one after the other as a live change, in the wiggle display (the overlays on the view's background)
 # and the image display, and the output pane's distribution. Screenshots go
@@ -22,7 +24,7 @@ for size in ${E2E_SIZES:-1920x1080 1366x768}; do
     mkdir -p "$work/home/.config" "$work/data"
     # shellcheck disable=SC2086
     HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XSHOT_SIZE=${size}x24 \
-        "$root/scripts/xshot.sh" "$shots/overlays-$size-end.png" 60 \
+        "$root/scripts/xshot.sh" "$shots/overlays-$size-end.png" 120 \
         bash -c 'openbox >/dev/null 2>&1 & sleep 1; exec "$@"' wm \
         "$root/build/bin/mirdale_e2e_overlay_contrast" "$work/data" "$shots" "overlays-$size" $styles >"$work/xshot.txt"
     log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")

@@ -1,11 +1,15 @@
 // Drives the running main window for the end-to-end run of the overlays'
 // colours under the styles: opens a generated profile, adds unconfirmed
-// detection results with their titles and targets, shows the output pane,
-// and under each style given shows the wiggle display and the image
-// display, then the output pane's distribution. For each it prints the
-// colours drawn and saves a screenshot of the screen.
+// detection results with their titles, confirmed anomalies (in the anomaly
+// style's red, and in a user's navy and yellow) and targets, shows the output
+// pane, clicks a trace of the wiggle display with the real pointer, and under
+// each style given shows the wiggle display and the image display, then the
+// output pane's distribution. For each it prints the colours drawn (the
+// confirmed anomalies' frames and titles and the clicked trace measured on
+// the view with and without them) and saves a screenshot of the screen.
 //
 // usage: mirdale_e2e_overlay_contrast DIR SHOTDIR PREFIX STYLE...
+#include "support/DrawnElement.h"
 #include "support/ProfileWriter.h"
 
 #include "core/Exception.h"
@@ -19,6 +23,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHash>
+#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -29,6 +35,60 @@ void pause(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// A text's ink: of the colours its changed pixels show (10 or more of them),
+// the one farthest from what lay behind; thin strokes of a smoothed text
+// show more blends of ink and background than pure ink.
+Drawn textInk(Drawn d, const QImage &with, const QImage &without)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < with.height() && with.size() == without.size(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                ++counts[with.pixel(x, y)];
+    double best = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() >= 10 && theme::contrast(QColor(it.key()), d.behind) > best)
+            best = theme::contrast(QColor(it.key()), d.behind), d.ink = QColor(it.key());
+    return d;
+}
+
+// The colour an element shows on the view and what lies behind it: the view
+// grabbed with it (as it stands) and without it (hide() to take it away,
+// show() to put it back); a text by textInk().
+template <typename Hide, typename Show> Drawn measured(QWaveView *v, Hide hide, Show show, bool text = false)
+{
+    const QImage with = v->grab().toImage();
+    hide();
+    v->repaint();
+    const QImage without = v->grab().toImage();
+    show();
+    v->repaint();
+    const Drawn d = drawnElement(with, without);
+    return text ? textInk(d, with, without) : d;
+}
+
+QString described(const Drawn &d)
+{
+    return QStringLiteral("%1 on %2 (%3:1, %4 edge pixels)")
+        .arg(d.ink.name(), d.behind.name())
+        .arg(theme::contrast(d.ink, d.behind), 0, 'f', 2)
+        .arg(d.pixels);
+}
+
+// A left click of the real pointer on a trace of the wiggle display that is
+// drawn (every other one is): true when the view took it as the clicked trace.
+bool clickTrace(QWaveView *v)
+{
+    const int k = 2 * ((v->endScan() - v->begScan()) / 5);
+    const QRectF area = v->imageRect();
+    const QPoint at = v->mapToGlobal(QPointF(area.x() + (k + 0.5) * v->scanWidth(), area.center().y()).toPoint());
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                                  QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    pause(800);
+    std::printf("clicked trace %d of %d-%d at %d,%d\n", v->selectedScan(), v->begScan(), v->endScan(), at.x(), at.y());
+    return v->selectedScan() == v->begScan() + k;
 }
 } // namespace
 
@@ -45,7 +105,7 @@ int main(int argc, char **argv)
     const QString prefix = QString::fromLocal8Bit(argv[3]);
     QDir().mkpath(shots);
     const QString path = dir + QStringLiteral("/line.grd");
-    ProfileWriter writer(256, 400);
+    ProfileWriter writer(512, 2000); // longer than the part a view reads at once
     writer.header().setTag(3);
     writer.noise(1500);
     if (!writer.write(path))
@@ -74,8 +134,31 @@ int main(int argc, char **argv)
         doc->addTarget(t, 0);
     }
     doc->unselect(0);
+    // Confirmed anomalies as the window makes them (the anomaly style's
+    // red frame and title), then in a user's own colours: navy (does not read
+    // on a dark view) and yellow (reads there).
+    const struct {
+        QRectF rect;
+        QRgb colour; // 0: as made
+        const char *title;
+    } confirmed[] = {{QRectF(12, 170, 6, 50), 0, "空洞"},
+                     {QRectF(28, 20, 5, 40), 0xff000080, "脱空"},
+                     {QRectF(44, 160, 6, 50), 0xffffff00, "不密实"}};
+    QList<Exception *> anomalies;
+    for (const auto &c : confirmed) {
+        auto *e = new Exception(c.rect);
+        doc->addExc(e, 0);
+        e->deselect(); // as drawing the next one leaves it
+        if (c.colour) {
+            e->setPenColor(c.colour);
+            e->setColor(c.colour);
+        }
+        e->setText(QString::fromUtf8(c.title));
+        anomalies << e;
+    }
     doc->showOutputView(true);
     pause(1500);
+    bool clicked = false;
 
     for (int i = 4; i < argc; ++i) {
         const QString style = QString::fromLocal8Bit(argv[i]);
@@ -84,6 +167,17 @@ int main(int argc, char **argv)
             doc->setViewType(type, true);
             pause(2000);
             QWaveView *v = doc->waveView(0);
+            if (type == 2 && !clicked) {
+                clicked = clickTrace(v);
+                if (!clicked) {
+                    std::printf("the click did not mark its trace\n");
+                    return 1;
+                }
+                // The pointer leaves the plot, as after a click.
+                QProcess::execute(QStringLiteral("xdotool"),
+                                  {QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
+                pause(500);
+            }
             OutputView *o = doc->outputView(0);
             const QColor back = v->palette().color(v->backgroundRole());
             const QColor pane = o->palette().color(o->backgroundRole());
@@ -94,6 +188,25 @@ int main(int argc, char **argv)
                         qPrintable(pane.name()), theme::contrast(Qt::blue, back), theme::contrast(Qt::red, pane),
                         qPrintable(w.styleName()));
             std::printf("screenshot %s\n", qPrintable(name));
+            for (int a = 0; a < anomalies.size(); ++a) {
+                Exception *e = anomalies[a];
+                const QColor own = QColor(e->penColor());
+                const QRectF rect = e->rect();
+                const QString text = e->text();
+                const Drawn title = measured(v, [&] { e->setText(QString()); }, [&] { e->setText(text); }, true);
+                e->setText(QString()); // the frame alone, then nothing
+                const Drawn frame =
+                    measured(v, [&] { e->setRect(rect.translated(-1e6, 0)); }, [&] { e->setRect(rect); });
+                e->setText(text);
+                v->repaint();
+                std::printf("  anomaly %s: frame %s, title %s\n", qPrintable(own.name()), qPrintable(described(frame)),
+                            qPrintable(described(title)));
+            }
+            if (type == 2) {
+                const int scan = v->selectedScan();
+                const Drawn trace = measured(v, [&] { v->setSelectedScan(-1); }, [&] { v->setSelectedScan(scan); });
+                std::printf("  clicked trace %d: %s\n", scan, qPrintable(described(trace)));
+            }
             std::fflush(stdout);
         }
         // The output pane's distribution of the anomalies and targets.

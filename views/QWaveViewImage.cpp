@@ -378,7 +378,9 @@ void QWaveView::drawWiggle(QPainter *painter, int firstSample, int lastSample)
             selected = trace;
     }
     if (!selected.isEmpty()) {
-        painter->setPen(QPen(QBrush(Qt::red), 3.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        // The clicked trace: red, or the overlays' ink where red would not read.
+        painter->setPen(QPen(QBrush(theme::overlayInk(Qt::red, background)), 3.0, Qt::SolidLine, Qt::SquareCap,
+                             Qt::BevelJoin));
         painter->drawPolyline(selected);
     }
 }

@@ -168,13 +168,14 @@ void QWaveView::drawExceptions(QPainter *painter, DrawParam param)
     if (!m_grdView)
         return;
     if (m_toolMode == ToolAnomaly && m_regionPolygon.size() > 1 && !m_pictureMode) {
-        // The outline being drawn, in the style new anomalies get.
+        // The outline being drawn, in the style new anomalies get and the ink
+        // they are drawn with.
         const ViewHost *host = ViewHost::instance();
         if (!host)
             return;
         const AnomalyOutlineStyle style = host->exceptionStyle();
         const QRectF box = m_regionPolygon.boundingRect();
-        painter->setPen(QPen(QBrush(QColor::fromRgb(style.frameColor)), style.frameWidth, Qt::SolidLine));
+        painter->setPen(QPen(QBrush(param.ink(QColor::fromRgb(style.frameColor))), style.frameWidth, Qt::SolidLine));
         painter->setBrush(Qt::NoBrush);
         if (style.shape == 1)
             painter->drawRect(box);

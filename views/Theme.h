@@ -26,9 +26,9 @@ bool paintsViewsDark(const QString &style);
 // The style the window is under; the window sets it on every style change.
 void setStyleName(const QString &style);
 QString styleName();
-// Colour of an overlay drawn in a fixed colour (blue detections, red markers,
-// black outlines) over a view of the current style: readable() on
-// background under a style that paints the views dark, color itself under
-// the others.
+// Colour of an overlay (blue detections, anomalies in their chosen colours,
+// red markers and the clicked trace, black outlines) over a view of the
+// current style: readable() on background under a style that paints the
+// views dark, color itself under the others.
 QColor overlayInk(const QColor &color, const QColor &background);
 } // namespace theme

@@ -175,10 +175,10 @@ private slots:
         QTest::newRow("unconfirmed rectangle") << int(0x80000001u) << int(PaintOp::Rect) << blue << blue << false;
         QTest::newRow("ellipse") << 2 << int(PaintOp::Ellipse) << green << magenta << false;
         QTest::newRow("rectangle") << 1 << int(PaintOp::Rect) << green << magenta << false;
-        // Over the background an unconfirmed outline and title take the
-        // view's ink; a confirmed anomaly keeps the colours the user chose.
+        // Over the background the outline and title take the view's ink,
+        // confirmed or not (the ink keeps a colour that reads there).
         QTest::newRow("unconfirmed, view's ink") << int(0x80000001u) << int(PaintOp::Rect) << grey << grey << true;
-        QTest::newRow("confirmed, view's ink") << 1 << int(PaintOp::Rect) << green << magenta << true;
+        QTest::newRow("confirmed, view's ink") << 1 << int(PaintOp::Rect) << grey << grey << true;
     }
     void paintStyle()
     {

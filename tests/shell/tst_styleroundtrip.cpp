@@ -1,5 +1,6 @@
 #include "DocumentFixture.h"
 #include "ShellTestSupport.h"
+#include "support/DrawnElement.h"
 #include "support/PaintRecorder.h"
 #include "support/StyleMenu.h"
 #include "support/TestRegistry.h"
@@ -326,51 +327,6 @@ QStringList faintInks(const QMap<QRgb, QString> &inks, const QColor &background,
             faint << QString("%1 %2 on %3: %4").arg(it.value(), QColor(it.key()).name(), background.name()).arg(r, 0, 'f', 2);
     }
     return faint;
-}
-
-// One element of a drawing, from the drawing with it and without it: the
-// colour its outer edge shows (the changed pixels beside unchanged ones, so a
-// fill is judged by its outline) and the colour that was there before. The
-// most frequent of each, so that smoothed edges and what crosses the element
-// do not count.
-struct Drawn {
-    QColor ink, behind;
-    int pixels = 0;
-};
-
-// The same colour but for the smoothing of text.
-bool near(const QColor &a, const QColor &b)
-{
-    return qAbs(a.red() - b.red()) <= 16 && qAbs(a.green() - b.green()) <= 16 && qAbs(a.blue() - b.blue()) <= 16;
-}
-
-Drawn drawnElement(const QImage &with, const QImage &without)
-{
-    Drawn d;
-    if (with.size() != without.size())
-        return d;
-    const QRect all = with.rect();
-    auto changed = [&](int x, int y) { return all.contains(x, y) && with.pixel(x, y) != without.pixel(x, y); };
-    QHash<QRgb, int> inks, behind;
-    for (int y = 0; y < with.height(); ++y)
-        for (int x = 0; x < with.width(); ++x) {
-            if (!changed(x, y) || (changed(x - 1, y) && changed(x + 1, y) && changed(x, y - 1) && changed(x, y + 1)))
-                continue;
-            ++inks[with.pixel(x, y)];
-            ++behind[without.pixel(x, y)];
-            ++d.pixels;
-        }
-    auto most = [](const QHash<QRgb, int> &counts) {
-        QRgb best = 0;
-        int n = 0;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            if (it.value() > n)
-                best = it.key(), n = it.value();
-        return QColor(best);
-    };
-    d.ink = most(inks);
-    d.behind = most(behind);
-    return d;
 }
 
 // The most frequent colour of a band of an image: the background the band's
@@ -1006,12 +962,14 @@ private slots:
         m_settings->clear();
     }
 
-    // Detection results and targets over wiggle traces, and the output
+    // Detection results, confirmed anomalies (in the anomaly style's red and
+    // in a colour of the user's that does not read on the view and one that
+    // does), targets and the clicked trace over wiggle traces, and the output
     // pane's red centre line, each measured by its own drawn colour against
     // what lies behind it. Under the styles that paint the views dark each
     // reaches 4.5:1 (keeping its colour where that reads); under the others
-    // each keeps its own colour (blue, black, red). The same after a live
-    // change to the style as at a start under it.
+    // each keeps its own colour. The same after a live change to the style
+    // as at a start under it.
     void overlaysReadUnderEveryStyle_data()
     {
         QTest::addColumn<QString>("style");
@@ -1091,6 +1049,74 @@ private slots:
         view->update();
         const QImage noTarget = shot();
 
+        // A confirmed anomaly as the window makes it (the anomaly style's red
+        // frame and title), then in the user's own colours: one that does not
+        // read on this view and one that does; each with its title and without.
+        auto *confirmed = new Exception(QRectF(2, 20, 4, 50));
+        doc->addExc(confirmed, 0);
+        confirmed->deselect(); // its frame without the selection's handles
+        // A bold title: strokes of whole pixels, whose colour is the ink's own.
+        QFont bold = confirmed->font();
+        bold.setPixelSize(20);
+        bold.setBold(true);
+        confirmed->setFont(bold);
+        QVERIFY(!confirmed->isUnconfirmed());
+        QCOMPARE(QColor(confirmed->penColor()), QColor(Qt::red));
+        QCOMPARE(QColor(confirmed->color()), QColor(Qt::red));
+        QColor userReads, userFaint; // navy reads on a light view, yellow on a dark one
+        for (const QColor &c : {QColor(0, 0, 128), QColor(255, 255, 0)})
+            (theme::contrast(c, background) >= theme::TextContrast ? userReads : userFaint) = c;
+        if (dark)
+            QVERIFY(userReads.isValid() && userFaint.isValid());
+        struct Colouring {
+            QString name;
+            QColor colour;
+            QImage withTitle, frame;
+        };
+        QList<Colouring> colourings{{"confirmed anomaly", Qt::red, {}, {}}};
+        if (userFaint.isValid())
+            colourings.append({"anomaly in a user's colour that does not read", userFaint, {}, {}});
+        if (userReads.isValid())
+            colourings.append({"anomaly in a user's colour that reads", userReads, {}, {}});
+        for (Colouring &c : colourings) {
+            confirmed->setPenColor(c.colour.rgb());
+            confirmed->setColor(c.colour.rgb());
+            confirmed->setText(QStringLiteral("空洞"));
+            view->update();
+            c.withTitle = shot();
+            confirmed->setText(QString());
+            view->update();
+            c.frame = shot();
+        }
+        QVERIFY(doc->deleteExc(confirmed, 0));
+        view->update();
+        const QImage noConfirmed = shot();
+
+        // The outline of an anomaly being drawn (the anomaly style's red),
+        // then none.
+        view->setToolMode(ToolAnomaly);
+        const QPointF start = view->plotRect().center(), end = start + QPointF(60, 80);
+        auto mouse = [view](QEvent::Type type, const QPointF &at, Qt::MouseButton button) {
+            QMouseEvent e(type, at, view->mapToGlobal(at.toPoint()), button, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &e);
+        };
+        mouse(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        mouse(QEvent::MouseMove, end, Qt::NoButton);
+        const QImage drawing = shot();
+        view->setToolMode(ToolAnomaly); // takes the region away
+        view->update();
+        const QImage notDrawing = shot();
+        view->setToolMode(ToolArrow);
+
+        // The clicked trace of the wiggle display, then none.
+        const int clicked = view->begScan() + 30;
+        view->setSelectedScan(clicked);
+        view->update();
+        const QImage withClicked = shot();
+        view->setSelectedScan(-1);
+        view->update();
+        const QImage noClicked = shot();
+
         QStringList failed;
         auto check = [&failed](bool ok, const QString &what) {
             if (!ok)
@@ -1107,14 +1133,20 @@ private slots:
             }
         };
         struct Element {
-            const char *name;
+            QString name;
             Drawn drawn;
             QColor own;
         };
-        const Element elements[] = {{"unconfirmed box", drawnElement(box, none), Qt::blue},
-                                    {"its title", drawnElement(boxAndTitle, box), Qt::blue},
-                                    {"target outline", drawnElement(withTarget, noTarget), Qt::black}};
-        for (const Element &e : elements) {
+        QList<Element> elements{{"unconfirmed box", drawnElement(box, none), Qt::blue},
+                                {"its title", drawnElement(boxAndTitle, box), Qt::blue},
+                                {"target outline", drawnElement(withTarget, noTarget), Qt::black},
+                                {"clicked trace", drawnElement(withClicked, noClicked), Qt::red},
+                                {"outline being drawn", drawnElement(drawing, notDrawing), Qt::red}};
+        for (const Colouring &c : qAsConst(colourings)) {
+            elements.append({c.name + " " + c.colour.name() + ", frame", drawnElement(c.frame, noConfirmed), c.colour});
+            elements.append({c.name + " " + c.colour.name() + ", title", drawnElement(c.withTitle, c.frame), c.colour});
+        }
+        for (const Element &e : qAsConst(elements)) {
             const QString what = QString("%1: ink %2 on %3, %4 edge pixels")
                                      .arg(e.name, e.drawn.ink.name(), e.drawn.behind.name())
                                      .arg(e.drawn.pixels);
@@ -1141,6 +1173,22 @@ private slots:
         QCOMPARE(centre.size(), 1);
         judge(QString("centre line %1 on %2").arg(centre[0].name(), paneBack.name()), centre[0], paneBack, Qt::red,
               false);
+
+        // On the image display a confirmed anomaly keeps its red under every style.
+        doc->setViewType(1, true);
+        QVERIFY(settledDocument(doc, opened, &settledDoc));
+        auto *onImage = new Exception(QRectF(2, 20, 4, 50));
+        doc->addExc(onImage, 0);
+        onImage->deselect();
+        view->update();
+        const QImage imageWith = shot();
+        QVERIFY(doc->deleteExc(onImage, 0));
+        view->update();
+        const QImage imageWithout = shot();
+        const Drawn imageFrame = drawnElement(imageWith, imageWithout);
+        QVERIFY2(imageFrame.pixels >= 10, qPrintable(QString::number(imageFrame.pixels)));
+        check(imageFrame.ink == QColor(Qt::red),
+              QString("frame on the image display: ink %1 on %2").arg(imageFrame.ink.name(), imageFrame.behind.name()));
         QVERIFY2(failed.isEmpty(), qPrintable(failed.join("; ")));
         m_settings->clear();
     }
