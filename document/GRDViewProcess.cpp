@@ -182,9 +182,10 @@ bool GRDView::createProcessFile(QProcessParam *step)
         case jobfiles::CopyResult::Exists:
             break; // another writer's: the name was free when it was given out
         case jobfiles::CopyResult::Failed:
-            prompt::information(nullptr, tr("提示"),
-                                headercheck::withReason(tr("复制文件%1失败，处理结果%2不带此文件！- 122").arg(from, out),
-                                                        whyNot));
+            // Told once the output is made: an output the job does not
+            // complete is told alone.
+            m_sideCopyFailures << headercheck::withReason(
+                tr("复制文件%1失败，处理结果%2不带此文件！- 122").arg(from, out), whyNot);
             break;
         }
     };
@@ -242,6 +243,8 @@ void GRDView::applyProcess(const QList<QProcessParam *> &steps)
         return;
     }
 
+    m_sideCopyFailures.clear();
+    const auto dropSideCopyFailures = qScopeGuard([this] { m_sideCopyFailures.clear(); });
     if (!createProcessFiles(steps))
         return;
     QList<QFileInfo> outputs;
@@ -296,6 +299,7 @@ void GRDView::applyProcess(const QList<QProcessParam *> &steps)
         }
     }
     handedOver = true;
+    doc->m_outputNotes = m_sideCopyFailures;
     startProcess(steps, doc, true);
     for (const QString &out : qAsConst(withoutHistory))
         prompt::information(nullptr, tr("提示"), tr("处理信息未能读取，处理结果%1不带处理信息！- 100").arg(out));

@@ -98,7 +98,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     # finished output stays in its batch folder.
     if ! grep -q "^oneclick full disk: no file system of its own" "$log"; then
         messages=$((messages + 1))
-        grep -A1 "^message: 拷贝文件.*/P-2.grd失败！- 054$" "$log" | grep -q "^磁盘已满$"
+        grep -A1 "^message: 拷贝文件.*/批量处理/P-2-B00.grd失败！- 054$" "$log" | grep -q "^磁盘已满$"
         absent "^oneclick full disk dialog: still open$"
         grep -q "^oneclick full disk folder: P-1.grd P-2.grd 批量处理$" "$log"
         grep -q "^documents opened on the full disk: 0$" "$log"

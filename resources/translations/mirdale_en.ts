@@ -870,6 +870,10 @@
         <translation>Data file %1 could not be changed completely and could not be put back as it was, so the channels now differ! - 119</translation>
     </message>
     <message>
+        <source>数据文件%1未能改写完整，也未能恢复原样；数据文件%2已改写且未能恢复原样，各通道已不一致！- 119</source>
+        <translation>Data file %1 could not be changed completely and could not be put back as it was; data file %2 was changed and could not be put back, so the channels now differ! - 119</translation>
+    </message>
+    <message>
         <source>数据文件%1未能改写；数据文件%2已改写且未能恢复原样！- 119</source>
         <translation>Data file %1 could not be changed; data file %2 was changed and could not be put back! - 119</translation>
     </message>
@@ -1841,6 +1845,10 @@
     <message>
         <source>导出未完成：本次写入的文件均已删除，导出文件夹中原有的文件未改动！</source>
         <translation>Export not completed: the files written this time were removed, and the earlier files in the export folder are unchanged!</translation>
+    </message>
+    <message>
+        <source>导出未完成：本次导出的图片均已删除，导出文件夹中原有的文件未改动！</source>
+        <translation>Export not completed: the pictures exported this time were removed, and the earlier files in the export folder are unchanged!</translation>
     </message>
     <message>
         <source>创建文件夹</source>
