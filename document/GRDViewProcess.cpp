@@ -571,7 +571,7 @@ void GRDView::onJobFinished(QProcessParam *step)
     case StepType::AutoDetect:
         if (m_autoExcCount > 0)
             updateExcDock();
-        prompt::information(nullptr, tr("提示"), tr("自动识别完成，共识别到%1个异常！").arg(m_autoExcCount));
+        prompt::information(nullptr, tr("提示"), tr("自动识别完成，共识别到%n个异常！", nullptr, m_autoExcCount));
         break;
     default:
         break;

@@ -3,7 +3,8 @@
 # manager (openbox), in Chinese and in English: a driver of the running main
 # window opens a generated profile whose trace interval is no number, reads
 # the status bar's distance, shows the data editing page and the resampling,
-# normalisation, cut and flip dialogs from their ribbon buttons, exports the
+# normalisation, cut and flip dialogs from their ribbon buttons, the colour
+# commands and the file parameters, exports the
 # anomaly positions with one anomaly beyond the trace index and the profile
 # pictures into a folder whose place a file takes.
 # Screenshots go to build/screenshots/profile-texts-SIZE-LANG-*.png (or $SHOTS).
@@ -50,16 +51,22 @@ for size in ${E2E_SIZES:-1920x1080 1366x768}; do
             expect "label: Samples/Trace Before:"
             expect "label: Traces between Marks:"
             expect "label: Normalisation Type:"
-            expect "label: Start Trace:"
+            expect "label: Start trace:"
+            expect "label: End trace:"
+            expect "label: Chainage interval:"
+            expect "label: Start chainage:"
+            expect "dialog: Instantaneous Attributes - nan"
+            expect "command: Invert Colours"
+            expect "command: Colour"
             expect "message: Anomaly coordinates exported; 1 anomaly without a position was left out!"
-            expect "the earlier files in the export folder are unchanged!"
-            refuse "normaliz|\bscans?\b|1 anomalies"
+            expect "Export not completed: the pictures exported this time were removed, and the earlier files in the export folder are unchanged!"
+            refuse "normaliz|\bscans?\b|1 anomalies|color|\bstake\b|begin chainage|first trace:|selece"
         else
             expect "status: 距离:2.50m"
             expect "flip button: 剖面反转"
             expect "dialog: 剖面翻转 - nan"
             expect "message: 导出异常坐标完成，1个异常无位置，未导出！"
-            expect "导出文件夹中原有的文件未改动！"
+            expect "导出未完成：本次导出的图片均已删除，导出文件夹中原有的文件未改动！"
         fi
         refuse "nanm"
     done
