@@ -251,8 +251,9 @@ private slots:
             });
             doc->applyProcess({moveAveStep(doc, 0, 3)});
             const bool opened = docNamed(w, "R-P00");
-            const bool done = QTest::qWaitFor([&] { return !said.isEmpty(); }, 20000);
-            return QVariantMap{{"opened", opened}, {"done", done && QFileInfo::exists(disk.filePath("R-P00.grd"))}};
+            const bool done = QTest::qWaitFor(
+                [&] { return !said.isEmpty() && QFileInfo::exists(disk.filePath("R-P00.grd")); }, 20000);
+            return QVariantMap{{"opened", opened}, {"done", done}};
         });
         QVERIFY(r["opened"].toBool());
         QVERIFY(r["done"].toBool());
