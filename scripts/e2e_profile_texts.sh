@@ -29,7 +29,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$shots"
 failed=0
 expect() { grep -qF -- "$1" "$log" || { echo "missing: $1"; failed=1; }; }
-refuse() { if grep -qiE -- "$1" "$log"; then echo "found: $1"; failed=1; fi; }
+# "Scan speed" is the instrument's scanning rate (扫描速度), not a trace.
+refuse() { if grep -v "label: Scan speed:" "$log" | grep -qiE -- "$1"; then echo "found: $1"; failed=1; fi; }
 for size in ${E2E_SIZES:-1920x1080 1366x768}; do
     for lan in zh en; do
         rm -rf "$work"/*
