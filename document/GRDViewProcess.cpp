@@ -243,7 +243,6 @@ void GRDView::applyProcess(const QList<QProcessParam *> &steps)
         return;
     }
 
-    m_sideCopyFailures.clear();
     const auto dropSideCopyFailures = qScopeGuard([this] { m_sideCopyFailures.clear(); });
     if (!createProcessFiles(steps))
         return;

@@ -138,7 +138,7 @@ public:
     // The same as a reason that follows another message.
     static QString inputShortReason(qint64 have, qint64 given);
     // "拷贝文件<file>" + failed (the translated "失败！- NNN") with why on a
-    // line of its own: file is the copy to that could not be written, or
+    // line of its own: file is to, the copy that could not be written, or
     // from where it could not be read (fromFailed).
     static QString copyFailure(const QString &from, const QString &to, bool fromFailed, const QString &why,
                                const QString &failed);
