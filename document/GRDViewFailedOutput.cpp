@@ -4,7 +4,7 @@
 #include "GRDView.h"
 
 #include "engine/FileProcessThread.h"
-#include "writeio/MadeFolders.h"
+#include "writeio/WriteIO.h"
 #include "engine/OutputGeometry.h"
 #include "platform/Prompt.h"
 
@@ -53,7 +53,7 @@ void GRDView::watchOutputJob(FileProcessThread *thread)
     });
     // The folders made for the outputs stay once the job completes; those of
     // a failed job go with its outputs while empty.
-    const std::shared_ptr<jobfiles::MadeFolders> folders = m_outputFolders;
+    const std::shared_ptr<writeio::MadeFolders> folders = m_outputFolders;
     const QStringList notes = std::exchange(m_outputNotes, {});
     connect(thread, qOverload<int, QProcessParam *>(&FileProcessThread::processStepChanged), thread,
             [doc, thread, files, taken, folders, notes](int code, QProcessParam *) {

@@ -4,27 +4,27 @@
 
 #include "core/HeaderCheck.h"
 #include "core/Mark.h"
-#include "writeio/FileRewrite.h"
+#include "writeio/WriteIO.h"
 #include "engine/MarkIO.h"
 #include "platform/Prompt.h"
 
 #include <QSet>
 
-bool GRDView::applyMarkEdit(BlockEdit &edit, bool clearing)
+bool GRDView::applyMarkEdit(writeio::BlockEdit &edit, bool clearing)
 {
     if (edit.isEmpty() || edit.apply())
         return true;
     fileChangesTold(); // the one message of this command names the file
     const QString path = edit.failedPath();
     switch (edit.failure()) {
-    case BlockEdit::Protected:
-    case BlockEdit::OpenFailed: {
+    case writeio::BlockEdit::Protected:
+    case writeio::BlockEdit::OpenFailed: {
         const QString text =
             clearing ? tr("打开数据文件%1失败！- 026").arg(path) : tr("打开数据文件%1失败！- 027").arg(path);
         prompt::information(nullptr, tr("提示"), headercheck::withReason(text, edit.reason()));
         return false;
     }
-    case BlockEdit::FileShort:
+    case writeio::BlockEdit::FileShort:
         reportUnchangedFile(path, shortFileReason(edit.shortScan()));
         return false;
     default:
@@ -110,7 +110,7 @@ void GRDView::deleteMarks(const QList<int> &scans)
     ++m_fileEdits; // the views reload what they hold
 
     // The marks leave their lists only once every file has them cleared.
-    BlockEdit edit;
+    writeio::BlockEdit edit;
     QList<QList<int> > found;
     for (int c = 0; c < m_files.size(); ++c) {
         QList<int> at;

@@ -9,7 +9,7 @@
 #include "core/QProcessParam.h"
 #include "core/ResultFile.h"
 #include "engine/FileProcessThread.h"
-#include "writeio/MadeFolders.h"
+#include "writeio/WriteIO.h"
 #include "engine/OutputGeometry.h"
 #include "engine/TracePositions.h"
 #include "interpretation/QToolWidget.h"
@@ -60,7 +60,7 @@ void removeCreated(QStringList &created)
         if (output != path)
             discardOutputFile(output);
         else
-            jobfiles::removeWorkingFile(path);
+            writeio::removeWorkingFile(path);
     }
     created.clear();
 }
@@ -87,7 +87,7 @@ bool GRDView::processOutNumber(QProcessParam *step, bool &sameFolder, int &numbe
     sameFolder = (h.tag() & 2u) != 0;
     const QString folder = naming::processOutFolder(input, h.tag(), m_fromProject);
     QString why;
-    if (!(m_madeFolders ? m_madeFolders->make(folder, &why) : jobfiles::makeFolder(folder, &why))) {
+    if (!(m_madeFolders ? m_madeFolders->make(folder, &why) : writeio::makeFolder(folder, &why))) {
         prompt::information(nullptr, tr("提示"), headercheck::withReason(tr("创建处理文件夹") + folder + tr("失败！"), why));
         return false;
     }
@@ -175,13 +175,13 @@ bool GRDView::createProcessFile(QProcessParam *step)
         if (!QFileInfo::exists(from) || QFileInfo::exists(to) || !sideFileWhole(from))
             return;
         QString whyNot;
-        switch (jobfiles::copyNew(from, to, &whyNot)) {
-        case jobfiles::CopyResult::Copied:
+        switch (writeio::copyNew(from, to, &whyNot)) {
+        case writeio::CopyResult::Copied:
             m_createdOutputs << to;
             break;
-        case jobfiles::CopyResult::Exists:
+        case writeio::CopyResult::Exists:
             break; // another writer's: the name was free when it was given out
-        case jobfiles::CopyResult::Failed:
+        case writeio::CopyResult::Failed:
             // Told once the output is made: an output the job does not
             // complete is told alone.
             m_sideCopyFailures << headercheck::withReason(
@@ -220,7 +220,7 @@ void GRDView::applyProcess(const QList<QProcessParam *> &steps)
         return;
     // The folders made for the outputs go again, while empty, unless the
     // output's document takes them over.
-    m_madeFolders = std::make_shared<jobfiles::MadeFolders>();
+    m_madeFolders = std::make_shared<writeio::MadeFolders>();
     const auto dropMadeFolders = qScopeGuard([this] { m_madeFolders.reset(); });
 
     // Name the outputs first: a document open on those files already is
@@ -351,7 +351,7 @@ void GRDView::flattenGround()
 bool GRDView::nextFileNumber(const QString &folder, const QString &baseName, const QString &suffix, int &number)
 {
     QString why;
-    if (!jobfiles::makeFolder(folder, &why)) {
+    if (!writeio::makeFolder(folder, &why)) {
         prompt::information(nullptr, tr("提示"), headercheck::withReason(tr("创建文件夹失败") + folder + tr("失败！"), why));
         return false;
     }

@@ -3,19 +3,15 @@
 // writes a new working file that replaces the previous one, and the result
 // becomes a numbered "-B" output with the source's results and history.
 #include "FileProcessThread.h"
-#include "writeio/JobFiles.h"
-#include "writeio/MadeFolders.h"
-#include "writeio/Leftovers.h"
+#include "writeio/WriteIO.h"
 #include "MarkIO.h"
 #include "OutputGeometry.h"
 #include "RadarFile.h"
 #include "core/TraceIO.h"
 #include "TracePositions.h"
-#include "writeio/WriteIO.h"
 #include "core/BinaryIO.h"
 #include "core/FolderNames.h"
 #include "core/HeaderCheck.h"
-#include "writeio/SafeSave.h"
 #include "core/Mark.h"
 #include "core/ResultFile.h"
 #include "core/ReadFile.h"
@@ -117,7 +113,7 @@ bool copyLeadingTraces(const QString &from, const QString &to, qint64 traces, QS
         }
         return true;
     };
-    if (jobfiles::writeFile(to, copy, reason) == jobfiles::CopyResult::Copied)
+    if (writeio::writeFile(to, copy, reason) == writeio::CopyResult::Copied)
         return true;
     if (!readWhy.isEmpty())
         *reason = readWhy;
@@ -149,13 +145,13 @@ void markSpacing(const QString &path, int &largest, int &smallest)
 class PendingSide {
 public:
     explicit PendingSide(const QString &target)
-        : m_target(target), m_working(jobfiles::writerTemporaryPath(target)), m_hold(m_working)
+        : m_target(target), m_working(writeio::workingFilePath(target)), m_hold(m_working)
     {
     }
     ~PendingSide()
     {
         if (m_written)
-            jobfiles::removeWorkingFile(m_working);
+            writeio::removeWorkingFile(m_working);
     }
     PendingSide(const PendingSide &) = delete;
     PendingSide &operator=(const PendingSide &) = delete;
@@ -163,44 +159,44 @@ public:
     // fromFailed: the copy failed reading from, not writing the target.
     bool copy(const QString &from, QString *reason, bool *fromFailed)
     {
-        return done(jobfiles::copyNew(from, m_working, reason, fromFailed), reason);
+        return done(writeio::copyNew(from, m_working, reason, fromFailed), reason);
     }
     const QString &target() const { return m_target; }
     bool write(const QByteArray &bytes, QString *reason)
     {
-        return done(jobfiles::writeFile(
+        return done(writeio::writeFile(
                         m_working, [&](QIODevice *out) { return out->write(bytes) == bytes.size(); }, reason,
-                        jobfiles::WorkingFile::Place::New),
+                        writeio::Place::New),
                     reason);
     }
     // Never over a file: one there (put there by another writer) stays.
     bool place(QString *reason)
     {
-        switch (jobfiles::moveNew(m_working, m_target, reason)) {
-        case jobfiles::MoveResult::Moved:
+        switch (writeio::moveNew(m_working, m_target, reason)) {
+        case writeio::MoveResult::Moved:
             m_written = false;
             return true;
-        case jobfiles::MoveResult::Exists:
+        case writeio::MoveResult::Exists:
             *reason = headercheck::writeProblem(EEXIST);
             break;
-        case jobfiles::MoveResult::Failed:
+        case writeio::MoveResult::Failed:
             break;
         }
         return false;
     }
 
 private:
-    bool done(jobfiles::CopyResult r, QString *reason)
+    bool done(writeio::CopyResult r, QString *reason)
     {
-        m_written = r == jobfiles::CopyResult::Copied;
-        if (r == jobfiles::CopyResult::Exists) // never: the working name is this run's
+        m_written = r == writeio::CopyResult::Copied;
+        if (r == writeio::CopyResult::Exists) // never: the working name is this run's
             *reason = headercheck::writeProblem(EEXIST);
         return m_written;
     }
 
     QString m_target;
     QString m_working;
-    jobfiles::TemporaryHold m_hold;
+    writeio::WorkingFileHold m_hold;
     bool m_written = false;
 };
 
@@ -224,7 +220,7 @@ QString FileProcessThread::batchOutputName(const QString &path, const QString &f
 int FileProcessThread::nextBatchNumber(const QString &path, const QString &folder)
 {
     QString why;
-    if (!jobfiles::makeFolder(folder, &why)) {
+    if (!writeio::makeFolder(folder, &why)) {
         emit showProcessAlarm(headercheck::withReason(tr("创建批量处理文件夹") + folder + tr("失败！- 080"), why));
         return 0;
     }
@@ -338,15 +334,15 @@ void removeStaleBatchFiles(const QString &folder, const QString &base, const QSt
     // Working files of every file batch-processed here whose writer is gone,
     // and what a run killed while it copied its input left: the copy's own
     // temporary file beside the working copy's name.
-    const QString working = jobfiles::writerTemporaryPattern(QStringLiteral(".+-(?:IN|OUT)\\.[^.]+"));
-    jobfiles::removeUnheld(folder, QRegularExpression(working + QLatin1Char('|')
-                                                      + jobfiles::writerTemporaryPattern(working)));
+    const QString working = writeio::workingFilePattern(QStringLiteral(".+-(?:IN|OUT)\\.[^.]+"));
+    writeio::removeUnheld(folder, QRegularExpression(working + QLatin1Char('|')
+                                                      + writeio::workingFilePattern(working)));
     // Visible names (the fixed working names of earlier versions among them)
     // stay: they may be the user's.
     QSet<QString> outputs;
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo &e : entries) {
-        const QString outName = jobfiles::writerTemporaryTarget(e.fileName());
+        const QString outName = writeio::workingFileTarget(e.fileName());
         if (!outName.endsWith(suffix, Qt::CaseInsensitive))
             continue;
         const QString outBase = QFileInfo(outName).baseName();
@@ -361,7 +357,7 @@ void removeStaleBatchFiles(const QString &folder, const QString &base, const QSt
     // files a killed run was copying or writing, of any output here), by the
     // rules of the start-up sweep: the outputs above first, so that the
     // side files they left beside them were found by their temporary files.
-    leftovers::removeIn(folder);
+    writeio::removeLeftoversIn(folder);
 }
 
 } // namespace
@@ -416,12 +412,12 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
     // The working copy and each step's output are files of this run alone
     // (hidden, named after "<base>-IN" and "<base>-OUT"): a batch of the same
     // file on another computer never writes into them.
-    const QString inPath = jobfiles::writerTemporaryPath(folder + QLatin1Char('/') + base + QStringLiteral("-IN")
+    const QString inPath = writeio::workingFilePath(folder + QLatin1Char('/') + base + QStringLiteral("-IN")
                                                          + dotSuffix(src));
     const QString outPath = folder + QLatin1Char('/') + base + QStringLiteral("-OUT") + dotSuffix(src);
-    const jobfiles::TemporaryHold holdIn(inPath);
+    const writeio::WorkingFileHold holdIn(inPath);
     auto removeWorkFiles = [&] {
-        jobfiles::removeWorkingFile(inPath);
+        writeio::removeWorkingFile(inPath);
         discardOutputFile(outPath);
     };
 
@@ -447,7 +443,7 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
 
     QString why;
     bool sourceFailed = false;
-    if (jobfiles::copyNew(path, inPath, &why, &sourceFailed) != jobfiles::CopyResult::Copied) {
+    if (writeio::copyNew(path, inPath, &why, &sourceFailed) != writeio::CopyResult::Copied) {
         // A copy the batch folder could not take (a full disk, a folder that
         // takes no new file) is named by the output it was for: the user's
         // file is fine.
@@ -631,7 +627,7 @@ bool FileProcessThread::runStepsOnCopy(const QString &source, const QString &wor
         apart = apart && step && keepsTracesApart(step->type());
     QString why;
     if (!copyLeadingTraces(source, work, apart ? EstimatedTraces : -1, &why)) {
-        jobfiles::removeWorkingFile(work);
+        writeio::removeWorkingFile(work);
         emit showProcessAlarm(headercheck::withReason(tr("拷贝文件") + source + tr("失败！- 054"), why));
         return false;
     }

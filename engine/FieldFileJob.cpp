@@ -2,11 +2,9 @@
 // realtime processing recorded in its header, into a "-P" copy beside which
 // the trace index file is copied.
 #include "FileProcessThread.h"
-#include "writeio/JobFiles.h"
-#include "writeio/MadeFolders.h"
+#include "writeio/WriteIO.h"
 #include "core/HeaderCheck.h"
 #include "core/TraceIndexRecord.h"
-#include "writeio/SafeSave.h"
 #include "core/ReadFile.h"
 
 #include <QDir>
@@ -42,7 +40,7 @@ void FileProcessThread::processRealtimeFiles()
 
     const QString folder = QFileInfo(m_steps.first()->outFilePath()).path();
     // Goes again when nothing was written into it.
-    jobfiles::MadeFolders made;
+    writeio::MadeFolders made;
     QString why;
     if (!made.make(folder, &why)) {
         emit showProcessAlarm(headercheck::withReason(tr("创建处理文件夹") + folder + tr("失败！"), why));
@@ -71,9 +69,9 @@ void FileProcessThread::processRealtimeFiles()
 
         // The copy is written under a temporary name and appears only when
         // complete; the input itself is never the target.
-        jobfiles::WorkingFile out(outPath);
+        writeio::WorkingFile out(outPath);
         QString why;
-        if (jobfiles::sameFile(inPath, outPath) || !out.open(&why)) {
+        if (writeio::sameFile(inPath, outPath) || !out.open(&why)) {
             emit showProcessAlarm(headercheck::withReason(tr("创建现场文件") + outPath + tr("失败！"), why));
             return;
         }
@@ -92,14 +90,14 @@ void FileProcessThread::processRealtimeFiles()
             for (qint64 k = 0, whole = got / traceBytes; k < whole; ++k)
                 processRealtimeScan(traces + k * scanLen, header);
             // A partial trailing trace is carried unchanged.
-            ok = safesave::writeWhole(out.file(), buf.constData(), got);
+            ok = out.file().write(buf.constData(), got) == got;
         }
         in.close();
         if (m_stop.load())
             return;
         if (!ok)
             why = out.failure();
-        if (!ok || out.place(jobfiles::WorkingFile::Place::Replace, &why) != jobfiles::CopyResult::Copied) {
+        if (!ok || out.place(writeio::Place::Replace, &why) != writeio::CopyResult::Copied) {
             emit showProcessAlarm(headercheck::withReason(tr("创建现场文件") + outPath + tr("失败！"), why));
             return;
         }
@@ -110,7 +108,7 @@ void FileProcessThread::processRealtimeFiles()
             const QString target = o.path() + QLatin1Char('/') + o.baseName() + QStringLiteral(".idx");
             QString copyWhy;
             bool fromFailed = false;
-            if (jobfiles::copyNew(idx, target, &copyWhy, &fromFailed) == jobfiles::CopyResult::Failed) {
+            if (writeio::copyNew(idx, target, &copyWhy, &fromFailed) == writeio::CopyResult::Failed) {
                 emit showProcessAlarm(copyFailure(idx, target, fromFailed, copyWhy, tr("失败！- 055")));
                 failed = true;
             }

@@ -1,7 +1,6 @@
 #include "BlockStream.h"
 #include "ExecutorSupport.h"
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
+#include "writeio/WriteIO.h"
 #include "OutputGeometry.h"
 #include "RadarFile.h"
 #include "SerialWorker.h"
@@ -105,14 +104,14 @@ bool FileProcessThread::openExportInput(QFile &in, RadarHeader &header, const ch
 void FileProcessThread::clearEarlierExport(const QString &folder, const QRegularExpression &own,
                                            const QStringList &ownDirs, const QStringList &keep)
 {
-    if (QFileInfo(folder).isDir() && !jobfiles::removeEarlierOutputs(folder, own, ownDirs, keep))
+    if (QFileInfo(folder).isDir() && !writeio::removeEarlierOutputs(folder, own, ownDirs, keep))
         exportProblem(tr("导出文件夹") + folder + tr("中有其他文件，已保留！"));
 }
 
 void FileProcessThread::StagedExport::prepare(const Earlier &replaces)
 {
     earlier.append(replaces);
-    leftovers::removeIn(replaces.folder);
+    writeio::removeLeftoversIn(replaces.folder);
 }
 
 QString FileProcessThread::finishStagedExport(StagedExport &e, bool complete, QString *reason)
@@ -171,7 +170,7 @@ bool FileProcessThread::openFiles(QFile &in, QFile &out, RadarHeader &header)
     const QString inPath = QFileInfo(in.fileName()).canonicalFilePath();
     QString why;
     if (!out.exists() || QFileInfo(out.fileName()).canonicalFilePath() == inPath
-        || !jobfiles::openWorkingFile(out, &why) || !out.seek(RadarHeader::Size)) {
+        || !writeio::openWorkingFile(out, &why) || !out.seek(RadarHeader::Size)) {
         const QString message = outputFailure(out, why); // before closing clears the error
         out.close();
         in.close();
@@ -183,7 +182,7 @@ bool FileProcessThread::openFiles(QFile &in, QFile &out, RadarHeader &header)
 
 QString FileProcessThread::outputFailure(const QFile &out, const QString &why) const
 {
-    const auto *step = dynamic_cast<const StepOutputFile *>(&out);
+    const auto *step = dynamic_cast<const writeio::StepOutputFile *>(&out);
     const QString first = !why.isEmpty() ? why : step ? step->firstError() : QString();
     return headercheck::withReason(tr("创建数据文件") + finalOutputPath(out.fileName()) + tr("失败！- 001"),
                                    first.isEmpty() ? headercheck::writeProblem(out) : first);
@@ -316,8 +315,8 @@ bool FileProcessThread::beginStep(QProcessParam *step, StepFiles &f)
     // refuses it before any work.
     const QString out = step->outFilePath();
     QString partial = partialOutputPath(out);
-    if (partial.isEmpty() || jobfiles::sameFile(step->filePath(), out))
-        partial = jobfiles::writerTemporaryPath(out);
+    if (partial.isEmpty() || writeio::sameFile(step->filePath(), out))
+        partial = writeio::workingFilePath(out);
     f.out.setFileName(partial);
     if (!openFiles(f.in, f.out, f.header))
         return false;

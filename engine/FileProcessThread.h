@@ -12,8 +12,7 @@
 // is gone before a queued code arrives.
 #include "core/QProcessParam.h"
 #include "core/RadarHeader.h"
-#include "writeio/JobFiles.h"
-#include "writeio/MadeFolders.h"
+#include "writeio/WriteIO.h"
 #include "detection/Detection.h"
 
 #include <QFileInfo>
@@ -330,13 +329,13 @@ private:
     // that none of the export's new files was kept and the earlier ones stand.
     void endExport(bool failed);
     // Removes an earlier export's own files from folder (see
-    // jobfiles::removeEarlierOutputs); anything else stays and the user is told.
+    // writeio::removeEarlierOutputs); anything else stays and the user is told.
     void clearEarlierExport(const QString &folder, const QRegularExpression &own, const QStringList &ownDirs = {},
                             const QStringList &keep = {});
     // An export's new files, written under temporary names (files.stage),
     // and the folders whose earlier files of the export they replace.
     struct StagedExport {
-        jobfiles::StagedFiles files;
+        writeio::StagedFiles files;
         struct Earlier {
             QString folder;
             QRegularExpression own;
@@ -345,7 +344,7 @@ private:
         QList<Earlier> earlier;
         // The folders this run makes (folders.make), every missing level of
         // them; removed again when it fails.
-        jobfiles::MadeFolders folders;
+        writeio::MadeFolders folders;
         // Before a folder is made and written to: notes the earlier files
         // the run replaces there, and removes the temporary files of a run
         // that was killed.
@@ -391,7 +390,7 @@ private:
     void batchStepAlarm(const QString &message);
     // The batch folders a file's run made: they go again while it leaves
     // them empty.
-    jobfiles::MadeFolders m_batchFolders;
+    writeio::MadeFolders m_batchFolders;
     // Steps put their completed outputs in place (endStep); the batch's own
     // executor leaves them for the batch to move over its working copy.
     bool m_placeOutputs = true;

@@ -1,13 +1,10 @@
 // Project creation (job 19) and data import into a project (job 20).
 #include "FileProcessThread.h"
-#include "writeio/JobFiles.h"
-#include "writeio/Leftovers.h"
-#include "writeio/MadeFolders.h"
+#include "writeio/WriteIO.h"
 #include "core/BinaryIO.h"
 #include "core/FolderNames.h"
 #include "core/HeaderCheck.h"
 #include "core/Local8Bit.h"
-#include "writeio/SafeSave.h"
 #include "core/TraceIndexRecord.h"
 #include "core/ReadFile.h"
 
@@ -23,7 +20,7 @@ void FileProcessThread::createProject()
     const QString folder = QFileInfo(m_projectPath).path();
     // The folders this creation makes go again when it fails (only while
     // empty: a folder that was there before, or that someone filled, stays).
-    jobfiles::MadeFolders made;
+    writeio::MadeFolders made;
     QString why;
     if (!made.make(folder, &why)) {
         emit showProcessAlarm(headercheck::withReason(tr("创建项目文件夹") + folder + tr("失败！- 081"), why));
@@ -80,8 +77,8 @@ void FileProcessThread::createProject()
             w.u8(0);
         }
     }
-    jobfiles::WorkingFile prj(m_projectPath);
-    const bool ok = prj.open(&why) && safesave::writeWhole(prj.file(), bytes.constData(), bytes.size())
+    writeio::WorkingFile prj(m_projectPath);
+    const bool ok = prj.open(&why) && prj.file().write(bytes.constData(), bytes.size()) == bytes.size()
                     && prj.file().flush() && prj.file().error() == QFileDevice::NoError;
     if (!ok) {
         if (why.isEmpty())
@@ -95,7 +92,7 @@ void FileProcessThread::createProject()
     QStringList copies;
     QString failure;
     bool created = importData(folder, &copies, &failure);
-    if (created && prj.place(jobfiles::WorkingFile::Place::Replace, &why) != jobfiles::CopyResult::Copied) {
+    if (created && prj.place(writeio::Place::Replace, &why) != writeio::CopyResult::Copied) {
         failure = headercheck::withReason(tr("创建项目文件") + m_projectPath + tr("失败！- 086"), why);
         created = false;
     }
@@ -105,7 +102,7 @@ void FileProcessThread::createProject()
     }
     prj.discard();
     for (const QString &copy : qAsConst(copies))
-        jobfiles::removeFile(copy);
+        writeio::removeFile(copy);
     made.removeEmpty();
     // One message: what failed, then that no project was made.
     emit showProcessAlarm(failure + QLatin1Char('\n') + tr("项目%1未创建，本次拷贝的文件均已删除！").arg(m_projectPath));
@@ -127,14 +124,14 @@ bool FileProcessThread::importData(const QString &targetFolder, QStringList *cop
             return;
         QString why;
         bool fromFailed = false;
-        switch (jobfiles::copyNew(from, to, &why, &fromFailed)) {
-        case jobfiles::CopyResult::Copied:
+        switch (writeio::copyNew(from, to, &why, &fromFailed)) {
+        case writeio::CopyResult::Copied:
             if (copies)
                 copies->append(to);
             break;
-        case jobfiles::CopyResult::Exists:
+        case writeio::CopyResult::Exists:
             break;
-        case jobfiles::CopyResult::Failed:
+        case writeio::CopyResult::Failed:
             failed = true;
             // The source that could not be read, or the copy that could not
             // be written; why on a line of its own.

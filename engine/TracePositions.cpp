@@ -1,7 +1,7 @@
 #include "TracePositions.h"
 #include "FileProcessThread.h"
 
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 #include "core/HeaderCheck.h"
 #include "core/QProcessParam.h"
 #include "core/TraceIndexRecord.h"
@@ -47,13 +47,13 @@ QString carryIndex(const QString &source, const QString &output, const QList<QPr
     const QString to = TraceIndexRecord::pathFor(output);
     QString why;
     bool fromFailed = false;
-    switch (jobfiles::copyNew(from, to, &why, &fromFailed)) {
-    case jobfiles::CopyResult::Copied:
+    switch (writeio::copyNew(from, to, &why, &fromFailed)) {
+    case writeio::CopyResult::Copied:
         return QString();
-    case jobfiles::CopyResult::Exists:
+    case writeio::CopyResult::Exists:
         why = headercheck::writeProblem(EEXIST);
         break;
-    case jobfiles::CopyResult::Failed:
+    case writeio::CopyResult::Failed:
         break;
     }
     // A copy that could not be written is named by the index it was to be.

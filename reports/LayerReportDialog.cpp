@@ -9,8 +9,7 @@
 #include "platform/Prompt.h"
 #include "reports/LayerReportOpt.h"
 #include "reports/ReportFormat.h"
-#include "writeio/JobFiles.h"
-#include "writeio/SafeSave.h"
+#include "writeio/WriteIO.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -833,8 +832,8 @@ void LayerReportDialog::on_pushButton_export_clicked()
         text += QString::asprintf("%d,%d,%d,%d,%d\n", s.beginScan, s.endScan, s.errorN, s.errorP, s.designThick)
                     .toLatin1();
     QString why;
-    const auto write = [&](QIODevice *f) { return safesave::writeWhole(*f, text.constData(), text.size()); };
-    if (jobfiles::writeFile(path, write, &why) != jobfiles::CopyResult::Copied) {
+    const auto write = [&](QIODevice *f) { return f->write(text.constData(), text.size()) == text.size(); };
+    if (writeio::writeFile(path, write, &why) != writeio::CopyResult::Copied) {
         notice(headercheck::withReason(tr("导出分段设计值文件") + path + tr("失败！"), why));
         return;
     }

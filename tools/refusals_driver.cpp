@@ -23,7 +23,7 @@
 #include "core/Exception.h"
 #include "core/QProcessParam.h"
 #include "document/GRDView.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 #include "engine/OutputGeometry.h"
 #include "platform/Prompt.h"
 #include "processing/SegStdDialog.h"
@@ -373,6 +373,6 @@ int main(int argc, char **argv)
         QApplication::quit();
     });
     const int rc = app.exec();
-    jobfiles::removePutOff(); // as the program's main does at its end
+    writeio::removePutOff(); // as the program's main does at its end
     return rc;
 }

@@ -4,7 +4,6 @@
 #include "support/TestRegistry.h"
 
 #include "core/HeaderCheck.h"
-#include "writeio/JobFiles.h"
 #include "writeio/WriteIO.h"
 
 #include <QTemporaryDir>
@@ -197,7 +196,7 @@ private slots:
         QCOMPARE(r.log.alarms, QStringList{u8("批量处理数据文件") + src + u8("失败！- 084\n创建数据文件") + folder
                                            + u8("/a-B00.grd失败！- 002\n") + refusal});
         readOnly.reset();
-        jobfiles::removePutOff();
+        writeio::removePutOff();
         QCOMPARE(entriesOf(folder), QStringList());
     }
 

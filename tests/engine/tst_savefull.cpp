@@ -3,7 +3,7 @@
 #include "core/HeaderCheck.h"
 #include "engine/AmplitudeExport.h"
 #include "engine/FileTools.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 #include "support/FullDisk.h"
 #include "support/ResultFileWriter.h"
 #include "support/TestRegistry.h"
@@ -497,7 +497,7 @@ private slots:
         QVERIFY(QDir().mkpath(QFileInfo(to).path()));
         const QVariantMap r = disk.run(100 * 1024, [&] {
             QString why;
-            const bool failed = jobfiles::copyNew(from, to, &why) == jobfiles::CopyResult::Failed;
+            const bool failed = writeio::copyNew(from, to, &why) == writeio::CopyResult::Failed;
             return QVariantMap{{"failed", failed}, {"why", why}, {"left", QDir(QFileInfo(to).path()).entryList(
                                                                              QDir::Files | QDir::Hidden)}};
         });
