@@ -851,6 +851,8 @@ private:
     QPointer<Layer> m_trackedLayer[MaxChannels];
     // Output files and side-file copies made by createProcessFiles.
     QStringList m_createdOutputs;
+    // The side files createProcessFiles could not copy, one message each.
+    QStringList m_sideCopyFailures;
     // The output folders applyProcess made: they go again, while empty, when
     // the outputs are not made (they pass to the output's document).
     std::shared_ptr<writeio::MadeFolders> m_madeFolders;
@@ -886,6 +888,9 @@ private:
     // The folders made for the outputs, removed with them while empty.
     std::shared_ptr<writeio::MadeFolders> m_outputFolders;
     bool m_outputDropped = false;
+    // Messages told once the job completes its outputs (a side file they
+    // come without), and dropped with outputs it does not complete.
+    QStringList m_outputNotes;
     bool m_dropPending = false; // the job failed while its message was shown
     int m_alarmDepth = 0;       // job messages being shown
 

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QSet>
 #include <memory>
+#include <utility>
 
 namespace {
 // Removes the outputs of a failed job and every side file beside them; the
@@ -53,12 +54,16 @@ void GRDView::watchOutputJob(FileProcessThread *thread)
     // The folders made for the outputs stay once the job completes; those of
     // a failed job go with its outputs while empty.
     const std::shared_ptr<writeio::MadeFolders> folders = m_outputFolders;
+    const QStringList notes = std::exchange(m_outputNotes, {});
     connect(thread, qOverload<int, QProcessParam *>(&FileProcessThread::processStepChanged), thread,
-            [doc, thread, files, taken, folders](int code, QProcessParam *) {
+            [doc, thread, files, taken, folders, notes](int code, QProcessParam *) {
                 if (code != StepCode::JobDone && code != StepCode::JobStopped)
                     return;
                 if (folders && code == StepCode::JobDone)
                     folders->keep();
+                if (code == StepCode::JobDone)
+                    for (const QString &note : notes)
+                        prompt::information(nullptr, tr("提示"), note);
                 if (!doc) {
                     if (code == StepCode::JobStopped) {
                         removeOutputs(files, *taken);

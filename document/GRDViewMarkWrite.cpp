@@ -65,27 +65,34 @@ bool GRDView::isIndexFile(const QString &path) const
 void GRDView::reportUnwrittenFiles(const QString &path, const QString &reason, const QStringList &unrestored) const
 {
     // The file at fault is named for what it is: a channel file, or the
-    // index that follows its traces.
+    // index that follows its traces. Each file is named once, by what it
+    // holds now: the file at fault part of its new content, the others all
+    // of it.
     const bool index = isIndexFile(path);
-    // Only the file at fault kept part of its new content.
-    const bool selfOnly = unrestored.size() == 1 && unrestored.first() == path;
+    const bool selfKept = unrestored.contains(path);
+    QStringList others = unrestored;
+    others.removeAll(path);
+    const QString othersText = others.join(tr("、"));
     const bool oneChannel = m_chanCount <= 1;
     QString text;
     if (unrestored.isEmpty())
         text = index ? tr("索引文件%1未能改写，各通道保持原样！- 118").arg(path)
                      : tr("数据文件%1未能改写，各通道保持原样！- 118").arg(path);
-    else if (selfOnly && oneChannel)
+    else if (others.isEmpty() && oneChannel)
         text = tr("数据文件%1未能改写完整，也未能恢复原样！- 119").arg(path);
-    else if (selfOnly)
+    else if (others.isEmpty())
         text = tr("数据文件%1未能改写完整，也未能恢复原样，各通道已不一致！- 119").arg(path);
+    else if (selfKept && !index)
+        text = tr("数据文件%1未能改写完整，也未能恢复原样；数据文件%2已改写且未能恢复原样，各通道已不一致！- 119")
+                   .arg(path, othersText);
     else if (oneChannel)
-        text = index ? tr("索引文件%1未能改写；数据文件%2已改写且未能恢复原样！- 119").arg(path, unrestored.join(tr("、")))
-                     : tr("数据文件%1未能改写；数据文件%2已改写且未能恢复原样！- 119").arg(path, unrestored.join(tr("、")));
+        text = index ? tr("索引文件%1未能改写；数据文件%2已改写且未能恢复原样！- 119").arg(path, othersText)
+                     : tr("数据文件%1未能改写；数据文件%2已改写且未能恢复原样！- 119").arg(path, othersText);
     else
         text = index ? tr("索引文件%1未能改写；数据文件%2已改写且未能恢复原样，各通道已不一致！- 119")
-                           .arg(path, unrestored.join(tr("、")))
+                           .arg(path, othersText)
                      : tr("数据文件%1未能改写；数据文件%2已改写且未能恢复原样，各通道已不一致！- 119")
-                           .arg(path, unrestored.join(tr("、")));
+                           .arg(path, othersText);
     prompt::information(nullptr, tr("提示"), headercheck::withReason(text, reason));
 }
 

@@ -182,9 +182,10 @@ bool GRDView::createProcessFile(QProcessParam *step)
         case writeio::CopyResult::Exists:
             break; // another writer's: the name was free when it was given out
         case writeio::CopyResult::Failed:
-            prompt::information(nullptr, tr("提示"),
-                                headercheck::withReason(tr("复制文件%1失败，处理结果%2不带此文件！- 122").arg(from, out),
-                                                        whyNot));
+            // Told once the output is made: an output the job does not
+            // complete is told alone.
+            m_sideCopyFailures << headercheck::withReason(
+                tr("复制文件%1失败，处理结果%2不带此文件！- 122").arg(from, out), whyNot);
             break;
         }
     };
@@ -242,6 +243,7 @@ void GRDView::applyProcess(const QList<QProcessParam *> &steps)
         return;
     }
 
+    const auto dropSideCopyFailures = qScopeGuard([this] { m_sideCopyFailures.clear(); });
     if (!createProcessFiles(steps))
         return;
     QList<QFileInfo> outputs;
@@ -296,6 +298,7 @@ void GRDView::applyProcess(const QList<QProcessParam *> &steps)
         }
     }
     handedOver = true;
+    doc->m_outputNotes = m_sideCopyFailures;
     startProcess(steps, doc, true);
     for (const QString &out : qAsConst(withoutHistory))
         prompt::information(nullptr, tr("提示"), tr("处理信息未能读取，处理结果%1不带处理信息！- 100").arg(out));
@@ -567,7 +570,7 @@ void GRDView::onJobFinished(QProcessParam *step)
     case StepType::AutoDetect:
         if (m_autoExcCount > 0)
             updateExcDock();
-        prompt::information(nullptr, tr("提示"), tr("自动识别完成，共识别到%1个异常！").arg(m_autoExcCount));
+        prompt::information(nullptr, tr("提示"), tr("自动识别完成，共识别到%n个异常！", nullptr, m_autoExcCount));
         break;
     default:
         break;

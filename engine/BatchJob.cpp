@@ -156,15 +156,12 @@ public:
     PendingSide(const PendingSide &) = delete;
     PendingSide &operator=(const PendingSide &) = delete;
 
-    // A copy that could not be written says where: reason names the target.
-    bool copy(const QString &from, QString *reason)
+    // fromFailed: the copy failed reading from, not writing the target.
+    bool copy(const QString &from, QString *reason, bool *fromFailed)
     {
-        bool fromFailed = false;
-        const bool copied = done(writeio::copyNew(from, m_working, reason, &fromFailed), reason);
-        if (!copied && !fromFailed)
-            *reason = headercheck::named(m_target, *reason);
-        return copied;
+        return done(writeio::copyNew(from, m_working, reason, fromFailed), reason);
     }
+    const QString &target() const { return m_target; }
     bool write(const QByteArray &bytes, QString *reason)
     {
         return done(writeio::writeFile(
@@ -449,10 +446,9 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
     bool sourceFailed = false;
     if (writeio::copyNew(path, inPath, &why, &sourceFailed) != writeio::CopyResult::Copied) {
         // A copy the batch folder could not take (a full disk, a folder that
-        // takes no new file) names that folder: the user's file is fine.
-        if (!sourceFailed)
-            why = headercheck::named(folder, why);
-        emit showProcessAlarm(headercheck::withReason(tr("拷贝文件") + path + tr("失败！- 054"), why));
+        // takes no new file) is named by the output it was for: the user's
+        // file is fine.
+        emit showProcessAlarm(copyFailure(path, m_batchShownOut, sourceFailed, why, tr("失败！- 054")));
         return;
     }
     {
@@ -563,8 +559,9 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         if (srcRstWhole) {
             rst = std::make_unique<PendingSide>(nameBase + QStringLiteral(".rst"));
             QString whyNot;
-            if (!rst->copy(srcRst, &whyNot)) {
-                emit showProcessAlarm(headercheck::withReason(tr("拷贝文件") + srcRst + tr("失败！- 054"), whyNot));
+            bool fromFailed = false;
+            if (!rst->copy(srcRst, &whyNot, &fromFailed)) {
+                emit showProcessAlarm(copyFailure(srcRst, rst->target(), fromFailed, whyNot, tr("失败！- 054")));
                 rst.reset();
             }
         }
@@ -587,8 +584,7 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
             return;
         }
         if (rst && !rst->place(&whyNot))
-            emit showProcessAlarm(headercheck::withReason(tr("拷贝文件") + srcRst + tr("失败！- 054"),
-                                                          headercheck::named(nameBase + QStringLiteral(".rst"), whyNot)));
+            emit showProcessAlarm(copyFailure(srcRst, rst->target(), false, whyNot, tr("失败！- 054")));
         historyWritten = dpm && dpm->place(&historyWhy);
     }
     if (!placed) {

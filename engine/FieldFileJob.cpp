@@ -107,8 +107,9 @@ void FileProcessThread::processRealtimeFiles()
             const QFileInfo o(outPath);
             const QString target = o.path() + QLatin1Char('/') + o.baseName() + QStringLiteral(".idx");
             QString copyWhy;
-            if (writeio::copyNew(idx, target, &copyWhy) == writeio::CopyResult::Failed) {
-                emit showProcessAlarm(headercheck::withReason(tr("拷贝文件") + idx + tr("失败！- 055"), copyWhy));
+            bool fromFailed = false;
+            if (writeio::copyNew(idx, target, &copyWhy, &fromFailed) == writeio::CopyResult::Failed) {
+                emit showProcessAlarm(copyFailure(idx, target, fromFailed, copyWhy, tr("失败！- 055")));
                 failed = true;
             }
         }

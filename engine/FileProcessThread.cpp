@@ -61,6 +61,12 @@ QString FileProcessThread::inputShortReason(qint64 have, qint64 given)
     return tr("文件现只有%1道，少于打开时的%2道").arg(qMax<qint64>(0, have)).arg(given);
 }
 
+QString FileProcessThread::copyFailure(const QString &from, const QString &to, bool fromFailed, const QString &why,
+                                       const QString &failed)
+{
+    return headercheck::withReason(tr("拷贝文件") + (fromFailed ? from : to) + failed, why);
+}
+
 void FileProcessThread::inputShort(const QString &path, qint64 have, qint64 given)
 {
     emit showProcessAlarm(inputShortMessage(path, have, given));
@@ -133,8 +139,12 @@ void FileProcessThread::endExport(bool failed)
 {
     // Every failure is named (a long list is folded where it is shown).
     QStringList lines = m_exportMessages;
+    // The pictures are what an image export takes back: the axis choice it
+    // stored in the channels stays.
     if (failed)
-        lines << tr("导出未完成：本次写入的文件均已删除，导出文件夹中原有的文件未改动！");
+        lines << (jobKind() == JobKind::ExportImage
+                      ? tr("导出未完成：本次导出的图片均已删除，导出文件夹中原有的文件未改动！")
+                      : tr("导出未完成：本次写入的文件均已删除，导出文件夹中原有的文件未改动！"));
     m_exportMessages.clear();
     if (!lines.isEmpty())
         emit showProcessAlarm(lines.join(QLatin1Char('\n')));

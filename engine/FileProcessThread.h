@@ -136,6 +136,11 @@ public:
     static QString inputShortMessage(const QString &path, qint64 have, qint64 given);
     // The same as a reason that follows another message.
     static QString inputShortReason(qint64 have, qint64 given);
+    // "拷贝文件<file>" + failed (the translated "失败！- NNN") with why on a
+    // line of its own: file is to, the copy that could not be written, or
+    // from where it could not be read (fromFailed).
+    static QString copyFailure(const QString &from, const QString &to, bool fromFailed, const QString &why,
+                               const QString &failed);
 
     // Opens the input read-only and reads its header into header, then opens
     // the existing output read-write at its first trace. On failure a

@@ -123,7 +123,8 @@ bool FileProcessThread::importData(const QString &targetFolder, QStringList *cop
         if (failed && copies)
             return;
         QString why;
-        switch (writeio::copyNew(from, to, &why)) {
+        bool fromFailed = false;
+        switch (writeio::copyNew(from, to, &why, &fromFailed)) {
         case writeio::CopyResult::Copied:
             if (copies)
                 copies->append(to);
@@ -132,8 +133,9 @@ bool FileProcessThread::importData(const QString &targetFolder, QStringList *cop
             break;
         case writeio::CopyResult::Failed:
             failed = true;
-            // Why on a line of its own: the source gone, the disk full...
-            const QString message = headercheck::withReason(tr("拷贝文件") + from + tr("失败！- 042"), why);
+            // The source that could not be read, or the copy that could not
+            // be written; why on a line of its own.
+            const QString message = copyFailure(from, to, fromFailed, why, tr("失败！- 042"));
             if (failure)
                 *failure = message;
             else

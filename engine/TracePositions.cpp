@@ -1,4 +1,5 @@
 #include "TracePositions.h"
+#include "FileProcessThread.h"
 
 #include "writeio/WriteIO.h"
 #include "core/HeaderCheck.h"
@@ -55,12 +56,9 @@ QString carryIndex(const QString &source, const QString &output, const QList<QPr
     case writeio::CopyResult::Failed:
         break;
     }
-    // A copy that could not be written names the index it was to be.
-    if (!fromFailed)
-        why = headercheck::named(to, why);
-    return headercheck::withReason(QCoreApplication::translate("FileProcessThread", "拷贝文件") + from
-                                       + QCoreApplication::translate("FileProcessThread", "失败！- 054"),
-                                   why);
+    // A copy that could not be written is named by the index it was to be.
+    return FileProcessThread::copyFailure(from, to, fromFailed, why,
+                                          QCoreApplication::translate("FileProcessThread", "失败！- 054"));
 }
 
 } // namespace tracepositions

@@ -887,7 +887,7 @@ void LayerReportDialog::on_pushButton_import_clicked()
         return;
     }
     const QString filter = tr("文本文件(*%1);;CSV文件(*%2)").arg(QStringLiteral(".txt"), QStringLiteral(".csv"));
-    const QString path = prompt::getOpenFileName(this, QStringLiteral("选择分段设计值"), m_grdView->fileDir(), filter);
+    const QString path = prompt::getOpenFileName(this, tr("选择分段设计值"), m_grdView->fileDir(), filter);
     if (path.isEmpty())
         return;
     readfile::File f(path);

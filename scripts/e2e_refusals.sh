@@ -5,8 +5,8 @@
 # output is named, 003 with its reason), a segment normalisation of a profile without marks
 # (095, nothing made) and a KML export of anomalies beyond a short trace index
 # (how many were left out); then messages that give their reason on a line of
-# its own: a step output on a full disk (001, where a small file system can be
-# mounted), a step on an input removed since it was opened (010), marks
+# its own: a step output on a full disk (001 alone, not the trace index it
+# would lack, where a small file system can be mounted), a step on an input removed since it was opened (010), marks
 # removed in a read-only folder (026), a field-file conversion whose files
 # are all refused (the closing message says none could be made), a step under
 # a file-size limit (082), an output whose folder goes read-only while its job
@@ -55,11 +55,13 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     # The removed input is told of once: its document does not say 108 after 010.
     messages=12
     if ! grep -q "^full disk: no file system of its own" "$log"; then
-        messages=13
+        messages=13 # the output's 001 alone
         grep -q "^message: 创建数据文件.*/F-P00.grd失败！- 001$" "$log"
         grep -q "^磁盘已满$" "$log"
+        # Only that: not the trace index the output that was not made lacks.
+        expect_no_match "^message: 复制文件.*/F.idx失败"
         # The folder made for the output went with it.
-        grep -q "^full disk folder: F.grd$" "$log"
+        grep -q "^full disk folder: F.grd F.idx$" "$log"
     fi
     grep -q "^message: 打开数据文件.*/gone/C.grd失败！- 010$" "$log"
     expect_no_match "^message: 数据文件.*/gone/C.grd已不存在"
@@ -93,8 +95,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     # finished output stays in its batch folder.
     if ! grep -q "^oneclick full disk: no file system of its own" "$log"; then
         messages=$((messages + 1))
-        # The reason names the batch folder the copy went to.
-        grep -A1 "^message: 拷贝文件.*/P-2.grd失败！- 054$" "$log" | grep -q "^/.*/批量处理：磁盘已满$"
+        grep -A1 "^message: 拷贝文件.*/批量处理/P-2-B00.grd失败！- 054$" "$log" | grep -q "^磁盘已满$"
         expect_no_match "^oneclick full disk dialog: still open$"
         grep -q "^oneclick full disk folder: P-1.grd P-2.grd 批量处理$" "$log"
         grep -q "^documents opened on the full disk: 0$" "$log"

@@ -138,7 +138,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     grep -q "^没有完整的数据道：文件头后只有100字节，每道512字节$" "$log"
     grep -q "^field copies: F1-P.grd$" "$log"
     # One message: what failed, that no project was made; no folder is left.
-    grep -q "^message: 提示|拷贝文件.*/data/A.grd失败！- 042$" "$log"
+    grep -q "^message: 提示|拷贝文件.*/projects/T/雷达数据/A.grd失败！- 042$" "$log"
     grep -q "^项目.*/projects/T/T.prj未创建，本次拷贝的文件均已删除！" "$log"
     grep -q "^out of room by: " "$log"
     if [ -n "$full" ]; then

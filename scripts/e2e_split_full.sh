@@ -10,8 +10,9 @@
 #     b. an 8 KB tmpfs: no piece, one message naming the three;
 #     c. a folder the user may not write: no piece, one message;
 #  2. the profile on a tmpfs with room for the first channel's one-click run
-#     but not the second's copy: one message, whose reason names the batch
-#     folder that could not take the copy.
+#     but not the second's copy: one message, whose first line names the
+#     copy in the batch folder that could not be written (the output it was
+#     for), its reason on the next.
 # The profile's files keep their bytes; no working file is left. Screenshots
 # go to build/screenshots/ (or $SHOTS) as split-full-SIZE-*.png; E2E_SIZE
 # picks one screen size, by default 1920x1080 and 1366x768; E2E_PART=one-click
@@ -156,4 +157,4 @@ PY
     echo "$tag: checked (see $shots/split-full-$tag-*.png)"
 done
 end_checks
-echo "a split on a full disk keeps the pieces that fit and tells the others in one message; the one-click copy names the batch folder"
+echo "a split on a full disk keeps the pieces that fit and tells the others in one message; the one-click copy names the file in the batch folder"

@@ -118,7 +118,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     expect_match "^part file: stays$"
     expect_match "^part folder: V-1-9.jpg.part V-1.jpg$"
     # 8. The read-only batch folder.
-    expect_match "^batch told: 拷贝文件.*/oneclick/K-1.grd失败！- 054 / .*/oneclick/批量处理：无法写入（Permission denied） || 拷贝文件.*/oneclick/K-2.grd失败！- 054 / .*/oneclick/批量处理：无法写入（Permission denied）$"
+    expect_match "^batch told: 拷贝文件.*/oneclick/批量处理/K-1-B00.grd失败！- 054 / 无法写入（Permission denied） || 拷贝文件.*/oneclick/批量处理/K-2-B00.grd失败！- 054 / 无法写入（Permission denied）$"
     expect_match "^batch documents opened: 0$"
     batch=$(sed -n 's/^batch folder: //p' "$log")
     expect_equal "entries of the batch folder once the program ended" "$(find "$batch" -mindepth 1 | wc -l)" 0

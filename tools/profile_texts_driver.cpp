@@ -5,7 +5,7 @@
 //   - the status bar's distance under the mouse (the interval read as unset),
 //   - the data editing page of the ribbon,
 //   - the resampling, normalisation and cut dialogs opened with their ribbon
-//     buttons,
+//     buttons, the colour commands and the file parameters,
 //   - the anomaly position export with one anomaly beyond the trace index,
 //   - the profile picture export with its folder's place taken by a file:
 //     its message, and the ruler unit the channel files hold afterwards.
@@ -47,6 +47,18 @@ int storedRulerUnit(const QString &path)
     return f.open(QIODevice::ReadOnly) && h.read(&f) ? h.horRulerUnit() : -1;
 }
 
+// Prints a dialog's title and the texts of its labels and buttons.
+void printTexts(const QDialog *d)
+{
+    print(QStringLiteral("dialog: ") + d->windowTitle());
+    for (const QLabel *l : d->findChildren<QLabel *>())
+        if (l->isVisible() && !l->text().isEmpty())
+            print(QStringLiteral("  label: ") + l->text());
+    for (const QAbstractButton *b : d->findChildren<QAbstractButton *>())
+        if (b->isVisible() && !b->text().isEmpty())
+            print(QStringLiteral("  button: ") + b->text());
+}
+
 // Opens the dialog of a ribbon button, prints its title and texts, saves
 // the screen and closes it.
 void showDialog(MainWindow &mw, const char *button, const QString &name)
@@ -62,13 +74,7 @@ void showDialog(MainWindow &mw, const char *button, const QString &name)
         auto *d = qobject_cast<QDialog *>(w);
         if (!d || !d->isVisible())
             continue;
-        print(QStringLiteral("dialog: ") + d->windowTitle());
-        for (const QLabel *l : d->findChildren<QLabel *>())
-            if (l->isVisible() && !l->text().isEmpty())
-                print(QStringLiteral("  label: ") + l->text());
-        for (const QAbstractButton *b : d->findChildren<QAbstractButton *>())
-            if (b->isVisible() && !b->text().isEmpty())
-                print(QStringLiteral("  button: ") + b->text());
+        printTexts(d);
         shot(name);
         d->close();
         pause(300);
@@ -143,6 +149,21 @@ int main(int argc, char **argv)
     showDialog(mw, "分段规范", QStringLiteral("segment-norm.png"));
     showDialog(mw, "剖面截取", QStringLiteral("cut.png"));
     showDialog(mw, "剖面反转", QStringLiteral("flip.png"));
+    showDialog(mw, "瞬时变换", QStringLiteral("hilbert.png"));
+    // The colour commands of the view.
+    for (const char *command : {"颜色反转", "颜色"})
+        if (QAction *a = driver::translatedAction(mw, command))
+            print(QStringLiteral("command: ") + a->text());
+
+    // The file parameters (a modal dialog): its chainage fields.
+    onNextModal([](QDialog *d) {
+        printTexts(d);
+        shot(QStringLiteral("file-params.png"));
+        d->reject();
+    });
+    if (QAction *a = driver::translatedAction(mw, "文件参数"))
+        a->trigger();
+    pause(300);
 
     // Two anomalies, one beyond the trace index: it is left out and counted.
     doc->appendExc(new Exception(QRectF(5, 50, 10, 30)), 0);
@@ -160,6 +181,7 @@ int main(int argc, char **argv)
     const int before = g_messages;
     onNextModal([](QDialog *d) {
         print(QStringLiteral("export dialog: ") + d->windowTitle());
+        printTexts(d);
         if (auto *type = d->findChild<QComboBox *>(QStringLiteral("comboBox_type")))
             type->setCurrentIndex(0); // by trace number: the channels get ruler unit 7
         shot(QStringLiteral("export-dialog.png"));

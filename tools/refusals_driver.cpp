@@ -172,6 +172,9 @@ int main(int argc, char **argv)
         } else {
             const QString f = disk.filePath(QStringLiteral("F.grd"));
             line.write(f);
+            // Its trace index is larger than the room left: the output would
+            // come without it, but is not made at all.
+            writeIdxFile(disk.filePath(QStringLiteral("F.idx")), straightTrack(400));
             GRDView *fdoc = mw.openGrdView({QFileInfo(f)}, QStringLiteral("F"), false);
             if (!fdoc)
                 return 1;

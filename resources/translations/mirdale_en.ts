@@ -35,7 +35,7 @@
     </message>
     <message>
         <source>颜色填充</source>
-        <translation>Color Fill</translation>
+        <translation>Colour Fill</translation>
     </message>
     <message>
         <source>无填充</source>
@@ -870,6 +870,10 @@
         <translation>Data file %1 could not be changed completely and could not be put back as it was, so the channels now differ! - 119</translation>
     </message>
     <message>
+        <source>数据文件%1未能改写完整，也未能恢复原样；数据文件%2已改写且未能恢复原样，各通道已不一致！- 119</source>
+        <translation>Data file %1 could not be changed completely and could not be put back as it was; data file %2 was changed and could not be put back, so the channels now differ! - 119</translation>
+    </message>
+    <message>
         <source>数据文件%1未能改写；数据文件%2已改写且未能恢复原样！- 119</source>
         <translation>Data file %1 could not be changed; data file %2 was changed and could not be put back! - 119</translation>
     </message>
@@ -1002,14 +1006,6 @@
         <translation>%</translation>
     </message>
     <message>
-        <source>注释</source>
-        <translation>Annotation</translation>
-    </message>
-    <message>
-        <source>注释内容:</source>
-        <translation>Annotation text:</translation>
-    </message>
-    <message>
         <source>失败！- 010</source>
         <translation>! - 010</translation>
     </message>
@@ -1045,17 +1041,16 @@
         <source>导出振幅完成！</source>
         <translation>Amplitude export finished!</translation>
     </message>
-    <message>
-        <source>自动识别完成，共识别到%1个异常！</source>
-        <translation>Automatic detection finished, %1 anomalies found!</translation>
+    <message numerus="yes">
+        <source>自动识别完成，共识别到%n个异常！</source>
+        <translation>
+            <numerusform>Automatic detection finished, %n anomaly found!</numerusform>
+            <numerusform>Automatic detection finished, %n anomalies found!</numerusform>
+        </translation>
     </message>
     <message>
         <source>第%1层</source>
         <translation>Layer %1</translation>
-    </message>
-    <message>
-        <source>生成标记%1个超出上限%2，未写入任何标记！- 074</source>
-        <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 074</translation>
     </message>
     <message>
         <source>文件名称</source>
@@ -1803,10 +1798,6 @@
         <translation>: the distance normalisation parameters are not reasonable!</translation>
     </message>
     <message>
-        <source>打开处理方法文件</source>
-        <translation>Failed to open processing history file </translation>
-    </message>
-    <message>
         <source>创建CSV文件</source>
         <translation>Failed to create CSV file </translation>
     </message>
@@ -1841,6 +1832,10 @@
     <message>
         <source>导出未完成：本次写入的文件均已删除，导出文件夹中原有的文件未改动！</source>
         <translation>Export not completed: the files written this time were removed, and the earlier files in the export folder are unchanged!</translation>
+    </message>
+    <message>
+        <source>导出未完成：本次导出的图片均已删除，导出文件夹中原有的文件未改动！</source>
+        <translation>Export not completed: the pictures exported this time were removed, and the earlier files in the export folder are unchanged!</translation>
     </message>
     <message>
         <source>创建文件夹</source>
@@ -2122,11 +2117,11 @@
     </message>
     <message>
         <source>颜色反转</source>
-        <translation>Invert Colors</translation>
+        <translation>Invert Colours</translation>
     </message>
     <message>
         <source>是否颜色反转</source>
-        <translation>Invert the colors</translation>
+        <translation>Invert the colours</translation>
     </message>
     <message>
         <source>绝对值</source>
@@ -2134,7 +2129,7 @@
     </message>
     <message>
         <source>颜色绝对值显示</source>
-        <translation>Color by absolute value</translation>
+        <translation>Colour by absolute value</translation>
     </message>
     <message>
         <source>自定义</source>
@@ -2162,7 +2157,7 @@
     </message>
     <message>
         <source>颜色填充</source>
-        <translation>Color Fill</translation>
+        <translation>Colour Fill</translation>
     </message>
     <message>
         <source>无填充</source>
@@ -2450,11 +2445,11 @@
     </message>
     <message>
         <source>颜色</source>
-        <translation>Color</translation>
+        <translation>Colour</translation>
     </message>
     <message>
         <source>设置线条颜色</source>
-        <translation>Set the line color</translation>
+        <translation>Set the line colour</translation>
     </message>
     <message>
         <source>透明度:80%</source>
@@ -2621,7 +2616,7 @@
     <name>Qtitan::PopupColorButton</name>
     <message>
         <source>其他颜色...</source>
-        <translation>More Colors...</translation>
+        <translation>More Colours...</translation>
     </message>
 </context>
 <context>
@@ -2689,7 +2684,7 @@
     <name>ColorBarWidget</name>
     <message>
         <source>颜色对话框</source>
-        <translation>Color Dialog</translation>
+        <translation>Colour Dialog</translation>
     </message>
 </context>
 <context>
@@ -2720,7 +2715,7 @@
     </message>
     <message>
         <source>自定义颜色</source>
-        <translation>Custom Colors</translation>
+        <translation>Custom Colours</translation>
     </message>
     <message>
         <source>提示</source>
@@ -2728,7 +2723,7 @@
     </message>
     <message>
         <source>创建颜色值文件</source>
-        <translation>Failed to create color value file </translation>
+        <translation>Failed to create colour value file </translation>
     </message>
     <message>
         <source>失败!</source>
@@ -2736,7 +2731,7 @@
     </message>
     <message>
         <source>保存颜色值</source>
-        <translation>Save Color Values</translation>
+        <translation>Save Colour Values</translation>
     </message>
     <message>
         <source>自定义</source>
@@ -2744,11 +2739,11 @@
     </message>
     <message>
         <source>颜色值文件 (*</source>
-        <translation>Color value files (*</translation>
+        <translation>Colour value files (*</translation>
     </message>
     <message>
         <source>打开颜色值文件</source>
-        <translation>Failed to open color value file </translation>
+        <translation>Failed to open colour value file </translation>
     </message>
 </context>
 <context>
@@ -2768,10 +2763,6 @@
     <message>
         <source>提示</source>
         <translation>Notice</translation>
-    </message>
-    <message>
-        <source>创建数据文件%1失败！- 001</source>
-        <translation>Failed to create data file %1! - 001</translation>
     </message>
 </context>
 <context>
@@ -2862,10 +2853,6 @@
     <message>
         <source>打开数据文件%1失败！- 039</source>
         <translation>Failed to open data file %1! - 039</translation>
-    </message>
-    <message>
-        <source>创建数据文件%1失败！- 001</source>
-        <translation>Failed to create data file %1! - 001</translation>
     </message>
 </context>
 <context>
@@ -2991,7 +2978,7 @@
     </message>
     <message>
         <source>起始道号不能大于终止道号</source>
-        <translation>The start trace must be less than the end trace</translation>
+        <translation>The start trace must not be greater than the end trace</translation>
     </message>
 </context>
 <context>
@@ -3960,11 +3947,11 @@
     </message>
     <message>
         <source>桩号间隔:</source>
-        <translation>Stake interval:</translation>
+        <translation>Chainage interval:</translation>
     </message>
     <message>
         <source>起始桩号:</source>
-        <translation>Begin chainage:</translation>
+        <translation>Start chainage:</translation>
     </message>
     <message>
         <source>终止桩号:</source>
@@ -4286,6 +4273,10 @@
         <translation>Please enter a valid chainage range first! - 002</translation>
     </message>
     <message>
+        <source>选择分段设计值</source>
+        <translation>Select Segment Design Values</translation>
+    </message>
+    <message>
         <source>请先输入合理的桩号范围！- 003</source>
         <translation>Please enter a valid chainage range first! - 003</translation>
     </message>
@@ -4443,10 +4434,6 @@
 </context>
 <context>
     <name>PlusDialog</name>
-    <message>
-        <source>创建数据文件%1失败！- 001</source>
-        <translation>Failed to create data file %1! - 001</translation>
-    </message>
     <message>
         <source>1</source>
         <translation>1</translation>
@@ -4753,7 +4740,7 @@
     <name>HilbertTransformDialog</name>
     <message>
         <source>通道选择:</source>
-        <translation>Selece Channel:</translation>
+        <translation>Select Channel:</translation>
     </message>
     <message>
         <source>变换类型:</source>
@@ -4870,11 +4857,11 @@
     </message>
     <message>
         <source>起始道号:</source>
-        <translation>First trace:</translation>
+        <translation>Start trace:</translation>
     </message>
     <message>
         <source>终止道号:</source>
-        <translation>Last trace:</translation>
+        <translation>End trace:</translation>
     </message>
     <message>
         <source>导出类型:</source>
@@ -5343,7 +5330,7 @@
     </message>
     <message>
         <source>选择颜色</source>
-        <translation>Select Color</translation>
+        <translation>Select Colour</translation>
     </message>
     <message>
         <source>设计厚度:</source>
@@ -5355,7 +5342,7 @@
     </message>
     <message>
         <source>线条颜色:</source>
-        <translation>Line color:</translation>
+        <translation>Line colour:</translation>
     </message>
     <message>
         <source>确定</source>
@@ -5640,11 +5627,11 @@
     </message>
     <message>
         <source>起始道号:</source>
-        <translation>Start Trace:</translation>
+        <translation>Start trace:</translation>
     </message>
     <message>
         <source>终止道号:</source>
-        <translation>End Trace:</translation>
+        <translation>End trace:</translation>
     </message>
     <message>
         <source>确认</source>

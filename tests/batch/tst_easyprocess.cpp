@@ -1170,8 +1170,8 @@ private slots:
         });
         QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
         QCOMPARE(r["messages"].toStringList(),
-                 QStringList{"拷贝文件" + second + "失败！- 054\n"
-                             + headercheck::named(QFileInfo(second).path() + "/批量处理", disk.shortageReason())});
+                 QStringList{"拷贝文件" + QFileInfo(second).path() + "/批量处理/" + QFileInfo(second).baseName()
+                             + "-B00.grd失败！- 054\n" + disk.shortageReason()});
         QCOMPARE(r["opened"].toBool(), false);
         QCOMPARE(r["tabs"].toInt(), 1);
         QCOMPARE(r["outputs"].toStringList(), outputEntries({"Line3-1-B00"}));

@@ -1,6 +1,7 @@
 #include "DetectJobRun.h"
 #include "DetectProfiles.h"
 #include "document/DocTestSupport.h"
+#include "support/EnglishInterface.h"
 #include "support/TestRegistry.h"
 
 #include "core/Exception.h"
@@ -242,6 +243,28 @@ private slots:
         QVERIFY(runToEnd(doc.get(), allSteps(doc.get())));
         QCOMPARE(doc->excCount(0), 0);
         QCOMPARE(messages.texts, QStringList{QStringLiteral("自动识别完成，共识别到0个异常！")});
+    }
+
+    // The count reads as English counts do: one anomaly, two anomalies.
+    void countInEnglish_data()
+    {
+        QTest::addColumn<QList<int>>("apexes");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("one") << QList<int>{400} << "Automatic detection finished, 1 anomaly found!";
+        QTest::newRow("two") << QList<int>{250, 600} << "Automatic detection finished, 2 anomalies found!";
+    }
+    void countInEnglish()
+    {
+        QFETCH(QList<int>, apexes);
+        QFETCH(QString, told);
+        English english;
+        QVERIFY(english.loaded);
+        doctest::Messages messages;
+        auto doc = doctest::openDoc(profile(QTest::currentDataTag(), 1, hyperbolaProfile(800, apexes)),
+                                    QTest::currentDataTag());
+        QVERIFY(runToEnd(doc.get(), allSteps(doc.get())));
+        QCOMPARE(excs(doc.get(), 0, true).size(), apexes.size());
+        QCOMPARE(messages.texts, QStringList{told});
     }
 
     // Each run replaces the unconfirmed anomalies of the channels it runs

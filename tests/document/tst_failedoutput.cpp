@@ -198,11 +198,9 @@ private slots:
             return m;
         });
         const QStringList said = r["said"].toStringList();
-        // Side files the full disk took no copy of are told as they are
-        // copied, before the job runs; then the job's one message.
-        QVERIFY(!said.isEmpty());
-        for (const QString &text : said.mid(0, said.size() - 1))
-            QVERIFY2(text.endsWith("- 122\n" + disk.shortageReason()), qPrintable(text));
+        // The outputs are not made: the job's one message says so, and no
+        // word of the side files they would have come without.
+        QCOMPARE(said.size(), 1);
         QVERIFY2(said.last().endsWith("- 001\n" + disk.shortageReason()) && said.last().contains("L1-CH1-P00.grd"),
                  qPrintable(said.last()));
         QCOMPARE(r["left"].toStringList(), QStringList());

@@ -261,10 +261,13 @@ private slots:
             QCOMPARE(messages, QStringList());
         } else if (fail) {
             QCOMPARE(messages.size(), 1);
-            // The message claims only the export folder's earlier files: the
-            // picture command stores its axis choice in the channels first.
+            // The message claims only what the export wrote into its folder:
+            // the picture command stores its axis choice in the channels
+            // first, and that stays.
             QCOMPARE(messages.first().split('\n').last(),
-                     QString::fromUtf8("导出未完成：本次写入的文件均已删除，导出文件夹中原有的文件未改动！"));
+                     what == "images"
+                         ? QString::fromUtf8("导出未完成：本次导出的图片均已删除，导出文件夹中原有的文件未改动！")
+                         : QString::fromUtf8("导出未完成：本次写入的文件均已删除，导出文件夹中原有的文件未改动！"));
         } else {
             QCOMPARE(messages, QStringList{what == "images" ? QString::fromUtf8("导出剖面完成！")
                                                             : QString::fromUtf8("导出振幅完成！")});

@@ -131,14 +131,17 @@ private slots:
         QTest::addColumn<int>("nth");           // the write cut short
         QTest::addColumn<QList<int> >("halves"); // channels left with half a new header
         QTest::addColumn<QList<int> >("wholes"); // channels left with the whole new header
-        QTest::addColumn<QString>("message");   // %1 the file at fault, %2 the first channel
+        QTest::addColumn<QString>("message");   // %1 the file at fault, %2 the channels left whole
         QTest::newRow("one channel") << QStringList{"A"} << 1 << QList<int>{0} << QList<int>{}
                                      << "数据文件%1未能改写完整，也未能恢复原样！- 119";
         QTest::newRow("first of three") << QStringList{"A", "B", "C"} << 1 << QList<int>{0} << QList<int>{}
                                         << "数据文件%1未能改写完整，也未能恢复原样，各通道已不一致！- 119";
         QTest::newRow("second of three")
             << QStringList{"A", "B", "C"} << 2 << QList<int>{1} << QList<int>{0}
-            << "数据文件%1未能改写；数据文件%2、%1已改写且未能恢复原样，各通道已不一致！- 119";
+            << "数据文件%1未能改写完整，也未能恢复原样；数据文件%2已改写且未能恢复原样，各通道已不一致！- 119";
+        QTest::newRow("third of three")
+            << QStringList{"A", "B", "C"} << 3 << QList<int>{2} << QList<int>{0, 1}
+            << "数据文件%1未能改写完整，也未能恢复原样；数据文件%2已改写且未能恢复原样，各通道已不一致！- 119";
     }
     void restoreThatFailsIsTold()
     {
@@ -162,7 +165,10 @@ private slots:
         writeio::clearFault();
 
         const QString at = files.at(nth - 1).absoluteFilePath();
-        const QString told = QString(message).replace("%2", files.at(0).absoluteFilePath()).arg(at);
+        QStringList whole;
+        for (int c : wholes)
+            whole << files.at(c).absoluteFilePath();
+        const QString told = QString(message).replace("%2", whole.join(QString::fromUtf8("、"))).arg(at);
         QCOMPARE(msgs.texts, QStringList{headercheck::withReason(told, headercheck::writeProblem(EIO))});
         for (int c = 0; c < files.size(); ++c) {
             const QByteArray now = readAll(files.at(c).absoluteFilePath());

@@ -227,8 +227,8 @@ private slots:
     }
 
     // A side file that cannot be copied beside the output (the disk is full)
-    // is told with its reason; the output opens and completes without it,
-    // and nothing of the copy stays.
+    // is told with its reason once the output is made; the output opens and
+    // completes without it, and nothing of the copy stays.
     void failedSideFileCopyIsTold()
     {
         FullDisk disk;
@@ -238,25 +238,28 @@ private slots:
         ProfileWriter p(64, 40); // tag 3: outputs beside the input
         p.noise(1000);
         const QList<QFileInfo> files = writeProfile(disk.path(), {"R"}, p);
-        writeIdxFile(disk.filePath("R.idx"), straightTrack(40));
+        writeIdxFile(disk.filePath("R.idx"), straightTrack(1000)); // 65024 bytes
         GRDView *doc = w.openGrdView(files, "R", false);
         QVERIFY(doc);
         QStringList said;
-        const QVariantMap r = disk.run(4096, [&] { // the output's header, no more
+        bool madeWhenTold = true;
+        const QVariantMap r = disk.run(16384, [&] { // room for the output, not for the index's copy
             prompt::ScopedHandler handler([&](const prompt::Request &q) {
                 said << q.text;
-                disk.makeRoom(); // the traces are written after the copy failed
+                madeWhenTold = madeWhenTold && QFileInfo::exists(disk.filePath("R-P00.grd"));
                 return prompt::Reply{true, int(QMessageBox::Ok)};
             });
             doc->applyProcess({moveAveStep(doc, 0, 3)});
             const bool opened = docNamed(w, "R-P00");
-            const bool done = QTest::qWaitFor([&] { return QFileInfo::exists(disk.filePath("R-P00.grd")); }, 20000);
+            const bool done = QTest::qWaitFor(
+                [&] { return !said.isEmpty() && QFileInfo::exists(disk.filePath("R-P00.grd")); }, 20000);
             return QVariantMap{{"opened", opened}, {"done", done}};
         });
         QVERIFY(r["opened"].toBool());
         QVERIFY(r["done"].toBool());
         QCOMPARE(said, QStringList{QString::fromUtf8("复制文件") + disk.filePath("R.idx") + QString::fromUtf8("失败，处理结果") + disk.filePath("R-P00.grd")
                                    + QString::fromUtf8("不带此文件！- 122\n") + disk.shortageReason()});
+        QVERIFY(madeWhenTold);
         QCOMPARE(disk.entries(), (QStringList{"R-P00.grd", "R.grd", "R.idx"}));
     }
 

@@ -68,11 +68,18 @@ inline bool writeBytesTo(const QString &path, const QByteArray &bytes)
 }
 
 inline QString u8(const char *s) { return QString::fromUtf8(s); }
-// What an export says last when it failed and kept none of its new files.
-inline QString exportDroppedText() { return u8("导出未完成：本次写入的文件均已删除，导出文件夹中原有的文件未改动！"); }
+// What an export says last when it failed and kept none of its new files:
+// an image export speaks of its pictures (the axis choice it stored in the
+// channels stays).
+enum class Exported { Files, Pictures };
+inline QString exportDroppedText(Exported what)
+{
+    return what == Exported::Pictures ? u8("导出未完成：本次导出的图片均已删除，导出文件夹中原有的文件未改动！")
+                                      : u8("导出未完成：本次写入的文件均已删除，导出文件夹中原有的文件未改动！");
+}
 // The one message of a failed export: its failures, one a line, then that
 // none of its new files was kept.
-inline QString exportFailedText(const QStringList &failures)
+inline QString exportFailedText(const QStringList &failures, Exported what)
 {
-    return (failures + QStringList{exportDroppedText()}).join(QLatin1Char('\n'));
+    return (failures + QStringList{exportDroppedText(what)}).join(QLatin1Char('\n'));
 }

@@ -135,7 +135,7 @@ private slots:
         const QString ok = profile("ok.grd", 10);
         const QString a = profile("short.grd", 15);
         JobRecord r = run(amplitudeExportSteps({ok, a}, {10, 40}, -1, path("short"), "f", 10));
-        QCOMPARE(r.log.alarms, QStringList{exportFailedText({FileProcessThread::inputShortMessage(a, 15, 40)})});
+        QCOMPARE(r.log.alarms, QStringList{exportFailedText({FileProcessThread::inputShortMessage(a, 15, 40)}, Exported::Files)});
         QCOMPARE(r.log.codes.last(), 16);
         QCOMPARE(entriesOf(path("short")), QStringList());
 
@@ -144,7 +144,7 @@ private slots:
         const QString missing = path("none.grd");
         const QString whole = profile("whole.grd", 40);
         r = run(amplitudeExportSteps({missing, whole}, {10, 40}, -1, path("fail"), "f", 10));
-        QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("打开数据文件") + missing + u8("失败！- 013")})});
+        QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("打开数据文件") + missing + u8("失败！- 013")}, Exported::Files)});
         QCOMPARE(r.log.codes, (QVector<int>{10, 11, 11, 13, 13, 13, 13, 12, 16})); // no 12 for the missing input
         QCOMPARE(entriesOf(path("fail")), QStringList());
 
@@ -156,7 +156,7 @@ private slots:
         QVERIFY(QDir().mkpath(path(u8("w/g-导出振幅/g-2.csv"))));
         r = run(amplitudeExportSteps({b}, {20}, -1, path("w"), "g", 10));
         QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("创建CSV文件") + path(u8("w/g-导出振幅/g-2.csv")) + u8("失败！- 088\n")
-                                                             + headercheck::writeProblem(EISDIR)})});
+                                                             + headercheck::writeProblem(EISDIR)}, Exported::Files)});
         QCOMPARE(r.log.codes.last(), 16);
         QCOMPARE(entriesOf(path(u8("w/g-导出振幅"))), (QStringList{"g-1.csv", "g-2.csv"}));
         QCOMPARE(readAll(path(u8("w/g-导出振幅/g-1.csv"))), earlier);
@@ -167,7 +167,7 @@ private slots:
         blocker.close();
         r = run(amplitudeExportSteps({b}, {20}, -1, path("blocked"), "g", 10));
         QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("创建文件夹") + path(u8("blocked/g-导出振幅")) + u8("失败！- 087\n")
-                                                             + headercheck::writeProblem(ENOTDIR)})});
+                                                             + headercheck::writeProblem(ENOTDIR)}, Exported::Files)});
     }
 
     // However many parts fail, the export ends with one message that names
@@ -192,7 +192,7 @@ private slots:
         for (int k = 1; k <= parts; ++k)
             failures << u8("创建CSV文件") + folder + QStringLiteral("/m-%1.csv").arg(k) + u8("失败！- 088\n") + ro.refusal();
         const JobRecord r = run(amplitudeExportSteps({a}, {parts}, -1, out, "m", 1));
-        QCOMPARE(r.log.alarms, QStringList{exportFailedText(failures)});
+        QCOMPARE(r.log.alarms, QStringList{exportFailedText(failures, Exported::Files)});
         QCOMPARE(r.log.codes.last(), 16);
         QCOMPARE(entriesOf(folder), QStringList());
     }

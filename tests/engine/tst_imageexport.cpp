@@ -194,7 +194,7 @@ private slots:
         snap->chans[0].scanLen = snap->chans[1].scanLen = 64;
         JobRecord r = run(imageExportSteps(snap, path("fail"), "f", 0, 9, 10));
         QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("打开数据文件") + path("missing.grd") + u8("失败！- 012"),
-                                                             u8("打开数据文件") + path("missing2.grd") + u8("失败！- 012")})});
+                                                             u8("打开数据文件") + path("missing2.grd") + u8("失败！- 012")}, Exported::Pictures)});
         QCOMPARE(r.log.codes.last(), 16);
 
         // An unknown picture format cannot be saved: 073 for each picture, no file left.
@@ -203,7 +203,7 @@ private slots:
         const QString fmt = path(u8("fmt/u-导出剖面/u-"));
         const QString unknown = headercheck::systemWriteProblem(QCoreApplication::translate("QImageWriter", "Unsupported image format"));
         QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("保存图片") + fmt + u8("1.xyz失败！- 073\n") + unknown,
-                                                             u8("保存图片") + fmt + u8("2.xyz失败！- 073\n") + unknown})});
+                                                             u8("保存图片") + fmt + u8("2.xyz失败！- 073\n") + unknown}, Exported::Pictures)});
         QCOMPARE(entriesOf(path(QString::fromUtf8("fmt/u-导出剖面"))), QStringList());
         QCOMPARE(r.log.codes.last(), 16);
 
@@ -213,7 +213,7 @@ private slots:
         blocker.close();
         r = run(imageExportSteps(snapshotOf({a}), path("blocked"), "u", 0, 9, 10));
         QCOMPARE(r.log.alarms, QStringList{exportFailedText({u8("创建文件夹") + path(u8("blocked/u-导出剖面")) + u8("失败！- 087\n")
-                                                             + headercheck::writeProblem(ENOTDIR)})});
+                                                             + headercheck::writeProblem(ENOTDIR)}, Exported::Pictures)});
     }
 
     // A stopped or failed export leaves the earlier pictures as they were
@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(log.codes.last(), 16);
         if (!stop)
             QCOMPARE(log.alarms, QStringList{exportFailedText({u8("保存图片") + folder + u8("/st-4.png失败！- 073\n")
-                                                               + headercheck::writeProblem(EISDIR)})});
+                                                               + headercheck::writeProblem(EISDIR)}, Exported::Pictures)});
         QStringList expected{"st-1.png", "st-2.png"};
         if (!stop)
             expected << "st-4.png";

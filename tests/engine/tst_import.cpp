@@ -76,9 +76,11 @@ private slots:
         const QString missing = path("m/gone.grd");
         // No "雷达数据" folder in the project: every copy fails.
         const JobRecord r = import(path("nofolder"), {QFileInfo(missing), QFileInfo(a)});
-        // Each says why: the source is gone, the target folder is missing.
+        // Each names the file at fault and says why: the source is gone, the
+        // copy has no folder to go into.
         QCOMPARE(r.log.alarms, (QStringList{u8("拷贝文件") + missing + u8("失败！- 042\n文件不存在"),
-                                            u8("拷贝文件") + a + u8("失败！- 042\n无法写入（No such file or directory）")}));
+                                            u8("拷贝文件") + path("nofolder") + u8("/雷达数据/a.grd失败！- 042\n")
+                                                + u8("无法写入（No such file or directory）")}));
         QVERIFY(!QFileInfo::exists(path("nofolder")));
     }
 

@@ -202,7 +202,8 @@ private slots:
     }
 
     // A batch folder that takes no new file from the start: the copy's
-    // failure names the folder, not the user's file, and nothing is left.
+    // failure names the output it was for in that folder, not the user's
+    // file, and nothing is left.
     void readOnlyBatchFolderNamed()
     {
         const QString src = source("readonlyfirst", 50);
@@ -213,8 +214,8 @@ private slots:
         if (!readOnly.isValid())
             QSKIP("the folder cannot be made read-only here");
         const JobRecord r = runBatch(src, 1);
-        QCOMPARE(r.log.alarms, QStringList{u8("拷贝文件") + src + u8("失败！- 054\n")
-                                           + headercheck::named(folder, readOnly.refusal())});
+        QCOMPARE(r.log.alarms, QStringList{u8("拷贝文件") + folder + u8("/a-B00.grd失败！- 054\n")
+                                           + readOnly.refusal()});
         QCOMPARE(entriesOf(folder), QStringList());
     }
 };

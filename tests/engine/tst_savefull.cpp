@@ -103,8 +103,9 @@ private slots:
             return m;
         });
         QVERIFY(ranToEnd(r));
-        // Why on a line of its own.
-        QCOMPARE(r["alarms"].toStringList(), (QStringList{u8("拷贝文件") + a + u8("失败！- 042\n") + disk.shortageReason()
+        // The copy that did not fit is named, and why on a line of its own.
+        QCOMPARE(r["alarms"].toStringList(), (QStringList{u8("拷贝文件") + folder + u8("/雷达数据/a.grd失败！- 042\n")
+                                                          + disk.shortageReason()
                                                           + u8("\n项目") + prj + u8("未创建，本次拷贝的文件均已删除！")}));
         // The folders the creation made went with it.
         QVERIFY(!r["folder"].toBool());
@@ -146,6 +147,32 @@ private slots:
         QCOMPARE(entriesOf(disk.filePath("proc")), QStringList{"line-P.grd"});
     }
 
+    // The converted file fits, its trace index does not: the copy that could
+    // not be written is named (not the source index), and the file stays.
+    void fieldIndexCopy()
+    {
+        FullDisk disk;
+        if (!disk.isValid())
+            QSKIP("no temporary folder");
+        const QString in = profile(disk, "line.grd", 20); // 3584 bytes
+        QVERIFY(writeIdxFile(disk.filePath("line.idx"), straightTrack(1000))); // 65024 bytes
+        const QString out = disk.filePath("proc/line-P.grd");
+        QVERIFY(QDir().mkpath(disk.filePath("proc")));
+        const QVariantMap r = disk.run(16384, [&] {
+            auto *s = new QProcessParam;
+            s->setFilePath(in);
+            s->setOutFilePath(out);
+            FileProcessThread t;
+            t.setJobKind(JobKind::ConvertFieldFiles);
+            t.setProcessParams({s});
+            return jobResult(runRecorded(t));
+        });
+        QVERIFY(ranToEnd(r));
+        QCOMPARE(r["alarms"].toStringList(), QStringList{u8("拷贝文件") + disk.filePath("proc/line-P.idx")
+                                                         + u8("失败！- 055\n") + disk.shortageReason()});
+        QCOMPARE(entriesOf(disk.filePath("proc")), QStringList{"line-P.grd"});
+    }
+
     // A batch output whose trace index or results cannot be copied stays,
     // with its history; the copy is told with why, naming the copy that could
     // not be written, and leaves nothing.
@@ -182,8 +209,8 @@ private slots:
         });
         QVERIFY(ranToEnd(r));
         QCOMPARE(r["alarms"].toStringList(),
-                 QStringList{u8("拷贝文件") + side + u8("失败！- 054\n")
-                             + headercheck::named(folder + "/a-B00" + suffix, disk.shortageReason())});
+                 QStringList{u8("拷贝文件") + folder + "/a-B00" + suffix + u8("失败！- 054\n")
+                             + disk.shortageReason()});
         QCOMPARE(r["entries"].toStringList(), (QStringList{"a-B00.dpm", "a-B00.grd"}));
     }
 
@@ -202,7 +229,7 @@ private slots:
         });
         QVERIFY(ranToEnd(r));
         QCOMPARE(r["alarms"].toStringList(),
-                 QStringList{exportFailedText({u8("创建CSV文件") + folder + u8("/line-1.csv失败！- 088\n") + disk.shortageReason()})});
+                 QStringList{exportFailedText({u8("创建CSV文件") + folder + u8("/line-1.csv失败！- 088\n") + disk.shortageReason()}, Exported::Files)});
         QCOMPARE(entriesOf(folder), QStringList());
     }
 
@@ -263,7 +290,7 @@ private slots:
         const QStringList alarms = r["alarms"].toStringList().first().split(QLatin1Char('\n'));
         QVERIFY(alarms.size() > 1);
         QVERIFY2(alarms.first().endsWith(pictures ? u8("失败！- 073") : u8("失败！- 088")), qPrintable(alarms.first()));
-        QCOMPARE(alarms.last(), exportDroppedText());
+        QCOMPARE(alarms.last(), exportDroppedText(pictures ? Exported::Pictures : Exported::Files));
         if (disk.onTmpfs()) // the first files were written before the disk ran full
             QVERIFY2(!r["failedNames"].toStringList().contains("line-1" + ext), qPrintable(alarms.join('\n')));
         QCOMPARE(entriesOf(folder), earlier);
@@ -306,7 +333,7 @@ private slots:
             QVERIFY2(lines.at(2 * k).endsWith(pictures ? u8("失败！- 073") : u8("失败！- 088")), qPrintable(lines.at(2 * k)));
             QCOMPARE(lines.at(2 * k + 1), disk.shortageReason());
         }
-        QCOMPARE(lines.last(), exportDroppedText());
+        QCOMPARE(lines.last(), exportDroppedText(pictures ? Exported::Pictures : Exported::Files));
         QCOMPARE(r["entries"].toStringList(), QStringList{"a.grd"});
     }
 
@@ -524,9 +551,9 @@ private slots:
         };
         const QVariantMap r = fullDisk ? disk.run(room, run) : run();
         QVERIFY(ranToEnd(r));
-        // The copy that did not fit is the one in the batch folder: it is named.
-        const QString told = fullDisk ? u8("拷贝文件") + b + u8("失败！- 054\n")
-                                            + headercheck::named(batch, disk.shortageReason())
+        // The copy that did not fit is the one in the batch folder: it is
+        // named by the output it was for.
+        const QString told = fullDisk ? u8("拷贝文件") + batch + u8("/b-B00.grd失败！- 054\n") + disk.shortageReason()
                                        : u8("批量处理数据文件") + b + u8("失败！- 084");
         QCOMPARE(r["alarms"].toStringList(), QStringList{told});
         QCOMPARE(r["outputs"].toStringList(), QStringList{batch + "/a-B00.grd"});

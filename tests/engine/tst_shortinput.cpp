@@ -169,7 +169,7 @@ private slots:
             if (whileRunning && code == StepCode::StepProgress)
                 cut(in);
         });
-        QCOMPARE(log.alarms, QStringList{exportFailedText({shortText(in)})});
+        QCOMPARE(log.alarms, QStringList{exportFailedText({shortText(in)}, Exported::Files)});
         QCOMPARE(log.codes.last(), int(StepCode::JobStopped));
         QCOMPARE(entriesOf(path(folder)), QStringList{"line.grd"});
     }
@@ -198,7 +198,7 @@ private slots:
             if (whileRunning && code == StepCode::StepProgress)
                 cut(in);
         });
-        QCOMPARE(log.alarms, QStringList{exportFailedText({shortText(in, Left, Shown)})});
+        QCOMPARE(log.alarms, QStringList{exportFailedText({shortText(in, Left, Shown)}, Exported::Pictures)});
         QCOMPARE(log.codes.last(), int(StepCode::JobStopped));
         QCOMPARE(entriesOf(path(folder)), QStringList{"line.grd"});
     }

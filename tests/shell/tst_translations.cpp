@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QDir>
+#include <QDirIterator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
@@ -29,7 +30,8 @@
 namespace {
 struct Entry {
     QString source;
-    QString translation;
+    QString translation; // the first form of a plural
+    QStringList forms;   // a plural's forms (numerus="yes")
 };
 using Contexts = QMap<QString, QList<Entry>>;
 
@@ -61,16 +63,30 @@ Contexts readTs(const QString &path, QString *error)
     QXmlStreamReader xml(&f);
     QString context;
     Entry entry;
+    bool plural = false;
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement())
             continue;
-        if (xml.name() == QLatin1String("name"))
+        if (xml.name() == QLatin1String("name")) {
             context = xml.readElementText();
-        else if (xml.name() == QLatin1String("source"))
+        } else if (xml.name() == QLatin1String("message")) {
+            entry = Entry();
+            plural = xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
+        } else if (xml.name() == QLatin1String("source")) {
             entry.source = elementText(xml);
-        else if (xml.name() == QLatin1String("translation")) {
-            entry.translation = elementText(xml);
+        } else if (xml.name() == QLatin1String("translation")) {
+            if (plural) {
+                while (xml.readNextStartElement()) {
+                    if (xml.name() == QLatin1String("numerusform"))
+                        entry.forms << elementText(xml);
+                    else
+                        xml.skipCurrentElement();
+                }
+                entry.translation = entry.forms.value(0);
+            } else {
+                entry.translation = elementText(xml);
+            }
             contexts[context].append(entry);
         }
     }
@@ -372,26 +388,112 @@ private slots:
     }
 
     // One English word for each term of the Chinese texts: 道 is a trace
-    // ("scan" stays for 扫描, scanning), and normalisation is spelt the
-    // British way, as the rest of the English.
+    // ("scan" stays for 扫描, scanning), 桩号 a chainage, and colour and
+    // normalisation are spelt the British way, as the rest of the English.
+    // A field has one name wherever it is asked for.
     void oneWordPerTerm()
     {
         Contexts contexts;
         if (!readEnglish(&contexts))
             return;
         static const QRegularExpression scan(QStringLiteral("\\bscans?\\b"), QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression american(QStringLiteral("normaliz"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression american(QStringLiteral("normaliz|color"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression stake(QStringLiteral("\\bstakes?\\b|\\bbegin chainage"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        // The fields' labels, as every dialog that asks for them reads.
+        const QMap<QString, QString> labels{{QStringLiteral("起始道号:"), QStringLiteral("Start trace:")},
+                                            {QStringLiteral("终止道号:"), QStringLiteral("End trace:")},
+                                            {QStringLiteral("起始桩号:"), QStringLiteral("Start chainage:")},
+                                            {QStringLiteral("终止桩号:"), QStringLiteral("End chainage:")},
+                                            {QStringLiteral("桩号间隔:"), QStringLiteral("Chainage interval:")}};
         QStringList found;
         int traces = 0;
+        QSet<QString> labelled;
         for (auto it = contexts.begin(); it != contexts.end(); ++it)
             for (const Entry &e : it.value()) {
                 const bool scanning = e.source.contains(QStringLiteral("扫描"));
-                if ((e.translation.contains(scan) && !scanning) || e.translation.contains(american))
-                    found << QStringLiteral("%1: %2 -> %3").arg(it.key(), e.source, e.translation.trimmed());
+                const QStringList texts = e.forms.isEmpty() ? QStringList{e.translation} : e.forms;
+                for (const QString &t : texts)
+                    if ((t.contains(scan) && !scanning) || t.contains(american) || t.contains(stake))
+                        found << QStringLiteral("%1: %2 -> %3").arg(it.key(), e.source, t.trimmed());
+                if (labels.contains(e.source)) {
+                    labelled.insert(e.source);
+                    if (e.translation != labels.value(e.source))
+                        found << QStringLiteral("%1: %2 -> %3, not %4")
+                                     .arg(it.key(), e.source, e.translation, labels.value(e.source));
+                }
                 traces += e.translation.contains(QLatin1String("trace"), Qt::CaseInsensitive) ? 1 : 0;
             }
         QVERIFY(traces > 40); // the file was read
+        QCOMPARE(labelled.size(), labels.size());
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
+    // A message that counts anomalies reads as English counts do (one
+    // anomaly, three anomalies): the count is a plural's %n, with a form for
+    // one and a form for more.
+    void anomalyCountsArePlurals()
+    {
+        const QString src = qEnvironmentVariable("MIRDALE_SOURCE_DIR");
+        if (src.isEmpty())
+            QSKIP("MIRDALE_SOURCE_DIR not set");
+        QString error;
+        const Contexts contexts = readTs(src + "/resources/translations/mirdale_en.ts", &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        static const QRegularExpression count(QStringLiteral("%(\\d|n)个异常"));
+        QStringList found;
+        int counts = 0;
+        for (auto it = contexts.begin(); it != contexts.end(); ++it)
+            for (const Entry &e : it.value()) {
+                if (!e.source.contains(count))
+                    continue;
+                ++counts;
+                const bool plural = e.source.contains(QStringLiteral("%n个异常")) && e.forms.size() == 2
+                                    && e.forms.at(0).contains(QStringLiteral("%n anomaly "))
+                                    && e.forms.at(1).contains(QStringLiteral("%n anomalies "));
+                if (!plural)
+                    found << QStringLiteral("%1: %2 -> %3").arg(it.key(), e.source, e.translation.trimmed());
+            }
+        QVERIFY(counts >= 4);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
+    // Every text of the translation file is one the program's code still
+    // has (as a C++ literal or in a form): an entry goes with its text.
+    void everyEntryIsUsed()
+    {
+        const QString src = qEnvironmentVariable("MIRDALE_SOURCE_DIR");
+        if (src.isEmpty())
+            QSKIP("MIRDALE_SOURCE_DIR not set");
+        QString error;
+        const Contexts contexts = readTs(src + "/resources/translations/mirdale_en.ts", &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        static const QSet<QString> notProgram{"tests", "tools", "bench", "fuzz", "scripts", "resources"};
+        QString code;
+        QDirIterator files(src, {"*.cpp", "*.h", "*.ui"}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            const QString top = path.mid(src.size() + 1).section(QLatin1Char('/'), 0, 0);
+            if (notProgram.contains(top) || top.startsWith(QLatin1String("build")) || top.startsWith(QLatin1Char('.')))
+                continue;
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            code += QString::fromUtf8(f.readAll());
+        }
+        QStringList unused;
+        int entries = 0;
+        for (auto it = contexts.begin(); it != contexts.end(); ++it)
+            for (const Entry &e : it.value()) {
+                ++entries;
+                QString literal = e.source;
+                literal.replace('\\', "\\\\").replace('"', "\\\"").replace('\n', "\\n").replace('\r', "\\r");
+                QString form = e.source;
+                form.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
+                if (!code.contains('"' + literal + '"') && !code.contains('>' + form + "</string>"))
+                    unused << it.key() + ": " + e.source;
+            }
+        QVERIFY(entries > 1000); // the file was read
+        QVERIFY2(unused.isEmpty(), qPrintable(unused.join('\n')));
     }
 
     // Every failure message of one kind reads the same in English, whichever
