@@ -206,8 +206,13 @@ void ProcessDialog::onConfirmClicked()
 
 void ProcessDialog::onCancelClicked()
 {
-    restore();
     reject();
+}
+
+void ProcessDialog::reject()
+{
+    restore();
+    QDialog::reject();
 }
 
 void ProcessDialog::closeEvent(QCloseEvent *event)

@@ -395,7 +395,7 @@ private slots:
             auto *preview = d->findChild<QPushButton *>("pushButton_apply");
             if (!preview || !preview->isVisibleTo(d.get()))
                 continue;
-            for (const char *way : {"撤销", "取消", "关闭"})
+            for (const char *way : {"撤销", "取消", "关闭", "Esc"})
                 QTest::addRow("%s, %s", dialogRows().at(i).command, way) << i << QString::fromUtf8(way);
         }
     }
@@ -429,8 +429,10 @@ private slots:
             preview->click();
         else if (way == QString("取消"))
             d->findChild<QPushButton *>("pushButton_cancel")->click();
-        else
+        else if (way == QString("关闭"))
             d->close();
+        else
+            QTest::keyClick(d, Qt::Key_Escape);
         QVERIFY(!d->isPreviewing());
         QCOMPARE(preview->text(), QString("预览"));
         QCOMPARE(pictures(a), unprocessed);
