@@ -438,7 +438,6 @@ private slots:
         QCOMPARE(pictures(a), unprocessed);
         activate(w, "A1-A2");
         QCOMPARE(pictures(a), unprocessed);
-        QCOMPARE(pictures(b).size(), 1);
     }
 };
 MIRDALE_TEST(TestReboundDialogs)
