@@ -68,6 +68,7 @@ title_of() { xdotool search --onlyvisible --name "^$1" getwindowname %@ 2>/dev/n
 # The dialog $1 moved to the right of the screen, below the ribbon's buttons
 # and clear of the first document tab; $X $Y its corner as xdotool gives it.
 dialog_right() {
+    # shellcheck disable=SC2034 # set by the geometry's eval
     local WINDOW SCREEN WIDTH HEIGHT win
     win=$(xdotool search --onlyvisible --name "^$1" | head -1)
     [ -n "$win" ] || fail "no dialog $1"
