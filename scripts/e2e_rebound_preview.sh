@@ -6,7 +6,8 @@
 # clicked and "增益调节" pressed again, and the dialog cancelled. Back on the
 # long profile, the whole picture must be the one before the preview. The
 # same with "背景消除", confirmed on the short profile (its output opens as a
-# third tab).
+# third tab). Last, the gain previewed on the long profile again is ended
+# with Escape.
 # Screenshots into build/screenshots/ (rebound-preview-*.png, or E2E_SHOTS);
 # E2E_SIZES sets the screens (default "1920x1080 1366x768").
 set -euo pipefail
@@ -34,7 +35,7 @@ EOF
 if [ "${1:-}" != "--drive" ]; then
     failed=0
     for size in ${E2E_SIZES:-1920x1080 1366x768}; do
-        E2E_SIZE=${size}x24 drive_under_xvfb "rebound-preview-$size-end.png" 120 "$0" two_profiles
+        E2E_SIZE=${size}x24 drive_under_xvfb "rebound-preview-$size-end.png" 150 "$0" two_profiles
         cat "$work/preview.log"
         grep -q "preview: all steps passed" "$work/preview.log" || failed=1
         [ -f "$work/short-P00.grd" ] || { echo "$size: no short-P00.grd" >&2; failed=1; }
@@ -92,19 +93,21 @@ pixels() { identify -format '%[fx:w*h]' "$1"; }
 
 # Previews $1 (a ribbon button function) on the long profile in front after
 # $2 (a function setting the form); the dialog's name is $3, its "预览"
-# button at ($4, $5) from its corner.
+# button at ($4, $5) from its corner; the screenshots are named after $6
+# (default: the dialog).
 preview_on_long() {
-    shoot "$3-before"
+    local shot=${6:-$3}
+    shoot "$shot-before"
     processing_page
     "$1"
     [ "$(title_of "$3")" = "$3 - long" ] || fail "$3 title on the long profile: $(title_of "$3")"
     dialog_right "$3"
     "$2"
     xdotool mousemove $((X + $4)) $((Y + $5)) click 1; sleep 2       # 预览
-    shoot "$3-preview"
+    shoot "$shot-preview"
     local changed all
-    changed=$(differing "$work/$3-before-left.png" "$work/$3-preview-left.png")
-    all=$(pixels "$work/$3-before-left.png")
+    changed=$(differing "$work/$shot-before-left.png" "$work/$shot-preview-left.png")
+    all=$(pixels "$work/$shot-before-left.png")
     say "$3 previewed on long: $changed of $all pixels left of the dialog changed"
     [ "$changed" -gt $((all / 10)) ] || fail "the $3 preview did not show on the long profile"
 }
@@ -154,5 +157,12 @@ import -window root "$shots/rebound-preview-$tag-背景消除-result.png"
 tab 1 3
 same_as_before 背景消除
 say "background: the long profile shows its picture before the preview"
+
+# --- 增益调节 again: previewed on long, ended with Escape ---
+preview_on_long gain_button exponential_50 增益调节 371 495 escape
+xdotool key Escape
+wait_gone "增益调节 - long" 5 || fail "the gain dialog stayed after Escape"
+same_as_before escape
+say "escape: the long profile shows its picture before the preview"
 say "all steps passed"
 sleep 2
