@@ -26,11 +26,11 @@ class Exception;
 class Explain;
 class Mark;
 class MarkScan;
-class BlockEdit;
+namespace writeio { class BlockEdit; }
 class FileProcessThread;
-class FileRewrite;
+namespace writeio { class FileRewrite; }
 class QProcessParam;
-namespace jobfiles {
+namespace writeio {
 class CheckedFile;
 class MadeFolders;
 }
@@ -665,7 +665,7 @@ private:
     // Applies a change of mark words to the channel files; when a file cannot
     // take it, nothing is changed and the one message of the command is shown
     // (026 or 027 when a file to be cleared or marked does not open for writing).
-    bool applyMarkEdit(BlockEdit &edit, bool clearing);
+    bool applyMarkEdit(writeio::BlockEdit &edit, bool clearing);
     QString shortFileReason(qint64 scan) const;
     // The message of a command that left its data files as they were.
     void reportUnchangedFile(const QString &path, const QString &reason) const;
@@ -682,7 +682,7 @@ private:
     void shiftResultsAfterDelete(int chan, int scan);
     // Writes to out the index file in without the record of scan (failures
     // go to rewrite).
-    void copyIdxWithoutRecord(QFile &in, jobfiles::CheckedFile &out, int scan, FileRewrite &rewrite) const;
+    void copyIdxWithoutRecord(QFile &in, writeio::CheckedFile &out, int scan, writeio::FileRewrite &rewrite) const;
     void applyDeletedScan(int chan, int scan);
     QVector<qint16> readScanBuffer(int scan, int chan, const char *code);
     QWidget *mapPane() const;
@@ -856,7 +856,7 @@ private:
     QStringList m_createdOutputs;
     // The output folders applyProcess made: they go again, while empty, when
     // the outputs are not made (they pass to the output's document).
-    std::shared_ptr<jobfiles::MadeFolders> m_madeFolders;
+    std::shared_ptr<writeio::MadeFolders> m_madeFolders;
 
     // --- outputs another run completed first (GRDViewDisowned.cpp) ---
 public:
@@ -887,7 +887,7 @@ private:
     void dropFailedOutput();
     QPointer<FileProcessThread> m_outputJob;
     // The folders made for the outputs, removed with them while empty.
-    std::shared_ptr<jobfiles::MadeFolders> m_outputFolders;
+    std::shared_ptr<writeio::MadeFolders> m_outputFolders;
     bool m_outputDropped = false;
     bool m_dropPending = false; // the job failed while its message was shown
     int m_alarmDepth = 0;       // job messages being shown

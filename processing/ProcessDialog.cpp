@@ -1,9 +1,8 @@
 #include "ProcessDialog.h"
-#include "writeio/JobFiles.h"
+#include "writeio/WriteIO.h"
 
 #include "core/Constants.h"
 #include "core/HeaderCheck.h"
-#include "writeio/SafeSave.h"
 #include "core/QProcessParam.h"
 #include "document/DocumentBinding.h"
 #include "document/GRDView.h"
@@ -228,14 +227,14 @@ QString ProcessDialog::writeFlowFile(const QString &dir, int chan, const short *
     QString why;
     if (m_view && !dir.isEmpty()) {
         RadarHeader header = *m_view->header(chan); // write stamps the copy, not the document's header
-        written = jobfiles::writeFile(
+        written = writeio::writeFile(
                       path,
                       [&](QIODevice *dev) {
                           return header.write(dev)
                                  && (bytes <= 0 || dev->write(reinterpret_cast<const char *>(data), bytes) == bytes);
                       },
                       &why)
-                  == jobfiles::CopyResult::Copied;
+                  == writeio::CopyResult::Copied;
     }
     if (!written) {
         prompt::information(nullptr, tr("提示"), headercheck::withReason(flowFailedMessage(chan), why));
