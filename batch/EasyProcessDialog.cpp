@@ -484,6 +484,11 @@ void EasyProcessDialog::setScanData(const short *scanData, int chan)
 
 void EasyProcessDialog::on_pushButton_apply_clicked()
 {
+    // The button shows a preview, and takes back the one shown.
+    if (m_previewing) {
+        endPreview();
+        return;
+    }
     const int n = m_view ? m_view->chanCount() : 0;
     QVector<char *> buffers(n, nullptr);
     QVector<int> sizes(n, 0);
@@ -493,33 +498,29 @@ void EasyProcessDialog::on_pushButton_apply_clicked()
     };
     for (int c = 0; c < n; ++c)
         sizes[c] = m_view->readViewData(&buffers[c], c);
-    if (m_previewing) {
-        ui->pushButton_apply->setText(tr("预览"));
-    } else {
-        for (int c = 0; c < n; ++c) {
-            QList<QProcessParam *> steps;
-            if (!chanProcessParams(steps, c)) {
-                freeAll();
-                return;
-            }
-            if (steps.isEmpty()) {
-                inform(tr("请至少选择一种处理方法！"));
-                freeAll();
-                return;
-            }
-            const int scanLen = m_view->scanLen(c);
-            if (buffers[c] && scanLen > 0)
-                runSteps(reinterpret_cast<qint16 *>(buffers[c]), scanLen, sizes[c] / scanLen / 2, steps);
-            else
-                qDeleteAll(steps);
+    for (int c = 0; c < n; ++c) {
+        QList<QProcessParam *> steps;
+        if (!chanProcessParams(steps, c)) {
+            freeAll();
+            return;
         }
-        ui->pushButton_apply->setText(tr("撤销"));
+        if (steps.isEmpty()) {
+            inform(tr("请至少选择一种处理方法！"));
+            freeAll();
+            return;
+        }
+        const int scanLen = m_view->scanLen(c);
+        if (buffers[c] && scanLen > 0)
+            runSteps(reinterpret_cast<qint16 *>(buffers[c]), scanLen, sizes[c] / scanLen / 2, steps);
+        else
+            qDeleteAll(steps);
     }
+    ui->pushButton_apply->setText(tr("撤销"));
     for (int c = 0; c < n; ++c)
         if (buffers[c])
             m_view->showScanData(buffers[c], sizes[c], c);
     freeAll();
-    m_previewing = !m_previewing;
+    m_previewing = true;
 }
 
 void EasyProcessDialog::endPreview()

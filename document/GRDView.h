@@ -210,6 +210,9 @@ public:
     // The same into into, whose memory is kept for the next window of the
     // same size or smaller; into is left empty when nothing was read.
     int readViewData(QByteArray &into, int chan, bool quiet = false);
+    // Takes back a preview: every channel's whole window is read again as
+    // loadChanView reads it, whatever part of it the preview changed and
+    // however wide the views are now.
     void restoreAllView();
     // Scans begScan..endScan into the caller's buffer; bytes read, 0 on failure.
     int readScans(short *buffer, int begScan, int endScan, int chan);

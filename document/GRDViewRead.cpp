@@ -137,12 +137,9 @@ int GRDView::readViewData(char **data, int c, bool quiet)
 
 void GRDView::restoreAllView()
 {
-    for (int c = 0; c < m_files.size(); ++c) {
-        char *data = nullptr;
-        const int bytes = readViewData(&data, c);
-        showScanData(data, bytes, c);
-        delete[] data;
-    }
+    for (int c = 0; c < m_chanCount; ++c)
+        if (m_chanOpen[c])
+            loadChanView(c);
 }
 
 int GRDView::readScans(short *buffer, int begScan, int endScan, int c)

@@ -132,54 +132,49 @@ void ProcessDialog::onChanChanged(int index)
 
 void ProcessDialog::onApplyClicked()
 {
+    // The button shows a preview, and takes back the one shown.
+    if (previewing) {
+        restore();
+        return;
+    }
     GRDView *view = m_view.data();
-    if (!view)
+    if (!view || !checkParams())
         return;
     const int n = chanCount();
+    QList<QProcessParam *> steps = processParams();
+    if (steps.size() != n) { // an estimate failed: nothing to show
+        qDeleteAll(steps);
+        return;
+    }
     struct Buffer {
         char *data = nullptr;
         int bytes = 0;
         ~Buffer() { delete[] data; }
     };
     std::unique_ptr<Buffer[]> buffers(new Buffer[n > 0 ? n : 1]);
-
-    if (!previewing) {
-        if (!checkParams())
-            return;
-        QList<QProcessParam *> steps = processParams();
-        if (steps.size() != n) { // an estimate failed: nothing to show
-            qDeleteAll(steps);
-            return;
-        }
-        int traces[MaxChannels] = {};
-        for (int j = 0; j < n; ++j) {
-            buffers[j].bytes = view->readViewData(&buffers[j].data, j);
-            const int samples = view->scanLen(j);
-            traces[j] = samples > 0 ? int(uint(buffers[j].bytes) / uint(samples) / 2u) : 0;
-        }
-        if (!checkPreview(traces, n)) {
-            qDeleteAll(steps);
-            return;
-        }
-        for (int k = 0; k < n; ++k) {
-            QProcessParam *step = steps.at(k);
-            preparePreviewStep(step, k);
-            FileProcessThread worker(nullptr);
-            // processBlock consumes the step.
-            worker.processBlock(reinterpret_cast<qint16 *>(buffers[k].data), view->scanLen(k), traces[k], step);
-        }
-        if (m_applyButton)
-            m_applyButton->setText(tr("撤销"));
-    } else {
-        for (int j = 0; j < n; ++j)
-            buffers[j].bytes = view->readViewData(&buffers[j].data, j);
-        if (m_applyButton)
-            m_applyButton->setText(tr("预览"));
+    int traces[MaxChannels] = {};
+    for (int j = 0; j < n; ++j) {
+        buffers[j].bytes = view->readViewData(&buffers[j].data, j);
+        const int samples = view->scanLen(j);
+        traces[j] = samples > 0 ? int(uint(buffers[j].bytes) / uint(samples) / 2u) : 0;
+    }
+    if (!checkPreview(traces, n)) {
+        qDeleteAll(steps);
+        return;
+    }
+    for (int k = 0; k < n; ++k) {
+        QProcessParam *step = steps.at(k);
+        preparePreviewStep(step, k);
+        FileProcessThread worker(nullptr);
+        // processBlock consumes the step.
+        worker.processBlock(reinterpret_cast<qint16 *>(buffers[k].data), view->scanLen(k), traces[k], step);
     }
     for (int j = 0; j < n; ++j)
         if (buffers[j].data)
             view->showScanData(buffers[j].data, buffers[j].bytes, j);
-    previewing = !previewing;
+    if (m_applyButton)
+        m_applyButton->setText(tr("撤销"));
+    previewing = true;
 }
 
 void ProcessDialog::restore()
@@ -210,8 +205,13 @@ void ProcessDialog::onConfirmClicked()
 
 void ProcessDialog::onCancelClicked()
 {
-    restore();
     reject();
+}
+
+void ProcessDialog::reject()
+{
+    restore();
+    QDialog::reject();
 }
 
 void ProcessDialog::closeEvent(QCloseEvent *event)

@@ -54,6 +54,9 @@ public slots:
     void onConfirmClicked();
     void onCancelClicked();
 
+    // Escape and cancel: the preview ends before the dialog goes.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

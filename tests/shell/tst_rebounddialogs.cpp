@@ -248,6 +248,38 @@ class TestReboundDialogs : public QObject {
         QTRY_COMPARE(w.activeGrdView(), qobject_cast<GRDView *>(sub->widget()));
     }
 
+    // The window at 1920 x 1080 with two profiles, B in front. A: two
+    // channels, 1040 traces, more than its view shows behind B's tab. B: one
+    // channel with another time window, antenna frequency, trace count and
+    // marks.
+    static void openTwoProfiles(MainWindow &w, const QString &dir, GRDView *&a, GRDView *&b)
+    {
+        w.showNormal();
+        w.setGeometry(0, 0, 1920, 1080);
+        ProfileWriter pa(512, 1040), pb(512, 260);
+        pa.noise(300).reflector({60, 0, 7000}).reflector({150, 0.05, -5000}).marks({30, 120, 210});
+        pa.header().setTimeWnd(20.f);
+        pa.header().setFreq(900);
+        pb.noise(500, 3).reflector({200, 0.1, -6000}).marks({50, 100, 180, 240});
+        pb.header().setTimeWnd(45.f);
+        pb.header().setFreq(400);
+        a = w.openGrdView(writeProfile(dir, {"A1", "A2"}, pa), "A1-A2", false);
+        b = w.openGrdView(writeProfile(dir, {"B1"}, pb), "B1", false);
+        QVERIFY(a && b);
+        QTRY_VERIFY(a->lastScan() > 0 && b->lastScan() > 0);
+        a->onPressScanViewDib(1.f, 100, 40);
+        b->onPressScanViewDib(1.f, 200, 80);
+    }
+
+    // Every channel's whole picture: all the traces the view holds.
+    static QList<QImage> pictures(GRDView *doc)
+    {
+        QList<QImage> out;
+        for (int c = 0; c < doc->chanCount(); ++c)
+            out << shown(doc, c);
+        return out;
+    }
+
 private slots:
     void initTestCase() { settings = new TempSettings; }
     void cleanupTestCase() { delete settings; }
@@ -264,24 +296,11 @@ private slots:
         QFETCH(int, row);
         const DialogRow &r = dialogRows().at(row);
         MainWindow w;
-        w.resize(1600, 1000);
-        w.show();
         QTemporaryDir dir;
-        // Profile A: two channels. Profile B: one channel with another
-        // length, time window, antenna frequency, trace count and marks.
-        ProfileWriter pa(256, 300), pb(512, 260);
-        pa.noise(300).reflector({60, 0, 7000}).reflector({150, 0.05, -5000}).marks({30, 120, 210});
-        pa.header().setTimeWnd(20.f);
-        pa.header().setFreq(900);
-        pb.noise(500, 3).reflector({200, 0.1, -6000}).marks({50, 100, 180, 240});
-        pb.header().setTimeWnd(45.f);
-        pb.header().setFreq(400);
-        GRDView *a = w.openGrdView(writeProfile(dir.path(), {"A1", "A2"}, pa), "A1-A2", false);
-        GRDView *b = w.openGrdView(writeProfile(dir.path(), {"B1"}, pb), "B1", false);
-        QVERIFY(a && b);
-        QTRY_VERIFY(a->lastScan() > 0 && b->lastScan() > 0);
-        a->onPressScanViewDib(1.f, 100, 40);
-        b->onPressScanViewDib(1.f, 200, 80);
+        GRDView *a = nullptr, *b = nullptr;
+        openTwoProfiles(w, dir.path(), a, b);
+        if (QTest::currentTestFailed())
+            return;
 
         // What a dialog of this kind shows and confirms when opened on B.
         QStringList freshShown;
@@ -321,11 +340,11 @@ private slots:
         // A preview shown on A.
         auto *preview = d->findChild<QPushButton *>("pushButton_apply");
         const bool previews = preview && preview->isVisible();
+        const QList<QImage> unprocessed = pictures(a);
         if (previews) {
-            const QImage unprocessed = shown(a, 1);
             preview->click();
             QVERIFY(d->isPreviewing());
-            QVERIFY(shown(a, 1) != unprocessed);
+            QVERIFY(shown(a, 1) != unprocessed.at(1));
         }
 
         // Opened again on B while shown.
@@ -335,13 +354,12 @@ private slots:
         QCOMPARE(d->grdView(), b);
         QVERIFY(freshTitle.endsWith(QStringLiteral(" - B1")));
         QCOMPARE(d->windowTitle(), freshTitle);
-        // The preview ended on A: reading A's traces again changes nothing.
+        // The preview ended on A over all the traces A holds, also those
+        // beyond what its view, narrower behind B's tab, shows.
         QVERIFY(!d->isPreviewing());
         if (previews) {
             QCOMPARE(preview->text(), QString("预览"));
-            const QImage now = shown(a, 1);
-            a->restoreAllView();
-            QCOMPARE(shown(a, 1), now);
+            QCOMPARE(pictures(a), unprocessed);
         }
         const QStringList shown = shownState(d);
         for (int i = 0; i < qMax(shown.size(), freshShown.size()); ++i)
@@ -364,6 +382,62 @@ private slots:
         QCOMPARE(stored, freshSteps);
         if (r.storesShown)
             r.storesShown(d, b, stored.first());
+    }
+
+    // A preview shown on A and ended, the dialog still on A, while B's tab is
+    // in front: each way of ending it gives back A's whole picture.
+    void previewEndsBehindAnotherTab_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("way");
+        for (int i = 0; i < dialogRows().size(); ++i) {
+            std::unique_ptr<ProcessDialog> d(dialogRows().at(i).made(nullptr));
+            auto *preview = d->findChild<QPushButton *>("pushButton_apply");
+            if (!preview || !preview->isVisibleTo(d.get()))
+                continue;
+            for (const char *way : {"撤销", "取消", "关闭", "Esc"})
+                QTest::addRow("%s, %s", dialogRows().at(i).command, way) << i << QString::fromUtf8(way);
+        }
+    }
+    void previewEndsBehindAnotherTab()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, way);
+        const DialogRow &r = dialogRows().at(row);
+        MainWindow w;
+        QTemporaryDir dir;
+        GRDView *a = nullptr, *b = nullptr;
+        openTwoProfiles(w, dir.path(), a, b);
+        if (QTest::currentTestFailed())
+            return;
+        ProcessDialog *d = r.bound(w);
+        activate(w, "A1-A2");
+        findRibbonControl(w.ribbonBar(), r.page, r.group, r.command).action->trigger();
+        QCOMPARE(d->grdView(), a);
+        applyEdits(d, r.edits);
+        if (QTest::currentTestFailed())
+            return;
+        const QList<QImage> unprocessed = pictures(a);
+        auto *preview = d->findChild<QPushButton *>("pushButton_apply");
+        preview->click();
+        QVERIFY(d->isPreviewing());
+        QVERIFY(pictures(a) != unprocessed);
+
+        activate(w, "B1");
+        QCOMPARE(d->grdView(), a);
+        if (way == QString("撤销"))
+            preview->click();
+        else if (way == QString("取消"))
+            d->findChild<QPushButton *>("pushButton_cancel")->click();
+        else if (way == QString("关闭"))
+            d->close();
+        else
+            QTest::keyClick(d, Qt::Key_Escape);
+        QVERIFY(!d->isPreviewing());
+        QCOMPARE(preview->text(), QString("预览"));
+        QCOMPARE(pictures(a), unprocessed);
+        activate(w, "A1-A2");
+        QCOMPARE(pictures(a), unprocessed);
     }
 };
 MIRDALE_TEST(TestReboundDialogs)
