@@ -33,7 +33,7 @@ assert find(r"^anomaly depths: ([0-9.]+) \.\.")[0] == top
 assert find(r"^anomaly list: ([0-9.]+) \.\.")[0] == top
 for lang, note in (("zh", "注：深度自地面层起算"), ("en", "Note: depths measured from the ground layer")):
     assert find(r"^workbook %s: .* top ([0-9.]+) bottom [0-9.]+; row \d+: (.*)$" % lang) == (top, note), lang
-shown, ruler, ground = find(r"^status bar on the bar: 深度:([0-9.]+)m \(ruler ([0-9.]+) m, ground ([0-9.]+) m\)$")
+shown, ruler, ground = find(r"^status bar on the bar: 深度\(地面\):([0-9.]+)m \(ruler ([0-9.]+) m, ground ([0-9.]+) m\)$")
 assert shown == "%.2f" % (float(ruler) - float(ground)), (shown, ruler, ground)
 xml = zipfile.ZipFile(sys.argv[2]).read("word/document.xml").decode()
 cells = re.findall(r"<w:tc>.*?</w:tc>", xml, re.S)

@@ -31,18 +31,32 @@ inline QString &shotDir()
     return dir;
 }
 
-// The settings names of the program, and the arguments WORKDIR SHOTDIR: the
-// work folder goes to work, the screenshot folder is made. False, with the
-// usage printed, when they are missing.
-inline bool setUp(int argc, char **argv, QString *work)
+// What the names of a driver's prefixed shots start with.
+inline QString &shotPrefix()
+{
+    static QString prefix;
+    return prefix;
+}
+
+// The settings names of the program: the driver reads and writes the
+// settings the program does.
+inline void useProgramSettings()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Vesk"));
     QCoreApplication::setApplicationName(QStringLiteral("Mirdale"));
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s WORKDIR SHOTDIR\n", argv[0]);
+}
+
+// The settings names of the program, and the arguments FIRST SHOTDIR ...:
+// the first (a work folder, by default) goes to first, the screenshot folder
+// is made. False, with the usage printed, when fewer than `least` are given.
+inline bool setUp(int argc, char **argv, QString *first, const char *usage = "WORKDIR SHOTDIR", int least = 2)
+{
+    useProgramSettings();
+    if (argc < 1 + qMax(least, 2)) {
+        std::fprintf(stderr, "usage: %s %s\n", argv[0], usage);
         return false;
     }
-    *work = QString::fromLocal8Bit(argv[1]);
+    *first = QString::fromLocal8Bit(argv[1]);
     shotDir() = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(shotDir());
     return true;
@@ -99,6 +113,12 @@ inline void shot(const QString &name, int settleMs = 600)
     std::fflush(stdout);
 }
 
+// Saves the screen as shotDir()/PREFIX-name, PREFIX being shotPrefix().
+inline void prefixedShot(const QString &name, int settleMs = 600)
+{
+    shot(shotPrefix() + QLatin1Char('-') + name, settleMs);
+}
+
 // Runs act on the widget `find` gives once it is shown (checked every 50 ms).
 inline void onNextShown(std::function<QWidget *()> find, std::function<void(QWidget *)> act)
 {
@@ -128,6 +148,32 @@ inline bool isFileDialog(const prompt::Request &r)
 {
     return r.kind == prompt::Kind::OpenFile || r.kind == prompt::Kind::OpenFiles
            || r.kind == prompt::Kind::Directory || r.kind == prompt::Kind::SaveFile;
+}
+
+// Whether r is a message box.
+inline bool isMessage(const prompt::Request &r)
+{
+    return r.kind == prompt::Kind::Question || r.kind == prompt::Kind::Information
+           || r.kind == prompt::Kind::Warning || r.kind == prompt::Kind::Critical;
+}
+
+// How a driver answers the program's file and folder dialogs.
+using FileAnswer = std::function<prompt::Reply(const prompt::Request &)>;
+
+// Answers the program's prompts without showing them: every message printed
+// as "message: <text>" and answered OK, a question with toQuestions; file
+// and folder dialogs by files; any other prompt, or a file dialog with no
+// files, cancelled.
+inline void answerPromptsWithOk(FileAnswer files = {}, QMessageBox::StandardButton toQuestions = QMessageBox::Ok)
+{
+    prompt::setHandler([files, toQuestions](const prompt::Request &r) {
+        if (isFileDialog(r))
+            return files ? files(r) : prompt::Reply{};
+        if (!isMessage(r))
+            return prompt::Reply{};
+        print(QStringLiteral("message: ") + r.text);
+        return prompt::Reply{true, int(r.kind == prompt::Kind::Question ? toQuestions : QMessageBox::Ok)};
+    });
 }
 
 // Answers a file or folder dialog with the next of answers; cancels it when
@@ -163,46 +209,51 @@ inline prompt::Reply showShotAndClose(const prompt::Request &r, const QString &n
     return prompt::Reply{true, int(QMessageBox::Ok)};
 }
 
-// Answers the program's prompts for a driver run under a file size limit:
-// file and folder dialogs from files, in order; every message printed as
-// "message: <text>", shown, saved as shotDir()/<prefix>-<step>-<n>.png and
-// closed. The limit is lifted for the picture and put back for the job.
-inline void answerPromptsWithShots(QQueue<QVariant> *files, const QString &prefix, const QString *step, int *shown)
+// The prompts of a driver that answers them with shots: the answers to
+// file dialogs, in order; the step that names the shots of its messages;
+// how many messages were shown; and what is done once a message was shown,
+// before the program has its answer.
+struct ShotPrompts {
+    QQueue<QVariant> files;
+    QString step = QStringLiteral("message");
+    int shown = 0;
+    std::function<void(const prompt::Request &)> afterShown;
+};
+inline ShotPrompts g_prompts;
+
+// Answers the program's prompts for a driver that may run under a file size
+// limit: file and folder dialogs from g_prompts.files, in order; every
+// message printed as "message: <text>", shown, saved as
+// shotDir()/<prefix>-<step>-<n>.png and closed. The limit is lifted for the
+// picture and put back for the job.
+inline void answerPromptsWithShots(const QString &prefix)
 {
-    prompt::setHandler([=](const prompt::Request &r) {
+    prompt::setHandler([prefix](const prompt::Request &r) {
         if (isFileDialog(r))
-            return nextFileAnswer(*files);
+            return nextFileAnswer(g_prompts.files);
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
         limitFileSize(-1); // the shot is a file too
         print(QStringLiteral("message: ") + r.text);
         const prompt::Reply reply =
-            showShotAndClose(r, QStringLiteral("%1-%2-%3.png").arg(prefix, *step).arg(++*shown));
+            showShotAndClose(r, QStringLiteral("%1-%2-%3.png").arg(prefix, g_prompts.step).arg(++g_prompts.shown));
         setrlimit(RLIMIT_FSIZE, &limit);
+        if (g_prompts.afterShown)
+            g_prompts.afterShown(r);
         return reply;
     });
 }
 
-// The prompts of a driver that answers them with shots: the answers to
-// file dialogs, in order; the step that names the shots of its messages; and
-// how many messages were shown.
-struct ShotPrompts {
-    QQueue<QVariant> files;
-    QString step;
-    int shown = 0;
-};
-inline ShotPrompts g_prompts;
-
-// The start of main for a driver of writes that fail, after its
-// QApplication: setUp, writes past a file size limit failing instead of
-// ending the driver, and every prompt answered into g_prompts as
-// answerPromptsWithShots does, the shots named prefix-STEP-N.png.
+// The start of main for a driver that shows the program's messages, after
+// its QApplication: setUp, writes past a file size limit failing instead of
+// ending the driver, and every prompt answered as answerPromptsWithShots
+// does, the shots named prefix-STEP-N.png.
 inline bool setUpWithShots(int argc, char **argv, QString *work, const QString &prefix)
 {
     if (!setUp(argc, argv, work))
         return false;
     signal(SIGXFSZ, SIG_IGN);
-    answerPromptsWithShots(&g_prompts.files, prefix, &g_prompts.step, &g_prompts.shown);
+    answerPromptsWithShots(prefix);
     return true;
 }
 

@@ -118,15 +118,13 @@ int main(int argc, char **argv)
     const QString path = work + QStringLiteral("/slab.grd");
     w.write(path);
 
-    prompt::setHandler([work](const prompt::Request &r) {
-        if (r.kind == prompt::Kind::SaveFile) {
-            const QString out = work + QLatin1Char('/') + QFileInfo(r.dir).fileName();
-            std::printf("save as %s\n", qPrintable(out));
-            g_saved = out;
-            return prompt::Reply{true, out};
-        }
-        std::printf("message: %s\n", qPrintable(r.text));
-        return prompt::Reply{true, int(QMessageBox::Ok)};
+    answerPromptsWithOk([work](const prompt::Request &r) {
+        if (r.kind != prompt::Kind::SaveFile)
+            return prompt::Reply{};
+        const QString out = work + QLatin1Char('/') + QFileInfo(r.dir).fileName();
+        std::printf("save as %s\n", qPrintable(out));
+        g_saved = out;
+        return prompt::Reply{true, out};
     });
     desktop::setCheckedOpener([](const QString &p) { std::printf("opened %s\n", qPrintable(p)); return true; });
 

@@ -77,13 +77,7 @@ int main(int argc, char **argv)
     slabLine(1, {{115, 180, 14000}}).write(a);
     slabLine(2, {{260, 180, 14000}}).write(b); // trace 592 of the merged file
 
-    prompt::setHandler([](const prompt::Request &r) {
-        if (isFileDialog(r))
-            return nextFileAnswer(g_files);
-        std::printf("message: %s\n", qPrintable(r.text));
-        std::fflush(stdout);
-        return prompt::Reply{true, int(QMessageBox::Ok)};
-    });
+    answerPromptsWithOk([](const prompt::Request &) { return nextFileAnswer(g_files); });
 
     MainWindow mw;
     mw.show();

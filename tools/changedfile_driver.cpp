@@ -29,16 +29,11 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
-#include <csignal>
 #include <cstdio>
-#include <sys/resource.h>
 
 using namespace driver;
 
 namespace {
-QString g_step; // names the shots of the messages of a step
-int g_shown = 0;
-
 QStringList documents(MainWindow &mw)
 {
     QStringList titles;
@@ -66,16 +61,9 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QString work;
-    if (!driver::setUp(argc, argv, &work))
-        return 2;
-    signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
-
     // Messages are shown as they are, shot and closed.
-    prompt::setHandler([](const prompt::Request &r) {
-        limitFileSize(-1); // the shot is a file too
-        print(QStringLiteral("message: ") + r.text);
-        return showShotAndClose(r, QStringLiteral("changedfile-%1-%2.png").arg(g_step).arg(++g_shown));
-    });
+    if (!setUpWithShots(argc, argv, &work, QStringLiteral("changedfile")))
+        return 2;
 
     MainWindow mw;
     mw.show();
@@ -103,7 +91,7 @@ int main(int argc, char **argv)
 
     // A running average whose output runs out of room once its document is
     // open: the job's first block of traces cannot be written.
-    g_step = QStringLiteral("full");
+    g_prompts.step = QStringLiteral("full");
     GRDView *doc = mw.openGrdView({QFileInfo(a)}, QStringLiteral("A"), false);
     if (!doc)
         return 1;
@@ -122,7 +110,7 @@ int main(int argc, char **argv)
     print(QStringLiteral("output folder after the failed run: ") + entries(proc).join(QLatin1Char(' ')));
     shot(QStringLiteral("changedfile-full-after.png"));
 
-    g_step = QStringLiteral("again");
+    g_prompts.step = QStringLiteral("again");
     mw.mdiArea()->setActiveSubWindow(mw.findSubWindow(QStringLiteral("A")));
     runningAverage(mw, doc, QString());
     pause(3000);
@@ -131,7 +119,7 @@ int main(int argc, char **argv)
     shot(QStringLiteral("changedfile-again.png"));
 
     // The line cut short while it is shown, then deleted.
-    g_step = QStringLiteral("cut");
+    g_prompts.step = QStringLiteral("cut");
     mw.mdiArea()->setActiveSubWindow(mw.findSubWindow(QStringLiteral("A")));
     pause(800);
     {
@@ -151,7 +139,7 @@ int main(int argc, char **argv)
     doc->scrollLeft();
     pause(300);
 
-    g_step = QStringLiteral("gone");
+    g_prompts.step = QStringLiteral("gone");
     // An anomaly marked just before the line is moved away with its history,
     // before the save timer wrote it.
     doc->addExc(new Exception(QRectF(200, 40, 300, 60)), 0);
@@ -189,7 +177,7 @@ int main(int argc, char **argv)
     print(QStringLiteral("field folder after closing: ") + entries(field).join(QLatin1Char(' ')));
 
     // A file of one trace keeps it.
-    g_step = QStringLiteral("last");
+    g_prompts.step = QStringLiteral("last");
     ProfileWriter one(256, 1);
     one.noise(300);
     const QString b = field + QStringLiteral("/B.grd");

@@ -37,10 +37,8 @@ using Qtitan::RibbonGroup;
 using Qtitan::RibbonPage;
 
 namespace {
-QString g_prefix;
-
-void shot(const QString &name) { driver::shot(g_prefix + QLatin1Char('-') + name); }
-
+using driver::prefixedShot;
+using driver::shotPrefix;
 
 QString plain(QString text)
 {
@@ -98,8 +96,8 @@ int names(MainWindow &mw)
     print(QStringLiteral("style: ") + QString::fromLatin1(type->style()->metaObject()->className()) + QStringLiteral(", font: ")
           + QFontInfo(type->font()).family() + QLatin1Char(' ') + QString::number(QFontInfo(type->font()).pixelSize()) + QStringLiteral("px"));
     measureCombo(type);
-    shot(QStringLiteral("normalise.png"));
-    d->grab().save(driver::shotDir() + QLatin1Char('/') + g_prefix + QStringLiteral("-normalise-dialog.png"));
+    prefixedShot(QStringLiteral("normalise.png"));
+    d->grab().save(driver::shotDir() + QLatin1Char('/') + shotPrefix() + QStringLiteral("-normalise-dialog.png"));
     type->setCurrentIndex(1);
     pause(300);
     type->setCurrentIndex(0);
@@ -159,8 +157,8 @@ int style(MainWindow &mw, bool live)
         pause(2000);
     }
     print(QStringLiteral("style: ") + mw.styleName());
-    shot(QStringLiteral("screen.png"));
-    mw.grab().save(driver::shotDir() + QLatin1Char('/') + g_prefix + QStringLiteral("-window.png"));
+    prefixedShot(QStringLiteral("screen.png"));
+    mw.grab().save(driver::shotDir() + QLatin1Char('/') + shotPrefix() + QStringLiteral("-window.png"));
     for (QComboBox *c : mw.ribbonBar()->findChildren<QComboBox *>())
         if (c->toolTip() == QCoreApplication::translate("MainWindow", "切换雷达数据调色板"))
             print(QStringLiteral("colour-value combo: %1 x %2, icons %3 x %4")
@@ -173,14 +171,11 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QString work;
-    if (!driver::setUp(argc, argv, &work) || argc < 5)
+    if (!driver::setUp(argc, argv, &work, "WORKDIR SHOTDIR PREFIX names|style [live|start]", 4))
         return 2;
-    g_prefix = QString::fromLocal8Bit(argv[3]);
+    shotPrefix() = QString::fromLocal8Bit(argv[3]);
     const QString mode = QString::fromLocal8Bit(argv[4]);
-    prompt::setHandler([](const prompt::Request &r) {
-        print(QStringLiteral("message: ") + r.text);
-        return prompt::Reply{true, int(QMessageBox::Ok)};
-    });
+    driver::answerPromptsWithOk();
 
     ProfileWriter line(512, 800);
     line.header().setTag(0);

@@ -95,12 +95,11 @@ int main(int argc, char **argv)
         calFiles << dir + QStringLiteral("/calib.grd");
         cal.write(calFiles.last());
     }
-    prompt::setHandler([&](const prompt::Request &r) {
-        if (r.kind == prompt::Kind::OpenFiles)
-            return prompt::Reply{true, calFiles};
-        std::printf("message: %s\n", qPrintable(r.text));
-        return prompt::Reply{true, int(r.kind == prompt::Kind::Question ? QMessageBox::Yes : QMessageBox::Ok)};
-    });
+    driver::answerPromptsWithOk(
+        [calFiles](const prompt::Request &r) {
+            return r.kind == prompt::Kind::OpenFiles ? prompt::Reply{true, calFiles} : prompt::Reply{};
+        },
+        QMessageBox::Yes);
 
     MainWindow w;
     w.show();

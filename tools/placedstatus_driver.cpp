@@ -102,12 +102,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QString work;
-    if (!driver::setUp(argc, argv, &work))
+    if (!setUpWithShots(argc, argv, &work, QStringLiteral("placedstatus")))
         return 2;
-    prompt::setHandler([](const prompt::Request &r) {
-        print(QStringLiteral("message: ") + r.text);
-        return showShotAndClose(r, QStringLiteral("placedstatus-message.png"));
-    });
 
     // The long line: a flat interface and a row of hyperbolas.
     const QString line = work + QStringLiteral("/long.grd");

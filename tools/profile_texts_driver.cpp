@@ -33,12 +33,10 @@ using driver::onNextModal;
 using driver::pause;
 using driver::print;
 
+using driver::g_prompts;
+using driver::prefixedShot;
+
 namespace {
-QString g_prefix;
-int g_messages = 0;
-
-void shot(const QString &name) { driver::shot(g_prefix + QLatin1Char('-') + name); }
-
 // The ruler unit byte of a channel file's header.
 int storedRulerUnit(const QString &path)
 {
@@ -75,7 +73,7 @@ void showDialog(MainWindow &mw, const char *button, const QString &name)
         if (!d || !d->isVisible())
             continue;
         printTexts(d);
-        shot(name);
+        prefixedShot(name);
         d->close();
         pause(300);
     }
@@ -88,14 +86,8 @@ int main(int argc, char **argv)
     QString work;
     if (!driver::setUp(argc, argv, &work))
         return 2;
-    g_prefix = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("texts");
-    QQueue<QVariant> files;
-    prompt::setHandler([&files](const prompt::Request &r) {
-        if (driver::isFileDialog(r))
-            return driver::nextFileAnswer(files);
-        print(QStringLiteral("message: ") + r.text);
-        return driver::showShotAndClose(r, QStringLiteral("%1-message-%2.png").arg(g_prefix).arg(++g_messages));
-    });
+    driver::shotPrefix() = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("texts");
+    driver::answerPromptsWithShots(driver::shotPrefix());
 
     // 200 traces, a trace interval that is no number, the distance ruler.
     ProfileWriter w(512, 200);
@@ -129,7 +121,7 @@ int main(int argc, char **argv)
     if (const auto *label = doc->findChild<QLabel *>(QStringLiteral("label_statusscanindex")))
         print(QStringLiteral("status: ") + label->text());
     print(QStringLiteral("interval: %1 cm").arg(double(doc->scanInter(0))));
-    shot(QStringLiteral("status.png"));
+    prefixedShot(QStringLiteral("status.png"));
 
     // The data editing page.
     Qtitan::RibbonBar *bar = mw.ribbonBar();
@@ -141,7 +133,7 @@ int main(int argc, char **argv)
     pause(500);
     if (QAction *flip = driver::translatedAction(mw, "剖面反转"))
         print(QStringLiteral("flip button: ") + flip->text());
-    shot(QStringLiteral("edit-page.png"));
+    prefixedShot(QStringLiteral("edit-page.png"));
 
     showDialog(mw, "垂直采样", QStringLiteral("ver-resample.png"));
     showDialog(mw, "水平采样", QStringLiteral("hor-resample.png"));
@@ -158,7 +150,7 @@ int main(int argc, char **argv)
     // The file parameters (a modal dialog): its chainage fields.
     onNextModal([](QDialog *d) {
         printTexts(d);
-        shot(QStringLiteral("file-params.png"));
+        prefixedShot(QStringLiteral("file-params.png"));
         d->reject();
     });
     if (QAction *a = driver::translatedAction(mw, "文件参数"))
@@ -168,7 +160,7 @@ int main(int argc, char **argv)
     // Two anomalies, one beyond the trace index: it is left out and counted.
     doc->appendExc(new Exception(QRectF(5, 50, 10, 30)), 0);
     doc->appendExc(new Exception(QRectF(145, 50, 10, 30)), 0);
-    files.enqueue(work + QStringLiteral("/positions.csv"));
+    g_prompts.files.enqueue(work + QStringLiteral("/positions.csv"));
     doc->exportExcCoor({QStringLiteral("nan-1")});
     pause(500);
 
@@ -178,18 +170,17 @@ int main(int argc, char **argv)
         blocker.open(QIODevice::WriteOnly);
     }
     print(QStringLiteral("ruler unit stored before: %1").arg(storedRulerUnit(channels.at(0).absoluteFilePath())));
-    const int before = g_messages;
+    const int before = g_prompts.shown;
     onNextModal([](QDialog *d) {
         print(QStringLiteral("export dialog: ") + d->windowTitle());
         printTexts(d);
         if (auto *type = d->findChild<QComboBox *>(QStringLiteral("comboBox_type")))
             type->setCurrentIndex(0); // by trace number: the channels get ruler unit 7
-        shot(QStringLiteral("export-dialog.png"));
+        prefixedShot(QStringLiteral("export-dialog.png"));
         driver::click(d, "pushButton_confirm");
     });
     mw.exportImages();
-    for (int i = 0; i < 100 && g_messages == before; ++i)
-        pause(200);
+    driver::waitForMessage(before, 20);
     print(QStringLiteral("ruler unit stored after: %1").arg(storedRulerUnit(channels.at(0).absoluteFilePath())));
     print(QStringLiteral("done"));
     return 0;

@@ -11,6 +11,7 @@
 // of the screen is saved at each step.
 //
 // usage: mirdale_e2e_smallscreen PROFILE SHOTDIR PREFIX
+#include "DriverSupport.h"
 #include "batch/EasyProcessDialog.h"
 #include "core/Layer.h"
 #include "document/GRDView.h"
@@ -40,25 +41,10 @@
 #include <QToolBar>
 #include <cstdio>
 
+using driver::pause;
+using driver::prefixedShot;
+
 namespace {
-QString g_shots, g_prefix;
-
-void pause(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void shot(const QString &name)
-{
-    pause(500);
-    const QString path = g_shots + QLatin1Char('/') + g_prefix + QLatin1Char('-') + name;
-    QGuiApplication::primaryScreen()->grabWindow(0).save(path);
-    std::printf("screenshot %s\n", qPrintable(path));
-    std::fflush(stdout);
-}
-
 // Whether w lies wholly inside the visible part of its window, and its text
 // is not cut; prints what is wrong.
 bool wholly(QWidget *w, const QString &what)
@@ -189,16 +175,10 @@ bool checkProjectDock(MainWindow &w, const QString &folder)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vesk"));
-    QCoreApplication::setApplicationName(QStringLiteral("Mirdale"));
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s PROFILE SHOTDIR PREFIX\n", argv[0]);
+    QString profile;
+    if (!driver::setUp(argc, argv, &profile, "PROFILE SHOTDIR PREFIX", 3))
         return 2;
-    }
-    const QString profile = QString::fromLocal8Bit(argv[1]);
-    g_shots = QString::fromLocal8Bit(argv[2]);
-    g_prefix = QString::fromLocal8Bit(argv[3]);
-    QDir().mkpath(g_shots);
+    driver::shotPrefix() = QString::fromLocal8Bit(argv[3]);
 
     MainWindow w;
     w.show();
@@ -209,7 +189,7 @@ int main(int argc, char **argv)
     pause(4000);
 
     bool fits = checkStrip(w, doc, "maximised");
-    shot(QStringLiteral("profile-map.png"));
+    prefixedShot(QStringLiteral("profile-map.png"));
 
     // The ribbon collapsed and shown again by double clicks on a tab.
     std::printf("ribbon shown: %s\n", qPrintable(rulerRanges(doc->waveView(0))));
@@ -217,17 +197,17 @@ int main(int argc, char **argv)
     pause(1500);
     std::printf("ribbon %s: %s\n", w.ribbonBar()->isMinimized() ? "collapsed" : "not collapsed",
                 qPrintable(rulerRanges(doc->waveView(0))));
-    shot(QStringLiteral("ribbon-collapsed.png"));
+    prefixedShot(QStringLiteral("ribbon-collapsed.png"));
     doubleClickTab(w.ribbonBar());
     pause(1500);
     std::printf("ribbon %s again: %s\n", w.ribbonBar()->isMinimized() ? "collapsed" : "shown",
                 qPrintable(rulerRanges(doc->waveView(0))));
-    shot(QStringLiteral("ribbon-shown.png"));
+    prefixedShot(QStringLiteral("ribbon-shown.png"));
 
     // The project browser at its width in the window.
     std::printf("project dock sizes %s\n",
                 checkProjectDock(w, QFileInfo(profile).absolutePath() + QStringLiteral("/project")) ? "whole" : "cut");
-    shot(QStringLiteral("project-dock.png"));
+    prefixedShot(QStringLiteral("project-dock.png"));
     if (QDockWidget *explorer = w.dockFrame(0))
         explorer->raise();
     if (QToolWidget *panel = doc->findChild<QToolWidget *>()) {
@@ -247,20 +227,20 @@ int main(int argc, char **argv)
     doc->updateAllView();
     pause(500);
     fits = checkStrip(w, doc, "chainage and ground") && fits;
-    shot(QStringLiteral("chainage.png"));
+    prefixedShot(QStringLiteral("chainage.png"));
 
     // Restored as a double click on the title row restores it: three
     // quarters of the screen.
     w.toggleMaximized();
     pause(1500);
     fits = checkStrip(w, doc, "restored") && fits;
-    shot(QStringLiteral("restored.png"));
+    prefixedShot(QStringLiteral("restored.png"));
 
     // The least size the window allows.
     w.resize(1, 1);
     pause(1500);
     fits = checkStrip(w, doc, "least") && fits;
-    shot(QStringLiteral("least.png"));
+    prefixedShot(QStringLiteral("least.png"));
 
     // Maximised with the docks closed: the data folder has room.
     w.toggleMaximized();
@@ -268,7 +248,7 @@ int main(int argc, char **argv)
         d->hide();
     pause(1500);
     fits = checkStrip(w, doc, "no docks") && fits;
-    shot(QStringLiteral("nodocks.png"));
+    prefixedShot(QStringLiteral("nodocks.png"));
     std::printf("status fields and tools %s\n", fits ? "all shown" : "not all shown");
 
     EasyProcessDialog *oneClick = w.easyProcessDialog();
@@ -292,7 +272,7 @@ int main(int argc, char **argv)
             std::printf("combo %s: \"%s\" %s (%d, hint %d, minimum %d)\n", qPrintable(box->objectName()),
                         qPrintable(box->currentText()), box->width() >= box->sizeHint().width() ? "whole" : "cut",
                         box->width(), box->sizeHint().width(), box->minimumWidth());
-    shot(QStringLiteral("oneclick.png"));
+    prefixedShot(QStringLiteral("oneclick.png"));
     oneClick->hide();
     std::printf("done\n");
     std::fflush(stdout);

@@ -72,10 +72,7 @@ int main(int argc, char **argv)
     const QString path = work + QStringLiteral("/slab.grd");
     w.write(path);
 
-    prompt::setHandler([](const prompt::Request &r) {
-        std::printf("message: %s\n", qPrintable(r.text));
-        return prompt::Reply{true, int(QMessageBox::Ok)};
-    });
+    answerPromptsWithOk();
 
     MainWindow mw;
     mw.show();

@@ -27,12 +27,7 @@
 
 using driver::onNextModal;
 using driver::pause;
-
-namespace {
-QString g_prefix;
-
-void shot(const QString &name) { driver::shot(g_prefix + QLatin1Char('-') + name); }
-} // namespace
+using driver::prefixedShot;
 
 int main(int argc, char **argv)
 {
@@ -40,11 +35,8 @@ int main(int argc, char **argv)
     QString work;
     if (!driver::setUp(argc, argv, &work))
         return 2;
-    g_prefix = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("texts");
-    prompt::setHandler([](const prompt::Request &r) {
-        std::printf("message: %s\n", qPrintable(r.text));
-        return prompt::Reply{true, int(QMessageBox::Ok)};
-    });
+    driver::shotPrefix() = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("texts");
+    driver::answerPromptsWithOk();
 
     // 2000 traces 5 cm apart, K1+000 to K1+099.95, stakes every 10 m.
     ProfileWriter w(512, 2000);
@@ -80,17 +72,17 @@ int main(int argc, char **argv)
     QWaveView *view = doc->waveView(0);
     std::printf("view mode %d, ruler unit %d, traces %d..%d\n", view->viewMode(), doc->horRulerUnit(),
                 doc->firstScan() + 1, doc->lastScan() + 1);
-    shot(QStringLiteral("wiggle-chainage.png"));
+    prefixedShot(QStringLiteral("wiggle-chainage.png"));
     // On along the line, between two of the file's 10 m stakes.
     QMetaObject::invokeMethod(doc, "onPanColorBar", Q_ARG(int, 247));
     pause(1000);
     std::printf("traces %d..%d\n", doc->firstScan() + 1, doc->lastScan() + 1);
-    shot(QStringLiteral("wiggle-chainage-along.png"));
+    prefixedShot(QStringLiteral("wiggle-chainage-along.png"));
     doc->setHorRulerUnit(8);
     doc->repaintViews();
     pause(500);
     std::printf("ruler unit %d\n", doc->horRulerUnit());
-    shot(QStringLiteral("wiggle-distance.png"));
+    prefixedShot(QStringLiteral("wiggle-distance.png"));
     doc->setHorRulerUnit(9);
     wiggle->trigger();
     pause(1000);
@@ -109,7 +101,7 @@ int main(int argc, char **argv)
         if (const auto *list = d->findChild<QListWidget *>(QStringLiteral("listWidget_method")))
             for (int i = 0; i < list->count(); ++i)
                 std::printf("offered: %s\n", qPrintable(list->item(i)->text()));
-        shot(QStringLiteral("add-step.png"));
+        prefixedShot(QStringLiteral("add-step.png"));
         d->reject();
     });
     oneClick->findChild<QToolButton *>(QStringLiteral("toolButton_add"))->click();
@@ -128,7 +120,7 @@ int main(int argc, char **argv)
         s->ampRange(&lo, &hi);
         std::printf("%s: bottom label %s, range %d..%d\n", name, qPrintable(s->levelLabel(6)), lo, hi);
     }
-    shot(QStringLiteral("filter.png"));
+    prefixedShot(QStringLiteral("filter.png"));
     filter->close();
 
     MathOpnDialog *math = mw.mathOpnDialog();
@@ -137,7 +129,7 @@ int main(int argc, char **argv)
     pause(500);
     std::printf("math dialog \"%s\", confirm \"%s\"\n", qPrintable(math->windowTitle()),
                 qPrintable(math->findChild<QPushButton *>(QStringLiteral("pushButton_confirm"))->text()));
-    shot(QStringLiteral("math.png"));
+    prefixedShot(QStringLiteral("math.png"));
     math->close();
     std::printf("done\n");
     std::fflush(stdout);

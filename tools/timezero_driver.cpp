@@ -25,8 +25,6 @@
 using namespace driver;
 
 namespace {
-int g_shown = 0;
-
 // The time-zero dialog on doc, confirmed with its defaults as the user does.
 void timeZero(MainWindow &mw, GRDView *doc, const QString &shotName)
 {
@@ -61,12 +59,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QString work;
-    if (!driver::setUp(argc, argv, &work))
+    if (!setUpWithShots(argc, argv, &work, QStringLiteral("timezero")))
         return 2;
-    prompt::setHandler([](const prompt::Request &r) {
-        print(QStringLiteral("message: ") + r.text);
-        return showShotAndClose(r, QStringLiteral("timezero-message-%1.png").arg(++g_shown));
-    });
 
     MainWindow mw;
     mw.show();

@@ -30,8 +30,6 @@
 using namespace driver;
 
 namespace {
-QString g_step;
-int g_shown = 0;
 std::unique_ptr<ReadOnlyFolder> g_locked;
 
 // The screen point of a (scan, sample) of the view.
@@ -67,28 +65,23 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QString work;
-    if (!driver::setUp(argc, argv, &work))
-        return 2;
-
     // Messages are shown as they are, shot and closed; the read-only folder
     // is made writable while the message of the close is shown.
-    prompt::setHandler([](const prompt::Request &r) {
-        print(QStringLiteral("message: ") + r.text);
-        const prompt::Reply reply =
-            showShotAndClose(r, QStringLiteral("unsaved-%1-%2.png").arg(g_step).arg(++g_shown));
+    if (!setUpWithShots(argc, argv, &work, QStringLiteral("unsaved")))
+        return 2;
+    g_prompts.afterShown = [](const prompt::Request &r) {
         if (r.text.endsWith(QStringLiteral("- 113")) || r.text.contains(QStringLiteral("- 113\n"))) {
             g_locked.reset();
             print(QStringLiteral("folder made writable before OK"));
         }
-        return reply;
-    });
+    };
 
     MainWindow mw;
     mw.show();
     pause(1500);
 
     // Anomalies on a line in a read-only folder.
-    g_step = QStringLiteral("readonly");
+    g_prompts.step = QStringLiteral("readonly");
     const QString r = work + QStringLiteral("/readonly/R.grd");
     GRDView *doc = openLine(mw, r, QStringLiteral("R"));
     if (!doc)
@@ -115,7 +108,7 @@ int main(int argc, char **argv)
     pause(500);
 
     // A line whose data file is gone.
-    g_step = QStringLiteral("gone");
+    g_prompts.step = QStringLiteral("gone");
     const QString g = work + QStringLiteral("/gone/G.grd");
     GRDView *gdoc = openLine(mw, g, QStringLiteral("G"));
     if (!gdoc)
@@ -136,12 +129,12 @@ int main(int argc, char **argv)
     gdoc->fillAllView(); // the views tell it once
     pause(1500);
 
-    g_step = QStringLiteral("sort");
+    g_prompts.step = QStringLiteral("sort");
     gdoc->sortTargets(); // the target dock's sort
     pause(800);
     print(QStringLiteral("first target after the sort: %1").arg(gdoc->target(0, 0)->pos().x()));
 
-    g_step = QStringLiteral("handle");
+    g_prompts.step = QStringLiteral("handle");
     gdoc->setArrowTool();
     gdoc->setSelectedObj(exc, 0);
     gdoc->repaintViews();
@@ -153,7 +146,7 @@ int main(int argc, char **argv)
     shot(QStringLiteral("unsaved-gone-view.png"));
     print(QStringLiteral("modified before closing: %1").arg(gdoc->isModified(0) ? 1 : 0));
 
-    g_step = QStringLiteral("close");
+    g_prompts.step = QStringLiteral("close");
     mw.findSubWindow(QStringLiteral("G"))->close();
     pause(800);
     QFile f(work + QStringLiteral("/gone/G.rst"));
