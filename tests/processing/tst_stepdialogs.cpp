@@ -133,11 +133,11 @@ private slots:
         for (const char *icon : {":/res/zoom_in.png", ":/res/zoom_out.png", ":/res/restore_zoom.png"})
             QCOMPARE(QImage(icon).size(), QSize(32, 32));
 
-        // The English translation keeps the forms' own odd entries, but names
-        // the filter kinds in words.
+        // The English translation keeps the forms' own short entries, spelled
+        // right, and names the filter kinds in words.
         QTranslator en;
         QVERIFY(en.load(QStringLiteral(":/translations/mirdale_en")));
-        QCOMPARE(en.translate("HilbertTransformDialog", "通道选择:"), QString("Selece Channel:"));
+        QCOMPARE(en.translate("HilbertTransformDialog", "通道选择:"), QString("Select Channel:"));
         QCOMPARE(en.translate("HilbertTransformDialog", "变换类型:"), QString("Xform Type:"));
         QCOMPARE(en.translate("FilterDialog", "FIR滤波"), QString("FIR Filter"));
         QCOMPARE(en.translate("ZeroPointDialog", "点"), QString(" "));
