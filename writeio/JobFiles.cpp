@@ -400,11 +400,6 @@ bool isPutOff(const QString &path)
     return putOffLocked(path);
 }
 
-bool removeEmptyFolder(const QString &folder)
-{
-    return !folder.isEmpty() && writeio::rmdir(folder) == 0;
-}
-
 bool putOffWithItsFiles(const QString &folder)
 {
     QMutexLocker lock(&g_putOff.lock);

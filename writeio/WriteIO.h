@@ -457,8 +457,6 @@ bool zipComplete(const QString &path);
 // True when it is gone (or was never there); false, with reason, when it is
 // still there.
 bool removeFile(const QString &path, QString *reason = nullptr);
-// Removes folder when it is empty; false when it stays.
-bool removeEmptyFolder(const QString &folder);
 // Removes a folder and everything in it (links as links, never what they
 // name), or a file. 0 when it is gone, else the errno of the first call that
 // failed, whose path goes to failedPath when given; the removal goes on past
