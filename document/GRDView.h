@@ -826,8 +826,10 @@ public:
     // (watchOutputJob).
     static FileProcessThread *startProcess(const QList<QProcessParam *> &steps, GRDView *view, bool outputs = false);
     void flattenGround();
-    // Number for the next export file "<baseName>-<n><suffix>" in folder.
-    static bool nextFileNumber(const QString &folder, const QString &baseName, const QString &suffix, int &number);
+    // Number for the next export file "<baseName>-<n><suffix>" in folder,
+    // which made makes when it is missing.
+    static bool nextFileNumber(writeio::MadeFolders &made, const QString &folder, const QString &baseName,
+                               const QString &suffix, int &number);
 
     // Tracking of the current channel's picked phase (+1 or -1).
     void trackGround(int phase);

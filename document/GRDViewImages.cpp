@@ -183,21 +183,6 @@ template <typename F> struct OnExit {
     ~OnExit() { f(); }
 };
 template <typename F> OnExit<F> onExit(F f) { return OnExit<F>{f}; }
-
-// The folders of path that do not exist yet, deepest first.
-QStringList missingFolders(const QString &path)
-{
-    QStringList missing;
-    QString dir = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    while (!dir.isEmpty() && !QFileInfo::exists(dir)) {
-        missing << dir;
-        const QString up = QFileInfo(dir).absolutePath();
-        if (up == dir)
-            break;
-        dir = up;
-    }
-    return missing;
-}
 } // namespace
 
 bool GRDView::saveScreenPicture(const QImage &picture, QChar letter)
@@ -205,13 +190,9 @@ bool GRDView::saveScreenPicture(const QImage &picture, QChar letter)
     const QString folder = imageFolder();
     // The folder is made so that the dialog can open in it; when the picture
     // goes elsewhere (or nowhere), the folders made for it go again.
-    const QStringList made = missingFolders(folder);
-    const auto removeUnused = onExit([&made]() {
-        for (const QString &dir : made)
-            writeio::removeEmptyFolder(dir);
-    });
+    writeio::MadeFolders made;
     int number = 1;
-    if (!nextFileNumber(folder, m_profileName, QStringLiteral(".jpg"), number))
+    if (!nextFileNumber(made, folder, m_profileName, QStringLiteral(".jpg"), number))
         return false;
     const QString proposed = folder + QLatin1Char('/') + m_profileName + QLatin1Char('-') + letter
         + QStringLiteral("%1.jpg").arg(number, 2, 10, QLatin1Char('0'));

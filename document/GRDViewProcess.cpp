@@ -348,10 +348,11 @@ void GRDView::flattenGround()
     applyProcess(steps);
 }
 
-bool GRDView::nextFileNumber(const QString &folder, const QString &baseName, const QString &suffix, int &number)
+bool GRDView::nextFileNumber(writeio::MadeFolders &made, const QString &folder, const QString &baseName,
+                             const QString &suffix, int &number)
 {
     QString why;
-    if (!writeio::makeFolder(folder, &why)) {
+    if (!made.make(folder, &why)) {
         prompt::information(nullptr, tr("提示"), headercheck::withReason(tr("创建文件夹失败") + folder + tr("失败！"), why));
         return false;
     }

@@ -17,6 +17,7 @@
 #include <QSysInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -345,11 +346,31 @@ MoveResult moveNew(const QString &from, const QString &to, QString *reason)
 }
 
 namespace {
-// What removeWorkingFile put off; removePutOff tries it again.
+// What removeWorkingFile put off; removePutOff tries it again. folders: made
+// folders that hold nothing else, to go after those files (the deepest first).
 struct PutOff {
     QMutex lock;
     QStringList paths;
+    QStringList folders;
 } g_putOff;
+
+// Under g_putOff.lock: whether path is a working file whose removal was put off.
+bool putOffLocked(const QString &path)
+{
+    return g_putOff.paths.contains(QFileInfo(path).absoluteFilePath()) || g_putOff.paths.contains(path);
+}
+
+// Under g_putOff.lock: whether folder holds something, and only working files
+// whose removal was put off and folders among waiting.
+bool onlyPutOffIn(const QString &folder, const QStringList &waiting)
+{
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return !entries.isEmpty() && std::all_of(entries.begin(), entries.end(), [&](const QFileInfo &e) {
+        const QString path = QDir::cleanPath(e.absoluteFilePath());
+        return e.isDir() && !e.isSymLink() ? waiting.contains(path) : putOffLocked(path);
+    });
+}
 } // namespace
 
 bool removeWorkingFile(const QString &path)
@@ -376,20 +397,55 @@ bool removeFile(const QString &path, QString *reason)
 bool isPutOff(const QString &path)
 {
     QMutexLocker lock(&g_putOff.lock);
-    return g_putOff.paths.contains(QFileInfo(path).absoluteFilePath()) || g_putOff.paths.contains(path);
+    return putOffLocked(path);
 }
 
-bool removeEmptyFolder(const QString &folder)
+bool putOffWithItsFiles(const QString &folder)
 {
-    return !folder.isEmpty() && writeio::rmdir(folder) == 0;
+    QMutexLocker lock(&g_putOff.lock);
+    const QString dir = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (!onlyPutOffIn(dir, g_putOff.folders))
+        return false;
+    if (!g_putOff.folders.contains(dir))
+        g_putOff.folders << dir;
+    std::stable_sort(g_putOff.folders.begin(), g_putOff.folders.end(), [](const QString &x, const QString &y) {
+        return x.count(QLatin1Char('/')) > y.count(QLatin1Char('/'));
+    });
+    return true;
 }
 
 void removePutOff()
 {
-    QMutexLocker lock(&g_putOff.lock);
-    QStringList &list = g_putOff.paths;
-    for (auto it = list.begin(); it != list.end();)
-        it = writeio::unlink(*it) == 0 || !QFileInfo::exists(*it) ? list.erase(it) : std::next(it);
+    // Folders that went, or that something else now keeps: no longer noted.
+    QStringList done;
+    {
+        QMutexLocker lock(&g_putOff.lock);
+        QStringList &list = g_putOff.paths;
+        for (auto it = list.begin(); it != list.end();)
+            it = writeio::unlink(*it) == 0 || !QFileInfo::exists(*it) ? list.erase(it) : std::next(it);
+        // The deepest first. One that still holds a file of ours (or a folder
+        // that waits), or whose removal fails, stays noted for the next
+        // start-up.
+        QStringList &folders = g_putOff.folders;
+        for (auto it = folders.begin(); it != folders.end();) {
+            const QFileInfo fi(*it);
+            bool gone = !fi.isDir() || fi.isSymLink();
+            if (!gone && !onlyPutOffIn(*it, folders)) {
+                const bool empty = QDir(*it)
+                                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                                       .isEmpty();
+                // Kept by what is in it, or removed now.
+                gone = !empty || writeio::rmdir(*it) == 0 || errno == ENOENT || errno == ENOTEMPTY || errno == EEXIST;
+            }
+            if (gone) {
+                done << *it;
+                it = folders.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    writeio::forgetMadeFolders(done);
 }
 
 namespace {

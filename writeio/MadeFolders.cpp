@@ -61,13 +61,18 @@ void MadeFolders::keep()
 void MadeFolders::removeEmpty()
 {
     // Only while empty: what is in a made folder keeps it. A folder that is
-    // empty and could not be removed stays noted, for the next start-up.
+    // empty and could not be removed stays noted, for the next start-up, and
+    // so does one that holds only working files whose removal was put off:
+    // it goes with them.
     QStringList done;
     for (const QString &dir : qAsConst(m_made)) {
         const QFileInfo fi(dir);
-        if (!fi.isDir() || fi.isSymLink()
-            || !QDir(dir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-            done << dir; // gone, or kept by what is in it
+        if (!fi.isDir() || fi.isSymLink())
+            done << dir; // gone
+        else if (!QDir(dir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            if (!writeio::putOffWithItsFiles(dir))
+                done << dir; // kept by what is in it
+        }
         else if (writeio::rmdir(dir) == 0 || errno == ENOENT || errno == ENOTEMPTY || errno == EEXIST)
             done << dir;
     }

@@ -66,4 +66,10 @@ QString resolvedTarget(const QString &path);
 CopyResult placeSynced(const QString &working, const QString &target, Place how, QString *reason,
                        const std::function<void()> &beforeName = {});
 
+// Whether folder, a made folder, holds nothing but working files whose
+// removal was put off (removeWorkingFile) and such folders noted before it:
+// then removePutOff removes it after them (the deepest first), and it stays
+// noted (noteMadeFolders) until it goes.
+bool putOffWithItsFiles(const QString &folder);
+
 } // namespace writeio

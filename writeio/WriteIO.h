@@ -150,8 +150,9 @@ int removeUnheld(const QString &folder, const QRegularExpression &pattern, int q
 // then, by a later start's sweep of dead writers' files in the folders
 // outputs were made in). False when it is still there.
 bool removeWorkingFile(const QString &path);
-// Tries again the removals removeWorkingFile put off; main runs it as the
-// program ends.
+// Tries again the removals removeWorkingFile put off, then removes the made
+// folders that held only such files (MadeFolders::removeEmpty); main runs it
+// as the program ends.
 void removePutOff();
 // Whether path is a working file whose removal was put off.
 bool isPutOff(const QString &path);
@@ -456,8 +457,6 @@ bool zipComplete(const QString &path);
 // True when it is gone (or was never there); false, with reason, when it is
 // still there.
 bool removeFile(const QString &path, QString *reason = nullptr);
-// Removes folder when it is empty; false when it stays.
-bool removeEmptyFolder(const QString &folder);
 // Removes a folder and everything in it (links as links, never what they
 // name), or a file. 0 when it is gone, else the errno of the first call that
 // failed, whose path goes to failedPath when given; the removal goes on past
@@ -505,7 +504,9 @@ public:
     bool make(const QString &path, QString *reason = nullptr);
     // The folders made stay (the job completed).
     void keep();
-    // Removes the made folders that are empty, the deepest first.
+    // Removes the made folders that are empty, the deepest first. One that
+    // holds only working files whose removal was put off (removeWorkingFile)
+    // stays noted and goes after them (removePutOff, else the next start-up).
     void removeEmpty();
     // Folders made and not yet kept or removed, the deepest first.
     QStringList made() const { return m_made; }

@@ -1,7 +1,10 @@
 #include "DocTestSupport.h"
 #include "support/TestRegistry.h"
+#include "writeio/WriteIO.h"
 
 #include <QtTest>
+
+#include <cerrno>
 
 using namespace doctest;
 
@@ -68,6 +71,31 @@ private slots:
         s.answer.clear();
         doc->saveProfileImage();
         QVERIFY(QFileInfo(folder).isDir());
+    }
+
+    // A picture whose write fails in the folder made for it, and whose working
+    // file's removal is put off: the folder goes with that file as the
+    // program ends.
+    void aFailedPictureLeavesNoFolder()
+    {
+        const QString root = m_dir.filePath("failed");
+        const QString data = root + QStringLiteral("/data");
+        QDir().mkpath(data);
+        ProfileWriter w(256, 100);
+        w.noise(3000);
+        auto doc = openDoc(writeProfile(data, {"P"}, w), "P");
+        const QString folder = doc->imageFolder();
+        SaveAnswer s;
+        s.answer = folder + QStringLiteral("/in.png");
+        writeio::setFault({writeio::Call::Write, 1, ENOSPC, false, false, writeio::Call::Remove});
+        doc->saveProfileImage();
+        const bool removalFailed = writeio::thenMet();
+        writeio::clearFault();
+        QVERIFY(removalFailed);
+        QVERIFY(!QFileInfo::exists(s.answer));
+        writeio::removePutOff(); // as the program ends
+        QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(QDir(data).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
     }
 };
 

@@ -643,10 +643,16 @@ private slots:
         for (const char *name : {"a-3.png", "a-12x.png"})
             QVERIFY(QFile(dir.path() + "/img/" + name).open(QIODevice::WriteOnly));
         int number = 0;
-        QVERIFY(GRDView::nextFileNumber(dir.path() + "/img", "a", ".png", number));
-        QCOMPARE(number, 13);
-        QVERIFY(GRDView::nextFileNumber(dir.path() + "/new/sub", "a", ".png", number));
-        QCOMPARE(number, 1);
+        {
+            writeio::MadeFolders made;
+            QVERIFY(GRDView::nextFileNumber(made, dir.path() + "/img", "a", ".png", number));
+            QCOMPARE(number, 13);
+            QVERIFY(GRDView::nextFileNumber(made, dir.path() + "/new/sub", "a", ".png", number));
+            QCOMPARE(number, 1);
+            QVERIFY(QFileInfo(dir.path() + "/new/sub").isDir());
+        }
+        // Left empty, the folders made go again.
+        QVERIFY(!QFileInfo::exists(dir.path() + "/new"));
     }
 };
 

@@ -135,6 +135,78 @@ private slots:
         QVERIFY(!writeio::SettingsFile::read(journal).keys().join(' ').contains("made/"));
     }
 
+    void putOffWorkingFileKeepsNoFolder_data()
+    {
+        QTest::addColumn<bool>("userFile"); // a file of the user's beside the working file
+        QTest::addColumn<bool>("endFails"); // its removal fails again as the program ends
+        QTest::newRow("goes at the program's end") << false << false;
+        QTest::newRow("goes at the next start-up") << false << true;
+        QTest::newRow("kept by a user's file") << true << false;
+    }
+    // A made folder holding only a working file whose removal was put off is
+    // not kept by it: it stays noted and goes once the file goes, as the
+    // program ends or at the next start-up. A file of the user's keeps it.
+    void putOffWorkingFileKeepsNoFolder()
+    {
+        QFETCH(bool, userFile);
+        QFETCH(bool, endFails);
+        FaultGuard guard;
+        QTemporaryDir dir, journalDir;
+        const QString journal = journalDir.filePath("leftovers.ini");
+        writeio::setJournalFile(journal);
+        const auto noJournal = qScopeGuard([] { writeio::setJournalFile(QString()); });
+        const QString key = "made/" + writeio::writerTag();
+        const QString x = dir.filePath("x"), y = dir.filePath("x/y");
+        QString working;
+        {
+            writeio::MadeFolders folders;
+            QVERIFY(folders.make(y));
+            QFile f;
+            QVERIFY(writeio::createWorkingFile(f, y + "/out.grd"));
+            working = f.fileName();
+            f.close();
+            if (userFile)
+                QVERIFY(writeBytesTo(y + "/mine.txt", "m"));
+            writeio::setFault({writeio::Call::Remove, 1, EIO, false});
+            QVERIFY(!writeio::removeWorkingFile(working));
+            writeio::clearFault();
+            QVERIFY(writeio::isPutOff(working));
+            folders.removeEmpty();
+        }
+        const QStringList noted = writeio::SettingsFile::read(journal).value(key).toStringList();
+        QCOMPARE(noted, userFile ? QStringList() : (QStringList{y, x}));
+
+        if (endFails)
+            writeio::setFault({writeio::Call::Remove, 1, EIO, false});
+        writeio::removePutOff(); // as the program ends
+        writeio::clearFault();
+        if (userFile) {
+            QCOMPARE(tree(dir.path()), (QStringList{"x", "x/y", "x/y/mine.txt"}));
+            QVERIFY(!writeio::SettingsFile::read(journal).contains(key));
+            return;
+        }
+        if (!endFails) {
+            QCOMPARE(tree(dir.path()), QStringList());
+            QVERIFY(!writeio::SettingsFile::read(journal).contains(key));
+            return;
+        }
+        QCOMPARE(tree(dir.path()), (QStringList{"x", "x/y", "x/y/" + QFileInfo(working).fileName()}));
+        QCOMPARE(writeio::SettingsFile::read(journal).value(key).toStringList(), (QStringList{y, x}));
+
+        // The next start-up, this writer gone.
+        {
+            writeio::SettingsFile s(journal);
+            s.setValue("made/" + thisHostPart() + "." + QString::number(endedProcessId()), QStringList{y, x});
+            s.remove(key);
+            QVERIFY(s.sync());
+        }
+        writeio::removeLeftoversAtStartup(journal);
+        QCOMPARE(tree(dir.path()), QStringList());
+        QVERIFY(!writeio::SettingsFile::read(journal).keys().join(' ').contains("made/"));
+        writeio::removePutOff();
+        QVERIFY(!writeio::isPutOff(working));
+    }
+
     // A tree's removals failed one at a time: the failure is told with the
     // call's error, everything else that can go goes, and what stays is the
     // entry that failed with the folders above it. A link goes as a link.

@@ -370,29 +370,6 @@ inline QString runAll(const Command &cmd, Tally *tally)
             State after = stateOf(root);
             const QString &at = t.at;
             ++tally->runs;
-            // Where a removal failed, the folders the run made may stay
-            // empty: one held the working file whose removal was put off
-            // until the program ends (above), or its own removal failed
-            // (it stays noted for the next start-up).
-            if (removalFailed) {
-                QStringList made = after.keys();
-                std::sort(made.begin(), made.end(),
-                          [](const QString &a, const QString &b) { return a.count('/') > b.count('/'); });
-                bool stayed = false;
-                for (const QString &rel : qAsConst(made)) {
-                    const auto inside = after.lowerBound(rel + "/");
-                    if (after.value(rel) == "dir" && !before.contains(rel)
-                        && (inside == after.end() || !inside.key().startsWith(rel + "/"))) {
-                        after.remove(rel);
-                        stayed = true;
-                    }
-                }
-                const QString why = QStringLiteral(
-                    "empty folders the run made, left where a removal after a failed write failed: one held the "
-                    "working file whose removal was put off until the program ends, or its own removal failed");
-                if (stayed && !tally->excuses.contains(why))
-                    tally->excuses << why;
-            }
             // The fault was met and passed over: only where the table says why.
             const Excused *why = nullptr;
             for (const auto *list : {&excusedEverywhere(), &cmd.excused})
@@ -446,6 +423,12 @@ inline QString runAll(const Command &cmd, Tally *tally)
                 partsOk = before.value(it.key()) == it.value() || ref.value(it.key()) == it.value();
             for (auto it = before.begin(); partsOk && it != before.end(); ++it)
                 partsOk = after.value(it.key()) == it.value();
+            // A folder the run made stays only with something in it.
+            for (auto it = after.begin(); partsOk && it != after.end(); ++it) {
+                const auto inside = after.lowerBound(it.key() + "/");
+                partsOk = before.contains(it.key()) || it.value() != "dir"
+                          || (inside != after.end() && inside.key().startsWith(it.key() + "/"));
+            }
             if (partsOk) {
                 ++tally->partial;
                 if (!oneMessage)
