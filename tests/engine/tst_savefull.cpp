@@ -33,6 +33,17 @@ class TestEngineSaveFull : public QObject {
     {
         return {{"alarms", r.log.alarms}, {"done", r.log.codes.contains(15)}};
     }
+    // Converts the field file in to out, as the field-file command does.
+    static QVariantMap convertFieldFile(const QString &in, const QString &out)
+    {
+        auto *s = new QProcessParam;
+        s->setFilePath(in);
+        s->setOutFilePath(out);
+        FileProcessThread t;
+        t.setJobKind(JobKind::ConvertFieldFiles);
+        t.setProcessParams({s});
+        return jobResult(runRecorded(t));
+    }
     static bool ranToEnd(const QVariantMap &r)
     {
         if (!r.contains("crashed"))
@@ -132,15 +143,7 @@ private slots:
         const QByteArray good = readAll(profile(disk, "good.grd", 30));
         writeFile(out, good);
 
-        const QVariantMap r = disk.run(room, [&] {
-            auto *s = new QProcessParam;
-            s->setFilePath(in);
-            s->setOutFilePath(out);
-            FileProcessThread t;
-            t.setJobKind(JobKind::ConvertFieldFiles);
-            t.setProcessParams({s});
-            return jobResult(runRecorded(t));
-        });
+        const QVariantMap r = disk.run(room, [&] { return convertFieldFile(in, out); });
         QVERIFY(ranToEnd(r));
         QCOMPARE(r["alarms"].toStringList(), QStringList{u8("创建现场文件") + out + u8("失败！\n") + disk.shortageReason()});
         QCOMPARE(readAll(out), good);
@@ -158,15 +161,7 @@ private slots:
         QVERIFY(writeIdxFile(disk.filePath("line.idx"), straightTrack(1000))); // 65024 bytes
         const QString out = disk.filePath("proc/line-P.grd");
         QVERIFY(QDir().mkpath(disk.filePath("proc")));
-        const QVariantMap r = disk.run(16384, [&] {
-            auto *s = new QProcessParam;
-            s->setFilePath(in);
-            s->setOutFilePath(out);
-            FileProcessThread t;
-            t.setJobKind(JobKind::ConvertFieldFiles);
-            t.setProcessParams({s});
-            return jobResult(runRecorded(t));
-        });
+        const QVariantMap r = disk.run(16384, [&] { return convertFieldFile(in, out); });
         QVERIFY(ranToEnd(r));
         QCOMPARE(r["alarms"].toStringList(), QStringList{u8("拷贝文件") + disk.filePath("proc/line-P.idx")
                                                          + u8("失败！- 055\n") + disk.shortageReason()});
