@@ -16,6 +16,21 @@
 #   fail_now WORDS           "NAME: FAILED: WORDS", the screen saved, and the run ends (status 1)
 # Pointer steps (besides click_in, open_files and the waits below):
 #   click X Y [SECONDS]      a left click at the screen position, then a pause (1 s by default)
+# Documents and dialogs in a "--drive" run (after drive_screen):
+#   start_with_openbox       openbox ($wm), then Mirdale ($app); both are ended at exit
+#   tab I N                  clicks document tab I (from 0) of N, the tabs sharing the width right of the docks
+#   processing_page          the ribbon's data processing page
+#   filter_button            that page's "数字滤波"
+#   gain_button              that page's "增益调节"
+#   background_button        that page's "背景消除"
+#   title_of NAME            the title of the visible window whose title begins with NAME
+#   corner_of NAME           that window's top left corner as xdotool gives it: $X $Y
+#   below_tabs NAME          drags that dialog by its title bar below the document tabs if it covers them; then corner_of
+#   dialog_right NAME        moves that dialog to the screen's right, below the ribbon's buttons; then corner_of
+#   type_into DX DY TEXT     types TEXT into the box at (DX, DY) from the corner $X $Y, then Tab
+#   wait_file PATH SECONDS   waits up to SECONDS for the file PATH; status 1 if it is still missing
+#   differing A B            how many pixels of the pictures A and B differ ("unknown" if they cannot be compared)
+#   steps_passed NAME        shows $work/NAME.log (start_steps NAME) and tells whether its steps all passed
 # The program as a user who is not root (prepare_user_run, start_user_display):
 #   run_as_user PREFIX CMD...  runs CMD as $user in the user's environment under $work
 #   start_as_user [PREFIX]     starts $program so; $app and $prog are its processes
@@ -186,6 +201,76 @@ open_running_average() {
     done
     [ -n "$found" ] || { echo "no dialog" >&2; exit 1; }
     read -r dx dy <<<"$found"
+}
+
+start_with_openbox() {
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    sleep 1
+    start_mirdale
+    trap 'kill $app $wm 2>/dev/null' EXIT
+}
+
+tab() { xdotool mousemove $((268 + (2 * $1 + 1) * (SCREEN_W - 268) / (2 * $2))) 144 click 1; sleep 1.5; }
+processing_page() { xdotool mousemove 248 14 click 1; sleep 0.8; }
+filter_button() { xdotool mousemove 260 67 click 1; sleep 1.5; }
+gain_button() { xdotool mousemove 330 67 click 1; sleep 1.5; }
+background_button() { xdotool mousemove 470 67 click 1; sleep 1.5; }
+title_of() { xdotool search --onlyvisible --name "^$1" getwindowname %@ 2>/dev/null | head -1; }
+
+corner_of() {
+    # shellcheck disable=SC2034 # set by the geometry's eval
+    local WINDOW SCREEN WIDTH HEIGHT
+    eval "$(xdotool search --onlyvisible --name "^$1" getwindowgeometry --shell %1)"
+}
+
+# As a user on a small screen does to reach the tabs and the ribbon.
+below_tabs() {
+    corner_of "$1"
+    local top=$((Y - 40)) # the title bar, above the reported corner
+    if [ "$top" -lt 150 ]; then
+        xdotool mousemove $((X + 300)) $((top + 10)) mousedown 1
+        xdotool mousemove $((X + 280)) $((top + 60)) sleep 0.2 mousemove $((X + 300)) $((150 + 10)) sleep 0.3 mouseup 1
+        sleep 1
+    fi
+    corner_of "$1"
+}
+
+# Clear of the first document tab, so that the radargram left of it shows.
+dialog_right() {
+    local win
+    win=$(xdotool search --onlyvisible --name "^$1" | head -1)
+    [ -n "$win" ] || fail_now "no dialog $1"
+    xdotool windowmove "$win" $((SCREEN_W - 520)) 100
+    sleep 1
+    corner_of "$1"
+}
+
+type_into() {
+    xdotool mousemove $((X + $1)) $((Y + $2)) click --repeat 3 1
+    xdotool type "$3"; xdotool key Tab
+    sleep 0.5
+}
+
+wait_file() {
+    local _
+    for _ in $(seq $(($2 * 2))); do
+        [ -f "$1" ] && return 0
+        sleep 0.5
+    done
+    [ -f "$1" ]
+}
+
+# compare prints large counts as 1.2e+06; awk makes them whole numbers.
+differing() {
+    local out
+    out=$(compare -metric AE "$1" "$2" null: 2>&1) || [ $? -eq 1 ] || { echo "compare: $out" >&2; echo unknown; return; }
+    awk '{ printf "%d\n", $1 }' <<<"$out"
+}
+
+steps_passed() {
+    cat "$work/$1.log"
+    grep -q "^$1: all steps passed" "$work/$1.log"
 }
 
 # Waits up to $2 seconds for a visible window named exactly $1.

@@ -43,8 +43,7 @@ if [ "${1:-}" != "--drive" ]; then
     failed=0
     for size in ${E2E_SIZES:-1920x1080 1366x768}; do
         E2E_SIZE=${size}x24 drive_under_xvfb "rebound-$size-end.png" 110 "$0" two_profiles
-        cat "$work/rebound.log"
-        grep -q "rebound: all steps passed" "$work/rebound.log" || failed=1
+        steps_passed rebound || failed=1
         # Filter: FIR (length 30, band-pass 3, window 1) 100-800 over 40 ns;
         # not the IIR low-pass 1234 shown on the demo profile.
         if dpm_holds "$work/other-P00.dpm" "struct.pack('<iiiidd', 40, 30, 3, 1, 100.0, 800.0)" \
@@ -73,44 +72,15 @@ EOF
     exit $failed
 fi
 
-work=$2
+drive_screen "$2"
 start_steps rebound
-
-size=${E2E_SIZE:-1600x1000x24}; SW=$(echo "$size" | cut -dx -f1); tag=$(echo "$size" | cut -dx -f1-2)
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
-start_mirdale
-trap 'kill $app $wm 2>/dev/null' EXIT
+start_with_openbox
 say "screen $tag"
 
 open_demo_profile
 open_files '"other.grd"'
 sleep 2
 
-# The document tabs share the width right of the docks: tab $1 of $2.
-tab() { xdotool mousemove $((268 + (2 * $1 + 1) * (SW - 268) / (2 * $2))) 144 click 1; sleep 1; }
-processing_page() { xdotool mousemove 248 14 click 1; sleep 0.8; }
-filter_button() { xdotool mousemove 260 67 click 1; sleep 1.5; }
-gain_button() { xdotool mousemove 330 67 click 1; sleep 1.5; }
-title_of() { xdotool search --onlyvisible --name "^$1" getwindowname %@ 2>/dev/null | head -1; }
-# The top left corner of the dialog $1 as xdotool gives it: $X $Y.
-corner_of() {
-    local WINDOW SCREEN WIDTH HEIGHT
-    eval "$(xdotool search --onlyvisible --name "^$1" getwindowgeometry --shell %1)"
-}
-# Drags the dialog $1 by its title bar below the document tabs, as a user
-# on a small screen does to reach the tabs and the ribbon.
-below_tabs() {
-    corner_of "$1"
-    local top=$((Y - 40)) # the title bar, above the reported corner
-    if [ "$top" -lt 150 ]; then
-        xdotool mousemove $((X + 300)) $((top + 10)) mousedown 1
-        xdotool mousemove $((X + 280)) $((top + 60)) sleep 0.2 mousemove $((X + 300)) $((150 + 10)) sleep 0.3 mouseup 1
-        sleep 1
-    fi
-    corner_of "$1"
-}
 # The dialog $1 as it shows now, saved as rebound-SIZE-$1-$2.png.
 shoot_dialog() {
     import -window "$(xdotool search --onlyvisible --name "^$1" | head -1)" "$shots/rebound-$tag-$1-$2.png"
@@ -135,16 +105,9 @@ same_as_fresh() {
     for shot in rebound fresh; do
         convert "$shots/rebound-$tag-$1-$shot.png" -crop "$crop" +repage "$work/$shot-plot.png"
     done
-    differ=$(compare -metric AE "$work/rebound-plot.png" "$work/fresh-plot.png" null: 2>&1 || true)
+    differ=$(differing "$work/rebound-plot.png" "$work/fresh-plot.png")
     say "$1: $differ pixels of the plot differ from the dialog opened afresh"
-    [ "${differ%%.*}" -lt 50 ] 2>/dev/null
-}
-
-# Types $4 into the box at ($2, $3) of the dialog whose corner corner_of gave.
-type_into() {
-    xdotool mousemove $((X + $2)) $((Y + $3)) click --repeat 3 1
-    xdotool type "$4"; xdotool key Tab
-    sleep 0.5
+    [ "$differ" -lt 50 ] 2>/dev/null
 }
 
 # --- 数字滤波: IIR low-pass 1234 on the demo profile ---
@@ -156,7 +119,7 @@ filter_button
 below_tabs 数字滤波
 xdotool mousemove $((X + 696)) $((Y + 138)) click 1; sleep 0.5    # IIR滤波
 xdotool mousemove $((X + 696)) $((Y + 242)) click 1; sleep 0.5    # 低通
-type_into 数字滤波 804 455 1234                                    # 高截止
+type_into 804 455 1234                                            # 高截止
 import -window root "$shots/rebound-$tag-filter-demo.png"
 say "filter set to IIR low-pass 1234 on demo-L1-demo-L2"
 
@@ -169,8 +132,7 @@ say "filter rebound: $(title_of 数字滤波)"
 same_as_fresh 数字滤波 filter_button 74 || fail_now "the rebound filter dialog showed other settings than a fresh one"
 corner_of 数字滤波
 xdotool mousemove $((X + 779)) $((Y + 560)) click 1                # 确定
-for _ in $(seq 40); do [ -f "$work/other-P00.grd" ] && break; sleep 0.5; done
-[ -f "$work/other-P00.grd" ] || fail_now "no other-P00.grd"
+wait_file "$work/other-P00.grd" 20 || fail_now "no other-P00.grd"
 sleep 3
 import -window root "$shots/rebound-$tag-filter-result.png"
 say "filter confirmed: other-P00.grd"
@@ -182,7 +144,7 @@ gain_button
 below_tabs 增益调节
 xdotool mousemove $((X + 424)) $((Y + 217)) click 1; sleep 1      # 增益类型
 xdotool key End Return; sleep 1                                   # 指数
-type_into 增益调节 420 256 50                                       # 指数增益
+type_into 420 256 50                                               # 指数增益
 import -window root "$shots/rebound-$tag-gain-demo.png"
 say "gain set to exponential 50 on demo-L1-demo-L2"
 tab 1 3
@@ -193,13 +155,12 @@ say "gain rebound: $(title_of 增益调节)"
 same_as_fresh 增益调节 gain_button 46 || fail_now "the rebound gain dialog showed other settings than a fresh one"
 corner_of 增益调节
 xdotool mousemove $((X + 372)) $((Y + 534)) click 1                # 确定
-for _ in $(seq 40); do [ -f "$work/other-P01.grd" ] && break; sleep 0.5; done
-[ -f "$work/other-P01.grd" ] || fail_now "no other-P01.grd"
+wait_file "$work/other-P01.grd" 20 || fail_now "no other-P01.grd"
 sleep 3
 import -window root "$shots/rebound-$tag-gain-result.png"
 # A document writes its processing history (".dpm") when it closes: the two
 # results are closed with their tabs' close buttons, the last tab first.
-for _ in 1 2; do xdotool mousemove $((SW - 24)) 144 click 1; sleep 2; done
+for _ in 1 2; do xdotool mousemove $((SCREEN_W - 24)) 144 click 1; sleep 2; done
 import -window root "$shots/rebound-$tag-closed.png"
 for f in other-P00.dpm other-P01.dpm; do [ -f "$work/$f" ] || fail_now "no $f"; done
 say "all steps passed"

@@ -36,8 +36,7 @@ if [ "${1:-}" != "--drive" ]; then
     failed=0
     for size in ${E2E_SIZES:-1920x1080 1366x768}; do
         E2E_SIZE=${size}x24 drive_under_xvfb "rebound-preview-$size-end.png" 150 "$0" two_profiles
-        cat "$work/preview.log"
-        grep -q "preview: all steps passed" "$work/preview.log" || failed=1
+        steps_passed rebound-preview || failed=1
         [ -f "$work/short-P00.grd" ] || { echo "$size: no short-P00.grd" >&2; failed=1; }
         rm -rf "$work"
     done
@@ -45,38 +44,14 @@ if [ "${1:-}" != "--drive" ]; then
 fi
 
 drive_screen "$2"
-exec 3>"$work/preview.log"
-say() { echo "preview: $*" >&3; }
-fail() { say "FAILED: $*"; import -window root "$shots/rebound-preview-$tag-failed.png"; exit 1; }
-
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
-start_mirdale
-trap 'kill $app $wm 2>/dev/null' EXIT
+start_steps rebound-preview
+start_with_openbox
 say "screen $tag"
 
 open_files '"short.grd"'
 open_files '"long.grd"'
 sleep 2
 
-# The document tabs share the width right of the docks: tab $1 of $2.
-tab() { xdotool mousemove $((268 + (2 * $1 + 1) * (SCREEN_W - 268) / (2 * $2))) 144 click 1; sleep 1.5; }
-processing_page() { xdotool mousemove 248 14 click 1; sleep 0.8; }
-gain_button() { xdotool mousemove 330 67 click 1; sleep 1.5; }
-background_button() { xdotool mousemove 470 67 click 1; sleep 1.5; }
-title_of() { xdotool search --onlyvisible --name "^$1" getwindowname %@ 2>/dev/null | head -1; }
-# The dialog $1 moved to the right of the screen, below the ribbon's buttons
-# and clear of the first document tab; $X $Y its corner as xdotool gives it.
-dialog_right() {
-    # shellcheck disable=SC2034 # set by the geometry's eval
-    local WINDOW SCREEN WIDTH HEIGHT win
-    win=$(xdotool search --onlyvisible --name "^$1" | head -1)
-    [ -n "$win" ] || fail "no dialog $1"
-    xdotool windowmove "$win" $((SCREEN_W - 520)) 100
-    sleep 1
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-}
 # The screen as $1.png, and the document area (the tab row and status bar
 # left out) as $1-doc.png; the pointer waits on the window's title row.
 shoot() {
@@ -88,7 +63,6 @@ shoot() {
     convert "$shots/rebound-preview-$tag-$1.png" -crop "$((SCREEN_W - 950))x$((SCREEN_H - 300))+400+220" +repage \
         "$work/$1-left.png"
 }
-differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
 pixels() { identify -format '%[fx:w*h]' "$1"; }
 
 # Previews $1 (a ribbon button function) on the long profile in front after
@@ -100,7 +74,7 @@ preview_on_long() {
     shoot "$shot-before"
     processing_page
     "$1"
-    [ "$(title_of "$3")" = "$3 - long" ] || fail "$3 title on the long profile: $(title_of "$3")"
+    [ "$(title_of "$3")" = "$3 - long" ] || fail_now "$3 title on the long profile: $(title_of "$3")"
     dialog_right "$3"
     "$2"
     xdotool mousemove $((X + $4)) $((Y + $5)) click 1; sleep 2       # 预览
@@ -109,7 +83,7 @@ preview_on_long() {
     changed=$(differing "$work/$shot-before-left.png" "$work/$shot-preview-left.png")
     all=$(pixels "$work/$shot-before-left.png")
     say "$3 previewed on long: $changed of $all pixels left of the dialog changed"
-    [ "$changed" -gt $((all / 10)) ] || fail "the $3 preview did not show on the long profile"
+    [ "$changed" -gt $((all / 10)) ] || fail_now "the $3 preview did not show on the long profile"
 }
 
 # The long profile's picture against the one before the preview of $1.
@@ -118,14 +92,13 @@ same_as_before() {
     shoot "$1-after"
     differ=$(differing "$work/$1-before-doc.png" "$work/$1-after-doc.png")
     say "$1: $differ pixels of the long profile differ from before the preview"
-    [ "$differ" -lt 20 ] || fail "the long profile does not show what it showed before the $1 preview"
+    [ "$differ" -lt 20 ] || fail_now "the long profile does not show what it showed before the $1 preview"
 }
 
 exponential_50() {
     xdotool mousemove $((X + 423)) $((Y + 176)) click 1; sleep 1     # 增益类型
     xdotool key End Return; sleep 1                                   # 指数
-    xdotool mousemove $((X + 418)) $((Y + 215)) click --repeat 3 1    # 指数增益
-    xdotool type 50; xdotool key Tab; sleep 1
+    type_into 418 215 50; sleep 0.5                                   # 指数增益
 }
 defaults() { :; }
 
@@ -133,11 +106,11 @@ defaults() { :; }
 preview_on_long gain_button exponential_50 增益调节 371 495
 tab 0 2
 gain_button
-[ "$(title_of 增益调节)" = "增益调节 - short" ] || fail "gain title after the short tab: $(title_of 增益调节)"
+[ "$(title_of 增益调节)" = "增益调节 - short" ] || fail_now "gain title after the short tab: $(title_of 增益调节)"
 import -window root "$shots/rebound-preview-$tag-增益调节-short.png"
 dialog_right 增益调节
 xdotool mousemove $((X + 371)) $((Y + 573)) click 1                # 取消
-wait_gone "增益调节 - short" 5 || fail "the gain dialog stayed after 取消"
+wait_gone "增益调节 - short" 5 || fail_now "the gain dialog stayed after 取消"
 tab 1 2
 same_as_before 增益调节
 say "gain: the long profile shows its picture before the preview"
@@ -146,12 +119,11 @@ say "gain: the long profile shows its picture before the preview"
 preview_on_long background_button defaults 背景消除 71 233
 tab 0 2
 background_button
-[ "$(title_of 背景消除)" = "背景消除 - short" ] || fail "background title after the short tab: $(title_of 背景消除)"
+[ "$(title_of 背景消除)" = "背景消除 - short" ] || fail_now "background title after the short tab: $(title_of 背景消除)"
 import -window root "$shots/rebound-preview-$tag-背景消除-short.png"
 dialog_right 背景消除
 xdotool mousemove $((X + 199)) $((Y + 233)) click 1                # 确定
-for _ in $(seq 40); do [ -f "$work/short-P00.grd" ] && break; sleep 0.5; done
-[ -f "$work/short-P00.grd" ] || fail "no short-P00.grd"
+wait_file "$work/short-P00.grd" 20 || fail_now "no short-P00.grd"
 sleep 3
 import -window root "$shots/rebound-preview-$tag-背景消除-result.png"
 tab 1 3
@@ -161,7 +133,7 @@ say "background: the long profile shows its picture before the preview"
 # --- 增益调节 again: previewed on long, ended with Escape ---
 preview_on_long gain_button exponential_50 增益调节 371 495 escape
 xdotool key Escape
-wait_gone "增益调节 - long" 5 || fail "the gain dialog stayed after Escape"
+wait_gone "增益调节 - long" 5 || fail_now "the gain dialog stayed after Escape"
 same_as_before escape
 say "escape: the long profile shows its picture before the preview"
 say "all steps passed"
