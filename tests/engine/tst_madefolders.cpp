@@ -29,6 +29,31 @@ QStringList tree(const QString &root)
     names.sort();
     return names;
 }
+
+// A leftovers journal of its own for one test, set while it lives.
+struct Journal {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("leftovers.ini");
+    const QString key = "made/" + writeio::writerTag();
+    Journal() { writeio::setJournalFile(path); }
+    ~Journal() { writeio::setJournalFile(QString()); }
+    // The folders this writer has noted.
+    QStringList noted() const { return writeio::SettingsFile::read(path).value(key).toStringList(); }
+    // The next start-up, as if this writer had ended: its notes pass to an
+    // ended process and the sweep runs. True when no folder stays noted.
+    bool startAfterThisWriter() const
+    {
+        {
+            writeio::SettingsFile s(path);
+            s.setValue("made/" + thisHostPart() + "." + QString::number(endedProcessId()), noted());
+            s.remove(key);
+            if (!s.sync())
+                return false;
+        }
+        writeio::removeLeftoversAtStartup(path);
+        return !writeio::SettingsFile::read(path).keys().join(' ').contains("made/");
+    }
+};
 } // namespace
 
 class TestMadeFolders : public QObject {
@@ -104,15 +129,12 @@ private slots:
     void removalThroughWriteio()
     {
         FaultGuard guard;
-        QTemporaryDir dir, journalDir;
-        const QString journal = journalDir.filePath("leftovers.ini");
-        writeio::setJournalFile(journal);
-        const auto noJournal = qScopeGuard([] { writeio::setJournalFile(QString()); });
-        const QString key = "made/" + writeio::writerTag();
+        QTemporaryDir dir;
+        const Journal journal;
         const QString x = dir.filePath("x"), y = dir.filePath("x/y");
         writeio::MadeFolders folders;
         QVERIFY(folders.make(y));
-        QCOMPARE(writeio::SettingsFile::read(journal).value(key).toStringList(), (QStringList{y, x}));
+        QCOMPARE(journal.noted(), (QStringList{y, x}));
         QVERIFY(writeBytesTo(dir.filePath("x/keep.txt"), "k"));
         writeio::setFault({writeio::Call::Remove, 1, EIO, false});
         folders.removeEmpty();
@@ -121,18 +143,11 @@ private slots:
         QCOMPARE(writeio::calls(writeio::Call::Remove), 1); // x holds a file: not tried
         writeio::clearFault();
         QCOMPARE(tree(dir.path()), (QStringList{"x", "x/keep.txt", "x/y"}));
-        QCOMPARE(writeio::SettingsFile::read(journal).value(key).toStringList(), QStringList{y});
+        QCOMPARE(journal.noted(), QStringList{y});
 
         // This writer gone, the next start-up removes it.
-        {
-            writeio::SettingsFile s(journal);
-            s.setValue("made/" + thisHostPart() + "." + QString::number(endedProcessId()), QStringList{y});
-            s.remove(key);
-            QVERIFY(s.sync());
-        }
-        writeio::removeLeftoversAtStartup(journal);
+        QVERIFY(journal.startAfterThisWriter());
         QCOMPARE(tree(dir.path()), (QStringList{"x", "x/keep.txt"}));
-        QVERIFY(!writeio::SettingsFile::read(journal).keys().join(' ').contains("made/"));
     }
 
     void putOffWorkingFileKeepsNoFolder_data()
@@ -151,11 +166,8 @@ private slots:
         QFETCH(bool, userFile);
         QFETCH(bool, endFails);
         FaultGuard guard;
-        QTemporaryDir dir, journalDir;
-        const QString journal = journalDir.filePath("leftovers.ini");
-        writeio::setJournalFile(journal);
-        const auto noJournal = qScopeGuard([] { writeio::setJournalFile(QString()); });
-        const QString key = "made/" + writeio::writerTag();
+        QTemporaryDir dir;
+        const Journal journal;
         const QString x = dir.filePath("x"), y = dir.filePath("x/y");
         QString working;
         {
@@ -173,7 +185,7 @@ private slots:
             QVERIFY(writeio::isPutOff(working));
             folders.removeEmpty();
         }
-        const QStringList noted = writeio::SettingsFile::read(journal).value(key).toStringList();
+        const QStringList noted = journal.noted();
         QCOMPARE(noted, userFile ? QStringList() : (QStringList{y, x}));
 
         if (endFails)
@@ -182,27 +194,20 @@ private slots:
         writeio::clearFault();
         if (userFile) {
             QCOMPARE(tree(dir.path()), (QStringList{"x", "x/y", "x/y/mine.txt"}));
-            QVERIFY(!writeio::SettingsFile::read(journal).contains(key));
+            QVERIFY(journal.noted().isEmpty());
             return;
         }
         if (!endFails) {
             QCOMPARE(tree(dir.path()), QStringList());
-            QVERIFY(!writeio::SettingsFile::read(journal).contains(key));
+            QVERIFY(journal.noted().isEmpty());
             return;
         }
         QCOMPARE(tree(dir.path()), (QStringList{"x", "x/y", "x/y/" + QFileInfo(working).fileName()}));
-        QCOMPARE(writeio::SettingsFile::read(journal).value(key).toStringList(), (QStringList{y, x}));
+        QCOMPARE(journal.noted(), (QStringList{y, x}));
 
         // The next start-up, this writer gone.
-        {
-            writeio::SettingsFile s(journal);
-            s.setValue("made/" + thisHostPart() + "." + QString::number(endedProcessId()), QStringList{y, x});
-            s.remove(key);
-            QVERIFY(s.sync());
-        }
-        writeio::removeLeftoversAtStartup(journal);
+        QVERIFY(journal.startAfterThisWriter());
         QCOMPARE(tree(dir.path()), QStringList());
-        QVERIFY(!writeio::SettingsFile::read(journal).keys().join(' ').contains("made/"));
         writeio::removePutOff();
         QVERIFY(!writeio::isPutOff(working));
     }
