@@ -180,7 +180,7 @@ void openLocalFile(const QString &path, Answer answer)
 bool showWrittenFiles(const QStringList &paths, QWidget *parent)
 {
     return handOver(paths, parent, QCoreApplication::translate("Desktop", "未能启动打开报告的程序！- 111"),
-                    QT_TRANSLATE_NOOP("Desktop", "已写入的报告: "));
+                    QT_TRANSLATE_N_NOOP("Desktop", "已写入的报告: "));
 }
 
 bool showFile(const QString &path, QWidget *parent)
