@@ -16,9 +16,10 @@
 namespace {
 // A short dialog shares out too little width and would cut the longest
 // choice ("Trace numbe"): the box keeps room for its longest item, as its
-// style sheet draws it.
+// style sheet draws it; its size follows its items.
 void keepLongestItem(QComboBox *combo)
 {
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     combo->ensurePolished();
     combo->setMinimumWidth(0);
     combo->setMinimumWidth(combo->sizeHint().width());

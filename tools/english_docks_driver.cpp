@@ -56,6 +56,17 @@ void printHeaders(QTableWidget *t)
                   .arg(h->sectionSize(i) < need ? QStringLiteral(" CUT") : QString()));
     }
 }
+// Each choice box of the dialog against the width its longest item needs.
+void printBoxes(QWidget *d)
+{
+    for (QComboBox *c : d->findChildren<QComboBox *>())
+        if (c->isVisible())
+            print(QStringLiteral("box %1 \"%2\": %3 px, needs %4 px%5")
+                      .arg(c->objectName(), c->currentText())
+                      .arg(c->width())
+                      .arg(c->sizeHint().width())
+                      .arg(c->width() < c->sizeHint().width() ? QStringLiteral(" CUT") : QString()));
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -126,6 +137,7 @@ int main(int argc, char **argv)
         print(QStringLiteral("thickness report %1x%2").arg(d->width()).arg(d->height()));
         if (auto *t = d->findChild<QTableWidget *>(QStringLiteral("tableWidget_segdesignthick")))
             printHeaders(t);
+        printBoxes(d);
         prefixedShot(QStringLiteral("thickness.png"));
         d->close();
     }
@@ -134,12 +146,7 @@ int main(int argc, char **argv)
     // The profile-image export dialog.
     onNextModal([](QDialog *d) {
         print(QStringLiteral("export dialog %1x%2").arg(d->width()).arg(d->height()));
-        for (QComboBox *c : d->findChildren<QComboBox *>())
-            print(QStringLiteral("box %1 \"%2\": %3 px, needs %4 px%5")
-                      .arg(c->objectName(), c->currentText())
-                      .arg(c->width())
-                      .arg(c->sizeHint().width())
-                      .arg(c->width() < c->sizeHint().width() ? QStringLiteral(" CUT") : QString()));
+        printBoxes(d);
         prefixedShot(QStringLiteral("export.png"));
         d->reject();
     });

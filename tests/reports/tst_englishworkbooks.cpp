@@ -100,9 +100,10 @@ private slots:
         QCOMPARE(x.text(5, 10), QStringLiteral("Result"));
     }
 
-    // The thickness report's segment table shows each header whole and the
-    // image export each choice whole, in either language, and the report
-    // with its segment panel open still fits a 1366x768 screen.
+    // The thickness report's segment table shows each header whole and its
+    // boxes and the image export's each choice whole, in either language,
+    // and the report with its segment panel open still fits a 1366x768
+    // screen.
     void dialogsShowTheirTextsWhole_data()
     {
         QTest::addColumn<bool>("english");
@@ -125,6 +126,12 @@ private slots:
             QVERIFY(d.width() <= 1366 && d.height() <= 768);
             auto *table = d.findChild<QTableWidget *>(QStringLiteral("tableWidget_segdesignthick"));
             QVERIFY(table && table->isVisible());
+            for (QComboBox *c : d.findChildren<QComboBox *>())
+                if (c->isVisible() && c->width() < c->sizeHint().width())
+                    cut << QStringLiteral("%1 \"%2\": %3 of %4 px")
+                               .arg(c->objectName(), c->currentText())
+                               .arg(c->width())
+                               .arg(c->sizeHint().width());
             QHeaderView *h = table->horizontalHeader();
             for (int i = 0; i < table->columnCount(); ++i)
                 if (h->sectionSize(i) < h->sectionSizeHint(i))
