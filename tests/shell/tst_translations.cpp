@@ -393,8 +393,9 @@ private slots:
     }
 
     // One English word for each term of the Chinese texts: 道 is a trace
-    // ("scan" stays for 扫描, scanning), 桩号 a chainage, and colour and
-    // normalisation are spelt the British way, as the rest of the English.
+    // ("scan" stays for 扫描, scanning), 桩号 a chainage, and colour,
+    // normalisation and metre are spelt the British way, as the rest of the
+    // English.
     // A field has one name wherever it is asked for.
     void oneWordPerTerm()
     {
