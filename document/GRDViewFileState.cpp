@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QScopedValueRollback>
+#include <climits>
 
 GRDView::DataFileState GRDView::dataFileState(int c) const
 {
@@ -35,7 +36,8 @@ QString GRDView::dataFileChange(int c, DataFileState state) const
     const qint64 n = 2 * qint64(qMax(1, scanLen(c)));
     const qint64 size = dataFileInfo(c).size();
     const qint64 left = size > RadarHeader::Size ? (size - RadarHeader::Size) / n : 0;
-    return tr("数据文件%1已被截短（现有%2道，打开时%3道），请关闭后重新打开！- 108")
+    return tr("数据文件%1已被截短（现有%2道，打开时%3道），请关闭后重新打开！- 108", nullptr,
+              int(qMin<qint64>(left, INT_MAX)))
         .arg(path)
         .arg(left)
         .arg(m_scanCount[c]);

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QSet>
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 bool GRDView::checkedScan(int c, int scan) const
@@ -118,7 +119,9 @@ void GRDView::addMarks(bool byDistance, int begScan, int endScan, int scansInter
         }
         if (total > markLimit(c)) {
             prompt::information(nullptr, tr("提示"),
-                                tr("生成标记%1个超出上限%2，未写入任何标记！- 057").arg(total).arg(markLimit(c)));
+                                tr("生成标记%1个超出上限%2，未写入任何标记！- 057", nullptr, int(qMin<qint64>(total, INT_MAX)))
+                                    .arg(total)
+                                    .arg(markLimit(c)));
             return;
         }
     }

@@ -16,6 +16,7 @@
 #include <QMutex>
 #include <QSet>
 #include <sys/stat.h>
+#include <climits>
 
 FileProcessThread::FileProcessThread(QObject *parent) : QThread(parent)
 {
@@ -50,7 +51,8 @@ void FileProcessThread::readFailed(const QString &path, const char *ending)
 
 QString FileProcessThread::inputShortMessage(const QString &path, qint64 have, qint64 given)
 {
-    return tr("读取数据文件%1失败：文件现只有%2道，少于打开时的%3道，未生成结果！- 107")
+    return tr("读取数据文件%1失败：文件现只有%2道，少于打开时的%3道，未生成结果！- 107", nullptr,
+              int(qBound<qint64>(0, have, INT_MAX)))
         .arg(path)
         .arg(qMax<qint64>(0, have))
         .arg(given);
@@ -58,7 +60,9 @@ QString FileProcessThread::inputShortMessage(const QString &path, qint64 have, q
 
 QString FileProcessThread::inputShortReason(qint64 have, qint64 given)
 {
-    return tr("文件现只有%1道，少于打开时的%2道").arg(qMax<qint64>(0, have)).arg(given);
+    return tr("文件现只有%1道，少于打开时的%2道", nullptr, int(qBound<qint64>(0, have, INT_MAX)))
+        .arg(qMax<qint64>(0, have))
+        .arg(given);
 }
 
 QString FileProcessThread::copyFailure(const QString &from, const QString &to, bool fromFailed, const QString &why,

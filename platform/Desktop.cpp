@@ -53,7 +53,7 @@ struct Handover : std::enable_shared_from_this<Handover> {
     enum State { Waiting, Running, Taken, Refused };
     QPointer<QWidget> parent;
     QString message;
-    QString lead; // put before the names of the files refused
+    const char *lead = nullptr; // put before the names of the files refused, translated for their count
     QStringList paths;
     QVector<State> states;
     QVector<bool> told;
@@ -92,11 +92,13 @@ struct Handover : std::enable_shared_from_this<Handover> {
             }
         }
         if (!names.isEmpty())
-            tell(parent, message, lead + names.join(QStringLiteral(", ")));
+            tell(parent, message,
+                 (lead ? QCoreApplication::translate("Desktop", lead, nullptr, names.size()) : QString())
+                     + names.join(QStringLiteral(", ")));
     }
 };
 
-bool handOver(const QStringList &paths, QWidget *parent, const QString &message, const QString &lead)
+bool handOver(const QStringList &paths, QWidget *parent, const QString &message, const char *lead)
 {
     auto h = std::make_shared<Handover>();
     h->parent = parent;
@@ -178,12 +180,12 @@ void openLocalFile(const QString &path, Answer answer)
 bool showWrittenFiles(const QStringList &paths, QWidget *parent)
 {
     return handOver(paths, parent, QCoreApplication::translate("Desktop", "未能启动打开报告的程序！- 111"),
-                    QCoreApplication::translate("Desktop", "已写入的报告: "));
+                    QT_TRANSLATE_N_NOOP("Desktop", "已写入的报告: "));
 }
 
 bool showFile(const QString &path, QWidget *parent)
 {
-    return handOver({path}, parent, QCoreApplication::translate("Desktop", "未能启动打开文件的程序！- 111"), QString());
+    return handOver({path}, parent, QCoreApplication::translate("Desktop", "未能启动打开文件的程序！- 111"), nullptr);
 }
 
 } // namespace desktop

@@ -115,7 +115,7 @@ bool CutProfileDialog::checkParams()
     for (int c = 0; c < chanCount() && refusal.isEmpty(); ++c) {
         const int traces = view->scanCount(c);
         if (last >= traces)
-            refusal = tr("终止道号超出通道%1的道数%2！").arg(c + 1).arg(traces);
+            refusal = tr("终止道号超出通道%1的道数%2！", nullptr, traces).arg(c + 1).arg(traces);
         else if (m_cutType != 0 && first == 0 && last == traces - 1)
             refusal = tr("不能删除全部道！");
     }

@@ -171,7 +171,7 @@ bool KirchhoffMigrationDialog::checkPreview(const int *traces, int chanCount)
     for (int c = 0; c < chanCount; ++c) {
         if (m_hyperbolaWidth[c] >= traces[c]) {
             prompt::information(nullptr, tr("提示"),
-                                tr("曲线宽度不小于屏幕上的道数%1，无法预览！- 058").arg(traces[c]));
+                                tr("曲线宽度不小于屏幕上的道数%1，无法预览！- 058", nullptr, traces[c]).arg(traces[c]));
             return false;
         }
     }

@@ -13,6 +13,19 @@
 #include <QStyledItemDelegate>
 #include <cmath>
 
+namespace {
+// A short dialog shares out too little width and would cut the longest
+// choice ("Trace numbe"): the box keeps room for its longest item, as its
+// style sheet draws it; its size follows its items.
+void keepLongestItem(QComboBox *combo)
+{
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    combo->ensurePolished();
+    combo->setMinimumWidth(0);
+    combo->setMinimumWidth(combo->sizeHint().width());
+}
+} // namespace
+
 ExportImageDialog::ExportImageDialog(QWidget *parent) : QDialog(parent), ui(new Ui::ExportImageDialog)
 {
     m_updating = true;
@@ -71,6 +84,8 @@ void ExportImageDialog::setGrdView(GRDView *view)
         ui->comboBox_chan->setCurrentIndex(0);
         ui->checkBox_mergechan->setEnabled(true);
     }
+    for (QComboBox *combo : {ui->comboBox_chan, ui->comboBox_view, ui->comboBox_format, ui->comboBox_type})
+        keepLongestItem(combo);
     const int K0 = qMax(1, view->scanCount(0));
     if (other) {
         const QFileInfo data(view->filePath(0));
@@ -226,7 +241,7 @@ void ExportImageDialog::on_pushButton_confirm_clicked()
         for (int c : chans)
             wanted = qMax(wanted, imageexport::sectionScans(scansPerImageOf(c), m_grdView->viewType()));
         if (wanted > maxScans) {
-            prompt::information(nullptr, tr("提示"), tr("图片过大，每张图片最多%1道！").arg(maxScans));
+            prompt::information(nullptr, tr("提示"), tr("图片过大，每张图片最多%1道！", nullptr, maxScans).arg(maxScans));
             return;
         }
     }

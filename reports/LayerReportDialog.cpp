@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QScreen>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTextStream>
 #include <algorithm>
@@ -106,9 +107,18 @@ void LayerReportDialog::setupSegTable()
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setEditTriggers(QAbstractItemView::DoubleClicked);
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    t->horizontalHeader()->setSectionResizeMode(ColSelect, QHeaderView::ResizeToContents);
+    // The chainage columns share what is left; the others are as wide as
+    // their header (or cells). The table asks for room for every header
+    // whole, in either language ("Design Thickness(mm)").
+    QHeaderView *header = t->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(ColBegin, QHeaderView::Stretch);
+    header->setSectionResizeMode(ColEnd, QHeaderView::Stretch);
     t->verticalHeader()->setVisible(false);
+    int width = 2 * qMax(header->sectionSizeHint(ColBegin), header->sectionSizeHint(ColEnd));
+    for (int column : {ColErrorN, ColDesign, ColSelect})
+        width += header->sectionSizeHint(column);
+    t->setMinimumWidth(width + 2 * t->frameWidth() + t->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, t));
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(t, SIGNAL(itemChanged(QTableWidgetItem *)), this, SLOT(onErrorNItemChanged(QTableWidgetItem *)));
     connect(t, SIGNAL(itemChanged(QTableWidgetItem *)), this, SLOT(onDesignItemChanged(QTableWidgetItem *)));
@@ -197,6 +207,14 @@ void LayerReportDialog::setGrdView(GRDView *view)
     for (int k = 1; k <= view->layerCount(chan); ++k)
         ui->comboBox_reflayer->addItem(tr("第%1层").arg(k));
     ui->comboBox_reflayer->setCurrentIndex(0);
+    // Each box keeps room for its longest item ("Zero Point"), as its style
+    // sheet draws it; its size follows its items.
+    for (QComboBox *combo : {ui->comboBox_reflayer, ui->comboBox_thickunit, ui->comboBox_decimal}) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        combo->ensurePolished();
+        combo->setMinimumWidth(0);
+        combo->setMinimumWidth(combo->sizeHint().width());
+    }
     m_updating = false;
 
     m_layer = layer;

@@ -243,7 +243,7 @@ void WordHandler::createReports()
             QStringList names;
             for (const QString &path : qAsConst(finished))
                 names << QDir::toNativeSeparators(path);
-            text += QLatin1Char('\n') + tr("已写入的报告: ") + names.join(QStringLiteral(", "));
+            text += QLatin1Char('\n') + tr("已写入的报告: ", nullptr, names.size()) + names.join(QStringLiteral(", "));
         }
         emit showAlarm(text);
     }

@@ -292,7 +292,8 @@ bool resolveItem(MainWindow &w, QTreeWidgetItem *item, int objectType, DockTarge
     return true;
 }
 
-// The double-clicked object item stands out among its siblings.
+// The double-clicked object item stands out among its siblings: blue, as a
+// selection, with the selection's text colour (red on blue does not read).
 void highlight(QTreeWidgetItem *item)
 {
     QTreeWidgetItem *parent = item->parent();
@@ -304,7 +305,7 @@ void highlight(QTreeWidgetItem *item)
         parent->child(i)->setForeground(0, foreground);
     }
     item->setBackground(0, QBrush(Qt::blue));
-    item->setForeground(0, QBrush(Qt::red));
+    item->setForeground(0, item->treeWidget()->palette().brush(QPalette::Active, QPalette::HighlightedText));
     item->setSelected(false);
 }
 

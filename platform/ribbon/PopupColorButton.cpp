@@ -51,7 +51,7 @@ PopupColorButton::PopupColorButton(QWidget *parent) : QToolButton(parent)
     menu->addSeparator();
     QAction *more = menu->addAction(tr("其他颜色..."));
     connect(more, &QAction::triggered, this, [this] {
-        const QColor c = QColorDialog::getColor(m_color, window(), QString(), QColorDialog::ShowAlphaChannel);
+        const QColor c = QColorDialog::getColor(m_color, window(), tr("选择颜色"), QColorDialog::ShowAlphaChannel);
         if (c.isValid())
             emit colorChanged(c);
     });

@@ -805,9 +805,12 @@
         <source>数据文件%1已不存在（已被删除、移走或无法访问）！- 108</source>
         <translation>The data file %1 no longer exists (deleted, moved or out of reach)! - 108</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>数据文件%1已被截短（现有%2道，打开时%3道），请关闭后重新打开！- 108</source>
-        <translation>The data file %1 was cut short (%2 traces now, %3 when opened); close it and open it again! - 108</translation>
+        <translation>
+            <numerusform>The data file %1 was cut short (%2 trace now, %3 when opened); close it and open it again! - 108</numerusform>
+            <numerusform>The data file %1 was cut short (%2 traces now, %3 when opened); close it and open it again! - 108</numerusform>
+        </translation>
     </message>
     <message>
         <source>数据文件%1已不存在，该通道的解释结果未能保存：将文件放回原处后点“确定”即可保存，否则这些结果将被丢弃！- 112</source>
@@ -1349,9 +1352,12 @@
         <source>Excel文件(*%1)</source>
         <translation>Excel Files(*%1)</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>生成标记%1个超出上限%2，未写入任何标记！- 057</source>
-        <translation>Generating %1 marks exceeds the limit of %2; no mark was written! - 057</translation>
+        <translation>
+            <numerusform>Generating %1 mark exceeds the limit of %2; no mark was written! - 057</numerusform>
+            <numerusform>Generating %1 marks exceeds the limit of %2; no mark was written! - 057</numerusform>
+        </translation>
     </message>
     <message>
         <source>自动识别正在进行，请稍候！</source>
@@ -1576,9 +1582,12 @@
         <source>未能启动打开文件的程序！- 111</source>
         <translation>No program could be started to open the file! - 111</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>已写入的报告: </source>
-        <translation>Reports written: </translation>
+        <translation>
+            <numerusform>Report written: </numerusform>
+            <numerusform>Reports written: </numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1665,13 +1674,19 @@
         <source>失败！- 034</source>
         <translation>! - 034</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>读取数据文件%1失败：文件现只有%2道，少于打开时的%3道，未生成结果！- 107</source>
-        <translation>Failed to read data file %1: it now holds only %2 traces, fewer than the %3 it held when opened; no result was made! - 107</translation>
+        <translation>
+            <numerusform>Failed to read data file %1: it now holds only %2 trace, fewer than the %3 it held when opened; no result was made! - 107</numerusform>
+            <numerusform>Failed to read data file %1: it now holds only %2 traces, fewer than the %3 it held when opened; no result was made! - 107</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>文件现只有%1道，少于打开时的%2道</source>
-        <translation>the file now holds only %1 traces, fewer than the %2 it held when opened</translation>
+        <translation>
+            <numerusform>the file now holds only %1 trace, fewer than the %2 it held when opened</numerusform>
+            <numerusform>the file now holds only %1 traces, fewer than the %2 it held when opened</numerusform>
+        </translation>
     </message>
     <message>
         <source>失败！- 049</source>
@@ -2618,6 +2633,10 @@
         <source>其他颜色...</source>
         <translation>More Colours...</translation>
     </message>
+    <message>
+        <source>选择颜色</source>
+        <translation>Select Colour</translation>
+    </message>
 </context>
 <context>
     <name>Qtitan::RibbonBar</name>
@@ -2978,7 +2997,7 @@
     </message>
     <message>
         <source>起始道号不能大于终止道号</source>
-        <translation>The start trace must not be greater than the end trace</translation>
+        <translation>The start trace must not be greater than the end trace!</translation>
     </message>
 </context>
 <context>
@@ -3364,9 +3383,12 @@
         <source>创建报告失败, </source>
         <translation>Failed to create the report, </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>已写入的报告: </source>
-        <translation>Reports written: </translation>
+        <translation>
+            <numerusform>Report written: </numerusform>
+            <numerusform>Reports written: </numerusform>
+        </translation>
     </message>
     <message>
         <source>在%1中没有找到报告模板(*.dotx)!</source>
@@ -4935,9 +4957,12 @@
         <source>文件名称不能为空！</source>
         <translation>The file name must not be empty!</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>图片过大，每张图片最多%1道！</source>
-        <translation>The pictures are too large: at most %1 traces per picture!</translation>
+        <translation>
+            <numerusform>The pictures are too large: at most %1 trace per picture!</numerusform>
+            <numerusform>The pictures are too large: at most %1 traces per picture!</numerusform>
+        </translation>
     </message>
     <message>
         <source>保存路径</source>
@@ -4984,7 +5009,7 @@
     </message>
     <message>
         <source>导出振幅 - </source>
-        <translation>Export amplitudes - </translation>
+        <translation>Export Amplitudes - </translation>
     </message>
     <message>
         <source>所有通道</source>
@@ -5430,9 +5455,12 @@
         <source>提示</source>
         <translation>Notice</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>曲线宽度不小于屏幕上的道数%1，无法预览！- 058</source>
-        <translation>The curve width is not less than the %1 traces on screen; no preview! - 058</translation>
+        <translation>
+            <numerusform>The curve width is not less than the %1 trace on screen; no preview! - 058</numerusform>
+            <numerusform>The curve width is not less than the %1 traces on screen; no preview! - 058</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5517,7 +5545,7 @@
     </message>
     <message>
         <source>米</source>
-        <translation>Meter</translation>
+        <translation>Metres</translation>
     </message>
     <message>
         <source>标记间道数:</source>
@@ -5568,7 +5596,7 @@
     </message>
     <message>
         <source>道/米</source>
-        <translation>Traces/Meter</translation>
+        <translation>Traces/Metre</translation>
     </message>
     <message>
         <source>标记间距:</source>
@@ -5576,7 +5604,7 @@
     </message>
     <message>
         <source>米</source>
-        <translation>Meter</translation>
+        <translation>Metres</translation>
     </message>
     <message>
         <source>确定</source>
@@ -5661,9 +5689,12 @@
         <source>起始道号不能等于终止道号!</source>
         <translation>The start trace cannot equal the end trace!</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>终止道号超出通道%1的道数%2！</source>
-        <translation>The end trace exceeds the %2 traces of channel %1!</translation>
+        <translation>
+            <numerusform>The end trace exceeds the %2 trace of channel %1!</numerusform>
+            <numerusform>The end trace exceeds the %2 traces of channel %1!</numerusform>
+        </translation>
     </message>
     <message>
         <source>不能删除全部道！</source>

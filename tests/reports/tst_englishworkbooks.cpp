@@ -10,10 +10,16 @@
 #include "core/Exception.h"
 #include "core/Target.h"
 #include "platform/Prompt.h"
+#include "reports/ExportImageDialog.h"
+#include "reports/LayerReportDialog.h"
 #include "reports/ReportOptions.h"
 #include "shell/LanguageHelper.h"
 
+#include <QComboBox>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QScopeGuard>
+#include <QTableWidget>
 #include <QtTest>
 
 class TestEnglishWorkbooks : public QObject {
@@ -92,6 +98,61 @@ private slots:
         QCOMPARE(x.text(5, 1), QStringLiteral("Target No."));
         QCOMPARE(x.text(5, 3), QStringLiteral("Design Spacing\r\n(mm)"));
         QCOMPARE(x.text(5, 10), QStringLiteral("Result"));
+    }
+
+    // The thickness report's segment table shows each header whole and its
+    // boxes and the image export's each choice whole, in either language,
+    // and the report with its segment panel open still fits a 1366x768
+    // screen.
+    void dialogsShowTheirTextsWhole_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("English") << true;
+        QTest::newRow("Chinese") << false;
+    }
+    void dialogsShowTheirTextsWhole()
+    {
+        QFETCH(bool, english);
+        if (!english)
+            QVERIFY(LanguageHelper::instance()->setLanguage(LanguageHelper::Chinese));
+        const auto back = qScopeGuard([] { LanguageHelper::instance()->setLanguage(LanguageHelper::English); });
+        QStringList cut;
+        {
+            LayerReportDialog d;
+            d.setGrdView(m_doc.get());
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            d.setSegPanelVisible(true);
+            QVERIFY(d.width() <= 1366 && d.height() <= 768);
+            auto *table = d.findChild<QTableWidget *>(QStringLiteral("tableWidget_segdesignthick"));
+            QVERIFY(table && table->isVisible());
+            for (QComboBox *c : d.findChildren<QComboBox *>())
+                if (c->isVisible() && c->width() < c->sizeHint().width())
+                    cut << QStringLiteral("%1 \"%2\": %3 of %4 px")
+                               .arg(c->objectName(), c->currentText())
+                               .arg(c->width())
+                               .arg(c->sizeHint().width());
+            QHeaderView *h = table->horizontalHeader();
+            for (int i = 0; i < table->columnCount(); ++i)
+                if (h->sectionSize(i) < h->sectionSizeHint(i))
+                    cut << QStringLiteral("\"%1\": %2 of %3 px")
+                               .arg(table->horizontalHeaderItem(i)->text())
+                               .arg(h->sectionSize(i))
+                               .arg(h->sectionSizeHint(i));
+        }
+        {
+            ExportImageDialog d;
+            d.setGrdView(m_doc.get());
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            for (QComboBox *c : d.findChildren<QComboBox *>())
+                if (c->isVisible() && c->width() < c->sizeHint().width())
+                    cut << QStringLiteral("%1 \"%2\": %3 of %4 px")
+                               .arg(c->objectName(), c->currentText())
+                               .arg(c->width())
+                               .arg(c->sizeHint().width());
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "ShellMenuSupport.h"
 #include "ShellTestSupport.h"
 #include "support/ProfileWriter.h"
+#include "support/StyleMenu.h"
 #include "support/TestRegistry.h"
 
 #include "core/Exception.h"
@@ -14,11 +15,15 @@
 #include "shell/MdiArea.h"
 #include "shell/ObjectDock.h"
 #include "shell/QMyDockWidget.h"
+#include "views/Theme.h"
 
 #include <QDir>
+#include <QHash>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
 #include <QtTest>
+#include <algorithm>
+#include <functional>
 
 namespace {
 QFileInfo writeData(const QString &path)
@@ -310,7 +315,7 @@ private slots:
         w.exceptionTreeItemDoubleClicked(c->child(0), 0);
         QCOMPARE(w.mdiArea()->activeSubWindow(), w.findSubWindow("C"));
         QCOMPARE(c->child(0)->background(0).color(), QColor(Qt::blue));
-        QCOMPARE(c->child(0)->foreground(0).color(), QColor(Qt::red));
+        QCOMPARE(c->child(0)->foreground(0).color(), dock->treeWidget()->palette().color(QPalette::HighlightedText));
         QVERIFY(!c->child(0)->isSelected());
         w.exceptionTreeItemDoubleClicked(c->child(1), 0);
         QCOMPARE(c->child(1)->background(0).color(), QColor(Qt::blue));
@@ -320,6 +325,60 @@ private slots:
         w.mdiArea()->setActiveSubWindow(w.findSubWindow("D-E"));
         w.exceptionTreeItemDoubleClicked(c, 0);
         QCOMPARE(w.mdiArea()->activeSubWindow(), w.findSubWindow("D-E"));
+    }
+
+    // The item a double click marks stands out blue with the selection's
+    // text colour, which reads on it under every style, dark and light (red
+    // on that blue does not).
+    void markedItemReadsUnderEveryStyle()
+    {
+        MainWindow w;
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        GRDView *doc = open(w, {"m/M.grd"}, "M");
+        QVERIFY(doc);
+        addExc(doc, 0, "脱空");
+        addExc(doc, 0, "空洞");
+        ExceptionDock *dock = w.anomalyDock();
+        QTreeWidget *tree = dock->treeWidget();
+        const QString first = w.styleName();
+        QStringList faint;
+        int styles = 0;
+        for (const QString &style : menuStyles(w)) {
+            w.applyStyle(style);
+            QCoreApplication::processEvents();
+            // The items as the document sends them (it sends them again once open).
+            refill(w, doc);
+            QTreeWidgetItem *profile = dock->profileItem("M");
+            QVERIFY(profile && profile->childCount() == 2);
+            w.exceptionTreeItemDoubleClicked(profile->child(0), 0);
+            tree->setCurrentItem(profile->child(1));
+            const QImage image = tree->viewport()->grab().toImage();
+            // The text beside the icon: its background is the most frequent
+            // colour, its ink the next.
+            QRect text = tree->visualItemRect(profile->child(0));
+            text.setLeft(text.left() + tree->iconSize().width() + 8);
+            text &= image.rect();
+            QHash<QRgb, int> counts;
+            for (int y = text.top(); y <= text.bottom(); ++y)
+                for (int x = text.left(); x <= text.right(); ++x)
+                    ++counts[image.pixel(x, y)];
+            QList<QPair<int, QRgb>> ranked;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                ranked << qMakePair(it.value(), it.key());
+            std::sort(ranked.begin(), ranked.end(), std::greater<QPair<int, QRgb>>());
+            QVERIFY2(ranked.size() >= 2, qPrintable(style));
+            const QColor back(ranked.at(0).second), ink(ranked.at(1).second);
+            QCOMPARE(back, QColor(Qt::blue));
+            const double ratio = theme::contrast(ink, back);
+            if (ratio < theme::TextContrast)
+                faint << QString("%1: %2 on %3, %4").arg(style, ink.name(), back.name()).arg(ratio, 0, 'f', 2);
+            ++styles;
+        }
+        w.applyStyle(first);
+        QVERIFY(styles >= 10);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join('\n')));
     }
 
     void deleteSortAndGoTo()

@@ -1,3 +1,4 @@
+#include "support/EnglishInterface.h"
 #include "support/TestRegistry.h"
 
 #include "platform/ribbon/PopupColorButton.h"
@@ -8,13 +9,16 @@
 #include "platform/ribbon/RibbonPage.h"
 #include "platform/ribbon/RibbonSystemMenu.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <memory>
 
 using namespace Qtitan;
 
@@ -233,6 +237,36 @@ private slots:
         swatches.first()->click();
         QCOMPARE(spy.count(), 1);
         QCOMPARE(button.color(), QColor(Qt::blue));
+    }
+
+    // "More colours" opens the chooser under the program's own title, in the
+    // interface's language, not the framework's "Select Color".
+    void colourChooserHasTheProgramsTitle_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Chinese") << false << QStringLiteral("选择颜色");
+        QTest::newRow("English") << true << QStringLiteral("Select Colour");
+    }
+    void colourChooserHasTheProgramsTitle()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, title);
+        std::unique_ptr<English> en(english ? new English : nullptr);
+        QVERIFY(!en || en->loaded);
+        PopupColorButton button;
+        QString shown;
+        QTimer probe;
+        probe.setInterval(20);
+        connect(&probe, &QTimer::timeout, [&shown] {
+            if (auto *d = qobject_cast<QColorDialog *>(QApplication::activeModalWidget())) {
+                shown = d->windowTitle();
+                d->reject();
+            }
+        });
+        probe.start();
+        button.menu()->actions().constLast()->trigger();
+        QCOMPARE(shown, title);
     }
 };
 

@@ -3,6 +3,9 @@
 #include "ShellTestSupport.h"
 #include "support/TestRegistry.h"
 
+#include "engine/FileProcessThread.h"
+#include "platform/Desktop.h"
+#include "platform/Prompt.h"
 #include "shell/LanguageHelper.h"
 
 #include <QAbstractButton>
@@ -15,6 +18,8 @@
 #include <QListWidget>
 #include <QMap>
 #include <QMenu>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QDir>
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -388,8 +393,9 @@ private slots:
     }
 
     // One English word for each term of the Chinese texts: 道 is a trace
-    // ("scan" stays for 扫描, scanning), 桩号 a chainage, and colour and
-    // normalisation are spelt the British way, as the rest of the English.
+    // ("scan" stays for 扫描, scanning), 桩号 a chainage, and colour,
+    // normalisation and metre are spelt the British way, as the rest of the
+    // English.
     // A field has one name wherever it is asked for.
     void oneWordPerTerm()
     {
@@ -397,7 +403,8 @@ private slots:
         if (!readEnglish(&contexts))
             return;
         static const QRegularExpression scan(QStringLiteral("\\bscans?\\b"), QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression american(QStringLiteral("normaliz|color"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression american(QStringLiteral("normaliz|color|\\bmeters?\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression stake(QStringLiteral("\\bstakes?\\b|\\bbegin chainage"),
                                               QRegularExpression::CaseInsensitiveOption);
         // The fields' labels, as every dialog that asks for them reads.
@@ -456,6 +463,100 @@ private slots:
             }
         QVERIFY(counts >= 4);
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
+    // Texts as English has them: the colour chooser's own title, British
+    // metres, title case in titles, a message's "!", and counts that read as
+    // English counts do (a plural's forms for one and for more, "|" between).
+    void changedTextsInEnglish_data()
+    {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("colour chooser") << "Qtitan::PopupColorButton" << QStringLiteral("选择颜色") << "Select Colour";
+        QTest::newRow("metres") << "ScansStdDialog" << QStringLiteral("米") << "Metres";
+        QTest::newRow("traces per metre") << "SegStdDialog" << QStringLiteral("道/米") << "Traces/Metre";
+        QTest::newRow("segment metres") << "SegStdDialog" << QStringLiteral("米") << "Metres";
+        QTest::newRow("amplitude title") << "ExportAmplitudeDialog" << QStringLiteral("导出振幅 - ")
+                                         << "Export Amplitudes - ";
+        QTest::newRow("mark range") << "MarkEditDialog" << QStringLiteral("起始道号不能大于终止道号")
+                                    << "The start trace must not be greater than the end trace!";
+        QTest::newRow("marks over the limit")
+            << "GRDView" << QStringLiteral("生成标记%1个超出上限%2，未写入任何标记！- 057")
+            << "Generating %1 mark exceeds the limit of %2; no mark was written! - 057|"
+               "Generating %1 marks exceeds the limit of %2; no mark was written! - 057";
+        QTest::newRow("cut-short file")
+            << "GRDView" << QStringLiteral("数据文件%1已被截短（现有%2道，打开时%3道），请关闭后重新打开！- 108")
+            << "The data file %1 was cut short (%2 trace now, %3 when opened); close it and open it again! - 108|"
+               "The data file %1 was cut short (%2 traces now, %3 when opened); close it and open it again! - 108";
+        QTest::newRow("pictures too large")
+            << "ExportImageDialog" << QStringLiteral("图片过大，每张图片最多%1道！")
+            << "The pictures are too large: at most %1 trace per picture!|"
+               "The pictures are too large: at most %1 traces per picture!";
+        QTest::newRow("reports written") << "Desktop" << QStringLiteral("已写入的报告: ")
+                                         << "Report written: |Reports written: ";
+    }
+    void changedTextsInEnglish()
+    {
+        QFETCH(QString, context);
+        QFETCH(QString, source);
+        QFETCH(QString, english);
+        Contexts contexts;
+        if (!readEnglish(&contexts))
+            return;
+        QStringList found;
+        for (const Entry &e : contexts.value(context))
+            if (e.source == source)
+                found << (e.forms.isEmpty() ? e.translation : e.forms.join('|'));
+        QCOMPARE(found, QStringList{english});
+    }
+
+    // A count of traces, marks or reports is a plural's number: no English
+    // text says "1 traces" or "Reports written" over one file.
+    void countsArePlurals()
+    {
+        Contexts contexts;
+        if (!readEnglish(&contexts))
+            return;
+        static const QRegularExpression counted(QStringLiteral("%\\d (traces|marks)\\b|^Reports written"));
+        QStringList found;
+        int plurals = 0;
+        for (auto it = contexts.begin(); it != contexts.end(); ++it)
+            for (const Entry &e : it.value()) {
+                if (!e.forms.isEmpty()) {
+                    ++plurals;
+                    if (e.forms.size() != 2 || e.forms.at(0) == e.forms.at(1) || e.forms.at(0).contains(counted))
+                        found << QStringLiteral("%1: %2 -> %3").arg(it.key(), e.source, e.forms.join('|'));
+                } else if (e.translation.contains(counted)) {
+                    found << QStringLiteral("%1: %2 -> %3").arg(it.key(), e.source, e.translation);
+                }
+            }
+        QVERIFY(plurals >= 10);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
+    // The program picks the form by the count: one trace, one report.
+    void pluralsAsTheCountSays()
+    {
+        QVERIFY(LanguageHelper::instance()->setLanguage(LanguageHelper::English));
+        const auto chinese = qScopeGuard([] { LanguageHelper::instance()->setLanguage(LanguageHelper::Chinese); });
+        QCOMPARE(FileProcessThread::inputShortReason(1, 5),
+                 QStringLiteral("the file now holds only 1 trace, fewer than the 5 it held when opened"));
+        QCOMPARE(FileProcessThread::inputShortReason(3, 5),
+                 QStringLiteral("the file now holds only 3 traces, fewer than the 5 it held when opened"));
+        // Files no program takes (an offscreen session starts none) are
+        // named after the count's lead.
+        QStringList told;
+        prompt::ScopedHandler log([&told](const prompt::Request &r) {
+            told << r.text.section('\n', 1);
+            return prompt::Reply{true, int(QMessageBox::Ok)};
+        });
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a.xlsx"), b = dir.filePath("b.xlsx");
+        desktop::showWrittenFiles({a});
+        desktop::showWrittenFiles({a, b});
+        QCOMPARE(told, (QStringList{"Report written: " + QDir::toNativeSeparators(a),
+                                    "Reports written: " + QDir::toNativeSeparators(a) + ", " + QDir::toNativeSeparators(b)}));
     }
 
     // Every text of the translation file is one the program's code still
