@@ -1,5 +1,6 @@
 #include "JobRecorder.h"
 #include "core/HeaderCheck.h"
+#include "support/ProcessGuards.h"
 #include "support/ProfileWriter.h"
 #include "support/TestRegistry.h"
 #include "support/WriterNames.h"
@@ -409,10 +410,38 @@ private slots:
         left.sort();
         QCOMPARE(left, want);
         // A private folder made now carries this process.
-        const writeio::PrivateFolder mine(writeio::privateFolderTemplate(root.path()));
+        const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(root.path()));
+        const writeio::PrivateFolder mine;
+        QCOMPARE(QFileInfo(mine.path()).path(), QFileInfo(root.path()).absoluteFilePath());
         QVERIFY(QFileInfo(mine.path()).fileName().startsWith("mirdale-" + self + "-"));
         QCOMPARE(writeio::removePrivateFolders(root.path()), 0);
         QVERIFY(QFileInfo(mine.path()).isDir());
+
+        // The start-up sweeps them.
+        const Journal journal;
+        const QString ended = root.filePath("mirdale-" + gone + "-z9Y8x7");
+        QVERIFY(QDir().mkpath(ended));
+        QCOMPARE(::chmod(QFile::encodeName(ended).constData(), 0700), 0);
+        writeio::removeLeftoversAtStartup(journal.path);
+        QVERIFY(!QFileInfo::exists(ended));
+        QVERIFY(QFileInfo(mine.path()).isDir());
+    }
+
+    // An earlier export's own files that cannot be removed are named with why.
+    void earlierOutputsNotRemovedAreTold()
+    {
+        FaultGuard guard;
+        QTemporaryDir dir;
+        for (const char *name : {"L1-1.csv", "L1-2.csv", "notes.txt"})
+            QVERIFY(writeBytesTo(dir.filePath(name), "x"));
+        writeio::setFault({writeio::Call::Remove, 1, EACCES, false});
+        writeio::FailedRemovals failed;
+        QVERIFY(!writeio::removeEarlierOutputs(dir.path(), QRegularExpression("L1-\\d+\\.csv"), {}, {}, &failed));
+        QVERIFY(writeio::faultMet());
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().path, writeio::metCall().path);
+        QCOMPARE(failed.first().reason, headercheck::writeProblem(EACCES));
+        QCOMPARE(tree(dir.path()), (QStringList{QFileInfo(failed.first().path).fileName(), "notes.txt"}));
     }
 
     void jobFoldersTellTheirReason_data()
