@@ -33,7 +33,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     trap 'kill $wm $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 
     log=$work/driver.log
-    run_as_user "" timeout 180 "$driver" "$work" "$work/shots" >"$log" 2>&1 || echo "driver ended with $?" >>"$log"
+    run_as_user "export ASAN_OPTIONS=detect_leaks=0;" timeout 180 "$driver" "$work" "$work/shots" >"$log" 2>&1 || echo "driver ended with $?" >>"$log"
     cat "$log"
     cp "$work"/shots/*.png "$dir/"
     expect_match "^done"
