@@ -1,5 +1,6 @@
 #include "JobRecorder.h"
 #include "core/HeaderCheck.h"
+#include "engine/OutputGeometry.h"
 #include "support/ProcessGuards.h"
 #include "support/ProfileWriter.h"
 #include "support/TestRegistry.h"
@@ -330,6 +331,29 @@ private slots:
         if (then == "written")
             QCOMPARE(QFileInfo(out).size(), qint64(4));
         QVERIFY(!writeio::SettingsFile::read(journal.path).contains("left"));
+    }
+
+    // The outputs of a job that failed go with their side files; one whose
+    // removal is refused is returned with why and left empty.
+    void refusedFailedOutputIsReturned()
+    {
+        FaultGuard guard;
+        QTemporaryDir dir;
+        writeio::removePutOff(); // nothing put off by earlier cases
+        const QString out = dir.filePath("L1-1.grd"), side = dir.filePath("L1-1.rst");
+        QVERIFY(writeBytesTo(out, QByteArray(2048, 'd')));
+        QVERIFY(writeBytesTo(side, "r"));
+        writeio::setFault({writeio::Call::Remove, 1, EACCES, false});
+        const writeio::FailedRemovals stayed = removeOutput(out, {side, dir.filePath("L1-1.idx")});
+        QVERIFY(writeio::faultMet());
+        writeio::clearFault();
+        QCOMPARE(stayed.size(), 1);
+        QCOMPARE(stayed.first().path, out);
+        QCOMPARE(stayed.first().reason, headercheck::writeProblem(EACCES));
+        QCOMPARE(tree(dir.path()), QStringList{"L1-1.grd"});
+        QCOMPARE(QFileInfo(out).size(), qint64(0));
+        writeio::removePutOff();
+        QCOMPARE(tree(dir.path()), QStringList());
     }
 
     // A creation that fails removes the copies it made; one whose folder
