@@ -15,9 +15,11 @@
 
 namespace {
 // Removes the outputs of a failed job and every side file beside them; the
-// files in keep (completed first by another run) stay.
+// files in keep (completed first by another run) stay. Those that cannot be
+// removed are named with why.
 void removeOutputs(const QList<QFileInfo> &files, const QSet<QString> &keep)
 {
+    writeio::FailedRemovals stayed;
     for (const QFileInfo &fi : files) {
         const QString path = fi.absoluteFilePath();
         if (keep.contains(path))
@@ -29,8 +31,10 @@ void removeOutputs(const QList<QFileInfo> &files, const QSet<QString> &keep)
         QStringList sides;
         for (const char *suffix : {".rst", ".idx", ".dpm"})
             sides << GRDView::sideFilePath(fi, QLatin1String(suffix));
-        removeOutput(path, sides);
+        stayed += removeOutput(path, sides);
     }
+    if (!stayed.isEmpty())
+        prompt::information(nullptr, GRDView::tr("提示"), FileProcessThread::removalFailures(stayed));
 }
 } // namespace
 

@@ -52,17 +52,22 @@ bool sideFileWhole(const QString &path)
     return true;
 }
 
-// Removes what a pipeline created for outputs that will not be made.
+// Removes what a pipeline created for outputs that will not be made; a
+// copied side file that stays is named with why.
 void removeCreated(QStringList &created)
 {
+    writeio::FailedRemovals stayed;
     for (const QString &path : qAsConst(created)) {
         const QString output = finalOutputPath(path);
+        QString why;
         if (output != path)
             discardOutputFile(output);
-        else
-            writeio::removeWorkingFile(path);
+        else if (!writeio::removeOutputFile(path, &why))
+            stayed.append({path, why});
     }
     created.clear();
+    if (!stayed.isEmpty())
+        prompt::information(nullptr, GRDView::tr("提示"), FileProcessThread::removalFailures(stayed));
 }
 } // namespace
 

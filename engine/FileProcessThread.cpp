@@ -71,6 +71,14 @@ QString FileProcessThread::copyFailure(const QString &from, const QString &to, b
     return headercheck::withReason(tr("拷贝文件") + (fromFailed ? from : to) + failed, why);
 }
 
+QString FileProcessThread::removalFailures(const writeio::FailedRemovals &failed)
+{
+    QStringList lines;
+    for (const writeio::FailedRemoval &f : failed)
+        lines << headercheck::withReason(tr("删除文件%1失败！- 123").arg(f.path), f.reason);
+    return lines.join(QLatin1Char('\n'));
+}
+
 void FileProcessThread::inputShort(const QString &path, qint64 have, qint64 given)
 {
     emit showProcessAlarm(inputShortMessage(path, have, given));
@@ -108,8 +116,11 @@ bool FileProcessThread::openExportInput(QFile &in, RadarHeader &header, const ch
 void FileProcessThread::clearEarlierExport(const QString &folder, const QRegularExpression &own,
                                            const QStringList &ownDirs, const QStringList &keep)
 {
-    if (QFileInfo(folder).isDir() && !writeio::removeEarlierOutputs(folder, own, ownDirs, keep))
+    writeio::FailedRemovals stayed;
+    if (QFileInfo(folder).isDir() && !writeio::removeEarlierOutputs(folder, own, ownDirs, keep, &stayed))
         exportProblem(tr("导出文件夹") + folder + tr("中有其他文件，已保留！"));
+    if (!stayed.isEmpty())
+        exportProblem(removalFailures(stayed));
 }
 
 void FileProcessThread::StagedExport::prepare(const Earlier &replaces)
@@ -129,7 +140,7 @@ QString FileProcessThread::finishStagedExport(StagedExport &e, bool complete, QS
     for (const StagedExport::Earlier &r : qAsConst(e.earlier))
         keep.append(e.files.targetsIn(r.folder));
     QString notPlaced;
-    if (!e.files.commit(&notPlaced, reason)) {
+    if (!e.files.commit(&notPlaced, reason, nullptr, &m_exportStayed)) {
         e.folders.removeEmpty();
         return notPlaced;
     }
@@ -145,11 +156,15 @@ void FileProcessThread::endExport(bool failed)
     QStringList lines = m_exportMessages;
     // The pictures are what an image export takes back: the axis choice it
     // stored in the channels stays.
-    if (failed)
+    if (failed && m_exportStayed.isEmpty())
         lines << (jobKind() == JobKind::ExportImage
                       ? tr("导出未完成：本次导出的图片均已删除，导出文件夹中原有的文件未改动！")
                       : tr("导出未完成：本次写入的文件均已删除，导出文件夹中原有的文件未改动！"));
+    else if (failed)
+        lines << tr("导出未完成：本次写入的文件中以下%1个未能删除：").arg(m_exportStayed.size())
+                     + QLatin1Char('\n') + removalFailures(m_exportStayed);
     m_exportMessages.clear();
+    m_exportStayed.clear();
     if (!lines.isEmpty())
         emit showProcessAlarm(lines.join(QLatin1Char('\n')));
 }

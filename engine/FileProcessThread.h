@@ -141,6 +141,9 @@ public:
     // from where it could not be read (fromFailed).
     static QString copyFailure(const QString &from, const QString &to, bool fromFailed, const QString &why,
                                const QString &failed);
+    // "删除文件<file>失败！- 123" with why on a line of its own, for each
+    // removal that failed, one after another.
+    static QString removalFailures(const writeio::FailedRemovals &failed);
 
     // Opens the input read-only and reads its header into header, then opens
     // the existing output read-write at its first trace. On failure a
@@ -326,7 +329,8 @@ private:
     // together in one message.
     void exportProblem(const QString &text) { m_exportMessages << text; }
     // Sends the noted texts as one message; after a failure, with the note
-    // that none of the export's new files was kept and the earlier ones stand.
+    // that none of the export's new files was kept (or which of them could
+    // not be removed, with why) and the earlier ones stand.
     void endExport(bool failed);
     // Removes an earlier export's own files from folder (see
     // writeio::removeEarlierOutputs); anything else stays and the user is told.
@@ -399,6 +403,7 @@ private:
     bool m_checkGivenTraces = true;
     QString m_projectDesc;
     QStringList m_exportMessages; // see exportProblem
+    writeio::FailedRemovals m_exportStayed; // new files a failed export could not remove
     std::map<const QProcessParam *, std::unique_ptr<StepData>> m_stepData;
     // Steps and work records sent with codes 12, 14 and 16.
     std::vector<std::unique_ptr<QProcessParam>> m_handedOver;

@@ -358,12 +358,16 @@ void discardOutputFile(const QString &path)
     forget(path);
 }
 
-void removeOutput(const QString &path, const QStringList &sideFiles)
+writeio::FailedRemovals removeOutput(const QString &path, const QStringList &sideFiles)
 {
     discardOutputFile(path);
-    writeio::removeWorkingFile(path);
-    for (const QString &side : sideFiles)
-        writeio::removeWorkingFile(side);
+    writeio::FailedRemovals stayed;
+    for (const QString &file : QStringList(path) + sideFiles) {
+        QString why;
+        if (!writeio::removeOutputFile(file, &why))
+            stayed.append({file, why});
+    }
+    return stayed;
 }
 
 bool outputInProgress(const QString &path)
@@ -479,6 +483,6 @@ bool removeStaleOutput(const QString &path, const QStringList &sideFiles)
     if (removed && !liveLeft)
         for (const QString &side : sideFiles)
             if (!QFileInfo::exists(path))
-                writeio::removeWorkingFile(side);
+                writeio::removeOutputFile(side);
     return removed;
 }

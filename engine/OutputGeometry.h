@@ -4,6 +4,7 @@
 // count. The document and the batch job both prepare outputs from this, so the
 // executors can write at any trace position of a file of the final size.
 #include "core/RadarHeader.h"
+#include "writeio/WriteIO.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -101,9 +102,9 @@ bool replaceWithOutput(const QString &path, const QString &target, QString *reas
 void discardOutputFile(const QString &path);
 
 // Removes an output of this process that is not to stay (its job failed):
-// its temporary file, path itself when it was placed, and sideFiles, each
-// as writeio::removeWorkingFile.
-void removeOutput(const QString &path, const QStringList &sideFiles);
+// its temporary file, path itself when it was placed, and sideFiles (each
+// as writeio::removeOutputFile). Returns those still there, with why.
+writeio::FailedRemovals removeOutput(const QString &path, const QStringList &sideFiles);
 
 // True while this process has a temporary file of path (a job is writing it).
 bool outputInProgress(const QString &path);

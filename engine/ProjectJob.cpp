@@ -101,11 +101,22 @@ void FileProcessThread::createProject()
         return;
     }
     prj.discard();
-    for (const QString &copy : qAsConst(copies))
-        writeio::removeFile(copy);
+    // A copy whose folder refuses its removal is emptied and goes later
+    // (writeio::removeOutputFile); it is named with why.
+    writeio::FailedRemovals stayed;
+    for (const QString &copy : qAsConst(copies)) {
+        QString whyNot;
+        if (!writeio::removeOutputFile(copy, &whyNot))
+            stayed.append({copy, whyNot});
+    }
     made.removeEmpty();
-    // One message: what failed, then that no project was made.
-    emit showProcessAlarm(failure + QLatin1Char('\n') + tr("项目%1未创建，本次拷贝的文件均已删除！").arg(m_projectPath));
+    // One message: what failed, then that no project was made, and whether
+    // every copy went.
+    const QString outcome = stayed.isEmpty()
+                                ? tr("项目%1未创建，本次拷贝的文件均已删除！").arg(m_projectPath)
+                                : tr("项目%1未创建，本次拷贝的文件中以下%2个未能删除：").arg(m_projectPath).arg(stayed.size())
+                                      + QLatin1Char('\n') + removalFailures(stayed);
+    emit showProcessAlarm(failure + QLatin1Char('\n') + outcome);
 }
 
 bool FileProcessThread::importData(const QString &targetFolder, QStringList *copies, QString *failure)

@@ -3,6 +3,7 @@
 
 #include "EasyProcessSource.h"
 #include "QSingleWaveView.h"
+#include "core/HeaderCheck.h"
 #include "core/QProcessParam.h"
 #include "core/RadarHeader.h"
 #include "document/GRDView.h"
@@ -69,6 +70,8 @@ void PlusDialog::dropCaches()
     for (auto &perType : m_cache)
         for (QVector<double> &c : perType)
             c.clear();
+    if (m_flowRun.dir)
+        removeFlowFolder(*m_flowRun.dir);
     m_flowRun = FlowRun();
 }
 
@@ -189,23 +192,24 @@ bool PlusDialog::estimate(int type, int chan, const QString &path)
     return true;
 }
 
-QString PlusDialog::runFlowBeforeGain(const QString &dir, int chan, const QList<QProcessParam *> &steps)
+QString PlusDialog::runFlowBeforeGain(const writeio::PrivateFolder &dir, int chan, const QList<QProcessParam *> &steps)
 {
     // The channel's data file goes through the flow's steps before the gain
     // as the batch job will run them, so the curve is estimated from the
     // traces the gain will meet, by the rule of a profile's own estimate.
     GRDView *view = grdView();
-    const QString work = dir + QStringLiteral("/batch.grd");
+    const QString work = dir.filePath(QStringLiteral("batch.grd"));
     FileProcessThread runner(nullptr);
     QString failure;
     connect(&runner, &FileProcessThread::showProcessAlarm, this, [&failure](const QString &msg) {
         if (failure.isEmpty())
             failure = msg;
     });
-    const bool ok = view && !dir.isEmpty() && runner.runStepsOnCopy(view->filePath(chan), work, steps);
+    const bool ok = view && dir.isValid() && runner.runStepsOnCopy(view->filePath(chan), work, steps);
     if (ok)
         return work;
-    prompt::information(nullptr, tr("提示"), failure.isEmpty() ? flowFailedMessage(chan) : failure);
+    prompt::information(nullptr, tr("提示"),
+                        failure.isEmpty() ? headercheck::withReason(flowFailedMessage(chan), dir.errorString()) : failure);
     return QString();
 }
 
@@ -239,11 +243,12 @@ QString PlusDialog::flowOutput(int chan)
     dropCaches();
     // Never beside the user's files: a private temporary folder.
     auto dir = std::make_unique<writeio::PrivateFolder>();
-    const QString path = runFlowBeforeGain(dir->path(), chan, steps);
+    const QString path = runFlowBeforeGain(*dir, chan, steps);
     qDeleteAll(steps);
     ++m_flowRuns;
     if (path.isEmpty()) {
         m_failedFlows.insert(key);
+        removeFlowFolder(*dir);
         return QString();
     }
     m_flowRun.key = key;

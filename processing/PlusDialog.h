@@ -77,7 +77,7 @@ private:
     bool estimate(int type, int chan, const QString &path);
     // Writes into dir the channel's data file run through steps (the flow's
     // steps before the gain); its path, or empty after telling the user.
-    QString runFlowBeforeGain(const QString &dir, int chan, const QList<QProcessParam *> &steps);
+    QString runFlowBeforeGain(const writeio::PrivateFolder &dir, int chan, const QList<QProcessParam *> &steps);
     // The channel's data file run through the flow's steps before the gain,
     // in a private temporary folder; run again only when the channel, its
     // file or those steps changed, which also drops the channel's estimates.

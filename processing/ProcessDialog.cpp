@@ -220,12 +220,12 @@ void ProcessDialog::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-QString ProcessDialog::writeFlowFile(const QString &dir, int chan, const short *data, int bytes)
+QString ProcessDialog::writeFlowFile(const writeio::PrivateFolder &dir, int chan, const short *data, int bytes)
 {
-    const QString path = dir + QStringLiteral("/batch.grd");
+    const QString path = dir.filePath(QStringLiteral("batch.grd"));
     bool written = false;
-    QString why;
-    if (m_view && !dir.isEmpty()) {
+    QString why = dir.errorString();
+    if (m_view && dir.isValid()) {
         RadarHeader header = *m_view->header(chan); // write stamps the copy, not the document's header
         written = writeio::writeFile(
                       path,
@@ -241,6 +241,13 @@ QString ProcessDialog::writeFlowFile(const QString &dir, int chan, const short *
         return QString();
     }
     return path;
+}
+
+void ProcessDialog::removeFlowFolder(writeio::PrivateFolder &dir)
+{
+    writeio::FailedRemoval stayed;
+    if (!dir.remove(&stayed))
+        prompt::information(nullptr, tr("提示"), FileProcessThread::removalFailures({stayed}));
 }
 
 QString ProcessDialog::flowFailedMessage(int chan) const

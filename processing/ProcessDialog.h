@@ -8,6 +8,9 @@
 #include <QPointer>
 
 class GRDView;
+namespace writeio {
+class PrivateFolder;
+}
 class QComboBox;
 class QLabel;
 class QProcessParam;
@@ -93,9 +96,12 @@ protected:
     // Takes back a shown preview: the views re-read their traces.
     void restore();
     // Writes channel chan's header and bytes of traces as a data file named
-    // "batch.grd" in folder dir (a private temporary folder of the caller);
-    // its path, or empty after the numbered message when it cannot be made.
-    QString writeFlowFile(const QString &dir, int chan, const short *data, int bytes);
+    // "batch.grd" in dir (a private temporary folder of the caller); its
+    // path, or empty after the numbered message (with why, also when dir
+    // could not be made) when it cannot be made.
+    QString writeFlowFile(const writeio::PrivateFolder &dir, int chan, const short *data, int bytes);
+    // Removes a flow's private folder; what stays is named with why.
+    static void removeFlowFolder(writeio::PrivateFolder &dir);
     // The message of a one-click estimate that failed on channel chan's flow
     // (084, naming the channel's data file, never a private one).
     QString flowFailedMessage(int chan) const;

@@ -148,14 +148,17 @@ bool SubBkDialog::computeMean(int chan)
     // our own, never beside the user's files.
     short *data = nullptr;
     const int bytes = m_easyDialog->readDataBeforeSubBk(&data, chan);
-    const writeio::PrivateFolder dir;
-    const QString path = writeFlowFile(dir.path(), chan, data, bytes);
+    writeio::PrivateFolder dir;
+    const QString path = writeFlowFile(dir, chan, data, bytes);
     delete[] data;
     if (path.isEmpty()) {
         m_mean[chan].clear();
+        removeFlowFolder(dir);
         return false;
     }
-    return estimateMean(chan, path); // the folder goes with dir
+    const bool estimated = estimateMean(chan, path);
+    removeFlowFolder(dir);
+    return estimated;
 }
 
 QList<QProcessParam *> SubBkDialog::processParams()

@@ -70,7 +70,7 @@ bool sameFile(const QString &a, const QString &b)
 }
 
 bool removeEarlierOutputs(const QString &folder, const QRegularExpression &own, const QStringList &ownDirs,
-                          const QStringList &keep)
+                          const QStringList &keep, FailedRemovals *failed)
 {
     bool onlyOwn = true;
     const QFileInfoList entries =
@@ -79,8 +79,8 @@ bool removeEarlierOutputs(const QString &folder, const QRegularExpression &own, 
         if (isPutOff(e.absoluteFilePath()))
             continue; // a working file of ours whose removal was put off
         if (e.isFile() && !e.isSymLink() && own.match(e.fileName()).hasMatch()) {
-            if (!keep.contains(e.fileName()))
-                writeio::unlink(e.filePath());
+            if (!keep.contains(e.fileName()) && writeio::unlink(e.filePath()) != 0 && errno != ENOENT && failed)
+                failed->append({e.filePath(), headercheck::writeProblem(errno ? errno : EIO)});
         }
         else if (!(e.isDir() && !e.isSymLink() && ownDirs.contains(e.fileName())))
             onlyOwn = false;
@@ -373,15 +373,26 @@ bool onlyPutOffIn(const QString &folder, const QStringList &waiting)
 }
 } // namespace
 
+namespace {
+// Empties path and puts its removal off to removePutOff. A file with a
+// second name (a user's file it shares) keeps its bytes.
+void putOff(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1)
+        truncate(path, 0);
+    QMutexLocker lock(&g_putOff.lock);
+    if (!g_putOff.paths.contains(path))
+        g_putOff.paths.append(path);
+}
+} // namespace
+
 bool removeWorkingFile(const QString &path)
 {
     if (path.isEmpty() || writeio::unlink(path) == 0 || !(QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
         return true;
     // The folder refuses the removal; the file itself may still be emptied.
-    truncate(path, 0);
-    QMutexLocker lock(&g_putOff.lock);
-    if (!g_putOff.paths.contains(path))
-        g_putOff.paths.append(path);
+    putOff(path);
     return false;
 }
 
@@ -391,6 +402,23 @@ bool removeFile(const QString &path, QString *reason)
         return true;
     if (reason)
         *reason = headercheck::writeProblem(errno ? errno : EIO);
+    return false;
+}
+
+bool removeOutputFile(const QString &path, QString *reason)
+{
+    QString why;
+    if (removeFile(path, &why))
+        return true;
+    const QFileInfo fi(path);
+    if (fi.isFile() && !fi.isSymLink()) {
+        // Not left posing as an output: emptied, removed at the end, else
+        // at a later start-up while it is still this file.
+        putOff(fi.absoluteFilePath());
+        noteLeftFile(fi.absoluteFilePath());
+    }
+    if (reason)
+        *reason = why;
     return false;
 }
 
@@ -418,11 +446,18 @@ void removePutOff()
 {
     // Folders that went, or that something else now keeps: no longer noted.
     QStringList done;
+    QStringList gone;
     {
         QMutexLocker lock(&g_putOff.lock);
         QStringList &list = g_putOff.paths;
-        for (auto it = list.begin(); it != list.end();)
-            it = writeio::unlink(*it) == 0 || !QFileInfo::exists(*it) ? list.erase(it) : std::next(it);
+        for (auto it = list.begin(); it != list.end();) {
+            if (writeio::unlink(*it) == 0 || !QFileInfo::exists(*it)) {
+                gone << *it;
+                it = list.erase(it);
+            } else {
+                ++it;
+            }
+        }
         // The deepest first. One that still holds a file of ours (or a folder
         // that waits), or whose removal fails, stays noted for the next
         // start-up.
@@ -446,6 +481,8 @@ void removePutOff()
         }
     }
     writeio::forgetMadeFolders(done);
+    for (const QString &path : qAsConst(gone))
+        forgetLeftFile(path);
 }
 
 namespace {
@@ -784,7 +821,7 @@ WorkingFile *StagedFiles::stage(const QString &target, QString *reason)
     return m_entries.back().get();
 }
 
-bool StagedFiles::commit(QString *failed, QString *reason, QStringList *unrestored)
+bool StagedFiles::commit(QString *failed, QString *reason, QStringList *unrestored, FailedRemovals *notRemoved)
 {
     const auto fail = [&](const QString &target, const QString &why) {
         if (failed)
@@ -839,9 +876,11 @@ bool StagedFiles::commit(QString *failed, QString *reason, QStringList *unrestor
             const QString &target = m_entries[j]->placedPath();
             if (!earlier[j].link.isEmpty() && replaceFile(earlier[j].link, target))
                 earlier[j].link.clear();
-            else if (!earlier[j].existed)
-                writeio::unlink(target);
-            else if (unrestored)
+            else if (!earlier[j].existed) {
+                QString whyNot;
+                if (!removeOutputFile(target, &whyNot) && notRemoved)
+                    notRemoved->append({m_entries[j]->target(), whyNot});
+            } else if (unrestored)
                 unrestored->append(target);
         }
         dropLinks();

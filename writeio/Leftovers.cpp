@@ -1,6 +1,7 @@
 #include "writeio/SystemCalls.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QMutex>
 #include <QRegularExpression>
@@ -8,6 +9,9 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace writeio {
 
@@ -16,15 +20,68 @@ constexpr int MaxNotedFolders = 200;
 const char *const FoldersKey = "folders";
 // Group of the folders jobs made: one key per writer ("<host>.<pid>").
 const char *const MadeGroup = "made";
+// Files of ours under final names whose removal was refused: one
+// "<device> <inode> <size> <modification ns> <path>" each.
+const char *const LeftKey = "left";
 
 // Recursive: saving the journal makes a working file, which notes its folder.
 QRecursiveMutex g_lock;
 QString g_journal;
 QSet<QString> g_noted;
 
+QSet<QString> g_left; // paths noted under LeftKey by this process
+
 QString pictureFolderPrefix()
 {
     return QStringLiteral("mirdale-report-");
+}
+
+// "<device> <inode> <size> <modification ns>" of a file (not followed when a
+// link); empty when there is no such file.
+QString identity(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QString();
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(quint64(st.st_dev))
+        .arg(quint64(st.st_ino))
+        .arg(qint64(st.st_size))
+        .arg(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+}
+
+// The path of a note under LeftKey; its identity goes to id.
+QString leftPath(const QString &note, QString *id)
+{
+    const QStringList parts = note.split(QLatin1Char(' '));
+    if (parts.size() < 5)
+        return QString();
+    *id = QStringList(parts.mid(0, 4)).join(QLatin1Char(' '));
+    return note.section(QLatin1Char(' '), 4);
+}
+
+// The noted files still as they were left go; those that changed or went
+// are no longer noted, and one whose removal is still refused stays noted.
+int removeLeftFiles(writeio::SettingsFile &journal)
+{
+    const QStringList notes = journal.value(QLatin1String(LeftKey)).toStringList();
+    QStringList again;
+    int removed = 0;
+    for (const QString &note : notes) {
+        QString id;
+        const QString path = leftPath(note, &id);
+        if (path.isEmpty() || !QFileInfo(path).isAbsolute() || identity(path) != id)
+            continue;
+        if (writeio::unlink(path) == 0)
+            ++removed;
+        else if (errno != ENOENT)
+            again << note;
+    }
+    if (again.isEmpty())
+        journal.remove(QLatin1String(LeftKey));
+    else
+        journal.setValue(QLatin1String(LeftKey), again);
+    return removed;
 }
 
 bool isEmptyFolder(const QString &path)
@@ -94,6 +151,7 @@ void setJournalFile(const QString &path)
     QMutexLocker lock(&g_lock);
     g_journal = path;
     g_noted.clear();
+    g_left.clear();
 }
 
 QString defaultJournalFile()
@@ -162,6 +220,86 @@ void forgetMadeFolders(const QStringList &folders)
     s.sync();
 }
 
+void noteLeftFile(const QString &path)
+{
+    const QString id = identity(path);
+    QMutexLocker lock(&g_lock);
+    if (g_journal.isEmpty() || id.isEmpty())
+        return;
+    writeio::SettingsFile s(g_journal);
+    QStringList notes = s.value(QLatin1String(LeftKey)).toStringList();
+    for (auto it = notes.begin(); it != notes.end();) {
+        QString noted;
+        it = leftPath(*it, &noted) == path ? notes.erase(it) : std::next(it);
+    }
+    notes << id + QLatin1Char(' ') + path;
+    s.setValue(QLatin1String(LeftKey), notes);
+    if (s.sync())
+        g_left.insert(path);
+}
+
+void forgetLeftFile(const QString &path)
+{
+    QMutexLocker lock(&g_lock);
+    if (g_journal.isEmpty() || !g_left.remove(path))
+        return;
+    writeio::SettingsFile s(g_journal);
+    QStringList notes = s.value(QLatin1String(LeftKey)).toStringList();
+    for (auto it = notes.begin(); it != notes.end();) {
+        QString id;
+        it = leftPath(*it, &id) == path ? notes.erase(it) : std::next(it);
+    }
+    if (notes.isEmpty())
+        s.remove(QLatin1String(LeftKey));
+    else
+        s.setValue(QLatin1String(LeftKey), notes);
+    s.sync();
+}
+
+QString privateFolderTemplate(const QString &root)
+{
+    const QString base = root.isEmpty() ? QDir::tempPath() : root;
+    return base + QStringLiteral("/mirdale-") + QString::number(QCoreApplication::applicationPid())
+           + QStringLiteral("-XXXXXX");
+}
+
+int removePrivateFolders(const QString &root)
+{
+    const QString base = root.isEmpty() ? QDir::tempPath() : root;
+    // A name drawn as PrivateFolder draws it; an earlier version's holds a
+    // digit or a capital (a word such as "mirdale-backup" is the user's).
+    const QRegularExpression own(
+        QRegularExpression::anchoredPattern(QStringLiteral("mirdale-(?:(\\d+)-)?([0-9A-Za-z]{6})")));
+    const QRegularExpression drawn(QStringLiteral("[0-9A-Z]"));
+    const qint64 self = QCoreApplication::applicationPid();
+    int removed = 0;
+    const QFileInfoList dirs = QDir(base).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo &d : dirs) {
+        const QRegularExpressionMatch m = own.match(d.fileName());
+        struct stat st;
+        // This user's, made readable by this user alone, as PrivateFolder makes them.
+        if (!m.hasMatch() || ::lstat(QFile::encodeName(d.absoluteFilePath()).constData(), &st) != 0
+            || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0700)
+            continue;
+        bool stale = false;
+        if (m.capturedLength(1) > 0) {
+            const qint64 pid = m.captured(1).toLongLong();
+            stale = pid != self && writeio::processGone(pid);
+        } else if (m.captured(2).contains(drawn)) {
+            // An earlier version's: gone quiet.
+            const QDateTime quiet = QDateTime::currentDateTimeUtc().addSecs(-qint64(SweepQuietSeconds));
+            stale = d.lastModified().toUTC() < quiet;
+            const QFileInfoList entries = QDir(d.absoluteFilePath()).entryInfoList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QFileInfo &e : entries)
+                stale = stale && e.lastModified().toUTC() < quiet;
+        }
+        if (stale && writeio::removeTree(d.absoluteFilePath()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
 QString pictureFolderTemplate(const QString &root)
 {
     const QString base = root.isEmpty() ? QDir::tempPath() : root;
@@ -193,10 +331,11 @@ int removeLeftoversAtStartup(const QString &journal)
 {
     const QString path = journal.isEmpty() ? defaultJournalFile() : journal;
     setJournalFile(path);
-    int removed = removePictureFolders();
+    int removed = removePictureFolders() + removePrivateFolders();
     QMutexLocker lock(&g_lock);
     writeio::SettingsFile s(path);
     removed += removeLeftoversIn(QFileInfo(path).absolutePath());
+    removed += removeLeftFiles(s);
     const QStringList folders = s.value(QLatin1String(FoldersKey)).toStringList();
     // Folders whose working files were too fresh to take stay noted.
     QStringList again;

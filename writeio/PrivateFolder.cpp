@@ -1,4 +1,5 @@
 #include "writeio/SystemCalls.h"
+#include "core/HeaderCheck.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +11,7 @@ namespace writeio {
 
 PrivateFolder::PrivateFolder(const QString &templatePath)
 {
-    QString name = templatePath.isEmpty() ? QDir::tempPath() + QStringLiteral("/mirdale-XXXXXX") : templatePath;
+    QString name = templatePath.isEmpty() ? privateFolderTemplate() : templatePath;
     if (!name.endsWith(QLatin1String("XXXXXX")))
         name += QLatin1String("XXXXXX");
     // A relative template is taken from the current folder.
@@ -28,13 +29,25 @@ PrivateFolder::PrivateFolder(const QString &templatePath)
         }
         err = errno ? errno : EIO;
     }
-    m_error = qt_error_string(err);
+    m_error = headercheck::writeProblem(err);
 }
 
 PrivateFolder::~PrivateFolder()
 {
-    if (!m_path.isEmpty())
-        removeTree(m_path);
+    // What stays goes at a later start-up (removePrivateFolders).
+    remove();
+}
+
+bool PrivateFolder::remove(FailedRemoval *failed)
+{
+    if (m_path.isEmpty() || m_removed)
+        return true;
+    m_removed = true;
+    QString stays;
+    const int err = removeTree(m_path, &stays);
+    if (err && failed)
+        *failed = {stays.isEmpty() ? m_path : stays, headercheck::writeProblem(err)};
+    return err == 0;
 }
 
 QString PrivateFolder::filePath(const QString &name) const

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -220,6 +221,30 @@ int rmdir(const QString &path)
     return ::rmdir(native(path).constData());
 }
 
+int listFolder(const QString &folder, QStringList *names)
+{
+    names->clear();
+    if (failNow(Call::List, nullptr, folder))
+        return errno;
+    DIR *dir = ::opendir(native(folder).constData());
+    if (!dir)
+        return errno ? errno : EIO;
+    int err = 0;
+    for (;;) {
+        errno = 0;
+        const dirent *e = ::readdir(dir);
+        if (!e) {
+            err = errno;
+            break;
+        }
+        const QByteArray name(e->d_name);
+        if (name != "." && name != "..")
+            names->append(QFile::decodeName(name));
+    }
+    ::closedir(dir);
+    return err;
+}
+
 namespace {
 mode_t modeOf(QFileDevice::Permissions p)
 {
@@ -312,10 +337,12 @@ int removeTree(const QString &path, QString *failedPath)
         return errno == ENOENT ? 0 : failed(errno ? errno : EIO);
     if (!S_ISDIR(st.st_mode))
         return unlink(path) == 0 || errno == ENOENT ? 0 : failed(errno ? errno : EIO);
-    int first = 0;
-    const QStringList names =
-        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
+    // A folder that may not be read tells that, not that it is not empty.
+    QStringList names;
+    int first = listFolder(path, &names);
+    if (first && failedPath)
+        *failedPath = path;
+    for (const QString &name : qAsConst(names)) {
         const int err = removeTree(path + QLatin1Char('/') + name, first ? nullptr : failedPath);
         if (err && !first)
             first = err;

@@ -29,6 +29,9 @@ int link(const QString &from, const QString &to);
 int unlink(const QString &path);
 int mkdir(const QString &path, mode_t mode = 0777);
 int rmdir(const QString &path);
+// The entries of folder (without "." and ".."): 0, else the errno of the
+// reading that failed (a folder this user may not read: EACCES).
+int listFolder(const QString &folder, QStringList *names);
 // Creates path exclusively and opens file on it (read-write, unbuffered);
 // with permissions, the new file takes them (a second call of its kind).
 // 0, else the errno of the call that failed (the file is gone again).
@@ -71,5 +74,12 @@ CopyResult placeSynced(const QString &working, const QString &target, Place how,
 // then removePutOff removes it after them (the deepest first), and it stays
 // noted (noteMadeFolders) until it goes.
 bool putOffWithItsFiles(const QString &folder);
+
+// Notes path, a file of ours under its final name whose removal was put off,
+// in the journal as the file it is now (device, inode, size, modification
+// time), so that a later start-up removes it while it is still so; forgets
+// it again once it went.
+void noteLeftFile(const QString &path);
+void forgetLeftFile(const QString &path);
 
 } // namespace writeio

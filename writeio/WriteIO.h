@@ -7,7 +7,8 @@
 // killed writer left is swept at start-up. Every write, sync, rename,
 // removal, new folder and new file goes through the module's system calls
 // (SystemCalls.h), where a test can make the Nth call of a kind fail
-// (setFault) the way SQLite's I/O tests do.
+// (setFault) the way SQLite's I/O tests do; so does the reading of a folder
+// a removal empties.
 #include <QFile>
 #include <QList>
 #include <QMap>
@@ -30,7 +31,7 @@ namespace writeio {
 
 // --- The test seam -----------------------------------------------------------
 
-enum class Call { Write, Sync, Rename, Remove, MakeFolder, Create, Count };
+enum class Call { Write, Sync, Rename, Remove, MakeFolder, Create, List, Count };
 
 // Makes the nth call of a kind (counted from 1 after setFault) fail with
 // error. With shortWrite, a failing write first writes half of its bytes and
@@ -38,7 +39,8 @@ enum class Call { Write, Sync, Rename, Remove, MakeFolder, Create, Count };
 // with error. With laterWritesFail, every write after the failing one fails
 // with error too (a disk that has gone bad). Writes count the bytes written
 // and a file's size changed; creations count new files and the permissions
-// a new file takes.
+// a new file takes; List counts the readings of a folder's entries that
+// removeTree makes.
 struct Fault {
     Call call = Call::Write;
     int nth = 0; // 0: no fault
@@ -148,8 +150,24 @@ int removeUnheld(const QString &folder, const QRegularExpression &pattern, int q
 // still be written (not on a read-only mount), so that it holds no room, and
 // removed when the program ends (or, when the folder is still read-only
 // then, by a later start's sweep of dead writers' files in the folders
-// outputs were made in). False when it is still there.
+// outputs were made in). A file that has another name too (a second name
+// kept of a user's file) is never emptied. False when it is still there.
 bool removeWorkingFile(const QString &path);
+// A removal that failed: the file, and why (headercheck::writeProblem).
+struct FailedRemoval {
+    QString path;
+    QString reason;
+};
+using FailedRemovals = QList<FailedRemoval>;
+// Removes a file this process made under its final name that is not to stay
+// (an output of a job that did not complete, a copy made for it). Where its
+// folder refuses the removal, the file is emptied where it can be, its
+// removal put off as removeWorkingFile's, and it is noted in the journal as
+// this very file (its identity, size and time), so that a later start-up
+// removes it while it is still that file as left; a file anyone put there
+// since stays. True when it is gone (or was never there); false, with
+// reason, when it is still there.
+bool removeOutputFile(const QString &path, QString *reason = nullptr);
 // Tries again the removals removeWorkingFile put off, then removes the made
 // folders that held only such files (MadeFolders::removeEmpty); main runs it
 // as the program ends.
@@ -315,8 +333,11 @@ public:
     // failed rename the targets already replaced get their earlier files
     // back (or go, when there was none), the rest is discarded, failed names
     // the target, reason why, and false is returned; unrestored lists the
-    // targets whose earlier file could not be put back.
-    bool commit(QString *failed = nullptr, QString *reason = nullptr, QStringList *unrestored = nullptr);
+    // targets whose earlier file could not be put back; notRemoved the new
+    // targets that could not be taken away again (removeOutputFile), each
+    // with why.
+    bool commit(QString *failed = nullptr, QString *reason = nullptr, QStringList *unrestored = nullptr,
+                FailedRemovals *notRemoved = nullptr);
     // Removes every staged file.
     void discard();
     // Targets staged in folder (file names).
@@ -459,8 +480,9 @@ bool zipComplete(const QString &path);
 bool removeFile(const QString &path, QString *reason = nullptr);
 // Removes a folder and everything in it (links as links, never what they
 // name), or a file. 0 when it is gone, else the errno of the first call that
-// failed, whose path goes to failedPath when given; the removal goes on past
-// a failure so that as little as can be stays.
+// failed (a folder that may not be read: the refusal to read it), whose path
+// goes to failedPath when given; the removal goes on past a failure so that
+// as little as can be stays.
 int removeTree(const QString &path, QString *failedPath = nullptr);
 
 // True when both paths name the same existing file.
@@ -470,8 +492,9 @@ bool sameFile(const QString &a, const QString &b);
 // export). Sub-folders named in ownDirs count as the export's own and stay.
 // False when the folder holds anything else, which is left alone.
 // Files named in keep (names, not paths) stay as if they were not the export's.
+// failed (when given) gets each own file that could not be removed, with why.
 bool removeEarlierOutputs(const QString &folder, const QRegularExpression &own, const QStringList &ownDirs = {},
-                          const QStringList &keep = {});
+                          const QStringList &keep = {}, FailedRemovals *failed = nullptr);
 
 // Why the existing file at path may not be written or replaced: this user
 // may not write it, or nobody may (no write permission at all: the user
@@ -518,12 +541,13 @@ private:
 // A private folder for a run's own working files (a flow's output before a
 // step, a report's pictures): made (readable by this user alone) with a
 // unique name from a template, never beside the user's files, and removed
-// with everything in it when the object goes.
+// with everything in it by remove() or when the object goes. What a crash
+// or a refused removal leaves of one of the default name goes at a later
+// start-up (removePrivateFolders).
 class PrivateFolder {
 public:
     // templatePath: the folder's path with "XXXXXX" where the unique part
-    // goes (appended when it has none); empty: "mirdale-XXXXXX" in the
-    // system's temporary folder.
+    // goes (appended when it has none); empty: privateFolderTemplate().
     explicit PrivateFolder(const QString &templatePath = QString());
     ~PrivateFolder();
     PrivateFolder(const PrivateFolder &) = delete;
@@ -535,10 +559,14 @@ public:
     // Empty when the folder could not be made.
     QString path() const { return m_path; }
     QString filePath(const QString &name) const;
+    // Removes the folder with everything in it (once). False, with the path
+    // that stayed and why (headercheck::writeProblem), when some of it stays.
+    bool remove(FailedRemoval *failed = nullptr);
 
 private:
     QString m_path;
     QString m_error;
+    bool m_removed = false;
 };
 
 // --- Settings files --------------------------------------------------------------
@@ -643,6 +671,16 @@ void setJournalFile(const QString &path);
 // The journal of the running program, in its settings folder.
 QString defaultJournalFile();
 
+// Template of a PrivateFolder of this process in the system's temporary
+// folder (root, when given): "mirdale-<process id>-XXXXXX".
+QString privateFolderTemplate(const QString &root = QString());
+// Removes what is left of private folders of this user in the temporary
+// folder (root unless given): those of the default name of processes that
+// are gone, and those an earlier version named "mirdale-XXXXXX" (without its
+// process) that nothing changed in for SweepQuietSeconds. Returns how many
+// went.
+int removePrivateFolders(const QString &root = QString());
+
 // Template for the PrivateFolder of a report run's pictures: the folder's
 // name carries the process id, so that another process's folder in use is
 // never taken for a leftover.
@@ -653,9 +691,10 @@ QString pictureFolderTemplate(const QString &root = QString());
 int removePictureFolders(const QString &root = QString());
 
 // At start-up: sets the journal to journal (defaultJournalFile when empty),
-// removes the leftovers in every folder it notes and the stale picture
-// folders, and keeps noted only the folders where some stay (too fresh to
-// take). Then the folders that writers now gone (of this computer) made:
+// removes the leftovers in every folder it notes, the stale picture and
+// private folders, and the output files noted by removeOutputFile that are
+// still as left, and keeps noted only the folders where some stay (too fresh
+// to take). Then the folders that writers now gone (of this computer) made:
 // each, the deepest first, has its working files swept and goes when it is
 // empty; one holding anything else stays, and is no longer noted. Returns
 // how many files and folders went.

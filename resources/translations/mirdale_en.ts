@@ -1793,6 +1793,14 @@
         <translation>Project %1 was not created; the files copied for it were removed!</translation>
     </message>
     <message>
+        <source>项目%1未创建，本次拷贝的文件中以下%2个未能删除：</source>
+        <translation>Project %1 was not created; %2 of the files copied for it could not be removed:</translation>
+    </message>
+    <message>
+        <source>删除文件%1失败！- 123</source>
+        <translation>Failed to remove file %1! - 123</translation>
+    </message>
+    <message>
         <source>创建处理文件夹</source>
         <translation>Failed to create processed-data folder </translation>
     </message>
@@ -1851,6 +1859,10 @@
     <message>
         <source>导出未完成：本次导出的图片均已删除，导出文件夹中原有的文件未改动！</source>
         <translation>Export not completed: the pictures exported this time were removed, and the earlier files in the export folder are unchanged!</translation>
+    </message>
+    <message>
+        <source>导出未完成：本次写入的文件中以下%1个未能删除：</source>
+        <translation>Export not completed: %1 of the files written this time could not be removed:</translation>
     </message>
     <message>
         <source>创建文件夹</source>

@@ -1,5 +1,7 @@
 #include "JobRecorder.h"
 #include "core/HeaderCheck.h"
+#include "engine/OutputGeometry.h"
+#include "support/ProcessGuards.h"
 #include "support/ProfileWriter.h"
 #include "support/TestRegistry.h"
 #include "support/WriterNames.h"
@@ -11,6 +13,8 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <sys/stat.h>
+#include <sys/time.h>
 
 // Folders are made one level at a time through writeio: the reason told is
 // the one of the mkdir that failed, and a failed job leaves none of the
@@ -250,6 +254,18 @@ private slots:
             QDir(t).removeRecursively();
         }
 
+        // A folder this user may not read: the refusal is told, not that the
+        // folder is not empty.
+        make();
+        writeio::setFault({writeio::Call::List, 2, EACCES, false});
+        QString failedPath;
+        QCOMPARE(writeio::removeTree(t, &failedPath), EACCES);
+        QVERIFY(writeio::faultMet());
+        QCOMPARE(failedPath, writeio::metCall().path);
+        writeio::clearFault();
+        QVERIFY(QFileInfo(failedPath).isDir());
+        QDir(t).removeRecursively();
+
         // A report's picture folder that fails to go is not counted as gone,
         // and goes at a later sweep.
         QTemporaryDir pictures(writeio::pictureFolderTemplate(dir.path()));
@@ -262,6 +278,194 @@ private slots:
         QVERIFY(QFileInfo(pictures.path()).isDir());
         QCOMPARE(writeio::removePictureFolders(dir.path()), 1);
         QVERIFY(!QFileInfo::exists(pictures.path()));
+    }
+
+    void refusedOutputRemoval_data()
+    {
+        QTest::addColumn<QString>("then"); // what happens after the refusal
+        QTest::newRow("goes at the program's end") << "end";
+        QTest::newRow("goes at the next start-up") << "start";
+        QTest::newRow("written since: stays") << "written";
+        QTest::newRow("another file at the name since: stays") << "replaced";
+    }
+    // A file of ours under its final name whose removal is refused is told,
+    // emptied (no output is left posing as one), and goes as the program
+    // ends or, where the folder still refuses then, at the next start-up,
+    // while it is still the file left. Anything put at that name since is
+    // not ours and stays.
+    void refusedOutputRemoval()
+    {
+        QFETCH(QString, then);
+        FaultGuard guard;
+        QTemporaryDir dir;
+        const Journal journal;
+        writeio::removePutOff(); // nothing put off by earlier cases
+        const QString out = dir.filePath("line-1.grd");
+        QVERIFY(writeBytesTo(out, QByteArray(4096, 'o')));
+        writeio::setFault({writeio::Call::Remove, 1, EACCES, false});
+        QString why;
+        QVERIFY(!writeio::removeOutputFile(out, &why));
+        writeio::clearFault();
+        QCOMPARE(why, headercheck::writeProblem(EACCES));
+        QCOMPARE(QFileInfo(out).size(), qint64(0));
+        QVERIFY(writeio::isPutOff(out));
+        if (then == "end") {
+            writeio::removePutOff();
+            QVERIFY(!QFileInfo::exists(out));
+            QVERIFY(!writeio::SettingsFile::read(journal.path).contains("left"));
+            return;
+        }
+        writeio::setFault({writeio::Call::Remove, 1, EACCES, false});
+        writeio::removePutOff(); // the folder still refuses as the program ends
+        writeio::clearFault();
+        QCOMPARE(tree(dir.path()), QStringList{"line-1.grd"});
+        if (then == "written") {
+            QVERIFY(writeBytesTo(out, "mine"));
+        } else if (then == "replaced") {
+            QVERIFY(QFile::remove(out));
+            QVERIFY(writeBytesTo(dir.filePath("other"), ""));
+            QVERIFY(QFile::rename(dir.filePath("other"), out));
+        }
+        writeio::removeLeftoversAtStartup(journal.path);
+        QCOMPARE(QFileInfo::exists(out), then != "start");
+        if (then == "written")
+            QCOMPARE(QFileInfo(out).size(), qint64(4));
+        QVERIFY(!writeio::SettingsFile::read(journal.path).contains("left"));
+    }
+
+    // The outputs of a job that failed go with their side files; one whose
+    // removal is refused is returned with why and left empty.
+    void refusedFailedOutputIsReturned()
+    {
+        FaultGuard guard;
+        QTemporaryDir dir;
+        writeio::removePutOff(); // nothing put off by earlier cases
+        const QString out = dir.filePath("L1-1.grd"), side = dir.filePath("L1-1.rst");
+        QVERIFY(writeBytesTo(out, QByteArray(2048, 'd')));
+        QVERIFY(writeBytesTo(side, "r"));
+        writeio::setFault({writeio::Call::Remove, 1, EACCES, false});
+        const writeio::FailedRemovals stayed = removeOutput(out, {side, dir.filePath("L1-1.idx")});
+        QVERIFY(writeio::faultMet());
+        writeio::clearFault();
+        QCOMPARE(stayed.size(), 1);
+        QCOMPARE(stayed.first().path, out);
+        QCOMPARE(stayed.first().reason, headercheck::writeProblem(EACCES));
+        QCOMPARE(tree(dir.path()), QStringList{"L1-1.grd"});
+        QCOMPARE(QFileInfo(out).size(), qint64(0));
+        writeio::removePutOff();
+        QCOMPARE(tree(dir.path()), QStringList());
+    }
+
+    // A creation that fails removes the copies it made; one whose folder
+    // refuses its removal is named with why, and the message says deleted
+    // only of what was. The copy left is emptied and goes as the program
+    // ends (else at the next start-up).
+    void refusedCopyRemovalIsTold()
+    {
+        FaultGuard guard;
+        QTemporaryDir dir;
+        const Journal journal;
+        QVERIFY(QDir().mkpath(dir.filePath("src")));
+        ProfileWriter w(64, 20);
+        w.noise(500);
+        w.write(dir.filePath("src/a.grd"));
+        w.write(dir.filePath("src/b.grd"));
+        const QString gone = dir.filePath("src/gone.grd");
+        const QString prj = dir.filePath("p/p.prj");
+        const QString copyA = dir.filePath(u8("p/雷达数据/a.grd"));
+        FileProcessThread t;
+        t.setJobKind(JobKind::CreateProject);
+        t.setProjectPath(prj);
+        t.setFileInfos({QFileInfo(dir.filePath("src/a.grd")), QFileInfo(dir.filePath("src/b.grd")), QFileInfo(gone)});
+        writeio::removePutOff(); // nothing put off by earlier cases
+        // The project file's working file goes first, then the copies.
+        writeio::setFault({writeio::Call::Remove, 2, EACCES, false});
+        const JobRecord r = runRecorded(t);
+        QVERIFY(writeio::faultMet());
+        QCOMPARE(writeio::metCall().path, copyA);
+        writeio::clearFault();
+        QCOMPARE(r.log.alarms, QStringList{u8("拷贝文件") + gone + u8("失败！- 042\n文件不存在\n项目") + prj
+                                           + u8("未创建，本次拷贝的文件中以下1个未能删除：\n删除文件") + copyA
+                                           + u8("失败！- 123\n") + headercheck::writeProblem(EACCES)});
+        QCOMPARE(tree(dir.filePath("p")), (QStringList{u8("雷达数据"), u8("雷达数据/a.grd")}));
+        QCOMPARE(QFileInfo(copyA).size(), qint64(0));
+
+        writeio::setFault({writeio::Call::Remove, 1, EACCES, false});
+        writeio::removePutOff(); // the folder still refuses as the program ends
+        writeio::clearFault();
+        QVERIFY(QFileInfo::exists(copyA));
+        writeio::removeLeftoversAtStartup(journal.path);
+        QVERIFY(!QFileInfo::exists(copyA));
+    }
+
+    // Private folders of runs that are over go at start-up: this user's, of
+    // the name and permissions PrivateFolder gives them, of a process that is
+    // gone (or, named as an earlier version named them, quiet for a while).
+    // Those of running processes, fresh ones and anything else stay.
+    void privateFoldersOfEndedRunsGo()
+    {
+        QTemporaryDir root;
+        const QString self = QString::number(QCoreApplication::applicationPid());
+        const QString gone = QString::number(endedProcessId());
+        const QString live = QString::number(getppid());
+        const QStringList stale{"mirdale-" + gone + "-a1B2c3", "mirdale-Q7x9zK"};
+        const QStringList kept{"mirdale-" + self + "-inUse1", "mirdale-" + live + "-live00", "mirdale-Fresh1",
+                               "mirdale-backup", "mirdale-" + gone + "-open77", "mirdale-report-notes"};
+        // Changed last twice the quiet time ago.
+        const auto age = [](const QString &path) {
+            timeval times[2];
+            ::gettimeofday(&times[0], nullptr);
+            times[0].tv_sec -= 2 * writeio::SweepQuietSeconds;
+            times[1] = times[0];
+            return ::utimes(QFile::encodeName(path).constData(), times) == 0;
+        };
+        for (const QString &d : stale + kept) {
+            const QString path = root.filePath(d);
+            QVERIFY(QDir().mkpath(path));
+            QVERIFY(writeBytesTo(path + "/batch.grd", "x"));
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), d.endsWith("open77") ? 0755 : 0700), 0);
+            if (d != "mirdale-Fresh1")
+                QVERIFY(age(path + "/batch.grd") && age(path));
+        }
+        QCOMPARE(writeio::removePrivateFolders(root.path()), stale.size());
+        QStringList left = QDir(root.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QStringList want = kept;
+        want.sort();
+        left.sort();
+        QCOMPARE(left, want);
+        // A private folder made now carries this process.
+        const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(root.path()));
+        const writeio::PrivateFolder mine;
+        QCOMPARE(QFileInfo(mine.path()).path(), QFileInfo(root.path()).absoluteFilePath());
+        QVERIFY(QFileInfo(mine.path()).fileName().startsWith("mirdale-" + self + "-"));
+        QCOMPARE(writeio::removePrivateFolders(root.path()), 0);
+        QVERIFY(QFileInfo(mine.path()).isDir());
+
+        // The start-up sweeps them.
+        const Journal journal;
+        const QString ended = root.filePath("mirdale-" + gone + "-z9Y8x7");
+        QVERIFY(QDir().mkpath(ended));
+        QCOMPARE(::chmod(QFile::encodeName(ended).constData(), 0700), 0);
+        writeio::removeLeftoversAtStartup(journal.path);
+        QVERIFY(!QFileInfo::exists(ended));
+        QVERIFY(QFileInfo(mine.path()).isDir());
+    }
+
+    // An earlier export's own files that cannot be removed are named with why.
+    void earlierOutputsNotRemovedAreTold()
+    {
+        FaultGuard guard;
+        QTemporaryDir dir;
+        for (const char *name : {"L1-1.csv", "L1-2.csv", "notes.txt"})
+            QVERIFY(writeBytesTo(dir.filePath(name), "x"));
+        writeio::setFault({writeio::Call::Remove, 1, EACCES, false});
+        writeio::FailedRemovals failed;
+        QVERIFY(!writeio::removeEarlierOutputs(dir.path(), QRegularExpression("L1-\\d+\\.csv"), {}, {}, &failed));
+        QVERIFY(writeio::faultMet());
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().path, writeio::metCall().path);
+        QCOMPARE(failed.first().reason, headercheck::writeProblem(EACCES));
+        QCOMPARE(tree(dir.path()), (QStringList{QFileInfo(failed.first().path).fileName(), "notes.txt"}));
     }
 
     void jobFoldersTellTheirReason_data()

@@ -90,7 +90,7 @@ private slots:
             const writeio::PrivateFolder p(dir + "/work-XXXXXX");
             QVERIFY(!p.isValid());
             QVERIFY(p.path().isEmpty());
-            QCOMPARE(p.errorString(), qt_error_string(ENOSPC));
+            QCOMPARE(p.errorString(), headercheck::writeProblem(ENOSPC));
             QVERIFY(entriesOf(dir).isEmpty());
         });
         QTest::newRow("a private folder's removal") << Case([](const QString &dir) {
@@ -108,6 +108,20 @@ private slots:
             // The picture's removal failed: it and its folder stay for the sweep.
             QVERIFY(QFileInfo::exists(made + "/picture.jpg"));
             writeio::clearFault();
+            // Removed by hand, what stays is told with why.
+            {
+                writeio::PrivateFolder p(dir + "/work-XXXXXX");
+                writeBytes(p.filePath("picture.jpg"), "jpeg");
+                writeio::setFault({writeio::Call::Remove, 1, EIO});
+                writeio::FailedRemoval stayed;
+                QVERIFY(!p.remove(&stayed));
+                QCOMPARE(stayed.path, p.filePath("picture.jpg"));
+                QCOMPARE(stayed.reason, headercheck::writeProblem(EIO));
+                writeio::clearFault();
+                QVERIFY(p.remove()); // once only
+                QVERIFY(QFileInfo::exists(p.filePath("picture.jpg")));
+                QVERIFY(QDir(p.path()).removeRecursively());
+            }
             {
                 const writeio::PrivateFolder again(dir + "/work-XXXXXX");
                 QVERIFY(again.isValid());

@@ -95,6 +95,58 @@ private slots:
         QCOMPARE(entries(dir.path()), kept);
     }
 
+    void refusedRollBack_data()
+    {
+        QTest::addColumn<int>("nth");       // the removal refused
+        QTest::addColumn<QString>("which"); // what it removes
+        QTest::newRow("the new file put back") << 2 << "a.png";
+        QTest::newRow("the second name of a file never replaced") << 3 << ".c.png.";
+    }
+    // A set that fails half way takes back what it placed. A new file whose
+    // removal is refused is told with why and is emptied, not left as an
+    // output; a refused second name of an earlier file leaves that file as
+    // it was.
+    void refusedRollBack()
+    {
+        QFETCH(int, nth);
+        QFETCH(QString, which);
+        QTemporaryDir dir;
+        const QStringList staged{"a.png", "b.png", "c.png"};
+        for (const QString &name : {"b.png", "c.png"})
+            writeBytes(dir.filePath(name), "old " + name.toUtf8());
+        writeio::StagedFiles set;
+        QString lostTemp;
+        for (const QString &name : staged) {
+            writeio::WorkingFile *f = set.stage(dir.filePath(name));
+            QVERIFY(f);
+            QVERIFY(f->file().write("new " + name.toUtf8()) > 0);
+            QVERIFY(f->finish());
+            lostTemp = f->path();
+        }
+        QVERIFY(QFile::remove(lostTemp)); // c.png's rename fails
+        // Removals: c.png's working file (gone already), then a.png, then
+        // the second names kept.
+        writeio::setFault({writeio::Call::Remove, nth, EACCES, false});
+        QString failed;
+        writeio::FailedRemovals notRemoved;
+        QVERIFY(!set.commit(&failed, nullptr, nullptr, &notRemoved));
+        QVERIFY(writeio::faultMet());
+        QVERIFY2(QFileInfo(writeio::metCall().path).fileName().startsWith(which), qPrintable(writeio::metCall().path));
+        writeio::clearFault();
+        QCOMPARE(readBytes(dir.filePath("b.png")), QByteArray("old b.png"));
+        QCOMPARE(readBytes(dir.filePath("c.png")), QByteArray("old c.png"));
+        if (which == "a.png") {
+            QCOMPARE(notRemoved.size(), 1);
+            QCOMPARE(notRemoved.first().path, QFileInfo(dir.filePath("a.png")).absoluteFilePath());
+            QCOMPARE(notRemoved.first().reason, headercheck::writeProblem(EACCES));
+            QCOMPARE(QFileInfo(dir.filePath("a.png")).size(), qint64(0));
+        } else {
+            QVERIFY(notRemoved.isEmpty());
+        }
+        writeio::removePutOff();
+        QCOMPARE(entries(dir.path()), (QStringList{"b.png", "c.png"}));
+    }
+
     // Small writes that the file buffers and a limit cuts short part way
     // through a flush: the working file tells the system's reason, not an
     // unknown error, and never goes in place.

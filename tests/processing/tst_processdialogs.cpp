@@ -2,7 +2,10 @@
 
 #include "DialogTestSupport.h"
 
+#include "core/HeaderCheck.h"
 #include "core/QProcessParam.h"
+#include "platform/Prompt.h"
+#include "writeio/WriteIO.h"
 #include "processing/AltSpinBox.h"
 #include "processing/EasyProcessSource.h"
 #include "processing/MoveAveDialog.h"
@@ -18,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <cerrno>
 
 using namespace doctest;
 
@@ -336,6 +341,19 @@ private slots:
         QDirIterator it(p.dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
             QVERIFY2(!it.next().contains("batch"), qPrintable(it.filePath()));
+
+        // A private folder that cannot be made is told with why.
+        QStringList told;
+        const prompt::ScopedHandler answer([&](const prompt::Request &r) {
+            told << r.text;
+            return prompt::Reply{true, int(QMessageBox::Ok)};
+        });
+        writeio::setFault({writeio::Call::MakeFolder, 1, ENOSPC});
+        steps = d.processParams();
+        writeio::clearFault();
+        QVERIFY(steps.isEmpty());
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().endsWith(QString::fromUtf8("失败！- 084\n") + headercheck::writeProblem(ENOSPC)), qPrintable(told.first()));
     }
 };
 
