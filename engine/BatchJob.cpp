@@ -326,15 +326,15 @@ QStringList batchSideFiles(const QString &output)
 
 // Removes what killed batches left in the batch folder: the working files of
 // any file processed there, and the batch outputs of the same stem as the
-// file with base name base that were still under a temporary name, with the
-// side files written beside them, and every other temporary file there of a
+// file with base name base that were still under a working file name, with
+// the side files written beside them, and every other working file there of a
 // writer that is gone. Outputs that completed, and files another writer may
 // still be writing (a batch on another computer), stay.
 void removeStaleBatchFiles(const QString &folder, const QString &base, const QString &suffix)
 {
     // Working files of every file batch-processed here whose writer is gone,
     // and what a run killed while it copied its input left: the copy's own
-    // temporary file beside the working copy's name.
+    // working file beside the working copy's name.
     const QString working = writeio::workingFilePattern(QStringLiteral(".+-(?:IN|OUT)\\.[^.]+"));
     writeio::removeUnheld(folder, QRegularExpression(working + QLatin1Char('|')
                                                       + writeio::workingFilePattern(working)));
@@ -354,10 +354,10 @@ void removeStaleBatchFiles(const QString &folder, const QString &base, const QSt
     }
     for (const QString &output : qAsConst(outputs))
         removeStaleOutput(output, batchSideFiles(output));
-    // Then every other temporary file of a writer that is gone (the side
+    // Then every other working file of a writer that is gone (the side
     // files a killed run was copying or writing, of any output here), by the
     // rules of the start-up sweep: the outputs above first, so that the
-    // side files they left beside them were found by their temporary files.
+    // side files they left beside them were found by their working files.
     writeio::removeLeftoversIn(folder);
 }
 
@@ -525,7 +525,7 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         historyBuilt = ok;
     }
 
-    // The result becomes the output's temporary file, and its results and
+    // The result becomes the output's working file, and its results and
     // history are written whole under working names of their own; the output
     // takes its name first and they take theirs right after it. A run killed
     // on the way leaves no side file beside no data file (so no numbering is
@@ -547,7 +547,7 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         // What an interrupted run left there, now that its writer is gone.
         removeStaleOutput(candidate, batchSideFiles(candidate));
         QString adoptWhy;
-        if (!adoptOutputFile(candidate, name.isEmpty() ? inPath : partialOutputPath(name), &adoptWhy)) {
+        if (!adoptOutputFile(candidate, name.isEmpty() ? inPath : outputWorkingFile(name), &adoptWhy)) {
             emit showProcessAlarm(headercheck::withReason(tr("创建数据文件") + candidate + tr("失败！- 002"), adoptWhy));
             discardOutputFile(name);
             removeWorkFiles();
@@ -719,7 +719,7 @@ bool FileProcessThread::runBatchStep(QProcessParam *step)
     // The step runs on a private executor: its step signals reach no one
     // (the batch steps stay with this thread), its failures are passed on, a
     // stop request is forwarded at every block, and its output stays under
-    // its temporary name, to be moved over the working copy here.
+    // its working file name, to be moved over the working copy here.
     FileProcessThread exec;
     exec.m_placeOutputs = false;
     exec.m_checkGivenTraces = false;
