@@ -7,7 +7,6 @@
 #include "core/ReadFile.h"
 #include "core/TraceIO.h"
 #include "core/FolderNames.h"
-#include "core/HeaderCheck.h"
 #include "core/Local8Bit.h"
 
 #include <QDir>

@@ -8,8 +8,6 @@
 #include "writeio/WriteIO.h"
 #include "core/ReadFile.h"
 
-#include "core/HeaderCheck.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
