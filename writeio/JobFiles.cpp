@@ -606,7 +606,7 @@ bool WorkingFile::finish(QString *reason)
         m_why = headercheck::writeProblem(m_file);
     } else if (!m_file.drain()) {
         m_why = m_file.failure();
-    } else if (m_file.error() != QFileDevice::NoError && m_file.error() != QFileDevice::PermissionsError) {
+    } else if (m_file.error() != QFileDevice::NoError) {
         m_why = headercheck::writeProblem(m_file);
     } else if (writeio::fsync(m_file.handle()) != 0) {
         m_why = headercheck::writeProblem(errno ? errno : EIO);
