@@ -194,17 +194,19 @@ void remember(const QString &path, const QString &working)
 }
 
 // Removes the working files of path that no writer is writing any more.
-// liveLeft: one that may still be written stays.
-bool sweepWorkingFiles(const QString &path, bool *liveLeft)
+// liveLeft (when given): one that may still be written stays.
+bool sweepWorkingFiles(const QString &path, bool *liveLeft = nullptr)
 {
     bool removed = false;
-    *liveLeft = false;
+    bool live = false;
     for (const QString &t : outputWorkingFiles(path)) {
         if (writeio::mayBeWritten(QFileInfo(t), writeio::SweepQuietSeconds))
-            *liveLeft = true;
+            live = true;
         else if (writeio::removeWorkingFile(t))
             removed = true;
     }
+    if (liveLeft)
+        *liveLeft = live;
     return removed;
 }
 } // namespace
@@ -221,8 +223,7 @@ bool createOutputFile(const QString &path, const OutputShape &shape, QString *re
     // An earlier file of this process for path is dropped, and what killed
     // writers left of it goes.
     discardOutputFile(path);
-    bool liveLeft = false;
-    sweepWorkingFiles(path, &liveLeft);
+    sweepWorkingFiles(path);
 
     writeio::CheckedFile f;
     const auto fail = [&] {
