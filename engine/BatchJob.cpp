@@ -164,10 +164,7 @@ public:
     const QString &target() const { return m_target; }
     bool write(const QByteArray &bytes, QString *reason)
     {
-        return done(writeio::writeFile(
-                        m_working, [&](QIODevice *out) { return out->write(bytes) == bytes.size(); }, reason,
-                        writeio::Place::New),
-                    reason);
+        return done(writeio::writeFile(m_working, bytes, reason, writeio::Place::New), reason);
     }
     // Never over a file: one there (put there by another writer) stays. A
     // name that cannot be put on disk is taken back: the file goes, told.

@@ -87,7 +87,5 @@ bool FileDownloader::download(const QString &url, const QString &path)
         reply->abort();
     delete reply;
 
-    return ok
-           && writeio::writeFile(path, [&](QIODevice *f) { return f->write(body.constData(), body.size()) == body.size(); })
-                  == writeio::CopyResult::Copied;
+    return ok && writeio::writeFile(path, body) == writeio::CopyResult::Copied;
 }

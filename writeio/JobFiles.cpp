@@ -733,6 +733,12 @@ CopyResult writeFile(const QString &path, const std::function<bool(QIODevice *)>
     return f.place(how, reason);
 }
 
+CopyResult writeFile(const QString &path, const QByteArray &bytes, QString *reason, Place how)
+{
+    return writeFile(
+        path, [&bytes](QIODevice *dev) { return dev->write(bytes) == bytes.size(); }, reason, how);
+}
+
 QByteArray encodeImage(const QImage &image, const QByteArray &format, int quality, QString *reason)
 {
     const QByteArray fmt = format.toLower();
@@ -763,9 +769,7 @@ bool saveImage(const QImage &image, const QString &path, const char *format, int
     const QByteArray bytes = encodeImage(image, fmt, quality, reason);
     if (bytes.isEmpty())
         return false;
-    return writeFile(
-               path, [&](QIODevice *dev) { return dev->write(bytes) == bytes.size(); }, reason)
-           == CopyResult::Copied;
+    return writeFile(path, bytes, reason) == CopyResult::Copied;
 }
 
 StagedFiles::StagedFiles() = default;

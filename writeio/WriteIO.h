@@ -273,6 +273,9 @@ private:
 // Place::New, never). reason: why it failed.
 CopyResult writeFile(const QString &path, const std::function<bool(QIODevice *)> &write, QString *reason = nullptr,
                      Place how = Place::Replace);
+// The same, the new file holding bytes.
+CopyResult writeFile(const QString &path, const QByteArray &bytes, QString *reason = nullptr,
+                     Place how = Place::Replace);
 // An image encoded in format (a file suffix, any case); empty, with reason,
 // when it cannot be.
 QByteArray encodeImage(const QImage &image, const QByteArray &format, int quality = -1, QString *reason = nullptr);
