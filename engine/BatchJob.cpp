@@ -139,64 +139,34 @@ void markSpacing(const QString &path, int &largest, int &smallest)
     qDeleteAll(marks);
 }
 
-// A side file of a batch output: written whole under a working name of its
-// own (held while it is this run's), and given its final name only once
-// the output's data file has its own. Removed unless placed.
-class PendingSide {
-public:
-    explicit PendingSide(const QString &target)
-        : m_target(target), m_working(writeio::workingFilePath(target)), m_hold(m_working)
-    {
-    }
-    ~PendingSide()
-    {
-        if (m_written)
-            writeio::removeWorkingFile(m_working);
-    }
-    PendingSide(const PendingSide &) = delete;
-    PendingSide &operator=(const PendingSide &) = delete;
-
-    // fromFailed: the copy failed reading from, not writing the target.
-    bool copy(const QString &from, QString *reason, bool *fromFailed)
-    {
-        return done(writeio::copyNew(from, m_working, reason, fromFailed), reason);
-    }
-    const QString &target() const { return m_target; }
-    bool write(const QByteArray &bytes, QString *reason)
-    {
-        return done(writeio::writeFile(m_working, bytes, reason, writeio::Place::New), reason);
-    }
-    // Never over a file: one there (put there by another writer) stays. A
-    // name that cannot be put on disk is taken back: the file goes, told.
-    bool place(QString *reason)
-    {
-        switch (writeio::placeWorkingFile(m_working, m_target, writeio::Place::New, reason)) {
-        case writeio::CopyResult::Copied:
-            m_written = false;
-            return true;
-        case writeio::CopyResult::Exists:
-            *reason = headercheck::writeProblem(EEXIST);
-            break;
-        case writeio::CopyResult::Failed:
-            break;
-        }
+// A side file of a batch output is written whole as a working file of its
+// own (removed unless placed) and given its final name only once the
+// output's data file has its own.
+bool writeSide(writeio::WorkingFile &side, const QByteArray &bytes, QString *reason)
+{
+    if (!side.open(reason))
         return false;
-    }
+    if (side.write(bytes))
+        return side.finish(reason);
+    *reason = side.failure();
+    return false;
+}
 
-private:
-    bool done(writeio::CopyResult r, QString *reason)
-    {
-        m_written = r == writeio::CopyResult::Copied;
-        if (r == writeio::CopyResult::Exists) // never: the working name is this run's
-            *reason = headercheck::writeProblem(EEXIST);
-        return m_written;
+// Never over a file: one there (put there by another writer) stays. A name
+// that cannot be put on disk is taken back: the file goes, told.
+bool placeSide(writeio::WorkingFile &side, QString *reason)
+{
+    switch (side.place(writeio::Place::New, reason)) {
+    case writeio::CopyResult::Copied:
+        return true;
+    case writeio::CopyResult::Exists:
+        *reason = headercheck::writeProblem(EEXIST);
+        break;
+    case writeio::CopyResult::Failed:
+        break;
     }
-
-    QString m_target;
-    QString m_working;
-    writeio::WorkingFileHold m_hold;
-    bool m_written = false;
-};
+    return false;
+}
 
 } // namespace
 
@@ -552,20 +522,20 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         }
         name = candidate;
         const QString nameBase = folder + QLatin1Char('/') + QFileInfo(name).baseName();
-        std::unique_ptr<PendingSide> rst, dpm;
+        std::unique_ptr<writeio::WorkingFile> rst, dpm;
         if (srcRstWhole) {
-            rst = std::make_unique<PendingSide>(nameBase + QStringLiteral(".rst"));
+            rst = std::make_unique<writeio::WorkingFile>(nameBase + QStringLiteral(".rst"));
             QString whyNot;
             bool fromFailed = false;
-            if (!rst->copy(srcRst, &whyNot, &fromFailed)) {
+            if (!writeio::copyInto(*rst, srcRst, &whyNot, &fromFailed)) {
                 emit showProcessAlarm(copyFailure(srcRst, rst->target(), fromFailed, whyNot, tr("失败！- 054")));
                 rst.reset();
             }
         }
         historyWritten = false;
         if (historyBuilt) {
-            dpm = std::make_unique<PendingSide>(nameBase + QStringLiteral(".dpm"));
-            if (!dpm->write(newHistory, &historyWhy))
+            dpm = std::make_unique<writeio::WorkingFile>(nameBase + QStringLiteral(".dpm"));
+            if (!writeSide(*dpm, newHistory, &historyWhy))
                 dpm.reset();
         }
         QString whyNot;
@@ -580,9 +550,9 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
             discardOutputFile(name);
             return;
         }
-        if (rst && !rst->place(&whyNot))
+        if (rst && !placeSide(*rst, &whyNot))
             emit showProcessAlarm(copyFailure(srcRst, rst->target(), false, whyNot, tr("失败！- 054")));
-        historyWritten = dpm && dpm->place(&historyWhy);
+        historyWritten = dpm && placeSide(*dpm, &historyWhy);
     }
     if (!placed) {
         emit showProcessAlarm(tr("创建数据文件") + name + tr("失败：同名文件已由其他处理先行写入，本次结果未保留！- 105"));

@@ -32,13 +32,21 @@ CopyResult copyNew(const QString &from, const QString &to, QString *reason, bool
     const QFileInfo target(to);
     if (target.exists() || target.isSymLink())
         return CopyResult::Exists;
+    WorkingFile out(to);
+    if (!copyInto(out, from, reason, fromFailed))
+        return CopyResult::Failed;
+    return out.place(WorkingFile::Place::New, reason);
+}
+
+bool copyInto(WorkingFile &out, const QString &from, QString *reason, bool *fromFailed)
+{
     QFile in(from);
     if (fromFailed)
         *fromFailed = false;
     auto fail = [reason](const QString &why) {
         if (reason)
             *reason = why;
-        return CopyResult::Failed;
+        return false;
     };
     auto readFailed = [&] {
         if (fromFailed)
@@ -47,7 +55,6 @@ CopyResult copyNew(const QString &from, const QString &to, QString *reason, bool
     };
     if (!in.open(QIODevice::ReadOnly))
         return readFailed();
-    WorkingFile out(to);
     QString why;
     if (!out.open(&why, in.permissions()))
         return fail(why);
@@ -60,7 +67,7 @@ CopyResult copyNew(const QString &from, const QString &to, QString *reason, bool
         return readFailed();
     if (!ok)
         return fail(out.failure());
-    return out.place(WorkingFile::Place::New, reason);
+    return out.finish(reason);
 }
 
 bool sameFile(const QString &a, const QString &b)

@@ -291,6 +291,11 @@ bool saveImage(const QImage &image, const QString &path, const char *format = nu
 // when the source could not be read, cleared when the copy could not be
 // written.
 CopyResult copyNew(const QString &from, const QString &to, QString *reason = nullptr, bool *fromFailed = nullptr);
+class WorkingFile;
+// The copy itself into to, a working file not yet opened: it is opened with
+// the source's permissions, takes the source's bytes and is finish()ed, to be
+// placed by the caller. False with reason and fromFailed as copyNew's.
+bool copyInto(WorkingFile &to, const QString &from, QString *reason = nullptr, bool *fromFailed = nullptr);
 
 enum class MoveResult { Moved, Exists, Failed };
 
