@@ -40,7 +40,7 @@ QStringList entries(const QString &folder)
 }
 } // namespace
 
-class TestStaleTemporaries : public QObject {
+class TestStaleWorkingFiles : public QObject {
     Q_OBJECT
 
 private slots:
@@ -195,5 +195,5 @@ private slots:
     }
 };
 
-MIRDALE_TEST(TestStaleTemporaries)
-#include "tst_staletemporaries.moc"
+MIRDALE_TEST(TestStaleWorkingFiles)
+#include "tst_staleworkingfiles.moc"
