@@ -88,9 +88,7 @@ bool write(const QString &path, const QList<QProcessParam *> &steps, QString *re
             *reason = headercheck::systemWriteProblem(made.errorString());
         return false;
     }
-    return writeio::writeFile(
-               path, [&](QIODevice *f) { return f->write(bytes.constData(), bytes.size()) == bytes.size(); }, reason)
-           == writeio::CopyResult::Copied;
+    return writeio::writeFile(path, bytes, reason) == writeio::CopyResult::Copied;
 }
 
 } // namespace flowfile

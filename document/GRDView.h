@@ -107,10 +107,10 @@ public:
     void setDocName(const QString &name) { m_docName = name; }
     QString fileDir() const;
     // The file the channel's traces are read from: filePath, or while a
-    // processing job still writes it, the output's temporary file.
+    // processing job still writes it, the output's working file.
     QString dataFilePath(int chan) const;
     // Every reader of the channel's traces opens and looks at its file
-    // through these: a temporary file the job placed under filePath between
+    // through these: a working file the job placed under filePath between
     // the look and the read is read under filePath, without a word. Messages
     // name filePath.
     bool openDataFile(QFile &f, int chan) const;

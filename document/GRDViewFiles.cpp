@@ -54,9 +54,8 @@ void GRDView::saveProcessParam(int c)
     }
     const QString path = sideFilePath(m_files.at(c), QStringLiteral(".dpm"));
     const QByteArray bytes = made([this, c](QIODevice *dev) { QProcessParam::writeList(dev, m_processHistory[c]); });
-    const auto write = [&bytes](QIODevice *f) { return f->write(bytes.constData(), bytes.size()) == bytes.size(); };
     QString why;
-    m_historyWriteProblem[c] = writeio::writeFile(path, write, &why) == writeio::CopyResult::Copied
+    m_historyWriteProblem[c] = writeio::writeFile(path, bytes, &why) == writeio::CopyResult::Copied
         ? QString()
         : sideFileProblem(path, why);
     // A history that could not be written keeps the old file and is tried
@@ -196,8 +195,7 @@ void GRDView::saveResult(int c)
             writeTargets(dev, c);
             writeExplains(dev, c);
         });
-        const auto write = [&bytes](QIODevice *f) { return f->write(bytes.constData(), bytes.size()) == bytes.size(); };
-        m_resultWriteProblem[c] = writeio::writeFile(path, write, &why) == writeio::CopyResult::Copied
+        m_resultWriteProblem[c] = writeio::writeFile(path, bytes, &why) == writeio::CopyResult::Copied
             ? QString()
             : sideFileProblem(path, why);
     }

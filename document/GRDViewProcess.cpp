@@ -164,13 +164,13 @@ bool GRDView::createProcessFile(QProcessParam *step)
     // computer may still be writing stays).
     if (usable)
         removeStaleOutput(out, sideFiles(out));
-    // The data file stays under its temporary name until the job completes it.
+    // The data file stays under its working file name until the job completes it.
     QString why;
     if (!usable || !createOutputFile(out, shape, &why)) {
         prompt::information(nullptr, tr("提示"), headercheck::withReason(tr("创建处理文件") + out + tr("失败！- 082"), why));
         return false;
     }
-    m_createdOutputs << partialOutputPath(out);
+    m_createdOutputs << outputWorkingFile(out);
 
     // A side file that cannot be copied is told: the output opens without
     // it (its results or trace positions).

@@ -425,8 +425,7 @@ void GRDView::exportExcCoor(const QStringList &fileBaseNames)
             bytes += codec->fromUnicode(line);
         }
         QString why;
-        const auto write = [&](QIODevice *f) { return f->write(bytes.constData(), bytes.size()) == bytes.size(); };
-        const bool ok = writeio::writeFile(paths.at(i), write, &why) == writeio::CopyResult::Copied;
+        const bool ok = writeio::writeFile(paths.at(i), bytes, &why) == writeio::CopyResult::Copied;
         if (ok)
             written << paths.at(i);
         else
@@ -478,8 +477,7 @@ void GRDView::exportExcKml(const QStringList &fileBaseNames)
         text += QStringLiteral("  </Document>\n</kml>");
         QString why;
         const QByteArray utf8 = text.toUtf8();
-        const auto write = [&](QIODevice *f) { return f->write(utf8.constData(), utf8.size()) == utf8.size(); };
-        const bool ok = writeio::writeFile(paths.at(i), write, &why) == writeio::CopyResult::Copied;
+        const bool ok = writeio::writeFile(paths.at(i), utf8, &why) == writeio::CopyResult::Copied;
         if (ok)
             written << paths.at(i);
         else

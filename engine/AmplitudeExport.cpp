@@ -7,7 +7,6 @@
 #include "core/ReadFile.h"
 #include "core/TraceIO.h"
 #include "core/FolderNames.h"
-#include "core/HeaderCheck.h"
 #include "core/Local8Bit.h"
 
 #include <QDir>
@@ -136,7 +135,7 @@ void FileProcessThread::exportAmplitudeCsv()
     QProcessParam *summary = newWorkRecord(); // sent with code 14 or 16
     const int n = m_steps.size();
     bool failed = false;
-    // The parts are written under temporary names and replace an earlier
+    // The parts are written under working files and replace an earlier
     // export of the same name only once all of them are written; after a
     // failure or a stop the earlier parts stay whole.
     StagedExport staged;

@@ -139,67 +139,34 @@ void markSpacing(const QString &path, int &largest, int &smallest)
     qDeleteAll(marks);
 }
 
-// A side file of a batch output: written whole under a working name of its
-// own (held while it is this run's), and given its final name only once
-// the output's data file has its own. Removed unless placed.
-class PendingSide {
-public:
-    explicit PendingSide(const QString &target)
-        : m_target(target), m_working(writeio::workingFilePath(target)), m_hold(m_working)
-    {
-    }
-    ~PendingSide()
-    {
-        if (m_written)
-            writeio::removeWorkingFile(m_working);
-    }
-    PendingSide(const PendingSide &) = delete;
-    PendingSide &operator=(const PendingSide &) = delete;
-
-    // fromFailed: the copy failed reading from, not writing the target.
-    bool copy(const QString &from, QString *reason, bool *fromFailed)
-    {
-        return done(writeio::copyNew(from, m_working, reason, fromFailed), reason);
-    }
-    const QString &target() const { return m_target; }
-    bool write(const QByteArray &bytes, QString *reason)
-    {
-        return done(writeio::writeFile(
-                        m_working, [&](QIODevice *out) { return out->write(bytes) == bytes.size(); }, reason,
-                        writeio::Place::New),
-                    reason);
-    }
-    // Never over a file: one there (put there by another writer) stays. A
-    // name that cannot be put on disk is taken back: the file goes, told.
-    bool place(QString *reason)
-    {
-        switch (writeio::placeWorkingFile(m_working, m_target, writeio::Place::New, reason)) {
-        case writeio::CopyResult::Copied:
-            m_written = false;
-            return true;
-        case writeio::CopyResult::Exists:
-            *reason = headercheck::writeProblem(EEXIST);
-            break;
-        case writeio::CopyResult::Failed:
-            break;
-        }
+// A side file of a batch output is written whole as a working file of its
+// own (removed unless placed) and given its final name only once the
+// output's data file has its own.
+bool writeSide(writeio::WorkingFile &side, const QByteArray &bytes, QString *reason)
+{
+    if (!side.open(reason))
         return false;
-    }
+    if (side.write(bytes))
+        return side.finish(reason);
+    *reason = side.failure();
+    return false;
+}
 
-private:
-    bool done(writeio::CopyResult r, QString *reason)
-    {
-        m_written = r == writeio::CopyResult::Copied;
-        if (r == writeio::CopyResult::Exists) // never: the working name is this run's
-            *reason = headercheck::writeProblem(EEXIST);
-        return m_written;
+// Never over a file: one there (put there by another writer) stays. A name
+// that cannot be put on disk is taken back: the file goes, told.
+bool placeSide(writeio::WorkingFile &side, QString *reason)
+{
+    switch (side.place(writeio::Place::New, reason)) {
+    case writeio::CopyResult::Copied:
+        return true;
+    case writeio::CopyResult::Exists:
+        *reason = headercheck::writeProblem(EEXIST);
+        break;
+    case writeio::CopyResult::Failed:
+        break;
     }
-
-    QString m_target;
-    QString m_working;
-    writeio::WorkingFileHold m_hold;
-    bool m_written = false;
-};
+    return false;
+}
 
 } // namespace
 
@@ -326,15 +293,15 @@ QStringList batchSideFiles(const QString &output)
 
 // Removes what killed batches left in the batch folder: the working files of
 // any file processed there, and the batch outputs of the same stem as the
-// file with base name base that were still under a temporary name, with the
-// side files written beside them, and every other temporary file there of a
+// file with base name base that were still under a working file name, with
+// the side files written beside them, and every other working file there of a
 // writer that is gone. Outputs that completed, and files another writer may
 // still be writing (a batch on another computer), stay.
 void removeStaleBatchFiles(const QString &folder, const QString &base, const QString &suffix)
 {
     // Working files of every file batch-processed here whose writer is gone,
     // and what a run killed while it copied its input left: the copy's own
-    // temporary file beside the working copy's name.
+    // working file beside the working copy's name.
     const QString working = writeio::workingFilePattern(QStringLiteral(".+-(?:IN|OUT)\\.[^.]+"));
     writeio::removeUnheld(folder, QRegularExpression(working + QLatin1Char('|')
                                                       + writeio::workingFilePattern(working)));
@@ -354,10 +321,10 @@ void removeStaleBatchFiles(const QString &folder, const QString &base, const QSt
     }
     for (const QString &output : qAsConst(outputs))
         removeStaleOutput(output, batchSideFiles(output));
-    // Then every other temporary file of a writer that is gone (the side
+    // Then every other working file of a writer that is gone (the side
     // files a killed run was copying or writing, of any output here), by the
     // rules of the start-up sweep: the outputs above first, so that the
-    // side files they left beside them were found by their temporary files.
+    // side files they left beside them were found by their working files.
     writeio::removeLeftoversIn(folder);
 }
 
@@ -525,7 +492,7 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         historyBuilt = ok;
     }
 
-    // The result becomes the output's temporary file, and its results and
+    // The result becomes the output's working file, and its results and
     // history are written whole under working names of their own; the output
     // takes its name first and they take theirs right after it. A run killed
     // on the way leaves no side file beside no data file (so no numbering is
@@ -547,7 +514,7 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         // What an interrupted run left there, now that its writer is gone.
         removeStaleOutput(candidate, batchSideFiles(candidate));
         QString adoptWhy;
-        if (!adoptOutputFile(candidate, name.isEmpty() ? inPath : partialOutputPath(name), &adoptWhy)) {
+        if (!adoptOutputFile(candidate, name.isEmpty() ? inPath : outputWorkingFile(name), &adoptWhy)) {
             emit showProcessAlarm(headercheck::withReason(tr("创建数据文件") + candidate + tr("失败！- 002"), adoptWhy));
             discardOutputFile(name);
             removeWorkFiles();
@@ -555,20 +522,20 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
         }
         name = candidate;
         const QString nameBase = folder + QLatin1Char('/') + QFileInfo(name).baseName();
-        std::unique_ptr<PendingSide> rst, dpm;
+        std::unique_ptr<writeio::WorkingFile> rst, dpm;
         if (srcRstWhole) {
-            rst = std::make_unique<PendingSide>(nameBase + QStringLiteral(".rst"));
+            rst = std::make_unique<writeio::WorkingFile>(nameBase + QStringLiteral(".rst"));
             QString whyNot;
             bool fromFailed = false;
-            if (!rst->copy(srcRst, &whyNot, &fromFailed)) {
+            if (!writeio::copyInto(*rst, srcRst, &whyNot, &fromFailed)) {
                 emit showProcessAlarm(copyFailure(srcRst, rst->target(), fromFailed, whyNot, tr("失败！- 054")));
                 rst.reset();
             }
         }
         historyWritten = false;
         if (historyBuilt) {
-            dpm = std::make_unique<PendingSide>(nameBase + QStringLiteral(".dpm"));
-            if (!dpm->write(newHistory, &historyWhy))
+            dpm = std::make_unique<writeio::WorkingFile>(nameBase + QStringLiteral(".dpm"));
+            if (!writeSide(*dpm, newHistory, &historyWhy))
                 dpm.reset();
         }
         QString whyNot;
@@ -583,9 +550,9 @@ void FileProcessThread::runBatchFile(const QString &path, const QList<QProcessPa
             discardOutputFile(name);
             return;
         }
-        if (rst && !rst->place(&whyNot))
+        if (rst && !placeSide(*rst, &whyNot))
             emit showProcessAlarm(copyFailure(srcRst, rst->target(), false, whyNot, tr("失败！- 054")));
-        historyWritten = dpm && dpm->place(&historyWhy);
+        historyWritten = dpm && placeSide(*dpm, &historyWhy);
     }
     if (!placed) {
         emit showProcessAlarm(tr("创建数据文件") + name + tr("失败：同名文件已由其他处理先行写入，本次结果未保留！- 105"));
@@ -719,7 +686,7 @@ bool FileProcessThread::runBatchStep(QProcessParam *step)
     // The step runs on a private executor: its step signals reach no one
     // (the batch steps stay with this thread), its failures are passed on, a
     // stop request is forwarded at every block, and its output stays under
-    // its temporary name, to be moved over the working copy here.
+    // its working file name, to be moved over the working copy here.
     FileProcessThread exec;
     exec.m_placeOutputs = false;
     exec.m_checkGivenTraces = false;

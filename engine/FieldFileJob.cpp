@@ -67,7 +67,7 @@ void FileProcessThread::processRealtimeFiles()
             continue;
         }
 
-        // The copy is written under a temporary name and appears only when
+        // The copy is written under a working file and appears only when
         // complete; the input itself is never the target.
         writeio::WorkingFile out(outPath);
         QString why;

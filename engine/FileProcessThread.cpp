@@ -328,15 +328,15 @@ QProcessParam *FileProcessThread::newWorkRecord()
 bool FileProcessThread::beginStep(QProcessParam *step, StepFiles &f)
 {
     f.in.setFileName(step->filePath());
-    // Written under this process's temporary file; endStep renames it once
+    // Written under this process's working file; endStep renames it once
     // complete. An output that was never prepared, or that names the input
     // (processing never writes its input), has no file to write: openFiles
     // refuses it before any work.
     const QString out = step->outFilePath();
-    QString partial = partialOutputPath(out);
-    if (partial.isEmpty() || writeio::sameFile(step->filePath(), out))
-        partial = writeio::workingFilePath(out);
-    f.out.setFileName(partial);
+    QString working = outputWorkingFile(out);
+    if (working.isEmpty() || writeio::sameFile(step->filePath(), out))
+        working = writeio::workingFilePath(out);
+    f.out.setFileName(working);
     if (!openFiles(f.in, f.out, f.header))
         return false;
     f.scanLen = f.header.scanLen();
@@ -675,7 +675,7 @@ void FileProcessThread::runStepList()
     }
 
     // A failed or stopped job leaves no output that looks complete: the
-    // temporary files of the steps that did not finish are removed (a final
+    // working files of the steps that did not finish are removed (a final
     // name only ever holds a completed output).
     if (failed || m_stop.load()) {
         for (const Planned &p : qAsConst(planned)) {

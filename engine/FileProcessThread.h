@@ -149,7 +149,7 @@ public:
     // the existing output read-write at its first trace. On failure a
     // numbered message goes out through showProcessAlarm and nothing stays open.
     bool openFiles(QFile &in, QFile &out, RadarHeader &header);
-    // "创建数据文件<output>失败！- 001" of out, an output's temporary file,
+    // "创建数据文件<output>失败！- 001" of out, an output's working file,
     // with why writing it failed (a full disk...) on a line of its own.
     QString outputFailure(const QFile &out, const QString &why = QString()) const;
 
@@ -336,7 +336,7 @@ private:
     // writeio::removeEarlierOutputs); anything else stays and the user is told.
     void clearEarlierExport(const QString &folder, const QRegularExpression &own, const QStringList &ownDirs = {},
                             const QStringList &keep = {});
-    // An export's new files, written under temporary names (files.stage),
+    // An export's new files, written under working files (files.stage),
     // and the folders whose earlier files of the export they replace.
     struct StagedExport {
         writeio::StagedFiles files;
@@ -350,7 +350,7 @@ private:
         // them; removed again when it fails.
         writeio::MadeFolders folders;
         // Before a folder is made and written to: notes the earlier files
-        // the run replaces there, and removes the temporary files of a run
+        // the run replaces there, and removes the working files of a run
         // that was killed.
         void prepare(const Earlier &replaces);
     };

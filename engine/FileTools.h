@@ -3,7 +3,7 @@
 // one file into pieces, and finding the marked traces. They run on any thread:
 // the caller passes a stop flag, tested between blocks, and a progress
 // callback (done, total), called from the running thread after each block.
-// Outputs are written under a temporary name beside their target and renamed
+// Outputs are written under a working file beside their target and renamed
 // when complete, so an output that fails and a stopped run leave nothing at
 // the target and an existing file is replaced only by a complete one. Inputs
 // are only read.

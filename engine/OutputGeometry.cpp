@@ -162,10 +162,10 @@ QString shapeRefusal(const QProcessParam &step)
 }
 
 namespace {
-// The temporary file of each output this process is writing, held so that
+// The working file of each output this process is writing, held so that
 // no sweep takes it for a leftover.
 struct Pending {
-    QString temp;
+    QString working;
     writeio::WorkingFileHold hold;
 };
 QMutex g_pendingLock;
@@ -178,42 +178,44 @@ QString pendingKey(const QString &path)
 {
     return QFileInfo(path).absoluteFilePath();
 }
-// Forgets the temporary file of path; the file itself stays.
+// Forgets the working file of path; the file itself stays.
 void forget(const QString &path)
 {
     QMutexLocker lock(&g_pendingLock);
     pendingOutputs().erase(pendingKey(path));
 }
-void remember(const QString &path, const QString &temp)
+void remember(const QString &path, const QString &working)
 {
     auto p = std::make_unique<Pending>();
-    p->temp = temp;
-    p->hold.reset(temp);
+    p->working = working;
+    p->hold.reset(working);
     QMutexLocker lock(&g_pendingLock);
     pendingOutputs()[pendingKey(path)] = std::move(p);
 }
 
-// Removes the temporary files of path that no writer is writing any more.
-// liveLeft: one that may still be written stays.
-bool sweepTemporaries(const QString &path, bool *liveLeft)
+// Removes the working files of path that no writer is writing any more.
+// liveLeft (when given): one that may still be written stays.
+bool sweepWorkingFiles(const QString &path, bool *liveLeft = nullptr)
 {
     bool removed = false;
-    *liveLeft = false;
-    for (const QString &t : outputTemporaries(path)) {
+    bool live = false;
+    for (const QString &t : outputWorkingFiles(path)) {
         if (writeio::mayBeWritten(QFileInfo(t), writeio::SweepQuietSeconds))
-            *liveLeft = true;
+            live = true;
         else if (writeio::removeWorkingFile(t))
             removed = true;
     }
+    if (liveLeft)
+        *liveLeft = live;
     return removed;
 }
 } // namespace
 
-QString partialOutputPath(const QString &path)
+QString outputWorkingFile(const QString &path)
 {
     QMutexLocker lock(&g_pendingLock);
     const auto it = pendingOutputs().find(pendingKey(path));
-    return it == pendingOutputs().end() ? QString() : it->second->temp;
+    return it == pendingOutputs().end() ? QString() : it->second->working;
 }
 
 bool createOutputFile(const QString &path, const OutputShape &shape, QString *reason)
@@ -221,8 +223,7 @@ bool createOutputFile(const QString &path, const OutputShape &shape, QString *re
     // An earlier file of this process for path is dropped, and what killed
     // writers left of it goes.
     discardOutputFile(path);
-    bool liveLeft = false;
-    sweepTemporaries(path, &liveLeft);
+    sweepWorkingFiles(path);
 
     writeio::CheckedFile f;
     const auto fail = [&] {
@@ -245,20 +246,20 @@ bool createOutputFile(const QString &path, const OutputShape &shape, QString *re
 
 bool adoptOutputFile(const QString &path, const QString &file, QString *reason)
 {
-    const QString temp = writeio::workingFilePath(path);
-    const writeio::WorkingFileHold hold(temp);
-    if (writeio::moveNew(file, temp, reason) != writeio::MoveResult::Moved)
+    const QString working = writeio::workingFilePath(path);
+    const writeio::WorkingFileHold hold(working);
+    if (writeio::moveNew(file, working, reason) != writeio::MoveResult::Moved)
         return false;
     {
-        // file may have been the temporary file of another output.
+        // file may have been the working file of another output.
         QMutexLocker lock(&g_pendingLock);
         auto &map = pendingOutputs();
         const QString from = QFileInfo(file).absoluteFilePath();
         for (auto it = map.begin(); it != map.end();)
-            it = QFileInfo(it->second->temp).absoluteFilePath() == from ? map.erase(it) : std::next(it);
+            it = QFileInfo(it->second->working).absoluteFilePath() == from ? map.erase(it) : std::next(it);
     }
     discardOutputFile(path);
-    remember(path, temp);
+    remember(path, working);
     return true;
 }
 
@@ -304,14 +305,14 @@ OutputPlaceProbe setOutputPlaceProbe(OutputPlaceProbe probe)
 
 OutputPlacement placeOutputFile(const QString &path, QString *reason)
 {
-    const QString temp = partialOutputPath(path);
-    if (temp.isEmpty())
+    const QString working = outputWorkingFile(path);
+    if (working.isEmpty())
         return OutputPlacement::Failed;
     // After a power cut the final name holds the whole output or nothing;
     // a name that could not be put on disk is taken back (the caller
     // discards the working file).
     const OutputPlaceProbe probe = placeProbe().get();
-    switch (writeio::placeWorkingFile(temp, path, writeio::Place::New, reason, [&] {
+    switch (writeio::placeWorkingFile(working, path, writeio::Place::New, reason, [&] {
         if (probe)
             probe(path);
     })) {
@@ -323,7 +324,7 @@ OutputPlacement placeOutputFile(const QString &path, QString *reason)
     case writeio::CopyResult::Failed:
         break;
     }
-    if (!QFileInfo::exists(temp))
+    if (!QFileInfo::exists(working))
         forget(path); // gone with the name it could not keep
     return OutputPlacement::Failed;
 }
@@ -340,13 +341,13 @@ bool completeOutputFile(const QString &path, OutputPlacement *placement, QString
 
 bool replaceWithOutput(const QString &path, const QString &target, QString *reason)
 {
-    const QString temp = partialOutputPath(path);
-    if (temp.isEmpty()) {
+    const QString working = outputWorkingFile(path);
+    if (working.isEmpty()) {
         if (reason)
             *reason = headercheck::writeProblem(ENOENT);
         return false;
     }
-    if (writeio::placeWorkingFile(temp, target, writeio::Place::Replace, reason) != writeio::CopyResult::Copied)
+    if (writeio::placeWorkingFile(working, target, writeio::Place::Replace, reason) != writeio::CopyResult::Copied)
         return false;
     forget(path);
     return true;
@@ -354,7 +355,7 @@ bool replaceWithOutput(const QString &path, const QString &target, QString *reas
 
 void discardOutputFile(const QString &path)
 {
-    writeio::removeWorkingFile(partialOutputPath(path));
+    writeio::removeWorkingFile(outputWorkingFile(path));
     forget(path);
 }
 
@@ -372,11 +373,11 @@ writeio::FailedRemovals removeOutput(const QString &path, const QStringList &sid
 
 bool outputInProgress(const QString &path)
 {
-    return !partialOutputPath(path).isEmpty();
+    return !outputWorkingFile(path).isEmpty();
 }
 
 namespace {
-// The file to read for path, the probe run when it is the temporary file.
+// The file to read for path, the probe run when it is the working file.
 QString chooseOutputRead(const QString &path)
 {
     const QString read = outputReadPath(path);
@@ -397,8 +398,8 @@ QString outputReadPath(const QString &path)
 {
     if (path.isEmpty() || QFileInfo::exists(path))
         return path;
-    const QString partial = partialOutputPath(path);
-    return !partial.isEmpty() && QFileInfo::exists(partial) ? partial : path;
+    const QString working = outputWorkingFile(path);
+    return !working.isEmpty() && QFileInfo::exists(working) ? working : path;
 }
 
 bool openOutputForReading(QFile &f, const QString &path)
@@ -418,28 +419,28 @@ QFileInfo outputReadInfo(const QString &path)
     const QString read = chooseOutputRead(path);
     const QFileInfo fi(read);
     // QFileInfo looks at the file again for each kind of question: they are
-    // all asked here, while the temporary file is there, and it keeps the
+    // all asked here, while the working file is there, and it keeps the
     // answers.
     return read == path || (fi.isFile() && fi.size() >= 0 && fi.exists()) ? fi : QFileInfo(path);
 }
 
-QString finalOutputPath(const QString &partial)
+QString finalOutputPath(const QString &working)
 {
     {
         // This process's own outputs are known by their working files (a
         // long name's working file carries a shortened name).
-        const QString temp = QFileInfo(partial).absoluteFilePath();
+        const QString own = QFileInfo(working).absoluteFilePath();
         QMutexLocker lock(&g_pendingLock);
         for (const auto &p : pendingOutputs())
-            if (QFileInfo(p.second->temp).absoluteFilePath() == temp)
+            if (QFileInfo(p.second->working).absoluteFilePath() == own)
                 return p.first;
     }
-    const QFileInfo fi(partial);
+    const QFileInfo fi(working);
     const QString target = writeio::workingFileTarget(fi.fileName());
-    return target.isEmpty() ? partial : fi.path() + QLatin1Char('/') + target;
+    return target.isEmpty() ? working : fi.path() + QLatin1Char('/') + target;
 }
 
-QStringList outputTemporaries(const QString &path)
+QStringList outputWorkingFiles(const QString &path)
 {
     const QFileInfo fi(path);
     const QString name = QRegularExpression::escape(fi.fileName());
@@ -458,7 +459,7 @@ bool outputTaken(const QString &path, const QStringList &sideFiles)
     if (QFileInfo::exists(path) || outputInProgress(path))
         return true;
     bool left = false;
-    for (const QString &t : outputTemporaries(path)) {
+    for (const QString &t : outputWorkingFiles(path)) {
         if (writeio::mayBeWritten(QFileInfo(t), writeio::SweepQuietSeconds))
             return true; // another writer's
         left = true;
@@ -476,8 +477,8 @@ bool removeStaleOutput(const QString &path, const QStringList &sideFiles)
     if (outputInProgress(path))
         return false;
     bool liveLeft = false;
-    const bool removed = sweepTemporaries(path, &liveLeft);
-    // Side files beside another writer's temporary file are that writer's;
+    const bool removed = sweepWorkingFiles(path, &liveLeft);
+    // Side files beside another writer's working file are that writer's;
     // beside an output that exists they are its own (its results and
     // history), whatever a dead writer left of the same name.
     if (removed && !liveLeft)

@@ -125,7 +125,7 @@ void FileProcessThread::exportProfileImages()
     QProcessParam *summary = newWorkRecord(); // sent with code 14 or 16
     const int n = m_steps.size();
     bool failed = false;
-    // Pictures saved per step and section (their temporary paths), for the
+    // Pictures saved per step and section (their working files), for the
     // merged pictures.
     std::vector<QStringList> saved(static_cast<size_t>(n));
     auto pictureFailed = [&](const QString &path, const QString &why) {

@@ -60,7 +60,7 @@ void FileProcessThread::createProject()
         }
     }
 
-    // Written under a temporary name and put in place only once the data is
+    // Written under a working file and put in place only once the data is
     // copied: a creation that fails leaves no project file (an earlier one of
     // the same name stays) and none of the copies it made. Its bytes are
     // written out before the copies start, so a full disk is met here first.

@@ -33,7 +33,7 @@ FileDownloader::~FileDownloader() = default;
 
 bool FileDownloader::download(const QString &url, const QString &path)
 {
-    // The answer goes to a temporary file beside the tile and takes the
+    // The answer goes to a working file beside the tile and takes the
     // tile's place only when it is whole.
     // A tile with no folder to go to is not asked for.
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir() || (m_cancel && m_cancel->load()))
@@ -87,7 +87,5 @@ bool FileDownloader::download(const QString &url, const QString &path)
         reply->abort();
     delete reply;
 
-    return ok
-           && writeio::writeFile(path, [&](QIODevice *f) { return f->write(body.constData(), body.size()) == body.size(); })
-                  == writeio::CopyResult::Copied;
+    return ok && writeio::writeFile(path, body) == writeio::CopyResult::Copied;
 }

@@ -850,8 +850,7 @@ void LayerReportDialog::on_pushButton_export_clicked()
         text += QString::asprintf("%d,%d,%d,%d,%d\n", s.beginScan, s.endScan, s.errorN, s.errorP, s.designThick)
                     .toLatin1();
     QString why;
-    const auto write = [&](QIODevice *f) { return f->write(text.constData(), text.size()) == text.size(); };
-    if (writeio::writeFile(path, write, &why) != writeio::CopyResult::Copied) {
+    if (writeio::writeFile(path, text, &why) != writeio::CopyResult::Copied) {
         notice(headercheck::withReason(tr("导出分段设计值文件") + path + tr("失败！"), why));
         return;
     }

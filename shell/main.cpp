@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     }
     QApplication::setApplicationName(QStringLiteral("Mirdale"));
     QApplication::setOrganizationName(QStringLiteral("Vesk"));
-    // Temporary files and folders that writers killed in an earlier run left.
+    // Working files and folders that writers killed in an earlier run left.
     writeio::removeLeftoversAtStartup();
     int rc = 0;
     {

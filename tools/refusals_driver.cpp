@@ -267,9 +267,9 @@ int main(int argc, char **argv)
     rdoc->applyProcess({firStep(rdoc)});
     // Read-only once the job holds its working file open.
     const auto writing = [&] {
-        const QString partial = partialOutputPath(rout);
+        const QString working = outputWorkingFile(rout);
         for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
-            if (!partial.isEmpty() && fd.symLinkTarget() == partial)
+            if (!working.isEmpty() && fd.symLinkTarget() == working)
                 return true;
         return false;
     };

@@ -293,7 +293,7 @@ int main(int argc, char **argv)
     g_step = QStringLiteral("oneclick");
     const QString batch = work + QStringLiteral("/data/批量处理");
     QDir().mkpath(batch);
-    const QString left = killedWriterTemporary(killedWriterTemporary(batch + QStringLiteral("/A-IN.grd")));
+    const QString left = killedWriterWorkingFile(killedWriterWorkingFile(batch + QStringLiteral("/A-IN.grd")));
     {
         QFile f(left);
         f.open(QIODevice::WriteOnly);

@@ -97,8 +97,9 @@ bool clearDir(const QString &folder, QString *failedPath)
                                       .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
                                                          | QDir::NoDotAndDotDot,
                                                      QDir::Name);
-    for (int i = entries.size() - 1; i >= 0; --i)
-        if (writeio::removeTree(entries.at(i).absoluteFilePath(), failedPath) != 0)
-            return false;
-    return true;
+    bool whole = true;
+    for (const QFileInfo &e : entries)
+        if (writeio::removeTree(e.absoluteFilePath(), whole ? failedPath : nullptr) != 0)
+            whole = false;
+    return whole;
 }

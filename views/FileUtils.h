@@ -29,6 +29,6 @@ quint64 dirSize(const QString &folder);
 // Removes everything inside folder and keeps the folder, each entry as
 // writeio::removeTree removes it (links as links, never followed). Returns
 // false when the folder does not exist or an entry cannot be removed whole;
-// the walk stops after that entry, and the first path that stayed goes to
-// failedPath.
+// the removal goes on past such an entry, so that as little as can be
+// stays, and the first path that stayed goes to failedPath.
 bool clearDir(const QString &folder, QString *failedPath = nullptr);

@@ -32,13 +32,21 @@ CopyResult copyNew(const QString &from, const QString &to, QString *reason, bool
     const QFileInfo target(to);
     if (target.exists() || target.isSymLink())
         return CopyResult::Exists;
+    WorkingFile out(to);
+    if (!copyInto(out, from, reason, fromFailed))
+        return CopyResult::Failed;
+    return out.place(WorkingFile::Place::New, reason);
+}
+
+bool copyInto(WorkingFile &out, const QString &from, QString *reason, bool *fromFailed)
+{
     QFile in(from);
     if (fromFailed)
         *fromFailed = false;
     auto fail = [reason](const QString &why) {
         if (reason)
             *reason = why;
-        return CopyResult::Failed;
+        return false;
     };
     auto readFailed = [&] {
         if (fromFailed)
@@ -47,7 +55,6 @@ CopyResult copyNew(const QString &from, const QString &to, QString *reason, bool
     };
     if (!in.open(QIODevice::ReadOnly))
         return readFailed();
-    WorkingFile out(to);
     QString why;
     if (!out.open(&why, in.permissions()))
         return fail(why);
@@ -60,7 +67,7 @@ CopyResult copyNew(const QString &from, const QString &to, QString *reason, bool
         return readFailed();
     if (!ok)
         return fail(out.failure());
-    return out.place(WorkingFile::Place::New, reason);
+    return out.finish(reason);
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -643,7 +650,7 @@ bool WorkingFile::finish(QString *reason)
         m_why = headercheck::writeProblem(m_file);
     } else if (!m_file.drain()) {
         m_why = m_file.failure();
-    } else if (m_file.error() != QFileDevice::NoError && m_file.error() != QFileDevice::PermissionsError) {
+    } else if (m_file.error() != QFileDevice::NoError) {
         m_why = headercheck::writeProblem(m_file);
     } else if (writeio::fsync(m_file.handle()) != 0) {
         m_why = headercheck::writeProblem(errno ? errno : EIO);
@@ -770,6 +777,12 @@ CopyResult writeFile(const QString &path, const std::function<bool(QIODevice *)>
     return f.place(how, reason);
 }
 
+CopyResult writeFile(const QString &path, const QByteArray &bytes, QString *reason, Place how)
+{
+    return writeFile(
+        path, [&bytes](QIODevice *dev) { return dev->write(bytes) == bytes.size(); }, reason, how);
+}
+
 QByteArray encodeImage(const QImage &image, const QByteArray &format, int quality, QString *reason)
 {
     const QByteArray fmt = format.toLower();
@@ -800,9 +813,7 @@ bool saveImage(const QImage &image, const QString &path, const char *format, int
     const QByteArray bytes = encodeImage(image, fmt, quality, reason);
     if (bytes.isEmpty())
         return false;
-    return writeFile(
-               path, [&](QIODevice *dev) { return dev->write(bytes) == bytes.size(); }, reason)
-           == CopyResult::Copied;
+    return writeFile(path, bytes, reason) == CopyResult::Copied;
 }
 
 StagedFiles::StagedFiles() = default;

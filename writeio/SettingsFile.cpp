@@ -394,8 +394,7 @@ bool SettingsFile::sync(QString *reason)
     for (const Change &change : qAsConst(m_changes))
         apply(merged, change);
     const QByteArray bytes = toIni(merged);
-    const CopyResult saved = writeFile(
-        m_path, [&bytes](QIODevice *d) { return d->write(bytes) == bytes.size(); }, &why);
+    const CopyResult saved = writeFile(m_path, bytes, &why);
     if (locked)
         lock.unlock();
     if (saved != CopyResult::Copied) {

@@ -291,6 +291,9 @@ private:
 // Place::New, never). reason: why it failed.
 CopyResult writeFile(const QString &path, const std::function<bool(QIODevice *)> &write, QString *reason = nullptr,
                      Place how = Place::Replace);
+// The same, the new file holding bytes.
+CopyResult writeFile(const QString &path, const QByteArray &bytes, QString *reason = nullptr,
+                     Place how = Place::Replace);
 // An image encoded in format (a file suffix, any case); empty, with reason,
 // when it cannot be.
 QByteArray encodeImage(const QImage &image, const QByteArray &format, int quality = -1, QString *reason = nullptr);
@@ -306,6 +309,11 @@ bool saveImage(const QImage &image, const QString &path, const char *format = nu
 // when the source could not be read, cleared when the copy could not be
 // written.
 CopyResult copyNew(const QString &from, const QString &to, QString *reason = nullptr, bool *fromFailed = nullptr);
+class WorkingFile;
+// The copy itself into to, a working file not yet opened: it is opened with
+// the source's permissions, takes the source's bytes and is finish()ed, to be
+// placed by the caller. False with reason and fromFailed as copyNew's.
+bool copyInto(WorkingFile &to, const QString &from, QString *reason = nullptr, bool *fromFailed = nullptr);
 
 enum class MoveResult { Moved, Exists, Failed };
 

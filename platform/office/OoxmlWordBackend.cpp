@@ -1,13 +1,12 @@
 // The word-processor document as an OOXML package: the parts are held in
-// memory, the main part as a DOM; saving writes a new package with libzip
-// into a temporary file beside the output and renames it over the output.
+// memory, the main part as a DOM; saving builds the new package in memory
+// with libzip and writes it as a working file beside the output
+// (writeio::WorkingFile), put over the output once whole and on disk.
 #include "WordBackend.h"
 #include "OoxmlPackage.h"
 #include "core/HeaderCheck.h"
 #include "writeio/WriteIO.h"
 #include "core/ReadFile.h"
-
-#include "core/HeaderCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>

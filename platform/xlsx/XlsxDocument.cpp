@@ -374,9 +374,7 @@ bool Document::saveAs(const QString &fileName) const
     const QByteArray bytes = package.readAll();
     package.close();
     scratch.discard();
-    if (writeio::writeFile(
-            target.absoluteFilePath(), [&](QIODevice *dev) { return dev->write(bytes) == bytes.size(); }, &why)
-        != writeio::CopyResult::Copied) {
+    if (writeio::writeFile(target.absoluteFilePath(), bytes, &why) != writeio::CopyResult::Copied) {
         d->error = why;
         return false;
     }

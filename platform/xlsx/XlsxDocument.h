@@ -49,7 +49,7 @@ public:
     PageSetup pageSetup() const;
     bool setPageSetup(const PageSetup &setup);
 
-    // Writes the workbook. The file is first written under a temporary name
+    // Writes the workbook. The file is first written under a working file
     // in the target folder and then renamed, so that a failed save leaves an
     // existing file untouched and no partial file behind. Returns whether
     // the file was written.

@@ -527,64 +527,12 @@
         <translation>Position</translation>
     </message>
     <message>
-        <source>起始桩号</source>
-        <translation>Start Chainage</translation>
-    </message>
-    <message>
-        <source>终止桩号</source>
-        <translation>End Chainage</translation>
-    </message>
-    <message>
-        <source>评价长度</source>
-        <translation>Evaluation Length</translation>
-    </message>
-    <message>
-        <source>设计厚度</source>
-        <translation>Design Thickness</translation>
-    </message>
-    <message>
-        <source>平均厚度</source>
-        <translation>Mean Thickness</translation>
-    </message>
-    <message>
-        <source>标准差</source>
-        <translation>Standard Deviation</translation>
-    </message>
-    <message>
-        <source>代表值</source>
-        <translation>Representative Value</translation>
-    </message>
-    <message>
-        <source>实测点数</source>
-        <translation>Measured Points</translation>
-    </message>
-    <message>
-        <source>合格点数</source>
-        <translation>Qualified Points</translation>
-    </message>
-    <message>
-        <source>合格率</source>
-        <translation>Pass Rate</translation>
-    </message>
-    <message>
         <source>单点层厚检测概况表</source>
         <translation>Single-Point Thickness Inspection Summary</translation>
     </message>
     <message>
         <source>单点层厚检测明细表</source>
         <translation>Single-Point Thickness Inspection Details</translation>
-    </message>
-    <message>
-        <source>桩号位置</source>
-        <translation>Chainage</translation>
-    </message>
-    <message>
-        <source>实测厚度</source>
-        <translation>Measured Thickness</translation>
-    </message>
-    <message>
-        <source>是否合格</source>
-        <translation>Qualified</translation>
     </message>
     <message>
         <source>是</source>
@@ -1144,30 +1092,6 @@
         <translation>Target Detection Table</translation>
     </message>
     <message>
-        <source>目标序号</source>
-        <translation>Target No.</translation>
-    </message>
-    <message>
-        <source>目标类型</source>
-        <translation>Target Type</translation>
-    </message>
-    <message>
-        <source>目标道号</source>
-        <translation>Target Trace</translation>
-    </message>
-    <message>
-        <source>目标位置</source>
-        <translation>Target Position</translation>
-    </message>
-    <message>
-        <source>目标时窗</source>
-        <translation>Target Time</translation>
-    </message>
-    <message>
-        <source>目标深度</source>
-        <translation>Target Depth</translation>
-    </message>
-    <message>
         <source>-钢筋保护层明细表</source>
         <translation>-Rebar Cover Table</translation>
     </message>
@@ -1212,32 +1136,8 @@
         <translation>Cover Thickness</translation>
     </message>
     <message>
-        <source>设计间距</source>
-        <translation>Design Spacing</translation>
-    </message>
-    <message>
-        <source>实测间距</source>
-        <translation>Measured Spacing</translation>
-    </message>
-    <message>
-        <source>间距偏差</source>
-        <translation>Spacing Deviation</translation>
-    </message>
-    <message>
-        <source>是否合格</source>
-        <translation>Result</translation>
-    </message>
-    <message>
         <source>设计厚度</source>
         <translation>Design thickness</translation>
-    </message>
-    <message>
-        <source>实测厚度</source>
-        <translation>Measured Thickness</translation>
-    </message>
-    <message>
-        <source>厚度偏差</source>
-        <translation>Thickness Deviation</translation>
     </message>
     <message>
         <source>合格</source>
@@ -3696,10 +3596,6 @@
     <message>
         <source>文件切分未完成：未生成任何切分文件（已有的同名文件未改动）！</source>
         <translation>Split not completed: no split file was created (any earlier files of their names are unchanged)!</translation>
-    </message>
-    <message>
-        <source>询问</source>
-        <translation>Question</translation>
     </message>
     <message>
         <source>确认终止切分文件?</source>

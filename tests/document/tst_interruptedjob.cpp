@@ -208,14 +208,14 @@ private slots:
 
         QCOMPARE(readAll(in), before);
         QVERIFY(!QFileInfo::exists(out));
-        QCOMPARE(outputTemporaries(out).size(), 1); // the killed writer's, removed below
+        QCOMPARE(outputWorkingFiles(out).size(), 1); // the killed writer's, removed below
 
         // The next run takes the same number and completes.
         QCOMPARE(nextOutput(in), out);
         QStringList alarms;
         QVERIFY(runJob(makeStep(type, in, out), {}, &alarms));
         QVERIFY2(alarms.isEmpty(), qPrintable(alarms.join('\n')));
-        QCOMPARE(outputTemporaries(out), QStringList());
+        QCOMPARE(outputWorkingFiles(out), QStringList());
         QCOMPARE(QFileInfo(out).size(), RadarHeader::Size + 2 * qint64(ScanLen) * Traces);
         QCOMPARE(readAll(in), before);
         QCOMPARE(nextOutput(in), dir.filePath("line-P01.grd"));
@@ -240,7 +240,7 @@ private slots:
         QCOMPARE(said, QString::fromUtf8("stopped|创建数据文件%1失败！- 001\n文件超过文件系统允许的大小\n").arg(out));
         QCOMPARE(readAll(in), before);
         QVERIFY(!QFileInfo::exists(out));
-        QCOMPARE(outputTemporaries(out), QStringList());
+        QCOMPARE(outputWorkingFiles(out), QStringList());
     }
 
     // The output's folder made read-only while the job writes: the output
@@ -271,10 +271,10 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines.at(1).startsWith(QString::fromUtf8("无法写入（")), qPrintable(lines.at(1)));
         QVERIFY(!QFileInfo::exists(out));
-        QVERIFY(outputTemporaries(out).size() <= 1);
+        QVERIFY(outputWorkingFiles(out).size() <= 1);
         readOnly.reset();
         writeio::removePutOff(); // as at the program's end
-        QCOMPARE(outputTemporaries(out), QStringList());
+        QCOMPARE(outputWorkingFiles(out), QStringList());
         QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
         QCOMPARE(readAll(in), before);

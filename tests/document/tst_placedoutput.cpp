@@ -21,15 +21,15 @@
 using namespace doctest;
 
 // A document opened on a step's output while the job writes it reads the
-// job's temporary file; the job renames it to its final name when the step
-// completes, at any moment. Every reader that finds the temporary file gone
+// job's working file; the job renames it to its final name when the step
+// completes, at any moment. Every reader that finds the working file gone
 // reads the final file, without a word.
 namespace {
 constexpr int ScanLen = 64;
 constexpr int Traces = 300;
 const QList<int> MarkedScans{10, 50, 120};
 
-// An output being written: the job's temporary file holds the traces, the
+// An output being written: the job's working file holds the traces, the
 // final name does not exist yet.
 struct WrittenOutput {
     QTemporaryDir dir;
@@ -47,16 +47,16 @@ struct WrittenOutput {
         shape.header = profile.header();
         shape.traces = Traces;
         if (createOutputFile(out, shape))
-            profile.write(partialOutputPath(out));
+            profile.write(outputWorkingFile(out));
     }
     ~WrittenOutput() { discardOutputFile(out); }
-    bool beingWritten() const { return !QFileInfo::exists(out) && QFileInfo::exists(partialOutputPath(out)); }
+    bool beingWritten() const { return !QFileInfo::exists(out) && QFileInfo::exists(outputWorkingFile(out)); }
     // The placed output becomes one being written again.
     bool unplace() { return beingWritten() || adoptOutputFile(out, out); }
 };
 
 // Places the output, as its job does when the step completes, at the at-th
-// look of the readers at its temporary file: between that look and the read.
+// look of the readers at its working file: between that look and the read.
 // Or removes it there, as a job that failed does.
 class Placer {
 public:
@@ -220,7 +220,7 @@ private slots:
         QTest::newRow("mark pass") << int(Marks);
         QTest::newRow("open") << int(Open);
     }
-    // The output is placed at each of the reader's looks at the temporary
+    // The output is placed at each of the reader's looks at the working
     // file in turn, until the reader looks no more.
     void readersTakeThePlacedFile()
     {
@@ -247,11 +247,11 @@ private slots:
                 break;
             QVERIFY(QFileInfo::exists(o.out));
         }
-        QVERIFY(at > 0); // the reader looked at the temporary file
+        QVERIFY(at > 0); // the reader looked at the working file
     }
 
     // Neither file to read (the job removed its output between the look and
-    // the read): the user is told under the final name, never the temporary one.
+    // the read): the user is told under the final name, never the working one.
     void failureNamesTheFinalFile_data()
     {
         QTest::addColumn<int>("at");
@@ -267,7 +267,7 @@ private slots:
         WrittenOutput o;
         std::unique_ptr<GRDView> doc = openOutput(o);
         QVERIFY(doc->isChanOpen(0));
-        const QString temporary = QFileInfo(partialOutputPath(o.out)).fileName();
+        const QString working = QFileInfo(outputWorkingFile(o.out)).fileName();
         QVERIFY(messages.texts.isEmpty());
         {
             Placer remover(at, false);
@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(messages.texts.size(), 1);
         QVERIFY2(messages.texts.at(0).contains(o.out) && messages.texts.at(0).endsWith(code),
                  qPrintable(messages.texts.at(0)));
-        QVERIFY(!messages.texts.at(0).contains(temporary));
+        QVERIFY(!messages.texts.at(0).contains(working));
     }
 
     // A step's output read over and over while its job writes and places it.

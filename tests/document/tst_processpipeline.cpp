@@ -394,12 +394,12 @@ private slots:
         QVERIFY(doc->createProcessFile(&step));
         QVERIFY(!QFileInfo::exists(out)); // until the job completes it
 
-        const RadarHeader h = headerOf(partialOutputPath(out));
+        const RadarHeader h = headerOf(outputWorkingFile(out));
         QCOMPARE(h.tag(), quint16(0x13));
         QCOMPARE(h.scanLen(), scanLen);
         QCOMPARE(h.timeWnd(), timeWnd);
         QCOMPARE(h.scanInter(), scanInter);
-        QCOMPARE(QFileInfo(partialOutputPath(out)).size(), 1024 + 2 * qint64(scanLen) * traces);
+        QCOMPARE(QFileInfo(outputWorkingFile(out)).size(), 1024 + 2 * qint64(scanLen) * traces);
         QCOMPARE(QFileInfo::exists(dir.path() + "/out/S-P00.idx"), sideFiles.contains("idx"));
         QCOMPARE(QFileInfo::exists(dir.path() + "/out/S-P00.rst"), sideFiles.contains("rst"));
         discardOutputFile(out);
@@ -471,7 +471,7 @@ private slots:
         QCOMPARE(w.mdiArea()->subWindowList().size(), windows);
     }
 
-    // Temporary files beside the output name the document would give: one
+    // Working files beside the output name the document would give: one
     // another writer may still be writing (another computer saving into the
     // shared folder, or an earlier version there) keeps its name and its side
     // file, and the output takes the next number; what a killed run of this
@@ -500,9 +500,9 @@ private slots:
         QVERIFY(doc);
         QVERIFY(QDir(dir.path()).mkdir("proc"));
         const QString taken = dir.path() + "/proc/line-P00.grd";
-        const QString temp = writer == "other"     ? otherComputerTemporary(taken)
+        const QString temp = writer == "other"     ? otherComputerWorkingFile(taken)
                              : writer == "earlier" ? taken + ".part"
-                                                   : killedWriterTemporary(taken);
+                                                   : killedWriterWorkingFile(taken);
         writeFile(temp, "traces being written");
         if (withSide)
             writeFile(dir.path() + "/proc/line-P00.rst", "its results");
@@ -545,7 +545,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(messages.count(refused), 1, 20000);
         QVERIFY(QFileInfo(out).isSymLink());
         QVERIFY(!QFileInfo::exists(elsewhere));
-        QCOMPARE(outputTemporaries(out), QStringList());
+        QCOMPARE(outputWorkingFiles(out), QStringList());
 
         QTRY_VERIFY_WITH_TIMEOUT(!w.findSubWindow("line-P00"), 20000);
         QCOMPARE(messages.texts.size(), 1);

@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(readAll(folder + "/s-2.csv"), two);
     }
 
-    // Parts a killed export left under temporary names go at the next run in
+    // Parts a killed export left under working files go at the next run in
     // that folder; files that only look alike stay.
     void killedExportLeftoversGo()
     {
@@ -229,8 +229,8 @@ private slots:
         // the same folder, in progress, and names without a writer stay.
         QStringList stale;
         for (const QString &name : {"k-1.csv", "k-7.csv", "other-2-3.csv"})
-            stale << QFileInfo(killedWriterTemporary(folder + "/" + name)).fileName();
-        const QString shared = QFileInfo(otherComputerTemporary(folder + "/shared-1.csv")).fileName();
+            stale << QFileInfo(killedWriterWorkingFile(folder + "/" + name)).fileName();
+        const QString shared = QFileInfo(otherComputerWorkingFile(folder + "/shared-1.csv")).fileName();
         const QStringList kept{"k-1.csv.0123abcd.part", ".k.csv.0123abcd.part", ".k-1.csv.part",
                                ".k-7.csv.89abcdef.part", shared};
         for (const QString &name : stale + kept)

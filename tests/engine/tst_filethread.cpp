@@ -133,10 +133,10 @@ private slots:
     {
         const QString a = profile("self.grd", 20);
         const QByteArray before = readAll(a);
-        // Even a prepared temporary file never lets the output replace its input.
+        // Even a prepared working file never lets the output replace its input.
         const JobLog log = runSteps({makeStep(StepType::ReversePolarity, a, a)});
         QCOMPARE(log.alarms, QStringList{QString::fromUtf8("创建数据文件%1失败！- 001").arg(a)});
-        QVERIFY(!QFile::exists(partialOutputPath(a)));
+        QVERIFY(!QFile::exists(outputWorkingFile(a)));
         QCOMPARE(readAll(a), before);
     }
 

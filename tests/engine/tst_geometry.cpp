@@ -131,20 +131,20 @@ private slots:
         h.setScanLen(100);
         h.setTimeWnd(20.f);
         OutputShape s{h, 7};
-        // Made under the temporary name; the final name appears on completion
+        // Made under the working file; the final name appears on completion
         // and is never replaced.
         QVERIFY(createOutputFile(path("sized.grd"), s));
         QVERIFY(!QFileInfo::exists(path("sized.grd")));
         QVERIFY(outputInProgress(path("sized.grd")));
-        QCOMPARE(QFileInfo(partialOutputPath(path("sized.grd"))).size(), 1024 + 2 * 100 * 7);
+        QCOMPARE(QFileInfo(outputWorkingFile(path("sized.grd"))).size(), 1024 + 2 * 100 * 7);
         QVERIFY(completeOutputFile(path("sized.grd")));
         QVERIFY(!outputInProgress(path("sized.grd")));
-        QVERIFY(!QFileInfo::exists(partialOutputPath(path("sized.grd"))));
+        QVERIFY(!QFileInfo::exists(outputWorkingFile(path("sized.grd"))));
         QCOMPARE(scanCount(path("sized.grd")), 7);
         QVERIFY(createOutputFile(path("sized.grd"), s));
         QVERIFY(!completeOutputFile(path("sized.grd")));
         QCOMPARE(scanCount(path("sized.grd")), 7);
-        QVERIFY(!QFileInfo::exists(partialOutputPath(path("sized.grd"))));
+        QVERIFY(!QFileInfo::exists(outputWorkingFile(path("sized.grd"))));
         QVERIFY(!createOutputFile(path("no/such/dir.grd"), s));
     }
 

@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(readAll(folder + "/st-2.png"), two);
     }
 
-    // Pictures a killed export left under temporary names go at the next
+    // Pictures a killed export left under working files go at the next
     // run in that folder; files that only look alike stay.
     void killedExportLeftoversGo()
     {
@@ -265,8 +265,8 @@ private slots:
         // the same folder, in progress, and names without a writer stay.
         QStringList stale;
         for (const QString &name : {"k-1.png", "k-6.png", "k-1-2.jpg"})
-            stale << QFileInfo(killedWriterTemporary(folder + "/" + name)).fileName();
-        const QString shared = QFileInfo(otherComputerTemporary(folder + "/shared-1.png")).fileName();
+            stale << QFileInfo(killedWriterWorkingFile(folder + "/" + name)).fileName();
+        const QString shared = QFileInfo(otherComputerWorkingFile(folder + "/shared-1.png")).fileName();
         // "k-1-9.png.part": a browser's partial download, visible and the user's.
         const QStringList kept{"k-1.png.0123abcd.part", ".k.png.0123abcd.part", ".k-1.png.part", "notes.txt",
                                ".k-6.png.89abcdef.part", "k-1-9.png.part", shared};

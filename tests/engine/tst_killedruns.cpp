@@ -252,16 +252,16 @@ class TestKilledRuns : public QObject {
         QCOMPARE(readAll(folder + output + ".grd").mid(RadarHeader::Size), readAll(src).mid(RadarHeader::Size));
     }
 
-    // Plants the files of left in folder: "@" + a name for the temporary
-    // file of a writer that has ended, "@@" for the temporary file of a copy
+    // Plants the files of left in folder: "@" + a name for the working
+    // file of a writer that has ended, "@@" for the working file of a copy
     // into such a file, and any other name as it stands, an hour old.
     void plant(const QString &folder, const QStringList &left, const QByteArray &bytes)
     {
         for (const QString &name : left) {
             if (name.startsWith("@@"))
-                writeBytes(killedWriterTemporary(killedWriterTemporary(folder + name.mid(2))), bytes);
+                writeBytes(killedWriterWorkingFile(killedWriterWorkingFile(folder + name.mid(2))), bytes);
             else if (name.startsWith('@'))
-                writeBytes(killedWriterTemporary(folder + name.mid(1)), bytes);
+                writeBytes(killedWriterWorkingFile(folder + name.mid(1)), bytes);
             else
                 QVERIFY(writeAgedFile(folder + name, bytes));
         }
@@ -280,7 +280,7 @@ private slots:
         QTest::newRow("output beside its side files") << QStringList{"@a-B00.grd", "a-B00.rst", "a-B00.dpm"};
         QTest::newRow("output of another number") << QStringList{"@a-B02.grd", "a-B02.dpm"};
         // Side files a run was writing when it was killed (its history being
-        // saved), with or without the output's own temporary file.
+        // saved), with or without the output's own working file.
         QTest::newRow("history being saved") << QStringList{"@a-B00.dpm"};
         QTest::newRow("side files being copied") << QStringList{"@a-B00.rst", "@a-B00.dpm", "@a-B01.idx"};
         QTest::newRow("output and its history being saved") << QStringList{"@a-B00.grd", "a-B00.rst", "@a-B00.dpm"};
@@ -354,12 +354,12 @@ private slots:
         QVERIFY(!src.isEmpty());
         const QString folder = QFileInfo(src).path() + u8("/批量处理/");
         QVERIFY(QDir().mkpath(folder));
-        const QString running = writerTemporaryOf(writerTemporaryOf(folder + "b-IN.grd", thisHostPart(), 1),
+        const QString running = writerWorkingFileOf(writerWorkingFileOf(folder + "b-IN.grd", thisHostPart(), 1),
                                                   thisHostPart(), 1);
-        const QString other = writerTemporaryOf(folder + "c-IN.grd", otherHostPart(), 4242);
+        const QString other = writerWorkingFileOf(folder + "c-IN.grd", otherHostPart(), 4242);
         // The side files of outputs such writers are saving.
-        const QString runningSide = writerTemporaryOf(folder + "b-B00.dpm", thisHostPart(), 1);
-        const QString otherSide = writerTemporaryOf(folder + "c-B00.rst", otherHostPart(), 4242);
+        const QString runningSide = writerWorkingFileOf(folder + "b-B00.dpm", thisHostPart(), 1);
+        const QString otherSide = writerWorkingFileOf(folder + "c-B00.rst", otherHostPart(), 4242);
         for (const QString &path : {running, other, runningSide, otherSide})
             writeBytes(path, "copying");
         const JobRecord r = runBatch(src, polarityFlow());
@@ -440,7 +440,7 @@ private slots:
         QCOMPARE(entriesOf(folder), QStringList());
     }
 
-    // A killed split leaves its finished pieces under temporary names; the
+    // A killed split leaves its finished pieces under working files; the
     // next start-up removes them (the split noted their folder), and the
     // next split of the same pieces puts its own in place.
     void splitCompletesAfterAKill()
@@ -454,7 +454,7 @@ private slots:
         const QString out = m_dir.filePath("split/pieces");
         QVERIFY(QDir().mkpath(out));
         const QList<filetools::SplitPiece> pieces = splitPieces(out);
-        // A temporary piece of another split is left alone, and so is a
+        // A working piece of another split is left alone, and so is a
         // visible name like the pieces' plain working names of earlier
         // versions, however old.
         writeBytes(out + "/other-1.grd.123456.part", "other");
@@ -465,7 +465,7 @@ private slots:
         QVERIFY(pid > 0);
         QVERIFY(killAfterLine(pid, fds[0], "half\n"));
         const QStringList killed = entriesOf(out);
-        QCOMPARE(killed.size(), 4); // two finished pieces under temporary names
+        QCOMPARE(killed.size(), 4); // two finished pieces under working files
         for (const QString &name : killed)
             QVERIFY2(name.endsWith(".part"), qPrintable(name));
         QCOMPARE(writeio::removeLeftoversAtStartup(journal), 2);
@@ -554,8 +554,8 @@ private slots:
         writeio::setJournalFile(QString());
     }
 
-    // A temporary file this process is writing is never taken for a leftover.
-    void heldTemporaryStays()
+    // A working file this process is writing is never taken for a leftover.
+    void heldWorkingFileStays()
     {
         const QString target = m_dir.filePath("held/x.grd");
         QDir().mkpath(QFileInfo(target).path());

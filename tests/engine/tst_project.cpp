@@ -204,7 +204,7 @@ private slots:
 
         // What the kill left while lab_b.grd was being copied.
         QVERIFY(QFile::remove(folder + "/p.prj"));
-        const QString working = killedWriterTemporary(data + "/lab_b.grd");
+        const QString working = killedWriterWorkingFile(data + "/lab_b.grd");
         QVERIFY(writeAgedFile(working, "half a copy"));
         QVERIFY(writeAgedFile(data + "/survey.grd.part", "the user's"));
 

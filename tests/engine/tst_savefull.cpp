@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(r["alarms"].toStringList(), QStringList{u8("创建项目文件") + prj + u8("失败！- 086\n") + disk.shortageReason()});
         QVERIFY(r["kept"].toBool());
         QCOMPARE(readAll(prj), good);
-        // No data was imported after the failure, and no temporary file stayed.
+        // No data was imported after the failure, and no working file stayed.
         QVERIFY(!QFileInfo::exists(folder + u8("/雷达数据/a.grd")));
         QCOMPARE(entriesOf(folder).filter("line.prj"), QStringList{"line.prj"});
     }
@@ -469,7 +469,7 @@ private slots:
             return makeStep(StepType::Dewow, in, out, p, 0, prepare);
         };
         delete dewow(true); // the output made at its full size, as the document does
-        QVERIFY(QFileInfo::exists(partialOutputPath(out)));
+        QVERIFY(QFileInfo::exists(outputWorkingFile(out)));
         const QVariantMap r = disk.run(0, [&] {
             const JobLog log = runSteps({dewow(false)});
             return QVariantMap{{"alarms", log.alarms}};
@@ -478,7 +478,7 @@ private slots:
         QCOMPARE(r["alarms"].toStringList(),
                  QStringList{u8("创建数据文件") + out + u8("失败！- 001\n") + disk.shortageReason()});
         QVERIFY(!QFileInfo::exists(out));
-        QVERIFY(!QFileInfo::exists(partialOutputPath(out)));
+        QVERIFY(!QFileInfo::exists(outputWorkingFile(out)));
     }
 
     // A copy that runs out of room part way (its write cut short) says why.

@@ -16,7 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// Two computers saving into one shared folder: each writer's temporary file
+// Two computers saving into one shared folder: each writer's working file
 // is its own, so one output name only ever holds one run's whole output; a
 // run that finds the name taken when it completes says so instead of done,
 // and a batch moves on to the next number. Sweeps of leftovers never take
@@ -177,7 +177,7 @@ class TestSharedOutputs : public QObject {
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
 private slots:
-    // Temporary files planted beside an output and its side file, and what
+    // Working files planted beside an output and its side file, and what
     // the run naming the output and the sweep at start-up make of them.
     void sweepsLeaveOtherWriters_data()
     {
@@ -204,11 +204,11 @@ private slots:
             const QString out = folder + "/line-P00.grd", side = folder + "/line-P00.rst";
             QString temp;
             if (writer == "killed")
-                temp = killedWriterTemporary(out);
+                temp = killedWriterWorkingFile(out);
             else if (writer == "running")
-                temp = writerTemporaryOf(out, thisHostPart(), getppid());
+                temp = writerWorkingFileOf(out, thisHostPart(), getppid());
             else if (writer == "other")
-                temp = otherComputerTemporary(out);
+                temp = otherComputerWorkingFile(out);
             else
                 temp = out + ".part";
             QVERIFY(writeAgedFile(temp, "traces", aged ? 3600 : 0));
@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(writeio::hostTag(a), ta);
         QCOMPARE(writeio::hostTag("survey-pc2"), QString("survey-pc2"));
         // A writer's name with the tag is one of a writer's.
-        const QString temp = writerTemporaryOf(path("tags/line.grd"), ta, 4242);
+        const QString temp = writerWorkingFileOf(path("tags/line.grd"), ta, 4242);
         QCOMPARE(finalOutputPath(temp), path("tags/line.grd"));
     }
 
@@ -284,13 +284,13 @@ private slots:
             bool kept;
         };
         const QList<Planted> planted{
-            {writerTemporaryOf(folder + "/a.grd", writeio::hostTag(other), ended), 0, true},
-            {writerTemporaryOf(folder + "/b.grd", writeio::hostTag(other), ended), 3600, false},
-            {writerTemporaryOf(folder + "/c.grd", writeio::hostTag(hereName), ended), 0, false},
-            {writerTemporaryOf(folder + "/d.grd", writeio::hostTag(hereName), running), 3600, true},
-            {writerTemporaryOf(folder + "/e.grd", earlier, ended), 0, true},
-            {writerTemporaryOf(folder + "/f.grd", earlier, ended), 3600, false},
-            {writerTemporaryOf(folder + "/g.grd", earlier, running), 3600, false},
+            {writerWorkingFileOf(folder + "/a.grd", writeio::hostTag(other), ended), 0, true},
+            {writerWorkingFileOf(folder + "/b.grd", writeio::hostTag(other), ended), 3600, false},
+            {writerWorkingFileOf(folder + "/c.grd", writeio::hostTag(hereName), ended), 0, false},
+            {writerWorkingFileOf(folder + "/d.grd", writeio::hostTag(hereName), running), 3600, true},
+            {writerWorkingFileOf(folder + "/e.grd", earlier, ended), 0, true},
+            {writerWorkingFileOf(folder + "/f.grd", earlier, ended), 3600, false},
+            {writerWorkingFileOf(folder + "/g.grd", earlier, running), 3600, false},
         };
         for (const Planted &p : planted)
             QVERIFY(writeAgedFile(p.path, "traces", p.age));
@@ -323,7 +323,7 @@ private slots:
         const QString in = path("place/line.grd"), out = path("place/line-P00.grd");
         QVERIFY(ProfileWriter(ScanLen, 30).noise(900, 3).write(in));
         delete makeStep(StepType::ReversePolarity, in, out);
-        const QString temp = partialOutputPath(out);
+        const QString temp = outputWorkingFile(out);
         QCOMPARE(QFileInfo(temp).path(), QFileInfo(out).path());
         QVERIFY(QFileInfo(temp).fileName().startsWith(".line-P00.grd." + writeio::writerTag() + "."));
         QCOMPARE(finalOutputPath(temp), out);
@@ -335,7 +335,7 @@ private slots:
         OutputPlacement how = OutputPlacement::Placed;
         QVERIFY(!completeOutputFile(out, &how));
         QCOMPARE(how, OutputPlacement::Taken);
-        QCOMPARE(outputTemporaries(out), QStringList());
+        QCOMPARE(outputWorkingFiles(out), QStringList());
         QCOMPARE(readAll(out), QByteArray("another run's output"));
     }
 

@@ -89,7 +89,7 @@ private slots:
                                                              : QByteArray("<none>");
             QCOMPARE(readBytes(dir.filePath(name)), want);
         }
-        // Nothing else: no temporary file, no second name of an earlier file.
+        // Nothing else: no working file, no second name of an earlier file.
         QStringList kept = lost.isEmpty() ? staged : earlier;
         kept.sort();
         QCOMPARE(entries(dir.path()), kept);

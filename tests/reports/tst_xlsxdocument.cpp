@@ -100,7 +100,7 @@ private slots:
         QVERIFY(!doc.saveAs(tmp.path())); // a folder
         QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
 
-        // Saving again replaces the earlier file; no temporary file stays.
+        // Saving again replaces the earlier file; no working file stays.
         const QString path = tmp.filePath("a.xlsx");
         QVERIFY(doc.saveAs(path));
         doc.write(1, 1, QStringLiteral("b"));

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -559,8 +560,11 @@ private slots:
                                     "Reports written: " + QDir::toNativeSeparators(a) + ", " + QDir::toNativeSeparators(b)}));
     }
 
-    // Every text of the translation file is one the program's code still
-    // has (as a C++ literal or in a form): an entry goes with its text.
+    // Every entry of the translation file is one the program's code still
+    // has (as a C++ literal or in a form), in the entry's context: a file that
+    // holds the text also speaks in that context (names it, as translate()
+    // and QT_TRANSLATE_NOOP do, defines or declares the class, or is its
+    // form). An entry goes with its text, and moves with it to a new context.
     void everyEntryIsUsed()
     {
         const QString src = qEnvironmentVariable("MIRDALE_SOURCE_DIR");
@@ -570,17 +574,39 @@ private slots:
         const Contexts contexts = readTs(src + "/resources/translations/mirdale_en.ts", &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         static const QSet<QString> notProgram{"tests", "tools", "bench", "fuzz", "scripts", "resources"};
-        QString code;
+        struct Source {
+            QString path;
+            QString text;
+        };
+        QList<Source> sources;
         QDirIterator files(src, {"*.cpp", "*.h", "*.ui"}, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString path = files.next();
-            const QString top = path.mid(src.size() + 1).section(QLatin1Char('/'), 0, 0);
+            const QString rel = path.mid(src.size() + 1);
+            const QString top = rel.section(QLatin1Char('/'), 0, 0);
             if (notProgram.contains(top) || top.startsWith(QLatin1String("build")) || top.startsWith(QLatin1Char('.')))
                 continue;
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
-            code += QString::fromUtf8(f.readAll());
+            sources.append({rel, QString::fromUtf8(f.readAll())});
         }
+        QHash<QString, bool> speaks; // file index + context -> whether it speaks in it
+        const auto speaksIn = [&](int i, const QString &context) {
+            const QString key = QString::number(i) + QLatin1Char(' ') + context;
+            const auto known = speaks.constFind(key);
+            if (known != speaks.constEnd())
+                return *known;
+            const Source &s = sources.at(i);
+            bool yes = s.text.contains('"' + context + '"');
+            if (!yes && s.path.endsWith(QLatin1String(".ui"))) {
+                yes = s.text.contains("<class>" + context + "</class>");
+            } else if (!yes) {
+                const QString name = QRegularExpression::escape(context.section(QStringLiteral("::"), -1));
+                yes = s.text.contains(QRegularExpression("\\b(" + name + "::|(class|struct)\\s+(\\w+\\s+)?" + name + "\\b)"));
+            }
+            speaks.insert(key, yes);
+            return yes;
+        };
         QStringList unused;
         int entries = 0;
         for (auto it = contexts.begin(); it != contexts.end(); ++it)
@@ -590,8 +616,18 @@ private slots:
                 literal.replace('\\', "\\\\").replace('"', "\\\"").replace('\n', "\\n").replace('\r', "\\r");
                 QString form = e.source;
                 form.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
-                if (!code.contains('"' + literal + '"') && !code.contains('>' + form + "</string>"))
-                    unused << it.key() + ": " + e.source;
+                QStringList elsewhere;
+                bool used = false;
+                for (int i = 0; i < sources.size() && !used; ++i) {
+                    if (!sources.at(i).text.contains('"' + literal + '"')
+                        && !sources.at(i).text.contains('>' + form + "</string>"))
+                        continue;
+                    used = speaksIn(i, it.key());
+                    elsewhere << sources.at(i).path;
+                }
+                if (!used)
+                    unused << it.key() + ": " + e.source
+                                  + (elsewhere.isEmpty() ? QString() : " (only in " + elsewhere.join(", ") + ")");
             }
         QVERIFY(entries > 1000); // the file was read
         QVERIFY2(unused.isEmpty(), qPrintable(unused.join('\n')));

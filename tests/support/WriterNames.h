@@ -1,5 +1,5 @@
 #pragma once
-// Temporary files of other writers, named as they leave them beside their
+// Working files of other writers, named as they leave them beside their
 // targets: a killed writer of this computer (a process that has ended), or a
 // writer on another computer saving into the same folder.
 #include "writeio/WriteIO.h"
@@ -33,20 +33,20 @@ inline QString otherHostPart()
     return thisHostPart() == QLatin1String("survey-pc2") ? QStringLiteral("survey-pc3") : QStringLiteral("survey-pc2");
 }
 
-// The temporary file of target that writer (host, process id) writes.
-inline QString writerTemporaryOf(const QString &target, const QString &host, qint64 pid, quint32 random = 0x0123abcdu)
+// The working file of target that writer (host, process id) writes.
+inline QString writerWorkingFileOf(const QString &target, const QString &host, qint64 pid, quint32 random = 0x0123abcdu)
 {
     const QFileInfo fi(target);
     return fi.path() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.') + host + QLatin1Char('.')
            + QString::number(pid) + QStringLiteral(".%1.part").arg(random, 8, 16, QLatin1Char('0'));
 }
 
-inline QString killedWriterTemporary(const QString &target)
+inline QString killedWriterWorkingFile(const QString &target)
 {
-    return writerTemporaryOf(target, thisHostPart(), endedProcessId());
+    return writerWorkingFileOf(target, thisHostPart(), endedProcessId());
 }
 
-inline QString otherComputerTemporary(const QString &target)
+inline QString otherComputerWorkingFile(const QString &target)
 {
-    return writerTemporaryOf(target, otherHostPart(), 4242);
+    return writerWorkingFileOf(target, otherHostPart(), 4242);
 }

@@ -1,11 +1,14 @@
 #include "support/TestRegistry.h"
 
 #include "views/FileUtils.h"
+#include "writeio/WriteIO.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 namespace {
 void touch(const QString &path, int bytes = 0)
@@ -106,13 +109,24 @@ private slots:
         QVERIFY(!clearDir(dir.filePath("missing")));
     }
 
-    void clearDirStopsAtAnEntryItCannotRemove()
+    void clearDirGoesOnPastAnEntryItCannotRemove()
     {
-        // procfs refuses every unlink, for root too; clearing it must end at once.
+        // The first removal refused: the entries after it go all the same.
+        QTemporaryDir dir;
+        for (const char *name : {"a", "b", "c"})
+            touch(dir.filePath(name), 1);
+        writeio::setFault({writeio::Call::Remove, 1, EACCES});
+        QString failed;
+        const bool cleared = clearDir(dir.path(), &failed);
+        writeio::clearFault();
+        QVERIFY(!cleared);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a"});
+        QCOMPARE(failed, QDir(dir.path()).absoluteFilePath("a"));
+
+        // procfs refuses every unlink, for root too; clearing it ends all the same.
         const QString folder = QStringLiteral("/proc/self/fdinfo");
         if (!QFileInfo(folder).isDir())
             QSKIP("no procfs");
-        QString failed;
         QVERIFY(!clearDir(folder, &failed));
         QVERIFY(failed.startsWith(folder + "/"));
     }

@@ -27,7 +27,7 @@ void touch(const QString &path)
     QVERIFY(writeAgedFile(path));
 }
 
-// A temporary file written just now, as by a save in progress elsewhere.
+// A working file written just now, as by a save in progress elsewhere.
 void fresh(const QString &path)
 {
     QFile f(path);
@@ -40,7 +40,7 @@ QStringList entries(const QString &folder)
 }
 } // namespace
 
-class TestStaleTemporaries : public QObject {
+class TestStaleWorkingFiles : public QObject {
     Q_OBJECT
 
 private slots:
@@ -60,7 +60,7 @@ private slots:
         writeio::setJournalFile(journal);
         QStringList before{".budget.xlsx.1a2b3c4d.tmp", ".notes.docx.1a2b3c4d.part", ".photo-1.jpg.1a2b3c4d.part",
                            ".table-2.csv.1a2b3c4d.part", ".r.xlsx.0123abcd.tmp", ".r.docx.0123abcd.part"};
-        before << QFileInfo(killedWriterTemporary(dir.filePath(name))).fileName();
+        before << QFileInfo(killedWriterWorkingFile(dir.filePath(name))).fileName();
         for (const QString &n : before)
             touch(dir.filePath(n));
         if (name.endsWith(".xlsx")) {
@@ -100,20 +100,20 @@ private slots:
         writeio::noteFolder(b);
         QStringList staleA;
         for (const QString &name : {"r.xlsx", "x-1.png", "x.docx", "line.grd"})
-            staleA << QFileInfo(killedWriterTemporary(a + "/" + name)).fileName();
+            staleA << QFileInfo(killedWriterWorkingFile(a + "/" + name)).fileName();
         const QStringList keptA{"r.xlsx", ".notes.0123abcd.tmp", "x-1.png", ".budget.xlsx.1a2b3c4d.tmp",
                                 ".notes.docx.1a2b3c4d.part", ".photo-1.jpg.1a2b3c4d.part", ".table-2.csv.1a2b3c4d.part",
                                 ".r.xlsx.0123abcd.tmp", ".x.docx.0123abcd.part.k3x9qa"};
         for (const QString &name : staleA + keptA)
             if (name != "r.xlsx")
                 touch(a + "/" + name);
-        const QStringList staleB{QFileInfo(killedWriterTemporary(b + "/line-2-3.csv")).fileName()};
+        const QStringList staleB{QFileInfo(killedWriterWorkingFile(b + "/line-2-3.csv")).fileName()};
         const QStringList keptB{".line-2-3.csv.89abcdef.part", "line-2-3.csv"};
         for (const QString &name : staleB + keptB)
             touch(b + "/" + name);
-        const QString shared = otherComputerTemporary(b + "/shared-1.csv");
+        const QString shared = otherComputerWorkingFile(b + "/shared-1.csv");
         fresh(shared);
-        const QString unnoted = QFileInfo(killedWriterTemporary(c + "/r.xlsx")).fileName();
+        const QString unnoted = QFileInfo(killedWriterWorkingFile(c + "/r.xlsx")).fileName();
         touch(c + "/" + unnoted); // a folder never written in
 
         // Picture folders of report runs: this process's (one still in use),
@@ -174,9 +174,9 @@ private slots:
         const QStringList kept{"survey.grd.part", "notes.GRD.part", "line7.eic.part", ".x.grd.part", "survey.grd"};
         for (const QString &name : kept)
             QVERIFY(writeAgedFile(data + "/" + name, "the user's"));
-        const QStringList stale{killedWriterTemporary(data + "/line-P00.grd"),
-                                killedWriterTemporary(data + "/survey.grd"),
-                                killedWriterTemporary(data + "/lab.eic")};
+        const QStringList stale{killedWriterWorkingFile(data + "/line-P00.grd"),
+                                killedWriterWorkingFile(data + "/survey.grd"),
+                                killedWriterWorkingFile(data + "/lab.eic")};
         for (const QString &path : stale)
             QVERIFY(writeAgedFile(path, "traces"));
 
@@ -195,5 +195,5 @@ private slots:
     }
 };
 
-MIRDALE_TEST(TestStaleTemporaries)
-#include "tst_staletemporaries.moc"
+MIRDALE_TEST(TestStaleWorkingFiles)
+#include "tst_staleworkingfiles.moc"
