@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
@@ -90,10 +91,12 @@ bool removeEarlierOutputs(const QString &folder, const QRegularExpression &own, 
 
 namespace {
 QMutex g_heldLock;
-QSet<QString> &heldWorkingFiles()
+// Each held path with how many holds it has: a path held twice (an output
+// adopted while its adopter holds it too) is held until both holds go.
+QHash<QString, int> &heldWorkingFiles()
 {
-    static QSet<QString> set;
-    return set;
+    static QHash<QString, int> holds;
+    return holds;
 }
 QString heldKey(const QString &path)
 {
@@ -105,8 +108,9 @@ bool isHeld(const QString &path)
 {
     const QString key = heldKey(path);
     QMutexLocker lock(&g_heldLock);
-    for (const QString &held : qAsConst(heldWorkingFiles()))
-        if (key == held || key.startsWith(held + QLatin1Char('.')))
+    const QHash<QString, int> &held = heldWorkingFiles();
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        if (key == it.key() || key.startsWith(it.key() + QLatin1Char('.')))
             return true;
     return false;
 }
@@ -123,12 +127,17 @@ WorkingFileHold::~WorkingFileHold()
 
 void WorkingFileHold::reset(const QString &path)
 {
+    const QString key = path.isEmpty() ? QString() : heldKey(path);
     QMutexLocker lock(&g_heldLock);
-    if (!m_path.isEmpty())
-        heldWorkingFiles().remove(m_path);
-    m_path = path.isEmpty() ? QString() : heldKey(path);
-    if (!m_path.isEmpty())
-        heldWorkingFiles().insert(m_path);
+    QHash<QString, int> &held = heldWorkingFiles();
+    if (!key.isEmpty())
+        ++held[key];
+    if (!m_path.isEmpty()) {
+        const auto it = held.find(m_path);
+        if (it != held.end() && --it.value() <= 0)
+            held.erase(it);
+    }
+    m_path = key;
 }
 
 int removeUnheld(const QString &folder, const QRegularExpression &pattern, int quietSeconds)

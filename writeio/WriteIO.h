@@ -112,7 +112,8 @@ QString workingFilePattern(const QString &namePattern);
 QString workingFileTarget(const QString &fileName);
 
 // Marks path as a working file this process is writing (until the hold
-// goes), so that no sweep takes it for a leftover.
+// goes), so that no sweep takes it for a leftover. Holds are counted: a path
+// held twice stays held until both holds go.
 class WorkingFileHold {
 public:
     explicit WorkingFileHold(const QString &path = QString());
