@@ -878,27 +878,35 @@ QStringList StagedFiles::targetsIn(const QString &folder) const
     return names;
 }
 
-bool zipComplete(const QString &path)
+bool zipComplete(const QString &path, QString *reason)
 {
+    const auto cut = [&] {
+        if (reason)
+            *reason = headercheck::shortWriteProblem(path);
+        return false;
+    };
     QFile f(path);
     constexpr qint64 EndRecord = 22; // the end-of-directory record without a comment
     if (!f.open(QIODevice::ReadOnly) || f.size() < EndRecord || !f.seek(f.size() - EndRecord))
-        return false;
+        return cut();
     const QByteArray end = f.read(EndRecord);
     if (end.size() != EndRecord)
-        return false;
+        return cut();
     const auto *p = reinterpret_cast<const uchar *>(end.constData());
     if (qFromLittleEndian<quint32>(p) != 0x06054b50u || qFromLittleEndian<quint16>(p + 20) != 0)
-        return false;
+        return cut();
     const quint32 dirSize = qFromLittleEndian<quint32>(p + 12);
     const quint32 dirOffset = qFromLittleEndian<quint32>(p + 16);
     // In a zip64 package these fields are placeholders; the record at the end still
     // shows that the writer finished.
     if (dirSize != 0xffffffffu && dirOffset != 0xffffffffu
         && qint64(dirOffset) + qint64(dirSize) + EndRecord != f.size())
+        return cut();
+    if (fsync(f.handle()) != 0) {
+        if (reason)
+            *reason = headercheck::writeProblem(errno ? errno : EIO);
         return false;
-    if (fsync(f.handle()) != 0)
-        return false;
+    }
     return true;
 }
 

@@ -448,8 +448,10 @@ private:
 // For a zip package a library wrote and closed under a working name: true
 // when the file is whole (it ends with the directory record, which points to
 // a directory that ends just before it) and is on disk. Checked before the
-// file replaces another.
-bool zipComplete(const QString &path);
+// file replaces another. reason: why not (headercheck::writeProblem): the
+// sync's own error, or, for a package that is not whole, the likely cause of
+// the write cut short (headercheck::shortWriteProblem).
+bool zipComplete(const QString &path, QString *reason = nullptr);
 
 // --- Other changes of files and folders ------------------------------------------
 

@@ -11,8 +11,8 @@
 
 // The module's own calls go through its seam as well: a new file, the
 // permissions it takes, a size change, the emptying of a working file, the
-// sync of a finished package and a private folder's making and removal can
-// each be failed, and the failure comes back with its reason.
+// sync of a finished package or working file and a private folder's making
+// and removal can each be failed, and the failure comes back with its reason.
 namespace {
 QStringList entriesOf(const QString &folder)
 {
@@ -82,8 +82,31 @@ private slots:
             // An empty package: its end record alone.
             writeBytes(dir + "/a.xlsx", QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
             QVERIFY(writeio::zipComplete(dir + "/a.xlsx"));
+            writeio::setFault({writeio::Call::Sync, 1, EDQUOT});
+            QString why;
+            QVERIFY(!writeio::zipComplete(dir + "/a.xlsx", &why));
+            QCOMPARE(why, headercheck::writeProblem(EDQUOT));
+            // One cut short says so.
+            writeio::clearFault();
+            writeBytes(dir + "/b.xlsx", QByteArray("PK\x05\x06", 4) + QByteArray(10, '\0'));
+            QVERIFY(!writeio::zipComplete(dir + "/b.xlsx", &why));
+            QCOMPARE(why, headercheck::shortWriteProblem(dir + "/b.xlsx"));
+        });
+        QTest::newRow("a finished working file's own sync") << Case([](const QString &dir) {
+            writeio::WorkingFile f(dir + "/a.csv");
+            QVERIFY(f.open());
+            QVERIFY(f.write("1,2\n"));
             writeio::setFault({writeio::Call::Sync, 1, EIO});
-            QVERIFY(!writeio::zipComplete(dir + "/a.xlsx"));
+            QString why;
+            QVERIFY(!f.finish(&why));
+            QVERIFY(writeio::faultMet());
+            QVERIFY(!writeio::metCall().folder);
+            QCOMPARE(why, headercheck::writeProblem(EIO));
+            // Never placed.
+            why.clear();
+            QCOMPARE(f.place(writeio::Place::Replace, &why), writeio::CopyResult::Failed);
+            QCOMPARE(why, headercheck::writeProblem(EIO));
+            QVERIFY(entriesOf(dir).isEmpty());
         });
         QTest::newRow("a private folder's making") << Case([](const QString &dir) {
             writeio::setFault({writeio::Call::MakeFolder, 1, ENOSPC});
