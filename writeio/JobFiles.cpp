@@ -425,6 +425,7 @@ bool putOffWithItsFiles(const QString &folder)
 
 void removePutOff()
 {
+    removeLeftLocks();
     // Folders that went, or that something else now keeps: no longer noted.
     QStringList done;
     {

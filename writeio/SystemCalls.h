@@ -72,4 +72,9 @@ CopyResult placeSynced(const QString &working, const QString &target, Place how,
 // noted (noteMadeFolders) until it goes.
 bool putOffWithItsFiles(const QString &folder);
 
+// Removes the settings files' locks of this process that could not be
+// removed when their saves ended (SettingsFile::sync told it); removePutOff
+// runs it.
+void removeLeftLocks();
+
 } // namespace writeio

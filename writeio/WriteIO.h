@@ -151,9 +151,9 @@ int removeUnheld(const QString &folder, const QRegularExpression &pattern, int q
 // then, by a later start's sweep of dead writers' files in the folders
 // outputs were made in). False when it is still there.
 bool removeWorkingFile(const QString &path);
-// Tries again the removals removeWorkingFile put off, then removes the made
-// folders that held only such files (MadeFolders::removeEmpty); main runs it
-// as the program ends.
+// Tries again the removals removeWorkingFile put off and those of settings
+// files' locks (SettingsFile::sync), then removes the made folders that held
+// only such files (MadeFolders::removeEmpty); main runs it as the program ends.
 void removePutOff();
 // Whether path is a working file whose removal was put off.
 bool isPutOff(const QString &path);
@@ -582,9 +582,13 @@ public:
     void clear();
 
     // Writes the changes into the file as it is on disk now (keys others
-    // changed meanwhile stay) and saves it whole. True when nothing was to
-    // be saved or the file is saved; false, with why in reason, when the
-    // old file stays. The changes stay pending after a failure.
+    // changed meanwhile stay) and saves it whole, under the lock other
+    // writers of the file take ("<file>.lock", as QSettings' own; where
+    // another writer still holds it after five seconds, without it). True when
+    // nothing was to be saved or the file is saved; false, with why in
+    // reason, when the old file stays (the changes stay pending then), and
+    // also when the file is saved but its lock could not be removed (the
+    // reason names the lock; it goes when the program ends, removePutOff).
     bool sync(QString *reason = nullptr);
     // Drops the changes not yet saved and reads the file again.
     void revert();
