@@ -384,7 +384,6 @@ void SettingsFile::endGroup()
         m_groups.removeLast();
 }
 
-
 // --- The settings file's lock -------------------------------------------------
 
 // "<file>.lock", the lock every writer of a settings file takes while it
