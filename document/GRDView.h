@@ -212,7 +212,9 @@ public:
     int readViewData(QByteArray &into, int chan, bool quiet = false);
     // Takes back a preview: every channel's whole window is read again as
     // loadChanView reads it, whatever part of it the preview changed and
-    // however wide the views are now.
+    // however wide the views are now. A channel whose file was cut short
+    // meanwhile shows what the file still holds (the cut told once), never
+    // the preview.
     void restoreAllView();
     // Scans begScan..endScan into the caller's buffer; bytes read, 0 on failure.
     int readScans(short *buffer, int begScan, int endScan, int chan);

@@ -137,9 +137,14 @@ int GRDView::readViewData(char **data, int c, bool quiet)
 
 void GRDView::restoreAllView()
 {
+    // The picture a preview changed is never kept: a channel whose file
+    // changed meanwhile (cut short) shows what the file still holds, as
+    // another window of it would, and the change is told once.
     for (int c = 0; c < m_chanCount; ++c)
-        if (m_chanOpen[c])
+        if (m_chanOpen[c]) {
+            waveView(c)->forgetLoadedWindow();
             loadChanView(c);
+        }
 }
 
 int GRDView::readScans(short *buffer, int begScan, int endScan, int c)

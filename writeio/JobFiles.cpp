@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
@@ -97,10 +98,12 @@ bool removeEarlierOutputs(const QString &folder, const QRegularExpression &own, 
 
 namespace {
 QMutex g_heldLock;
-QSet<QString> &heldWorkingFiles()
+// Each held path with how many holds it has: a path held twice (an output
+// adopted while its adopter holds it too) is held until both holds go.
+QHash<QString, int> &heldWorkingFiles()
 {
-    static QSet<QString> set;
-    return set;
+    static QHash<QString, int> holds;
+    return holds;
 }
 QString heldKey(const QString &path)
 {
@@ -112,8 +115,9 @@ bool isHeld(const QString &path)
 {
     const QString key = heldKey(path);
     QMutexLocker lock(&g_heldLock);
-    for (const QString &held : qAsConst(heldWorkingFiles()))
-        if (key == held || key.startsWith(held + QLatin1Char('.')))
+    const QHash<QString, int> &held = heldWorkingFiles();
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        if (key == it.key() || key.startsWith(it.key() + QLatin1Char('.')))
             return true;
     return false;
 }
@@ -130,12 +134,17 @@ WorkingFileHold::~WorkingFileHold()
 
 void WorkingFileHold::reset(const QString &path)
 {
+    const QString key = path.isEmpty() ? QString() : heldKey(path);
     QMutexLocker lock(&g_heldLock);
-    if (!m_path.isEmpty())
-        heldWorkingFiles().remove(m_path);
-    m_path = path.isEmpty() ? QString() : heldKey(path);
-    if (!m_path.isEmpty())
-        heldWorkingFiles().insert(m_path);
+    QHash<QString, int> &held = heldWorkingFiles();
+    if (!key.isEmpty())
+        ++held[key];
+    if (!m_path.isEmpty()) {
+        const auto it = held.find(m_path);
+        if (it != held.end() && --it.value() <= 0)
+            held.erase(it);
+    }
+    m_path = key;
 }
 
 int removeUnheld(const QString &folder, const QRegularExpression &pattern, int quietSeconds)
@@ -451,6 +460,7 @@ bool putOffWithItsFiles(const QString &folder)
 
 void removePutOff()
 {
+    removeLeftLocks();
     // Folders that went, or that something else now keeps: no longer noted.
     QStringList done;
     QStringList gone;
@@ -919,27 +929,35 @@ QStringList StagedFiles::targetsIn(const QString &folder) const
     return names;
 }
 
-bool zipComplete(const QString &path)
+bool zipComplete(const QString &path, QString *reason)
 {
+    const auto cut = [&] {
+        if (reason)
+            *reason = headercheck::shortWriteProblem(path);
+        return false;
+    };
     QFile f(path);
     constexpr qint64 EndRecord = 22; // the end-of-directory record without a comment
     if (!f.open(QIODevice::ReadOnly) || f.size() < EndRecord || !f.seek(f.size() - EndRecord))
-        return false;
+        return cut();
     const QByteArray end = f.read(EndRecord);
     if (end.size() != EndRecord)
-        return false;
+        return cut();
     const auto *p = reinterpret_cast<const uchar *>(end.constData());
     if (qFromLittleEndian<quint32>(p) != 0x06054b50u || qFromLittleEndian<quint16>(p + 20) != 0)
-        return false;
+        return cut();
     const quint32 dirSize = qFromLittleEndian<quint32>(p + 12);
     const quint32 dirOffset = qFromLittleEndian<quint32>(p + 16);
     // In a zip64 package these fields are placeholders; the record at the end still
     // shows that the writer finished.
     if (dirSize != 0xffffffffu && dirOffset != 0xffffffffu
         && qint64(dirOffset) + qint64(dirSize) + EndRecord != f.size())
+        return cut();
+    if (fsync(f.handle()) != 0) {
+        if (reason)
+            *reason = headercheck::writeProblem(errno ? errno : EIO);
         return false;
-    if (fsync(f.handle()) != 0)
-        return false;
+    }
     return true;
 }
 

@@ -1,14 +1,26 @@
+#include "core/HeaderCheck.h"
 #include "writeio/SystemCalls.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QLockFile>
+#include <QMutex>
 #include <QPoint>
 #include <QRect>
+#include <QSet>
 #include <QSettings>
 #include <QSize>
+#include <QSysInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 namespace writeio {
 
@@ -372,6 +384,251 @@ void SettingsFile::endGroup()
         m_groups.removeLast();
 }
 
+// --- The settings file's lock -------------------------------------------------
+
+// "<file>.lock", the lock every writer of a settings file takes while it
+// reads, merges and replaces the file (Qt's QSettings takes it too). It is
+// made exclusively and holds what Qt's lock files hold, a line each: the
+// process id, the program's name, the computer's name, its machine id and
+// its boot id, so that each kind of writer can tell the other's stale lock.
+// While held it is also locked with flock, as Qt's are, so that no writer
+// takes it for stale and removes it meanwhile.
+namespace {
+// A lock older than this is stale whoever holds it (Qt's default).
+constexpr qint64 StaleLockMs = 30000;
+
+QMutex g_lockLock;
+// Locks this process holds now.
+QSet<QString> &heldLocks()
+{
+    static QSet<QString> set;
+    return set;
+}
+// Locks of this process that could not be removed, by path and file (a
+// writer that took one for stale may have made its own there since);
+// removePutOff tries again.
+struct LeftLock {
+    QString path;
+    dev_t device;
+    ino_t inode;
+};
+QList<LeftLock> &leftLocks()
+{
+    static QList<LeftLock> list;
+    return list;
+}
+
+bool fileId(const QString &path, dev_t *device, ino_t *inode)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    *device = st.st_dev;
+    *inode = st.st_ino;
+    return true;
+}
+
+// Under g_lockLock: whether the file at path is a lock this process left.
+bool leftByUs(const QString &path)
+{
+    dev_t device;
+    ino_t inode;
+    if (!fileId(path, &device, &inode))
+        return false;
+    return std::any_of(leftLocks().cbegin(), leftLocks().cend(), [&](const LeftLock &l) {
+        return l.path == path && l.device == device && l.inode == inode;
+    });
+}
+
+void forgetLeftLock(const QString &path)
+{
+    leftLocks().erase(std::remove_if(leftLocks().begin(), leftLocks().end(),
+                                     [&](const LeftLock &l) { return l.path == path; }),
+                      leftLocks().end());
+}
+
+QString programName()
+{
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return QFileInfo(exe.isEmpty() ? QCoreApplication::applicationFilePath() : exe).fileName();
+}
+
+QByteArray lockContents()
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + programName().toUtf8() + '\n'
+           + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
+           + QSysInfo::bootUniqueId() + '\n';
+}
+
+// The process id a lock file names on this computer; 0 when it names none,
+// or another computer (or an earlier boot of this one: -1).
+qint64 lockOwner(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> lines = f.read(4096).split('\n');
+    bool ok = false;
+    const qint64 pid = lines.value(0).toLongLong(&ok);
+    if (!ok || pid <= 0)
+        return 0;
+    const QByteArray host = lines.value(2), hostId = lines.value(3), bootId = lines.value(4);
+    bool sameHost = host.isEmpty() || QString::fromUtf8(host) == QSysInfo::machineHostName();
+    if (!hostId.isEmpty() && !QSysInfo::machineUniqueId().isEmpty())
+        sameHost = hostId == QSysInfo::machineUniqueId();
+    if (!sameHost)
+        return 0;
+    if (!bootId.isEmpty() && !QSysInfo::bootUniqueId().isEmpty() && bootId != QSysInfo::bootUniqueId())
+        return -1;
+    return pid;
+}
+
+// Whether the lock at path was left by a writer that no longer holds it: of
+// an earlier boot, of a process that is gone, of this process and not held
+// by it (its removal failed), or older than StaleLockMs.
+bool staleLock(const QString &path)
+{
+    {
+        QMutexLocker lock(&g_lockLock);
+        if (leftByUs(path))
+            return true;
+    }
+    const qint64 pid = lockOwner(path);
+    if (pid < 0)
+        return true;
+    if (pid == QCoreApplication::applicationPid()) {
+        QMutexLocker lock(&g_lockLock);
+        if (!heldLocks().contains(path))
+            return true;
+    } else if (pid > 0 && processGone(pid)) {
+        return true;
+    }
+    const QDateTime changed = QFileInfo(path).lastModified();
+    return changed.isValid() && qAbs(changed.msecsTo(QDateTime::currentDateTime())) > StaleLockMs;
+}
+
+// Removes a stale lock unless its writer locks it still. True when it went.
+bool removeStaleLock(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    if (::flock(f.handle(), LOCK_EX | LOCK_NB) != 0)
+        return false;
+    const bool gone = writeio::unlink(path) == 0;
+    if (gone) {
+        QMutexLocker lock(&g_lockLock);
+        forgetLeftLock(path);
+    }
+    return gone;
+}
+
+void leaveLock(const QString &path)
+{
+    QMutexLocker lock(&g_lockLock);
+    heldLocks().remove(path);
+    forgetLeftLock(path);
+    LeftLock left{path, 0, 0};
+    if (fileId(path, &left.device, &left.inode))
+        leftLocks().append(left);
+}
+
+class SettingsLock {
+public:
+    explicit SettingsLock(const QString &file) : m_path(QFileInfo(file).absoluteFilePath() + QStringLiteral(".lock")) {}
+    ~SettingsLock() { release(); }
+    SettingsLock(const SettingsLock &) = delete;
+    SettingsLock &operator=(const SettingsLock &) = delete;
+
+    enum Result { Taken, Busy, Failed };
+    // Takes the lock, waiting up to waitMs for another writer's; a stale one
+    // is removed. Busy: another writer holds it still. Failed, with reason,
+    // when the folder refuses the lock (or its contents).
+    Result take(int waitMs, QString *reason)
+    {
+        QDeadlineTimer deadline(waitMs);
+        int pause = 10;
+        for (;;) {
+            const int err = writeio::create(m_file, m_path);
+            if (err == 0)
+                break;
+            if (err != EEXIST) {
+                *reason = headercheck::writeProblem(err);
+                return Failed;
+            }
+            if (staleLock(m_path) && removeStaleLock(m_path))
+                continue;
+            if (deadline.hasExpired())
+                return Busy;
+            QThread::msleep(ulong(qMin<qint64>(pause, qMax<qint64>(1, deadline.remainingTime()))));
+            pause = qMin(pause * 2, 200);
+        }
+        {
+            QMutexLocker lock(&g_lockLock);
+            heldLocks().insert(m_path);
+        }
+        ::flock(m_file.handle(), LOCK_EX | LOCK_NB);
+        const QByteArray bytes = lockContents();
+        const int err = writeio::writeAll(m_file.handle(), bytes.constData(), bytes.size());
+        if (err != 0) {
+            *reason = headercheck::writeProblem(err);
+            QString ignored;
+            release(&ignored);
+            return Failed;
+        }
+        return Taken;
+    }
+
+    // Removes the lock. False, with reason (naming the lock), when it stays:
+    // then it goes when the program ends (removePutOff), or at this
+    // process's next save of the file, which takes it for stale.
+    bool release(QString *reason = nullptr)
+    {
+        if (!m_file.isOpen())
+            return true;
+        const bool gone = writeio::unlink(m_path) == 0 || errno == ENOENT;
+        const int err = errno;
+        m_file.close();
+        if (gone) {
+            QMutexLocker lock(&g_lockLock);
+            heldLocks().remove(m_path);
+            return true;
+        }
+        leaveLock(m_path);
+        if (reason)
+            *reason = headercheck::named(QDir::toNativeSeparators(m_path), headercheck::writeProblem(err ? err : EIO));
+        return false;
+    }
+
+private:
+    QString m_path;
+    QFile m_file;
+};
+} // namespace
+
+void removeLeftLocks()
+{
+    QStringList left;
+    {
+        QMutexLocker lock(&g_lockLock);
+        for (const LeftLock &l : qAsConst(leftLocks()))
+            left << l.path;
+    }
+    for (const QString &path : qAsConst(left)) {
+        // Another writer may have taken it for stale and made its own since:
+        // that one is not ours to remove.
+        bool ours;
+        {
+            QMutexLocker lock(&g_lockLock);
+            ours = leftByUs(path);
+        }
+        if (!ours || removeStaleLock(path)) {
+            QMutexLocker lock(&g_lockLock);
+            forgetLeftLock(path);
+        }
+    }
+}
+
 bool SettingsFile::sync(QString *reason)
 {
     if (m_changes.isEmpty()) {
@@ -386,17 +643,24 @@ bool SettingsFile::sync(QString *reason)
             *reason = why;
         return false;
     }
-    // Other writers of the file (QSettings too) take the same lock; where it
-    // cannot be had, the save goes on: the file is replaced whole all the same.
-    QLockFile lock(m_path + QStringLiteral(".lock"));
-    const bool locked = lock.tryLock(5000);
+    // Other writers of the file (QSettings too) take the same lock; where
+    // another writer holds it still after a while, the save goes on: the
+    // file is replaced whole all the same. A folder that refuses the lock
+    // refuses the save.
+    SettingsLock lock(m_path);
+    if (lock.take(5000, &why) == SettingsLock::Failed) {
+        m_error = why;
+        if (reason)
+            *reason = why;
+        return false;
+    }
     QMap<QString, QVariant> merged = read(m_path);
     for (const Change &change : qAsConst(m_changes))
         apply(merged, change);
     const QByteArray bytes = toIni(merged);
     const CopyResult saved = writeFile(m_path, bytes, &why);
-    if (locked)
-        lock.unlock();
+    QString lockLeft;
+    const bool released = lock.release(&lockLeft);
     if (saved != CopyResult::Copied) {
         m_error = why;
         if (reason)
@@ -405,8 +669,12 @@ bool SettingsFile::sync(QString *reason)
     }
     m_values = merged;
     m_changes.clear();
-    m_error.clear();
-    return true;
+    // Saved, and told all the same: a lock left behind holds up every other
+    // writer of the file.
+    m_error = released ? QString() : lockLeft;
+    if (reason && !released)
+        *reason = lockLeft;
+    return released;
 }
 
 } // namespace writeio

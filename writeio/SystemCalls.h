@@ -82,4 +82,9 @@ bool putOffWithItsFiles(const QString &folder);
 void noteLeftFile(const QString &path);
 void forgetLeftFile(const QString &path);
 
+// Removes the settings files' locks of this process that could not be
+// removed when their saves ended (SettingsFile::sync told it); removePutOff
+// runs it.
+void removeLeftLocks();
+
 } // namespace writeio

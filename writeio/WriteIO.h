@@ -114,7 +114,8 @@ QString workingFilePattern(const QString &namePattern);
 QString workingFileTarget(const QString &fileName);
 
 // Marks path as a working file this process is writing (until the hold
-// goes), so that no sweep takes it for a leftover.
+// goes), so that no sweep takes it for a leftover. Holds are counted: a path
+// held twice stays held until both holds go.
 class WorkingFileHold {
 public:
     explicit WorkingFileHold(const QString &path = QString());
@@ -168,9 +169,9 @@ using FailedRemovals = QList<FailedRemoval>;
 // since stays. True when it is gone (or was never there); false, with
 // reason, when it is still there.
 bool removeOutputFile(const QString &path, QString *reason = nullptr);
-// Tries again the removals removeWorkingFile put off, then removes the made
-// folders that held only such files (MadeFolders::removeEmpty); main runs it
-// as the program ends.
+// Tries again the removals removeWorkingFile put off and those of settings
+// files' locks (SettingsFile::sync), then removes the made folders that held
+// only such files (MadeFolders::removeEmpty); main runs it as the program ends.
 void removePutOff();
 // Whether path is a working file whose removal was put off.
 bool isPutOff(const QString &path);
@@ -476,8 +477,10 @@ private:
 // For a zip package a library wrote and closed under a working name: true
 // when the file is whole (it ends with the directory record, which points to
 // a directory that ends just before it) and is on disk. Checked before the
-// file replaces another.
-bool zipComplete(const QString &path);
+// file replaces another. reason: why not (headercheck::writeProblem): the
+// sync's own error, or, for a package that is not whole, the likely cause of
+// the write cut short (headercheck::shortWriteProblem).
+bool zipComplete(const QString &path, QString *reason = nullptr);
 
 // --- Other changes of files and folders ------------------------------------------
 
@@ -615,9 +618,13 @@ public:
     void clear();
 
     // Writes the changes into the file as it is on disk now (keys others
-    // changed meanwhile stay) and saves it whole. True when nothing was to
-    // be saved or the file is saved; false, with why in reason, when the
-    // old file stays. The changes stay pending after a failure.
+    // changed meanwhile stay) and saves it whole, under the lock other
+    // writers of the file take ("<file>.lock", as QSettings' own; where
+    // another writer still holds it after five seconds, without it). True when
+    // nothing was to be saved or the file is saved; false, with why in
+    // reason, when the old file stays (the changes stay pending then), and
+    // also when the file is saved but its lock could not be removed (the
+    // reason names the lock; it goes when the program ends, removePutOff).
     bool sync(QString *reason = nullptr);
     // Drops the changes not yet saved and reads the file again.
     void revert();

@@ -509,8 +509,8 @@ bool OoxmlWordBackend::saveAs(const QString &filePath, QString *error)
         || !work.finish(&why))
         return fail(why.isEmpty() ? work.failure() : why);
     // Only a whole package, on disk, replaces the output.
-    if (!writeio::zipComplete(work.path()))
-        return fail(headercheck::shortWriteProblem(work.path()));
+    if (!writeio::zipComplete(work.path(), &why))
+        return fail(why);
     if (work.place(writeio::Place::Replace, &why) != writeio::CopyResult::Copied)
         return fail(why);
     error->clear();

@@ -362,8 +362,11 @@ bool Document::saveAs(const QString &fileName) const
     }
     // The writer may not see every failed write (a full disk): only a whole
     // package goes on.
-    if (!writeio::zipComplete(tmp) || !package::partsWellFormed(tmpName)) {
-        d->error = closeErrno ? headercheck::writeProblem(closeErrno) : headercheck::shortWriteProblem(tmp);
+    QString incomplete;
+    if (!writeio::zipComplete(tmp, &incomplete) || !package::partsWellFormed(tmpName)) {
+        d->error = closeErrno            ? headercheck::writeProblem(closeErrno)
+                   : incomplete.isEmpty() ? headercheck::shortWriteProblem(tmp)
+                                          : incomplete;
         return false;
     }
     readfile::File package(tmp);

@@ -2,6 +2,7 @@
 #include "support/TestRegistry.h"
 #include "core/Mark.h"
 #include "engine/MarkIO.h"
+#include "writeio/WriteIO.h"
 
 #include <QTemporaryDir>
 #include <QBuffer>
@@ -146,6 +147,26 @@ private slots:
         QCOMPARE(scanCount(path("sized.grd")), 7);
         QVERIFY(!QFileInfo::exists(outputWorkingFile(path("sized.grd"))));
         QVERIFY(!createOutputFile(path("no/such/dir.grd"), s));
+    }
+
+    // A file adopted as an output stays held until the output is placed or
+    // discarded: adopting holds it for a moment too, and that hold going
+    // leaves the output's own. A sweep of the folder keeps it.
+    void adoptedOutputStaysHeld()
+    {
+        const QString out = path("adopted/a-P01.grd");
+        const QString folder = QFileInfo(out).path();
+        QVERIFY(QDir().mkpath(folder));
+        const QString made = numberedProfile("adopted/made.grd", 9);
+        QVERIFY(adoptOutputFile(out, made));
+        const QString working = partialOutputPath(out);
+        QVERIFY(QFileInfo::exists(working));
+        QVERIFY(writeio::isHeld(working));
+        QCOMPARE(writeio::removeLeftoversIn(folder), 0);
+        QVERIFY(QFileInfo::exists(working));
+        QVERIFY(completeOutputFile(out));
+        QCOMPARE(scanCount(out), 9);
+        QVERIFY(!writeio::isHeld(working));
     }
 
     void reverse1500()

@@ -554,7 +554,8 @@ private slots:
         writeio::setJournalFile(QString());
     }
 
-    // A working file this process is writing is never taken for a leftover.
+    // A working file this process is writing is never taken for a leftover,
+    // however many holds it had.
     void heldWorkingFileStays()
     {
         const QString target = m_dir.filePath("held/x.grd");
@@ -565,6 +566,10 @@ private slots:
         const QRegularExpression pieces("x\\.grd\\.\\d{6}\\.part");
         {
             writeio::WorkingFileHold hold(target + ".111111.part");
+            {
+                // Held twice: the first hold to go leaves it held.
+                const writeio::WorkingFileHold again(target + ".111111.part");
+            }
             QCOMPARE(writeio::removeUnheld(QFileInfo(target).path(), pieces), 1);
             QCOMPARE(entriesOf(QFileInfo(target).path()), (QStringList{"x.grd.111111.part", "x.grd.33333.part"}));
         }

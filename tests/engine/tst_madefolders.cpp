@@ -144,7 +144,8 @@ private slots:
         folders.removeEmpty();
         QVERIFY(writeio::faultMet());
         QCOMPARE(writeio::metCall().path, y);
-        QCOMPARE(writeio::calls(writeio::Call::Remove), 1); // x holds a file: not tried
+        // y, and the journal's lock after its save; x holds a file: not tried.
+        QCOMPARE(writeio::calls(writeio::Call::Remove), 2);
         writeio::clearFault();
         QCOMPARE(tree(dir.path()), (QStringList{"x", "x/keep.txt", "x/y"}));
         QCOMPARE(journal.noted(), QStringList{y});

@@ -2,7 +2,9 @@
 #include "support/TestRegistry.h"
 #include "writeio/WriteIO.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -11,8 +13,9 @@
 
 // The module's own calls go through its seam as well: a new file, the
 // permissions it takes, a size change, the emptying of a working file, the
-// sync of a finished package and a private folder's making and removal can
-// each be failed, and the failure comes back with its reason.
+// sync of a finished package or working file, a settings file's lock and a
+// private folder's making and removal can each be failed, and the failure
+// comes back with its reason.
 namespace {
 QStringList entriesOf(const QString &folder)
 {
@@ -82,8 +85,79 @@ private slots:
             // An empty package: its end record alone.
             writeBytes(dir + "/a.xlsx", QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
             QVERIFY(writeio::zipComplete(dir + "/a.xlsx"));
+            writeio::setFault({writeio::Call::Sync, 1, EDQUOT});
+            QString why;
+            QVERIFY(!writeio::zipComplete(dir + "/a.xlsx", &why));
+            QCOMPARE(why, headercheck::writeProblem(EDQUOT));
+            // One cut short says so.
+            writeio::clearFault();
+            writeBytes(dir + "/b.xlsx", QByteArray("PK\x05\x06", 4) + QByteArray(10, '\0'));
+            QVERIFY(!writeio::zipComplete(dir + "/b.xlsx", &why));
+            QCOMPARE(why, headercheck::shortWriteProblem(dir + "/b.xlsx"));
+        });
+        QTest::newRow("a settings file's lock") << Case([](const QString &dir) {
+            writeio::SettingsFile s(dir + "/Mirdale.conf");
+            s.setValue("lan", 1);
+            writeio::setFault({writeio::Call::Create, 1, EACCES});
+            QString why;
+            QVERIFY(!s.sync(&why));
+            QCOMPARE(why, headercheck::writeProblem(EACCES));
+            QCOMPARE(s.error(), why);
+            QVERIFY(entriesOf(dir).isEmpty());
+            writeio::clearFault();
+            QVERIFY2(s.sync(&why), qPrintable(why));
+            QCOMPARE(entriesOf(dir), QStringList{"Mirdale.conf"});
+        });
+        QTest::newRow("the removal of the journal's lock") << Case([](const QString &dir) {
+            const QString journal = dir + "/leftovers.ini", lock = journal + ".lock";
+            writeio::setJournalFile(journal);
+            const auto noted = [&] {
+                return writeio::SettingsFile::read(journal).value("made/" + writeio::writerTag()).toStringList();
+            };
+            writeio::setFault({writeio::Call::Remove, 1, EIO});
+            QString why;
+            QVERIFY(!writeio::noteMadeFolders({dir + "/a"}, &why));
+            QVERIFY(writeio::faultMet());
+            QCOMPARE(why, headercheck::named(lock, headercheck::writeProblem(EIO)));
+            writeio::clearFault();
+            // Saved; the lock stays, and Qt's own lock files take it for this
+            // process's.
+            QCOMPARE(noted(), QStringList{dir + "/a"});
+            QCOMPARE(entriesOf(dir), (QStringList{"leftovers.ini", "leftovers.ini.lock"}));
+            {
+                QLockFile qt(lock);
+                qint64 pid = 0;
+                QVERIFY(qt.getLockInfo(&pid, nullptr, nullptr));
+                QCOMPARE(pid, QCoreApplication::applicationPid());
+                QVERIFY(!qt.tryLock(0));
+            }
+            // It goes as the program ends.
+            writeio::removePutOff();
+            QCOMPARE(entriesOf(dir), QStringList{"leftovers.ini"});
+            // Or at this process's next save, which takes it for stale.
+            writeio::setFault({writeio::Call::Remove, 1, EIO});
+            QVERIFY(!writeio::noteMadeFolders({dir + "/b"}, &why));
+            writeio::clearFault();
+            QVERIFY2(writeio::noteMadeFolders({dir + "/c"}, &why), qPrintable(why));
+            QCOMPARE(noted(), (QStringList{dir + "/a", dir + "/b", dir + "/c"}));
+            QCOMPARE(entriesOf(dir), QStringList{"leftovers.ini"});
+            writeio::setJournalFile(QString());
+        });
+        QTest::newRow("a finished working file's own sync") << Case([](const QString &dir) {
+            writeio::WorkingFile f(dir + "/a.csv");
+            QVERIFY(f.open());
+            QVERIFY(f.write("1,2\n"));
             writeio::setFault({writeio::Call::Sync, 1, EIO});
-            QVERIFY(!writeio::zipComplete(dir + "/a.xlsx"));
+            QString why;
+            QVERIFY(!f.finish(&why));
+            QVERIFY(writeio::faultMet());
+            QVERIFY(!writeio::metCall().folder);
+            QCOMPARE(why, headercheck::writeProblem(EIO));
+            // Never placed.
+            why.clear();
+            QCOMPARE(f.place(writeio::Place::Replace, &why), writeio::CopyResult::Failed);
+            QCOMPARE(why, headercheck::writeProblem(EIO));
+            QVERIFY(entriesOf(dir).isEmpty());
         });
         QTest::newRow("a private folder's making") << Case([](const QString &dir) {
             writeio::setFault({writeio::Call::MakeFolder, 1, ENOSPC});

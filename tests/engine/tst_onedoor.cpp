@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 // The program changes files through one module only (writeio/, its own
 // library): that is where a write is made whole, synced, refused for a
 // protected file, written through a link and told with its reason. This test
@@ -90,33 +92,37 @@ const Rule *brokenRule(const QString &symbol)
 }
 
 // Uses outside the module that stay, each with its reason: the source file
-// (relative to the source tree), the symbol's start and why. An exception
-// covers a whole file: where the symbol cannot tell which function uses it,
-// the one function that needs it has a file of its own.
+// (relative to the source tree), the symbol's start, the one function that
+// may call it (the start of its demangled name: its overloads and the
+// lambdas inside it count as it) and why. Any other function of the file
+// that calls the symbol, in its own code or inlined into the granted one,
+// breaks the rule.
 struct Exception {
     const char *file;
     const char *symbol;
+    const char *function;
     const char *reason;
 };
 const std::vector<Exception> &exceptions()
 {
     static const std::vector<Exception> list{
-        {"core/ReadFileOpen.cpp", "QFile::open(QFlags<QIODevice::OpenModeFlag>)",
+        {"core/ReadFileOpen.cpp", "QFile::open(QFlags<QIODevice::OpenModeFlag>)", "readfile::File::open(",
          "readfile::File::open alone: it opens only what is read-only, any writing mode is refused"},
-        {"core/ReadFileMake.cpp", "QFile::QFile(", "readfile::File's constructors alone: the reading file itself"},
-        {"platform/xlsx/XlsxScratchWorkbook.cpp", "workbook_new",
+        {"core/ReadFileMake.cpp", "QFile::QFile(", "readfile::File::File(",
+         "readfile::File's constructors alone: the reading file itself"},
+        {"platform/xlsx/XlsxScratchWorkbook.cpp", "workbook_new", "QXlsx::package::newScratchWorkbook(",
          "QXlsx::package::newScratchWorkbook alone: the workbook library writes its package by name into a scratch "
          "working file that is never placed; the package is checked whole and its bytes are written through the "
          "one writer"},
-        {"platform/xlsx/XlsxPartsCheck.cpp", "zip_open",
+        {"platform/xlsx/XlsxPartsCheck.cpp", "zip_open", "QXlsx::package::partsWellFormed(",
          "QXlsx::package::partsWellFormed alone: opens the scratch package ZIP_RDONLY to check it whole"},
-        {"platform/office/OoxmlPackage.cpp", "zip_open",
+        {"platform/office/OoxmlPackage.cpp", "zip_open", "ooxml::readPackage(",
          "ooxml::readPackage alone: opens the template ZIP_RDONLY to read it; the document is built in memory and "
          "written through the one writer"},
-        {"platform/DesktopLaunch.cpp", "QProcess::start(",
+        {"platform/DesktopLaunch.cpp", "QProcess::start(", "desktop::launch(",
          "desktop::launch alone: hands a file the user chose or the program wrote to the desktop's viewer "
          "(xdg-open); the program changes no file by it"},
-        {"shell/ProgramStart.cpp", "QProcess::startDetached(",
+        {"shell/ProgramStart.cpp", "QProcess::startDetached(", "programs::start(",
          "programs::start alone: starts the external tool the user set up; the program changes no file by it"},
     };
     return list;
@@ -181,16 +187,104 @@ QHash<QString, QStringList> undefinedSymbols(const QList<Object> &objects, QStri
     return symbols;
 }
 
-bool excepted(const QString &source, const QString &symbol, QSet<int> *used)
+// The exception that covers symbol in source; -1 for none.
+int exceptionFor(const QString &source, const QString &symbol)
 {
     for (size_t i = 0; i < exceptions().size(); ++i) {
         const Exception &e = exceptions().at(i);
-        if (source == QLatin1String(e.file) && symbol.startsWith(QLatin1String(e.symbol))) {
-            used->insert(int(i));
-            return true;
+        if (source == QLatin1String(e.file) && symbol.startsWith(QLatin1String(e.symbol)))
+            return int(i);
+    }
+    return -1;
+}
+
+QString run(const QString &program, const QStringList &args, QString *error)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *error = QStringLiteral("%1 failed: %2 %3")
+                     .arg(program, p.errorString(), QString::fromLocal8Bit(p.readAllStandardError()));
+        return QString();
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The lines of source that define function (the start of its demangled
+// name): each definition of its last name that starts a line, to its closing
+// brace (or the ";" of a defaulted one). Its lambdas lie inside.
+QList<QPair<int, int>> definitionLines(const QString &source, const QString &function)
+{
+    QString name = function.left(function.indexOf('('));
+    name = name.mid(name.lastIndexOf(QLatin1String("::")) + (name.contains(QLatin1String("::")) ? 2 : 0));
+    const QRegularExpression start("^[^\\s#/].*\\b" + QRegularExpression::escape(name) + "\\(");
+    QFile f(source);
+    if (!readfile::open(f, source))
+        return {};
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+    QList<QPair<int, int>> ranges;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!start.match(lines.at(i)).hasMatch())
+            continue;
+        int depth = 0;
+        bool opened = false;
+        for (int j = i; j < lines.size(); ++j) {
+            for (const QChar c : lines.at(j)) {
+                if (c == '{') {
+                    ++depth;
+                    opened = true;
+                } else if (c == '}') {
+                    --depth;
+                } else if (c == ';' && !opened) {
+                    depth = 0;
+                    opened = true;
+                }
+                if (opened && depth == 0)
+                    break;
+            }
+            if (opened && depth == 0) {
+                ranges.append({i + 1, j + 1});
+                break;
+            }
         }
     }
-    return false;
+    return ranges;
+}
+
+struct Caller {
+    QString function; // the function the call's code lies in
+    int line = 0;     // the call's line in its source, 0 where unknown
+};
+
+// The calls of a symbol starting with symbol in an object: the function whose
+// code each lies in (objdump's label) and its source line (addr2line), which
+// for a function inlined into another is a line of the inlined one.
+QList<Caller> callersOf(const QString &object, const QString &symbol, QString *error)
+{
+    const QString listing = run(QStringLiteral("objdump"), {"-d", "-r", "-C", object}, error);
+    if (!error->isEmpty())
+        return {};
+    static const QRegularExpression sectionLine("^Disassembly of section (\\S+):$");
+    static const QRegularExpression label("^[0-9a-f]+ <(.+)>:$");
+    static const QRegularExpression relocation("^\\s*([0-9a-f]+):\\s+R_\\w+\\s+(.+?)(?:[-+]0x[0-9a-f]+)?$");
+    QList<Caller> callers;
+    QString section, current;
+    for (const QString &line : listing.split('\n')) {
+        QRegularExpressionMatch m;
+        if ((m = sectionLine.match(line)).hasMatch()) {
+            section = m.captured(1);
+        } else if ((m = label.match(line)).hasMatch()) {
+            current = m.captured(1);
+        } else if ((m = relocation.match(line)).hasMatch() && m.captured(2).startsWith(symbol)) {
+            const QString place =
+                run(QStringLiteral("addr2line"), {"-e", object, "-j", section, "0x" + m.captured(1)}, error);
+            if (!error->isEmpty())
+                return {};
+            static const QRegularExpression lineNumber(":(\\d+)");
+            callers.append({current, lineNumber.match(place).captured(1).toInt()});
+        }
+    }
+    return callers;
 }
 } // namespace
 
@@ -219,8 +313,32 @@ private slots:
         for (const Object &o : qAsConst(objects)) {
             for (const QString &symbol : symbols.value(o.path)) {
                 const Rule *rule = brokenRule(symbol);
-                if (rule && !excepted(o.source, symbol, &used))
+                if (!rule)
+                    continue;
+                const int e = exceptionFor(o.source, symbol);
+                if (e < 0) {
                     found << QStringLiteral("%1 (%2): %3: %4").arg(o.source, o.target, QLatin1String(rule->name), symbol);
+                    continue;
+                }
+                used.insert(e);
+                // Only the granted function calls it: in its own code, and
+                // (where the object has debug lines) on its own lines.
+                const QString granted = QLatin1String(exceptions().at(size_t(e)).function);
+                const QList<Caller> callers = callersOf(o.path, symbol, &error);
+                QVERIFY2(error.isEmpty(), qPrintable(error));
+                QVERIFY2(!callers.isEmpty(), qPrintable(QStringLiteral("no call of %1 found in %2").arg(symbol, o.path)));
+                const QList<QPair<int, int>> lines = definitionLines(root + "/" + o.source, granted);
+                QVERIFY2(!lines.isEmpty(), qPrintable(QStringLiteral("%1 not found in %2").arg(granted, o.source)));
+                for (const Caller &c : callers) {
+                    const bool inside = c.line == 0 || std::any_of(lines.begin(), lines.end(), [&](const QPair<int, int> &r) {
+                                            return c.line >= r.first && c.line <= r.second;
+                                        });
+                    if (!c.function.startsWith(granted) || !inside)
+                        found << QStringLiteral("%1 (%2): %3: %4 in %5 at line %6, not in %7")
+                                     .arg(o.source, o.target, QLatin1String(rule->name), symbol, c.function)
+                                     .arg(c.line)
+                                     .arg(granted);
+                }
             }
         }
         found.sort();

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -152,6 +153,39 @@ private slots:
         QCOMPARE(s.value("style").toString(), QString::fromUtf8("样式"));
         QCOMPARE(s.value("lan").toInt(), 1);
         QVERIFY(!s.contains("gone") && !s.contains("gone/sub"));
+    }
+
+    // The lock Qt's writers take too ("<file>.lock"): one left by a writer
+    // that is gone (a killed program, of this computer or of an earlier
+    // boot of it) is taken for stale and the save goes through; none is
+    // left behind.
+    void staleLockTaken_data()
+    {
+        QTest::addColumn<QByteArray>("lock");
+        const QByteArray host = QSysInfo::machineHostName().toUtf8();
+        QTest::newRow("its process gone") << QByteArray("2147483000\nmirdale\n" + host + "\n"
+                                                       + QSysInfo::machineUniqueId() + "\n"
+                                                       + QSysInfo::bootUniqueId() + "\n");
+        QTest::newRow("an earlier boot") << QByteArray("1\nmirdale\n" + host + "\n" + QSysInfo::machineUniqueId()
+                                                      + "\nan-earlier-boot\n");
+        QTest::newRow("Qt's older form, its process gone") << QByteArray("2147483000\nmirdale\n" + host + "\n");
+    }
+    void staleLockTaken()
+    {
+        QFETCH(QByteArray, lock);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Mirdale.conf");
+        {
+            QFile f(path + ".lock");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(lock), qint64(lock.size()));
+        }
+        writeio::SettingsFile s(path);
+        s.setValue("lan", 1);
+        QString why;
+        QVERIFY2(s.sync(&why), qPrintable(why));
+        QCOMPARE(qtValue(path, "lan").toInt(), 1);
+        QCOMPARE(entriesOf(dir.path()), QStringList{"Mirdale.conf"});
     }
 
     // Under a file size limit (or on a full disk) the journal and a settings

@@ -1,5 +1,6 @@
 #include "support/TestRegistry.h"
 
+#include "core/HeaderCheck.h"
 #include "writeio/WriteIO.h"
 
 #include <QDir>
@@ -84,20 +85,30 @@ private slots:
         QTest::addColumn<bool>("shortWrite");
         QTest::addColumn<bool>("earlier");      // a file is replaced
         QTest::addColumn<bool>("writerFails"); // the writer fails part way: its working file is discarded
+        // The calls the Nth fault must meet, in turn, where a row names them:
+        // "file" (the working file's own sync), "folder" (its folder's, for a
+        // new name), "folder after replace"; one more meets nothing.
+        QTest::addColumn<QStringList>("meets");
         for (bool earlier : {true, false}) {
             const QByteArray e = earlier ? " over a file" : " new";
-            QTest::newRow("write ENOSPC" + e) << int(writeio::Call::Write) << ENOSPC << false << earlier << false;
-            QTest::newRow("write EFBIG" + e) << int(writeio::Call::Write) << EFBIG << false << earlier << false;
-            QTest::newRow("write EIO" + e) << int(writeio::Call::Write) << EIO << false << earlier << false;
-            QTest::newRow("short write" + e) << int(writeio::Call::Write) << ENOSPC << true << earlier << false;
-            QTest::newRow("sync EIO" + e) << int(writeio::Call::Sync) << EIO << false << earlier << false;
-            QTest::newRow("rename EIO" + e) << int(writeio::Call::Rename) << EIO << false << earlier << false;
-            QTest::newRow("rename ENOSPC" + e) << int(writeio::Call::Rename) << ENOSPC << false << earlier << false;
+            const QStringList none;
+            QTest::newRow("write ENOSPC" + e) << int(writeio::Call::Write) << ENOSPC << false << earlier << false << none;
+            QTest::newRow("write EFBIG" + e) << int(writeio::Call::Write) << EFBIG << false << earlier << false << none;
+            QTest::newRow("write EIO" + e) << int(writeio::Call::Write) << EIO << false << earlier << false << none;
+            QTest::newRow("short write" + e) << int(writeio::Call::Write) << ENOSPC << true << earlier << false << none;
+            // writeFile places with Place::Replace: a new name's folder is
+            // synced on that branch too.
+            QTest::newRow("sync EIO" + e) << int(writeio::Call::Sync) << EIO << false << earlier << false
+                                          << QStringList{"file", earlier ? "folder after replace" : "folder"};
+            QTest::newRow("rename EIO" + e) << int(writeio::Call::Rename) << EIO << false << earlier << false << none;
+            QTest::newRow("rename ENOSPC" + e) << int(writeio::Call::Rename) << ENOSPC << false << earlier << false
+                                               << none;
             // A save that completes removes nothing: the removal is the
             // discard of a failed writer's working file.
-            QTest::newRow("remove EIO, writer fails" + e) << int(writeio::Call::Remove) << EIO << false << earlier << true;
+            QTest::newRow("remove EIO, writer fails" + e) << int(writeio::Call::Remove) << EIO << false << earlier << true
+                                                          << none;
             QTest::newRow("remove EACCES, writer fails" + e)
-                << int(writeio::Call::Remove) << EACCES << false << earlier << true;
+                << int(writeio::Call::Remove) << EACCES << false << earlier << true << none;
         }
     }
     // Each run fails the Nth call of a kind, for every N until a run no
@@ -115,6 +126,7 @@ private slots:
         QFETCH(bool, shortWrite);
         QFETCH(bool, earlier);
         QFETCH(bool, writerFails);
+        QFETCH(QStringList, meets);
         FaultGuard guard;
         QTemporaryDir dir;
         const QString target = dir.filePath("out.csv");
@@ -137,6 +149,16 @@ private slots:
             const bool met = writeio::faultMet();
             const writeio::MetCall m = writeio::metCall();
             writeio::clearFault();
+            if (!meets.isEmpty()) {
+                const QString what = !met          ? QStringLiteral("nothing")
+                                     : !m.folder     ? QStringLiteral("file")
+                                     : m.afterReplace ? QStringLiteral("folder after replace")
+                                                      : QStringLiteral("folder");
+                QCOMPARE(what, meets.value(n - 1, QStringLiteral("nothing")));
+                // A failed sync that was not passed over is told with its reason.
+                if (met && r == writeio::CopyResult::Failed)
+                    QCOMPARE(why, headercheck::writeProblem(error));
+            }
             if (m.call == writeio::Call::Remove) {
                 // Put off, and emptied meanwhile.
                 QVERIFY2(writeio::isPutOff(m.path), qPrintable(m.path + " failed to go and was let be"));

@@ -439,6 +439,85 @@ private slots:
         activate(w, "A1-A2");
         QCOMPARE(pictures(a), unprocessed);
     }
+
+    // A preview ended after one channel's file was cut short by another
+    // program: that channel no longer shows the preview but what its file
+    // still holds, the rest of its window empty, and the cut is told once,
+    // as the view tells it; the other channel shows its picture again.
+    void previewEndsOnACutFile_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("way");
+        for (int i = 0; i < dialogRows().size(); ++i) {
+            std::unique_ptr<ProcessDialog> d(dialogRows().at(i).made(nullptr));
+            auto *preview = d->findChild<QPushButton *>("pushButton_apply");
+            if (!preview || !preview->isVisibleTo(d.get()))
+                continue;
+            for (const char *way : {"撤销", "Esc"})
+                QTest::addRow("%s, %s", dialogRows().at(i).command, way) << i << QString::fromUtf8(way);
+            break;
+        }
+    }
+    void previewEndsOnACutFile()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, way);
+        const DialogRow &r = dialogRows().at(row);
+        MainWindow w;
+        QTemporaryDir dir;
+        GRDView *a = nullptr, *b = nullptr;
+        openTwoProfiles(w, dir.path(), a, b);
+        if (QTest::currentTestFailed())
+            return;
+        ProcessDialog *d = r.bound(w);
+        activate(w, "A1-A2");
+        findRibbonControl(w.ribbonBar(), r.page, r.group, r.command).action->trigger();
+        applyEdits(d, r.edits);
+        if (QTest::currentTestFailed())
+            return;
+        const QList<QImage> unprocessed = pictures(a);
+        auto *preview = d->findChild<QPushButton *>("pushButton_apply");
+        preview->click();
+        QVERIFY(d->isPreviewing());
+        // The file of a channel the preview changed is cut to 300 of its
+        // 1040 traces.
+        const QList<QImage> previewed = pictures(a);
+        const int c = previewed.at(0) != unprocessed.at(0) ? 0 : 1;
+        QVERIFY(previewed.at(c) != unprocessed.at(c));
+        constexpr int Kept = 300;
+        const QString cut = a->filePath(c);
+        {
+            QFile f(cut);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.resize(RadarHeader::traceOffset(a->scanLen(c), Kept)));
+        }
+        unexpected.texts.clear();
+        if (way == QString("撤销"))
+            preview->click();
+        else
+            QTest::keyClick(d, Qt::Key_Escape);
+        QVERIFY(!d->isPreviewing());
+        QCOMPARE(preview->text(), QString("预览"));
+        QStringList told;
+        told.swap(unexpected.texts);
+        QCOMPARE(told, QStringList{QStringLiteral("数据文件%1已被截短（现有%2道，打开时1040道），请关闭后重新打开！- 108")
+                                       .arg(cut)
+                                       .arg(Kept)});
+
+        const QList<QImage> now = pictures(a);
+        QCOMPARE(now.at(1 - c), unprocessed.at(1 - c));
+        QImage expected = unprocessed.at(c);
+        const int held = Kept - a->firstScan();
+        QVERIFY(held > 0 && held < expected.width());
+        for (int x = held; x < expected.width(); ++x)
+            for (int y = 0; y < expected.height(); ++y)
+                expected.setPixel(x, y, 255); // the empty view's index
+        QCOMPARE(now.at(c), expected);
+        // Redrawn, it stays so and nothing more is told.
+        a->fillAllView();
+        QCOMPARE(pictures(a), now);
+        QVERIFY(unexpected.texts.isEmpty());
+    }
 };
 MIRDALE_TEST(TestReboundDialogs)
 #include "tst_rebounddialogs.moc"
