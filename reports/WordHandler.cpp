@@ -160,7 +160,7 @@ void WordHandler::createReports()
     const QList<Document> &documents = m_snapshot.documents;
     const QString picture = work.isValid() ? work.filePath(tr("异常图像.jpg")) : QString();
     // Without its pictures a report is not written.
-    const QString noPictures = work.isValid() ? QString() : headercheck::systemWriteProblem(work.errorString());
+    const QString noPictures = work.isValid() ? QString() : work.errorString();
 
     // A document that fails does not keep the others from being written;
     // the end names what failed and what was written.
