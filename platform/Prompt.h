@@ -50,6 +50,8 @@ struct Request {
 // QStringList for file dialogs, a QColor, QFont, QString, int or double.
 // ok = false answers as a cancelled dialog.
 struct Reply {
+    Reply() = default;
+    Reply(bool ok, QVariant value = QVariant()) : ok(ok), value(std::move(value)) {}
     bool ok = false;
     QVariant value;
     QString filter; // save dialogs: the type chosen; empty for the first of the filter
