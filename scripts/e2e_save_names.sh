@@ -7,7 +7,9 @@
 #  1. the anomaly workbook, proposed without its extension, over an earlier
 #     "dune-异常报表.xlsx": the dialog asks; "no" keeps the earlier bytes;
 #  2. the same name typed with ".xlsx": asked again; "yes" replaces it;
-#  3. the profile picture "pic" with the JPG type: "pic.jpg", a JPEG.
+#  3. the profile picture "pic" with the JPG type: "pic.jpg", a JPEG;
+#  4. two channels' workbooks into their folder, which holds both: one
+#     question naming them; "no" (its default) keeps both.
 # Screenshots go to build/screenshots/ (or $SHOTS) as savenames-SIZE-*.png;
 # E2E_SIZE picks one screen size, by default 1920x1080 and 1366x768;
 # DRIVER another build of the driver.
@@ -94,6 +96,15 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     xdotool type --delay 30 "pic"
     snap 6-picture-dialog
     xdotool key Return
+
+    # 4. The folder the dialog opens in (the data's): one question, "no".
+    wait_line "step 4: folder" 30 || fail "no step 4"
+    wait_windows 文件路径 1 15 || fail "no folder dialog"
+    snap 7-folder-dialog
+    xdotool key Return
+    wait_windows 询问 1 10 || fail "no question for the folder"
+    snap 8-folder-question
+    xdotool key Return
     wait_line "done" 15 || fail "driver not done"
     wait "$drive" || true
     cat "$log"
@@ -104,6 +115,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     expect_equal "workbooks" "$(grep '^workbooks: ' "$log" | sort -u)" "workbooks: dune-异常报表.xlsx"
     expect_text "pictures: pic.jpg"
     expect_text "pic.jpg starts: ffd8ff"
+    expect_text "folder workbooks: kept"
     kill "$wm" "$xvfb" 2>/dev/null || true
     wait "$xvfb" 2>/dev/null || true
     rm -rf "$work"

@@ -3,8 +3,9 @@
 // the dialogs and message boxes are the real ones and the script answers
 // them with the keyboard. The anomaly workbook is saved twice over an
 // earlier one of its name (the name typed without its extension: "no", then
-// "yes"), then a profile picture as "pic" with the JPG type. What is on disk
-// after each step is printed.
+// "yes"), then a profile picture as "pic" with the JPG type, then the
+// workbooks of two channels into their folder, which holds earlier ones
+// ("no"). What is on disk after each step is printed.
 //
 // usage: mirdale_e2e_savenames WORKDIR SHOTDIR
 #include "core/Exception.h"
@@ -94,6 +95,35 @@ int main(int argc, char **argv)
     QFile pic(doc->imageFolder() + QStringLiteral("/pic.jpg"));
     print(QStringLiteral("pic.jpg starts: ")
           + QString::fromLatin1((pic.open(QIODevice::ReadOnly) ? pic.read(3) : QByteArray()).toHex()));
+
+    // Two channels into their own folder, where both workbooks are: one
+    // question naming them; "no" writes neither.
+    const QString two = work + QStringLiteral("/two");
+    QDir().mkpath(two);
+    QList<QFileInfo> files;
+    QStringList books;
+    for (const QString &n : {QStringLiteral("A"), QStringLiteral("B")}) {
+        w.write(two + QLatin1Char('/') + n + QStringLiteral(".grd"));
+        files << QFileInfo(two + QLatin1Char('/') + n + QStringLiteral(".grd"));
+        books << two + QLatin1Char('/') + n + QStringLiteral("-异常报表.xlsx");
+        QFile f(books.last());
+        if (!f.open(QIODevice::WriteOnly) || f.write("an earlier workbook") != 19)
+            return 1;
+    }
+    GRDView *pair = mw.openGrdView(files, QStringLiteral("two"), false);
+    if (!pair)
+        return 1;
+    for (int c = 0; c < 2; ++c) {
+        auto *x = new Exception(QRectF(200, 100, 80, 60));
+        x->setTypeName(QStringLiteral("脱空"));
+        pair->appendExc(x, c);
+    }
+    pause(1500);
+    const QString before = digest(books.at(0)) + QLatin1Char(' ') + digest(books.at(1));
+    print(QStringLiteral("step 4: folder"));
+    pair->exportExcReportForms({QStringLiteral("A"), QStringLiteral("B")});
+    const QString after = digest(books.at(0)) + QLatin1Char(' ') + digest(books.at(1));
+    print(QStringLiteral("folder workbooks: ") + (after == before ? QStringLiteral("kept") : QStringLiteral("CHANGED")));
     print(QStringLiteral("done"));
     return 0;
 }
