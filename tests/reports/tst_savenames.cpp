@@ -202,6 +202,39 @@ private slots:
         QVERIFY(bytes(folder + QStringLiteral("/pic.jpg")).startsWith("\xFF\xD8"));
     }
 
+    // A handler's answer "pic": the extension of the type it chose, the
+    // first type's when it chose none.
+    void answeredPictureOfTheChosenType_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("none chosen") << QString() << "pic.jpg" << QByteArray("\xFF\xD8");
+        QTest::newRow("PNG chosen") << "PNG图像 (*.png)" << "pic.png" << QByteArray("\x89PNG");
+    }
+    void answeredPictureOfTheChosenType()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, saved);
+        QFETCH(QByteArray, magic);
+        auto doc = profile(QStringLiteral("answeredpic%1").arg(type.size()));
+        const QString folder = doc->imageFolder();
+        QStringList messages;
+        prompt::ScopedHandler h([&](const prompt::Request &r) {
+            if (r.kind == prompt::Kind::SaveFile) {
+                prompt::Reply a(true, QFileInfo(r.dir).absolutePath() + QStringLiteral("/pic"));
+                a.filter = type;
+                return a;
+            }
+            messages << r.text;
+            return prompt::Reply{true, int(QMessageBox::Ok)};
+        });
+        doc->saveProfileImage();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("pic*")}, QDir::Files), QStringList{saved});
+        QVERIFY(bytes(folder + QLatin1Char('/') + saved).startsWith(magic));
+    }
+
     // A handler's answer: completed and asked about as the dialog does.
     void answeredSaveAsksBeforeReplacing_data()
     {
