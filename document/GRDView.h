@@ -975,8 +975,10 @@ public:
     QString reportFolder(const QString &dataPath) const;
     // Output paths for channel names: one name through a save dialog that
     // proposes name + suffix, several through a folder dialog (name + suffix
-    // + ext each). Empty when the user cancels. *folder gets the default
-    // folder (one name) or the chosen one (several).
+    // + ext each). Empty when the user cancels or keeps the files of those
+    // names (the save dialog asks about one, one question names several).
+    // *folder gets the chosen file's folder (one name) or the chosen one
+    // (several).
     QStringList chooseOutputFiles(const QStringList &fileBaseNames, const QString &suffix, const QString &ext,
                                   const QString &filter, QString *folder = nullptr);
     // Workbooks of the named channel files: anomalies, targets, rebar check.

@@ -173,11 +173,10 @@ QStringList GRDView::chooseOutputFiles(const QStringList &names, const QString &
         return paths;
     const QString d = reportFolder(filePath(0));
     if (names.size() == 1) {
-        QString path = prompt::getSaveFileName(this, tr("文件名称"), d + QLatin1Char('/') + names.at(0) + suffix, filter);
+        const QString path =
+            prompt::getSaveFileName(this, tr("文件名称"), d + QLatin1Char('/') + names.at(0) + suffix, filter);
         if (path.isEmpty())
             return paths;
-        if (!path.endsWith(ext, Qt::CaseInsensitive))
-            path += ext;
         paths << path;
         if (folder)
             *folder = QFileInfo(path).absolutePath();
@@ -187,6 +186,8 @@ QStringList GRDView::chooseOutputFiles(const QStringList &names, const QString &
             return paths;
         for (const QString &n : names)
             paths << dir + QLatin1Char('/') + n + suffix + ext;
+        if (!prompt::confirmReplace(this, paths))
+            return QStringList();
         if (folder)
             *folder = dir;
     }
@@ -500,12 +501,10 @@ void GRDView::exportLayerThick()
     const QString data = filePath(c);
     const QString proposed = reportFolder(data) + QLatin1Char('/') + QFileInfo(data).baseName() + QLatin1Char('-')
         + layer->name() + tr("厚度") + QStringLiteral(".xlsx");
-    QString path = prompt::getSaveFileName(this, tr("保存层厚"), proposed,
-                                           tr("Excel文件(*%1)").arg(QStringLiteral(".xlsx")));
+    const QString path = prompt::getSaveFileName(this, tr("保存层厚"), proposed,
+                                                 tr("Excel文件(*%1)").arg(QStringLiteral(".xlsx")));
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        path += QStringLiteral(".xlsx");
     Layer *ref = zeroLayer(c);
     const PegRange r = m_headers[0].pegRange();
     layer->setPegRange(r.beginPeg, r.beginPegAdd, r.endPeg, r.endPegAdd, r.showInter);

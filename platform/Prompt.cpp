@@ -4,10 +4,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QRegularExpression>
 
 namespace prompt {
 
@@ -59,6 +63,55 @@ int showMessage(QMessageBox::Icon icon, const Request &r)
     return box.exec();
 }
 
+// The extensions of a type's patterns (".jpg" of "JPG图像 (*.jpg)"); none
+// for a pattern such as "*".
+QStringList typeExtensions(const QString &type)
+{
+    static const QRegularExpression patterns(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+    static const QRegularExpression wildcard(QStringLiteral("[*?\\[]"));
+    const QRegularExpressionMatch m = patterns.match(type);
+    QStringList out;
+    const QString list = m.hasMatch() ? m.captured(1) : type;
+    for (const QString &p : list.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (p.startsWith(QStringLiteral("*.")) && p.size() > 2 && p.indexOf(wildcard, 2) < 0)
+            out << p.mid(1);
+    return out;
+}
+
+// The framework's save dialog (not the platform's, which may not complete
+// the name): the name typed is completed with the chosen type's extension
+// before the dialog checks it, so that it asks before replacing a file
+// whether the extension was typed or not.
+class SaveDialog : public QFileDialog {
+public:
+    SaveDialog(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+        : QFileDialog(parent, caption, dir, filter)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        m_filter = filter;
+    }
+
+protected:
+    void accept() override
+    {
+        if (auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+            const QString typed = edit->text();
+            // A folder's name opens the folder.
+            if (!typed.trimmed().isEmpty() && !QFileInfo(QDir(directory()).absoluteFilePath(typed)).isDir()) {
+                const QString named = withTypeExtension(typed, m_filter, selectedNameFilter());
+                if (named != typed)
+                    edit->setText(named);
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString m_filter;
+};
+
 // The real dialogs.
 Reply show(const Request &r)
 {
@@ -83,7 +136,7 @@ Reply show(const Request &r)
         a.value = QFileDialog::getOpenFileNames(r.parent, r.title, r.dir, r.filter);
         break;
     case Kind::SaveFile:
-        a.value = QFileDialog::getSaveFileName(r.parent, r.title, r.dir, r.filter);
+        a.value = showSaveDialog(r.parent, r.title, r.dir, r.filter);
         break;
     case Kind::Directory:
         a.value = QFileDialog::getExistingDirectory(r.parent, r.title, r.dir);
@@ -217,7 +270,63 @@ QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QStr
 
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
-    return fileRequest(Kind::SaveFile, parent, caption, dir, filter).toString();
+    Request r = request(Kind::SaveFile, parent, caption);
+    r.dir = dir;
+    r.filter = filter;
+    if (!handler())
+        return show(r).value.toString(); // the dialog completes the name and asks itself
+    const Reply a = handler()(r);
+    const QString answer = a.ok ? a.value.toString() : QString();
+    if (answer.isEmpty() || a.asked)
+        return answer;
+    // As the dialog does: the chosen type's extension, then its question
+    // (its own text, and its answer "no" keeps the file).
+    const QString path = withTypeExtension(answer, filter, a.filter);
+    const QFileInfo fi(path);
+    if (fi.exists() && !fi.isDir()) {
+        const QString text =
+            QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                .arg(fi.fileName());
+        if (question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return QString();
+    }
+    return path;
+}
+
+QString showSaveDialog(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    SaveDialog d(parent, caption, dir, filter);
+    return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
+}
+
+QString withTypeExtension(const QString &path, const QString &filter, const QString &chosen)
+{
+    const QStringList types = filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    const QString name = QFileInfo(path).fileName();
+    for (const QString &type : types)
+        for (const QString &ext : typeExtensions(type))
+            if (name.endsWith(ext, Qt::CaseInsensitive) && name.size() > ext.size())
+                return path;
+    const QString type = chosen.isEmpty() ? types.value(0) : chosen;
+    const QStringList exts = typeExtensions(type);
+    return exts.isEmpty() || name.isEmpty() ? path : path + exts.first();
+}
+
+bool confirmReplace(QWidget *parent, const QStringList &paths)
+{
+    QStringList existing;
+    for (const QString &p : paths) {
+        const QFileInfo fi(p);
+        if (fi.exists() && !fi.isDir())
+            existing << QDir::toNativeSeparators(p);
+    }
+    if (existing.isEmpty())
+        return true;
+    const QString text = QCoreApplication::translate("Prompt", "以下文件已存在，是否覆盖?") + QLatin1Char('\n')
+        + existing.join(QLatin1Char('\n'));
+    return question(parent, QCoreApplication::translate("Prompt", "询问"), text, QMessageBox::Yes | QMessageBox::No,
+                    QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)

@@ -50,8 +50,12 @@ struct Request {
 // QStringList for file dialogs, a QColor, QFont, QString, int or double.
 // ok = false answers as a cancelled dialog.
 struct Reply {
+    Reply() = default;
+    Reply(bool ok, QVariant value = QVariant()) : ok(ok), value(std::move(value)) {}
     bool ok = false;
     QVariant value;
+    QString filter; // save dialogs: the type chosen; empty for the first of the filter
+    bool asked = false; // save dialogs: a real dialog's answer, completed and asked about already
 };
 
 using Handler = std::function<Reply(const Request &)>;
@@ -101,8 +105,24 @@ QString getOpenFileName(QWidget *parent, const QString &caption, const QString &
                         const QString &filter = QString());
 QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &dir = QString(),
                              const QString &filter = QString());
+// A save dialog. A name without the extension of one of the offered types
+// gets the chosen type's (".xlsx" for "Excel 文件(*.xlsx)"), and a file that
+// exists under the completed name is replaced only when the user says so:
+// the dialog asks, as it does for a name typed whole. A handler's answer is
+// completed and asked about in the same way; a "no" to it gives empty.
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir = QString(),
                         const QString &filter = QString());
+// The real save dialog, whatever handler is installed (for a handler that
+// shows it; its answer is then Reply::asked).
+QString showSaveDialog(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+// The name a save dialog makes of path with the type chosen (empty: the
+// first of filter): path as it is when its file name ends with an extension
+// of one of filter's types, else path plus the chosen type's first extension.
+QString withTypeExtension(const QString &path, const QString &filter, const QString &chosen = QString());
+// Before files are written into a chosen folder under names of their own:
+// asks once, naming those of paths that exist, whether to replace them.
+// True when none exists or the user says yes.
+bool confirmReplace(QWidget *parent, const QStringList &paths);
 QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir = QString());
 
 // Colour (invalid when cancelled) and font choosers.

@@ -457,11 +457,9 @@ void LayerReportDialog::startReport(bool segments)
     const QString prefix = view->pegType();
     const QString proposed = view->reportFolder(data) + QLatin1Char('/') + QFileInfo(data).baseName()
         + QLatin1Char('-') + layer->name() + (segments ? tr("-分段") : QString()) + QStringLiteral(".xlsx");
-    QString path = prompt::getSaveFileName(this, tr("层厚报表"), proposed, filter);
+    const QString path = prompt::getSaveFileName(this, tr("层厚报表"), proposed, filter);
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        path += QStringLiteral(".xlsx");
 
     // Every check comes before anything is written to the files or the layer.
     bool pegChanged;

@@ -125,7 +125,7 @@ int main(int argc, char **argv)
         std::printf("save as %s\n", qPrintable(out));
         g_saved = out;
         return prompt::Reply{true, out};
-    });
+    }, QMessageBox::Yes); // the English workbook replaces the Chinese one
     desktop::setCheckedOpener([](const QString &p) { std::printf("opened %s\n", qPrintable(p)); return true; });
 
     MainWindow mw;

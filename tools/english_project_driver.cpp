@@ -130,9 +130,12 @@ int main(int argc, char **argv)
     // Messages are printed and shown as they come; file dialogs are the real ones.
     prompt::setHandler([&](const prompt::Request &r) {
         switch (r.kind) {
-        case prompt::Kind::SaveFile:
+        case prompt::Kind::SaveFile: {
             print(QStringLiteral("save dialog starts at: ") + r.dir);
-            return prompt::Reply{true, QFileDialog::getSaveFileName(r.parent, r.title, r.dir, r.filter)};
+            prompt::Reply a{true, prompt::showSaveDialog(r.parent, r.title, r.dir, r.filter)};
+            a.asked = true;
+            return a;
+        }
         case prompt::Kind::OpenFile:
         case prompt::Kind::OpenFiles:
         case prompt::Kind::Directory:

@@ -37,7 +37,9 @@ prompt::Reply realDialog(const prompt::Request &r)
     }
     case Kind::SaveFile: {
         const QString f = prompt::getSaveFileName(r.parent, r.title, r.dir, r.filter);
-        return {!f.isEmpty(), f};
+        prompt::Reply a{!f.isEmpty(), f};
+        a.asked = true;
+        return a;
     }
     case Kind::Directory: {
         const QString f = prompt::getExistingDirectory(r.parent, r.title, r.dir);

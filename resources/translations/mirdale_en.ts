@@ -6658,5 +6658,13 @@
         <source>另有%1行，见详细信息。</source>
         <translation>%1 more lines: see the details.</translation>
     </message>
+    <message>
+        <source>以下文件已存在，是否覆盖?</source>
+        <translation>These files exist. Overwrite them?</translation>
+    </message>
+    <message>
+        <source>询问</source>
+        <translation>Question</translation>
+    </message>
 </context>
 </TS>

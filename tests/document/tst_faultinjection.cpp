@@ -22,14 +22,18 @@ using namespace doctest;
 namespace {
 constexpr int ScanLen = 64;
 
-// What the user answers and is told: a save dialog answered with saveFile,
-// every message recorded.
+// What the user answers and is told: a save dialog answered with saveFile
+// (and, with replace, yes to replacing the file there), every message
+// recorded.
 struct Answers {
     QString saveFile;
+    bool replace = false;
     QStringList messages;
     prompt::ScopedHandler handler{[this](const prompt::Request &r) {
         if (r.kind == prompt::Kind::SaveFile)
             return prompt::Reply{!saveFile.isEmpty(), saveFile};
+        if (replace && r.kind == prompt::Kind::Question)
+            return prompt::Reply{true, int(QMessageBox::Yes)};
         if (r.kind == prompt::Kind::Directory)
             return prompt::Reply{false, QString()};
         messages << r.text;
@@ -168,6 +172,7 @@ private slots:
             cmd.run = [](const QString &root) {
                 Answers a;
                 a.saveFile = root + "/mine.rgb";
+                a.replace = true;
                 ColorBarDialog dlg;
                 if (auto *save = dlg.findChild<QPushButton *>("pushButton_save"))
                     save->click();

@@ -161,6 +161,8 @@ private slots:
         prompt::ScopedHandler answers([&](const prompt::Request &r) {
             if (r.kind == prompt::Kind::Directory)
                 return prompt::Reply{true, dir.filePath("out")};
+            if (r.kind == prompt::Kind::Question) // the second run replaces the first's reports
+                return prompt::Reply{true, int(QMessageBox::Yes)};
             infos << r.title + QLatin1Char('|') + r.text;
             return prompt::Reply{true, int(QMessageBox::Ok)};
         });

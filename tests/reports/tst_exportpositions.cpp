@@ -23,14 +23,18 @@
 namespace {
 
 // File and folder dialogs answered with the given paths (empty = cancel),
-// message boxes recorded.
+// questions (to replace files) with yes; message boxes and questions recorded.
 struct Answers {
     QString saveFile;
     QString folder;
     QStringList messages;
+    QStringList questions;
     int dialogs = 0;
     prompt::ScopedHandler handler{[this](const prompt::Request &r) {
         switch (r.kind) {
+        case prompt::Kind::Question:
+            questions << r.text;
+            return prompt::Reply{true, int(QMessageBox::Yes)};
         case prompt::Kind::SaveFile:
             ++dialogs;
             return prompt::Reply{!saveFile.isEmpty(), saveFile};

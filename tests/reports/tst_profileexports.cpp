@@ -30,15 +30,20 @@
 namespace {
 
 // Answers the export prompts: file and folder dialogs with the given answers
-// (empty = cancel), message boxes recorded.
+// (empty = cancel), questions (to replace a file) with yes; message boxes
+// and questions recorded.
 struct Answers {
     QString saveFile;
     QString folder;
     QStringList messages;
+    QStringList questions;
     QStringList captions;
     QStringList proposed;
     prompt::ScopedHandler handler{[this](const prompt::Request &r) {
         switch (r.kind) {
+        case prompt::Kind::Question:
+            questions << r.text;
+            return prompt::Reply{true, int(QMessageBox::Yes)};
         case prompt::Kind::SaveFile:
             captions << r.title;
             proposed << r.dir;
@@ -224,9 +229,12 @@ private slots:
         QCOMPARE(x.numberFormat(3, 6), QStringLiteral("0.00"));
         QVERIFY(qAbs(x.value(3, 6).toDouble() - doc->depthAtSample(100, 0) * 100) < 1e-4);
 
-        // By distance: metres with three decimals (2 cm traces).
+        // By distance: metres with three decimals (2 cm traces); the earlier
+        // list is replaced once the user says so.
+        QVERIFY(a.questions.isEmpty());
         o.byPeg = 0;
         doc->exportTargetList({QStringLiteral("A")}, o);
+        QCOMPARE(a.questions.size(), 1);
         QVERIFY(x.load(path));
         QCOMPARE(x.text(4, 4), QStringLiteral("5.020"));
     }

@@ -164,7 +164,8 @@ private slots:
         prompt::ScopedHandler h([&](const prompt::Request &r) {
             if (r.kind == prompt::Kind::SaveFile)
                 return prompt::Reply{true, out};
-            return prompt::Reply{true, int(QMessageBox::Ok)};
+            // Yes to replacing the first workbook.
+            return prompt::Reply{true, int(r.kind == prompt::Kind::Question ? QMessageBox::Yes : QMessageBox::Ok)};
         });
         // Cancelled options: no export.
         pressWhenShown(mw.targetListOptDialog(), "pushButton_cancel");

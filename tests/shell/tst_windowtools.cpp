@@ -150,13 +150,14 @@ private slots:
         w.onCompleteCature(region);
         QCOMPARE(QImage(log.saveAnswer).pixel(3, 3), QColor(Qt::green).rgb());
 
+        // A name without an offered type's extension gets the chosen type's.
+        log.saveAnswer = dir.path() + "/shot.xyz";
+        w.onCompleteCature(region);
+        QCOMPARE(QImage(dir.path() + "/shot.xyz.jpg").size(), region.size());
+        QVERIFY(!QFile::exists(log.saveAnswer));
+
         // A failed save is reported and leaves the earlier picture alone.
         const QByteArray before = readAll(dir.path() + "/shot.png");
-        log.saveAnswer = dir.path() + "/shot.xyz"; // no writer for the suffix
-        w.onCompleteCature(region);
-        QCOMPARE(log.texts().last(), QString("保存截图%1失败！- 114\n").arg(log.saveAnswer)
-                                         + headercheck::systemWriteProblem(QCoreApplication::translate("QImageWriter", "Unsupported image format")));
-        QVERIFY(!QFile::exists(log.saveAnswer));
         log.saveAnswer = dir.path() + "/missing/shot.png";
         w.onCompleteCature(region);
         QCOMPARE(log.texts().last(), QString("保存截图%1失败！- 114\n").arg(log.saveAnswer) + headercheck::writeProblem(ENOENT));

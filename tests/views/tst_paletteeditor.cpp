@@ -70,7 +70,8 @@ QByteArray pattern(int bytes)
     return b;
 }
 
-// Answers file dialogs with path and records the messages shown.
+// Answers file dialogs with path, a question (to replace the file there)
+// with yes, and records the messages shown.
 struct FileAnswer {
     QStringList messages;
     prompt::ScopedHandler handler;
@@ -80,6 +81,9 @@ struct FileAnswer {
               if (r.kind == prompt::Kind::OpenFile || r.kind == prompt::Kind::SaveFile) {
                   a.ok = !path.isEmpty();
                   a.value = path;
+              } else if (r.kind == prompt::Kind::Question) {
+                  a.ok = true;
+                  a.value = int(QMessageBox::Yes);
               } else {
                   messages << r.text;
                   a.ok = true;

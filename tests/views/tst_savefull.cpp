@@ -39,6 +39,8 @@ private slots:
         prompt::ScopedHandler answer([&](const prompt::Request &r) {
             if (r.kind == prompt::Kind::SaveFile)
                 return prompt::Reply{true, path};
+            if (r.kind == prompt::Kind::Question) // yes to replacing the earlier table
+                return prompt::Reply{true, int(QMessageBox::Yes)};
             messages << r.text;
             return prompt::Reply{true, int(QMessageBox::Ok)};
         });
