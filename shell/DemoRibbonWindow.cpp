@@ -430,7 +430,9 @@ bool DemoRibbonWindow::writeSettings(QString *reason)
                                 "quickAccessBarPosition", "backgroundName", "simplifiedMode"})
             settings->remove(QLatin1String(key));
     }
-    return settings->sync(reason);
+    // Saved with its lock left: the window's own save that follows takes
+    // that lock over, and tells it where it stays.
+    return settings->sync(reason) || !settings->lockLeft().path.isEmpty();
 }
 
 QIcon ribbonIcon(int kind, bool largeOnly)

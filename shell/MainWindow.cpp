@@ -9,6 +9,7 @@
 #include "core/HeaderCheck.h"
 #include "core/Local8Bit.h"
 #include "writeio/WriteIO.h"
+#include "engine/FileProcessThread.h"
 #include "document/GRDView.h"
 #include "interpretation/MarkEditDialog.h"
 #include "platform/Prompt.h"
@@ -756,12 +757,16 @@ void MainWindow::writeSettings()
     s->setValue(QStringLiteral("recentPath"), m_recentPath);
     // The file is saved whole or stays as it was. Told once, whatever part
     // of the settings failed, with the first failure's reason.
+    // A file saved whose lock stayed is told as that lock's removal.
     QString mainWhy;
     const bool saved = s->sync(&mainWhy);
-    if (!ribbonSaved || !saved)
+    const bool onlyLockLeft = !saved && !s->lockLeft().path.isEmpty();
+    if (!ribbonSaved || (!saved && !onlyLockLeft))
         prompt::information(nullptr, tr("提示"),
                             headercheck::withReason(tr("保存设置文件%1失败！- 115").arg(s->fileName()),
                                                     ribbonSaved ? mainWhy : why));
+    else if (onlyLockLeft)
+        prompt::information(nullptr, tr("提示"), FileProcessThread::removalFailures({s->lockLeft()}));
 }
 
 void MainWindow::addRecentFile(const QString &path)

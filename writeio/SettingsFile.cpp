@@ -536,7 +536,11 @@ void leaveLock(const QString &path)
 class SettingsLock {
 public:
     explicit SettingsLock(const QString &file) : m_path(QFileInfo(file).absoluteFilePath() + QStringLiteral(".lock")) {}
-    ~SettingsLock() { release(); }
+    ~SettingsLock()
+    {
+        FailedRemoval ignored;
+        release(&ignored);
+    }
     SettingsLock(const SettingsLock &) = delete;
     SettingsLock &operator=(const SettingsLock &) = delete;
 
@@ -572,17 +576,17 @@ public:
         const int err = writeio::writeAll(m_file.handle(), bytes.constData(), bytes.size());
         if (err != 0) {
             *reason = headercheck::writeProblem(err);
-            QString ignored;
+            FailedRemoval ignored;
             release(&ignored);
             return Failed;
         }
         return Taken;
     }
 
-    // Removes the lock. False, with reason (naming the lock), when it stays:
+    // Removes the lock. False, with the lock and why in left, when it stays:
     // then it goes when the program ends (removePutOff), or at this
     // process's next save of the file, which takes it for stale.
-    bool release(QString *reason = nullptr)
+    bool release(FailedRemoval *left)
     {
         if (!m_file.isOpen())
             return true;
@@ -595,8 +599,8 @@ public:
             return true;
         }
         leaveLock(m_path);
-        if (reason)
-            *reason = headercheck::named(QDir::toNativeSeparators(m_path), headercheck::writeProblem(err ? err : EIO));
+        left->path = QDir::toNativeSeparators(m_path);
+        left->reason = headercheck::writeProblem(err ? err : EIO);
         return false;
     }
 
@@ -659,8 +663,9 @@ bool SettingsFile::sync(QString *reason)
         apply(merged, change);
     const QByteArray bytes = toIni(merged);
     const CopyResult saved = writeFile(m_path, bytes, &why);
-    QString lockLeft;
-    const bool released = lock.release(&lockLeft);
+    m_lockLeft = FailedRemoval();
+    FailedRemoval left;
+    const bool released = lock.release(&left);
     if (saved != CopyResult::Copied) {
         m_error = why;
         if (reason)
@@ -671,9 +676,10 @@ bool SettingsFile::sync(QString *reason)
     m_changes.clear();
     // Saved, and told all the same: a lock left behind holds up every other
     // writer of the file.
-    m_error = released ? QString() : lockLeft;
+    m_lockLeft = left;
+    m_error = released ? QString() : headercheck::named(left.path, left.reason);
     if (reason && !released)
-        *reason = lockLeft;
+        *reason = m_error;
     return released;
 }
 

@@ -630,6 +630,9 @@ public:
     void revert();
     // Why the last save failed; empty after a successful one.
     const QString &error() const { return m_error; }
+    // After a save that wrote the file but left its lock: the lock and why
+    // it stays (empty path otherwise).
+    const FailedRemoval &lockLeft() const { return m_lockLeft; }
 
     // The file's keys (full paths) and values as QSettings reads them.
     static QMap<QString, QVariant> read(const QString &path);
@@ -648,6 +651,7 @@ private:
     QString m_path;
     QMap<QString, QVariant> m_values;
     QVector<Change> m_changes;
+    FailedRemoval m_lockLeft;
     QStringList m_groups;
     QString m_error;
 };

@@ -3,7 +3,9 @@
 #include "support/WriteLimit.h"
 #include "support/TestRegistry.h"
 
+#include "core/HeaderCheck.h"
 #include "core/Local8Bit.h"
+#include "writeio/WriteIO.h"
 #include "platform/Prompt.h"
 #include "shell/LanguageHelper.h"
 #include "platform/ribbon/RibbonSystemMenu.h"
@@ -128,6 +130,53 @@ private slots:
             QCOMPARE(told, QStringList{QStringLiteral("保存设置文件%1失败！- 115\n").arg(file) + reason});
         }
         QVERIFY(!QFileInfo::exists(file));
+    }
+
+    // Settings saved whose lock could not be removed: the file holds the
+    // new settings, and a lock that stays is told as a removal that failed,
+    // not as a save that did. The ribbon's save and the window's take the
+    // lock in turn: one the ribbon's save left, the window's takes over.
+    void settingsSavedWithTheirLockLeft_data()
+    {
+        QTest::addColumn<int>("removal");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("the ribbon's lock") << 1 << false;
+        QTest::newRow("the window's lock") << 2 << true;
+    }
+    void settingsSavedWithTheirLockLeft()
+    {
+        QFETCH(int, removal);
+        QFETCH(bool, told);
+        QScopedPointer<QSettings> s(store());
+        const QString file = s->fileName();
+        s->setValue("recentPath", QStringLiteral("/测线/saved"));
+        s.reset();
+        QStringList shown;
+        prompt::ScopedHandler answer([&shown](const prompt::Request &r) {
+            shown << r.text;
+            return prompt::Reply{true, int(QMessageBox::Ok)};
+        });
+        {
+            MainWindow w;
+            // Gone from the file: only the window's save brings it back.
+            QSettings(file, QSettings::IniFormat).remove("recentPath");
+            QVERIFY(!writeio::SettingsFile::read(file).contains("recentPath"));
+            shown.clear();
+            writeio::setFault({writeio::Call::Remove, removal, EIO});
+            w.close();
+            QVERIFY(writeio::faultMet());
+            writeio::clearFault();
+        }
+        const QString lock = QDir::toNativeSeparators(file + ".lock");
+        QCOMPARE(QFileInfo::exists(file + ".lock"), told);
+        if (told)
+            QCOMPARE(shown, QStringList{QStringLiteral("删除文件%1失败！- 123\n").arg(lock)
+                                        + headercheck::writeProblem(EIO)});
+        else
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+        QCOMPARE(writeio::SettingsFile::read(file).value("recentPath").toString(), QStringLiteral("/测线/saved"));
+        writeio::removePutOff();
+        QVERIFY(!QFileInfo::exists(file + ".lock"));
     }
 
     // Settings that do not fit (a file size limit, as on a full disk): the
