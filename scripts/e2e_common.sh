@@ -17,9 +17,10 @@
 # Pointer steps (besides click_in, open_files and the waits below):
 #   click X Y [SECONDS]      a left click at the screen position, then a pause (1 s by default)
 # Documents and dialogs in a "--drive" run (after drive_screen):
+#   drive_screen WORK        $work, and the screen of E2E_SIZE as $tag (WIDTHxHEIGHT), $SCREEN_W and $SCREEN_H
 #   start_with_openbox       openbox ($wm), then Mirdale ($app); both are ended at exit
 #   tab I N                  clicks document tab I (from 0) of N, the tabs sharing the width right of the docks
-#   processing_page          the ribbon's data processing page
+#   processing_page          the ribbon's data processing page (at every screen size)
 #   filter_button            that page's "数字滤波"
 #   gain_button              that page's "增益调节"
 #   background_button        that page's "背景消除"
@@ -28,9 +29,13 @@
 #   below_tabs NAME          drags that dialog by its title bar below the document tabs if it covers them; then corner_of
 #   dialog_right NAME        moves that dialog to the screen's right, below the ribbon's buttons; then corner_of
 #   type_into DX DY TEXT     types TEXT into the box at (DX, DY) from the corner $X $Y, then Tab
-#   wait_file PATH SECONDS   waits up to SECONDS for the file PATH; status 1 if it is still missing
+#   wait_file PATH SECONDS   waits up to SECONDS for PATH to exist; status 1 if it is still missing
 #   differing A B            how many pixels of the pictures A and B differ ("unknown" if they cannot be compared)
 #   steps_passed NAME        shows $work/NAME.log (start_steps NAME) and tells whether its steps all passed
+# A program (a driver) under a private X display of its own (scripts/xshot.sh):
+#   run_under_xshot SHOT SECONDS CMD...  runs CMD (the screen XSHOT_SIZE), saves the screen as SHOT
+#                            after SECONDS and ends CMD; $log is CMD's output
+#   under_openbox            (an array) put before CMD: openbox starts first on that display
 # The program as a user who is not root (prepare_user_run, start_user_display):
 #   run_as_user PREFIX CMD...  runs CMD as $user in the user's environment under $work
 #   start_as_user [PREFIX]     starts $program so; $app and $prog are its processes
@@ -106,6 +111,16 @@ drive_under_xvfb() {
     XSHOT_SIZE=${E2E_SIZE:-1600x1000x24} "$root/scripts/xshot.sh" "$shots/$shot" "$seconds" "$script" --drive "$work"
 }
 
+under_openbox=(bash -c 'openbox >/dev/null 2>&1 & sleep 1; exec "$@"' openbox)
+
+run_under_xshot() {
+    local shot=$1 seconds=$2 out
+    shift 2
+    out=$("$root/scripts/xshot.sh" "$shot" "$seconds" "$@") || return
+    echo "$out"
+    log=$(sed -n 's/.*program log: \(.*\))$/\1/p' <<<"$out")
+}
+
 # Compiles the driver source $1 into the program $2 against the built
 # libraries and the test fixtures.
 build_fixture_driver() {
@@ -116,10 +131,12 @@ build_fixture_driver() {
 }
 
 # In a "--drive" run: the work folder $1 as $work, and the screen of
-# E2E_SIZE as $tag (WIDTHxHEIGHT), $SCREEN_W and $SCREEN_H.
+# E2E_SIZE (drive_under_xvfb's default when unset) as $tag (WIDTHxHEIGHT),
+# $SCREEN_W and $SCREEN_H.
 drive_screen() {
     work=$1
-    tag=${E2E_SIZE%x24}
+    tag=${E2E_SIZE:-1600x1000x24}
+    tag=${tag%x24}
     SCREEN_W=${tag%x*}
     SCREEN_H=${tag#*x}
 }
@@ -187,8 +204,7 @@ click_in() {
 # Opens "滑动平均" from the data processing page of the document in front;
 # dx and dy are then the dialog's top left corner.
 open_running_average() {
-    xdotool mousemove 248 15 click 1                # the data processing page
-    sleep 1
+    processing_page
     xdotool mousemove 400 67 click 1                # running average
     sleep 2
     local found="" w X Y WIDTH HEIGHT SCREEN WINDOW
@@ -212,7 +228,7 @@ start_with_openbox() {
 }
 
 tab() { xdotool mousemove $((268 + (2 * $1 + 1) * (SCREEN_W - 268) / (2 * $2))) 144 click 1; sleep 1.5; }
-processing_page() { xdotool mousemove 248 14 click 1; sleep 0.8; }
+processing_page() { xdotool mousemove 248 15 click 1; sleep 1; }
 filter_button() { xdotool mousemove 260 67 click 1; sleep 1.5; }
 gain_button() { xdotool mousemove 330 67 click 1; sleep 1.5; }
 background_button() { xdotool mousemove 470 67 click 1; sleep 1.5; }
@@ -254,11 +270,11 @@ type_into() {
 
 wait_file() {
     local _
-    for _ in $(seq $(($2 * 2))); do
-        [ -f "$1" ] && return 0
-        sleep 0.5
+    for _ in $(seq $(($2 * 10))); do
+        [ -e "$1" ] && return 0
+        sleep 0.1
     done
-    [ -f "$1" ]
+    [ -e "$1" ]
 }
 
 # compare prints large counts as 1.2e+06; awk makes them whole numbers.

@@ -24,9 +24,8 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     work=$(mktemp -d)
     mkdir -p "$shots/refusals-${size%x*}" "$work/home"
     HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=$size \
-        "$root/scripts/xshot.sh" "$shots/refusals-${size%x*}/refusals-end.png" 60 \
-        "$root/build/bin/mirdale_e2e_refusals" "$work" "$shots/refusals-${size%x*}" | tee "$work/xshot.txt"
-    log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
+        run_under_xshot "$shots/refusals-${size%x*}/refusals-end.png" 60 \
+        "$root/build/bin/mirdale_e2e_refusals" "$work" "$shots/refusals-${size%x*}"
     cat "$log"
     # What the program left once it closed: the output's working file went
     # when its folder could be written again.

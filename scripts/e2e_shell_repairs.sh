@@ -19,6 +19,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 
 # "--live WORK DIR": the real program under openbox on this display, driven
 # with the pointer and the keys; its settings are those its own closes write.
@@ -116,9 +118,8 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
         full=$work/full mounted=$work/full
     fi
     E2E_FULL_DISK=$full HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=$size \
-        "$root/scripts/xshot.sh" "$dir/repairs-end.png" 90 \
-        "$root/build/bin/mirdale_e2e_shell_repairs" "$work" "$dir" | tee "$work/xshot.txt"
-    log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
+        run_under_xshot "$dir/repairs-end.png" 90 \
+        "$root/build/bin/mirdale_e2e_shell_repairs" "$work" "$dir"
     cat "$log"
     [ -z "$mounted" ] || umount "$mounted"
     mounted=
@@ -144,7 +145,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     if [ -n "$full" ]; then
         grep -q "^project root: $" "$log"
     else
-        grep -Eq "^project root: data field full home( xshot.txt)?$" "$log"
+        grep -q "^project root: data field full home$" "$log"
     fi
     grep -q "^batch folder before: \.\.A-IN\.grd\..*\.part$" "$log"
     grep -q "^batch folder after: A-B00.dpm A-B00.grd$" "$log"
@@ -174,10 +175,8 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
                 args=(--styles "" "style-$run-$tag.png" "${doc[@]}")
             fi
             HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=$size \
-                "$root/scripts/xshot.sh" "$work/end.png" 25 \
-                bash -c 'openbox >/dev/null 2>&1 & sleep 1; exec "$@"' wm \
-                "$root/build/bin/mirdale_e2e_shell_repairs" "$work" "$dir" "${args[@]}" >"$work/xshot.txt"
-            log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
+                run_under_xshot "$work/end.png" 25 "${under_openbox[@]}" \
+                "$root/build/bin/mirdale_e2e_shell_repairs" "$work" "$dir" "${args[@]}"
             grep -q "^style $stored$" "$log"
             grep -q "^done" "$log"
             rm -rf "$work"
@@ -191,7 +190,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     # The real program, with the pointer and the keys (see --live above).
     work=$(mktemp -d)
     XSHOT_SIZE=$size "$root/scripts/xshot.sh" "$dir/live-end.png" 150 \
-        bash -c 'openbox >/dev/null 2>&1 & sleep 1; exec "$0" --live "$@"' "$0" "$work" "$dir" >/dev/null
+        "${under_openbox[@]}" "$0" --live "$work" "$dir" >/dev/null
     cat "$work/live.log"
     grep -q "^live done$" "$work/live.log"
     [ "$(grep -c "^style=VisualStudioDark$" "$work/live.log")" = 2 ]

@@ -19,9 +19,8 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     work=$(mktemp -d)
     mkdir -p "$shots/writereasons-${size%x*}" "$work/home"
     HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=$size \
-        "$root/scripts/xshot.sh" "$shots/writereasons-${size%x*}/writereasons-end.png" 70 \
-        "$root/build/bin/mirdale_e2e_writereasons" "$work" "$shots/writereasons-${size%x*}" | tee "$work/xshot.txt"
-    log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
+        run_under_xshot "$shots/writereasons-${size%x*}/writereasons-end.png" 70 \
+        "$root/build/bin/mirdale_e2e_writereasons" "$work" "$shots/writereasons-${size%x*}"
     cat "$log"
     grep -q "^done" "$log"
     grep -q "^closed" "$log"
