@@ -16,10 +16,7 @@ source "$root/scripts/e2e_common.sh"
 limit_blocks=1000
 
 if [ "${1:-}" = "--drive" ]; then
-    work=$2
-    tag=${E2E_SIZE%x24}
-    SCREEN_W=${tag%x*}
-    SCREEN_H=${tag#*x}
+    drive_screen "$2"
     # Only the program runs under the limit, as when a user's shell sets one.
     ulimit -S -f "$limit_blocks"
     start_mirdale

@@ -20,8 +20,7 @@ shots=${SHOTS:-$root/build/screenshots}
 source "$root/scripts/e2e_common.sh"
 
 if [ "${1:-}" = "--drive" ]; then
-    work=$2
-    tag=${E2E_SIZE%x24}
+    drive_screen "$2"
     start_mirdale
     import -window root "$shots/leftovers-$tag-1-start.png"
     ls -A "$work/data" | LC_ALL=C sort >"$work/data-after-start"
@@ -29,7 +28,7 @@ if [ "${1:-}" = "--drive" ]; then
     for _ in $(seq 20); do [ -e "$work/paint.sigign" ] && break; sleep 0.5; done
     import -window root "$shots/leftovers-$tag-2-paint.png"
     open_demo_profile
-    xdotool mousemove 248 15 click 1; sleep 1          # the data processing page
+    processing_page
     xdotool mousemove 40 67 click 1; sleep 4           # one-click processing
     import -window root "$shots/leftovers-$tag-3-dialog.png"
     click_in "一键处理" 378 518                         # confirm: the flow on this profile

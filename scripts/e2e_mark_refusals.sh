@@ -45,10 +45,7 @@ mark_near_the_end() {
 
 cut_size=$((1024 + 100 * 1024 + 7))
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
-    tag=${size%x24}
-    SCREEN_W=${tag%x*}
-    SCREEN_H=${tag#*x}
-    work=$(mktemp -d /tmp/markrefusals.XXXXXX)
+    E2E_SIZE=$size drive_screen "$(mktemp -d /tmp/markrefusals.XXXXXX)"
     chmod 755 "$work"
     mkdir -p "$work/home/.config" "$work/run" "$work/ro" "$work/cut"
     chmod 700 "$work/run"
@@ -57,12 +54,12 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     md5sum "$work"/ro/*.grd "$work"/cut/demo-L2.grd >"$work/sums"
     chown -R "$user:" "$work/home" "$work/run" "$work/ro" "$work/cut"
     chmod a-w "$work"/ro/*.grd "$work/ro"
-    if runuser -u "$user" -- touch "$work/ro/probe" 2>/dev/null; then
+    start_user_display "$size"
+    trap 'stop_program; kill $wm $xvfb 2>/dev/null; cat "$work/program.log" >&2; rm -rf "$work"' EXIT
+    if run_as_user "" touch "$work/ro/probe" 2>/dev/null; then
         echo "the folder could not be made read-only for $user" >&2
         exit 1
     fi
-    start_user_display "$size"
-    trap 'stop_program; kill $wm $xvfb 2>/dev/null; cat "$work/program.log" >&2; rm -rf "$work"' EXIT
 
     start_as_user
     hide_docks

@@ -61,15 +61,8 @@ make_stop_fixture() {
     touch -d '1 hour ago' "$w/批量处理/"* "$w/批量处理/".*.part
 }
 
-wait_file() {
-    for _ in $(seq $(($2 * 10))); do
-        [ -e "$1" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
 one_click() {
-    xdotool mousemove 248 15 click 1; sleep 1       # the data processing page
+    processing_page
     xdotool mousemove 40 67 click 1                 # one-click processing
     wait_window "一键处理 - demo-L1-demo-L2" 20; sleep 1
 }
@@ -86,8 +79,7 @@ stop_run() {
 }
 
 if [ "${1:-}" = "--drive-stops" ]; then
-    work=$2
-    tag=${E2E_SIZE%x24}
+    drive_screen "$2"
     # The copies the flow's pages make (at most 10000 traces) fit under the
     # limit, the second channel's whole copy (48000 traces) does not.
     ulimit -S -f 11000
@@ -139,8 +131,7 @@ if [ "${1:-}" = "--drive-stops" ]; then
 fi
 
 if [ "${1:-}" = "--drive-track" ]; then
-    work=$2
-    tag=${E2E_SIZE%x24}
+    drive_screen "$2"
     unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
     export no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost
     /usr/bin/python3 "$root/scripts/tile_server.py" "$work/port" "$work/requests.log" &
@@ -254,8 +245,7 @@ fi
 
 work=$2
 start_with_demo_profile
-xdotool mousemove 248 15 click 1                # the data processing page
-sleep 1
+processing_page
 xdotool mousemove 40 67 click 1                 # one-click processing
 sleep 4
 xdotool mousemove 620 313 click 1               # the filter step: its page

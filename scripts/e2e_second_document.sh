@@ -27,9 +27,7 @@ click_tab() {
 if [ "${1:-}" = "--drive" ]; then
     drive_screen "$2"
     tab_y=144                                           # the tab row, at both sizes
-    openbox >/dev/null 2>&1 &
-    sleep 1
-    start_mirdale
+    start_with_openbox
     hide_docks
     open_files '"demo-L1.grd" "demo-L2.grd"'
     open_files '"other-L1.grd" "other-L2.grd"'

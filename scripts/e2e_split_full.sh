@@ -127,7 +127,7 @@ PY
     data=$work/batch
     start_as_user
     work=$data open_demo_profile
-    xdotool mousemove 248 15 click 1; sleep 1       # the data processing page
+    processing_page
     xdotool mousemove 40 67 click 1                 # one-click processing
     wait_window "一键处理 - demo-L1-demo-L2" 20 || fail "$tag: no one-click dialog"
     sleep 1
