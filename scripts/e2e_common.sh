@@ -36,8 +36,13 @@
 #   run_under_xshot SHOT SECONDS CMD...  runs CMD (the screen XSHOT_SIZE), saves the screen as SHOT
 #                            after SECONDS and ends CMD; $log is CMD's output
 #   under_openbox            (an array) put before CMD: openbox starts first on that display
-# The program as a user who is not root (prepare_user_run, start_user_display):
+# The program as a user who is not root (prepare_user_run, make_user_work, start_user_display):
+#   make_user_work NAME [DIR...]  a new $work (/tmp/NAME.XXXXXX) with the user's home, runtime folder and DIRs
+#   mount_user_disk SIZE       a small file system of the user's on $work/full: $full, empty where none mounts
+#   end_user_work              ends the display, unmounts $work/full, removes $work
 #   run_as_user PREFIX CMD...  runs CMD as $user in the user's environment under $work
+#   run_driver_as_user SHOT SECONDS PREFIX CMD...  runs CMD so until it ends (at most SECONDS),
+#                              saves the screen as SHOT, ends CMD; $log is CMD's output
 #   start_as_user [PREFIX]     starts $program so; $app and $prog are its processes
 #   stop_program               ends the program start_as_user started, by its process id
 
@@ -319,6 +324,43 @@ prepare_user_run() {
     id -u "$user" >/dev/null 2>&1 || useradd -m "$user"
 }
 
+# A new work folder $work (/tmp/$1.XXXXXX, others may enter it) with the
+# user's home ($work/home, its .config), runtime folder ($work/run) and the
+# folders named after $1 (under $work), all owned by $user.
+make_user_work() {
+    local name=$1 folder
+    shift
+    work=$(mktemp -d "/tmp/$name.XXXXXX")
+    chmod 755 "$work"
+    mkdir -p "$work/home/.config" "$work/run"
+    chmod 700 "$work/run"
+    for folder in home run "$@"; do
+        mkdir -p "$work/$folder"
+        chown -R "$user:" "$work/$folder"
+    done
+}
+
+# A small file system of size $1 (as mount's size=) on $work/full, owned by
+# $user, where one can be mounted: $full is its path, empty where none can.
+mount_user_disk() {
+    full=""
+    mkdir -p "$work/full"
+    if mount -t tmpfs -o "size=$1,mode=0755" tmpfs "$work/full" 2>/dev/null; then
+        chown "$user:" "$work/full"
+        full=$work/full
+    fi
+}
+
+# Ends the display of start_user_display and removes $work, unmounting
+# $work/full first.
+end_user_work() {
+    kill "$wm" "$xvfb" 2>/dev/null || true
+    wait "$wm" "$xvfb" 2>/dev/null || true
+    umount "$work/full" 2>/dev/null || true
+    rm -rf "$work"
+    trap - EXIT
+}
+
 # Starts a private display of size $1 that only $user (and root) may use,
 # with openbox run as the user: sets num, xvfb, wm, DISPLAY and XAUTHORITY
 # ($work/xauth).
@@ -355,6 +397,26 @@ run_as_user() {
     as_user_command "$1"
     shift
     "${as_user[@]}" "$@"
+}
+
+# Runs CMD as $user (run_as_user $3 CMD) until it ends or $2 seconds have
+# passed, saves the screen as $1 and ends CMD; $log ($work/driver.log) holds
+# its output.
+run_driver_as_user() {
+    local shot=$1 seconds=$2 runner child _
+    as_user_command "$3"
+    shift 3
+    log=$work/driver.log
+    "${as_user[@]}" "$@" >"$log" 2>&1 &
+    runner=$!
+    for _ in $(seq $((seconds * 4))); do
+        kill -0 "$runner" 2>/dev/null || break
+        sleep 0.25
+    done
+    import -window root "$shot" && echo "screenshot: $shot"
+    child=$(pgrep -P "$runner" || true)
+    if [ -n "$child" ]; then kill "$child" 2>/dev/null || true; fi
+    wait "$runner" 2>/dev/null || true
 }
 
 # The program's output goes to $work/program.log; $app is the runuser
