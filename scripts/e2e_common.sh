@@ -21,6 +21,7 @@
 #   start_with_openbox       openbox ($wm), then Mirdale ($app); both are ended at exit
 #   tab I N                  clicks document tab I (from 0) of N, the tabs sharing the width right of the docks
 #   processing_page          the ribbon's data processing page (at every screen size)
+#   one_click_dialog         that page's "一键处理"; status 1 if its dialog does not show within 20 s
 #   filter_button            that page's "数字滤波"
 #   gain_button              that page's "增益调节"
 #   background_button        that page's "背景消除"
@@ -158,6 +159,14 @@ start_mirdale() {
     sleep 5
 }
 
+# Starts Mirdale under a file-size limit of $1 blocks of 1 KiB (ulimit -f),
+# as when a user's shell sets one; the script goes on without it.
+start_mirdale_limited() {
+    ulimit -S -f "$1"
+    start_mirdale
+    ulimit -S -f unlimited
+}
+
 # Hides the four docks with their check boxes on the system page and goes
 # back to the home page, so that the documents fill the window's width as
 # they did before the docks came. Only before a document is open (the
@@ -234,6 +243,12 @@ start_with_openbox() {
 
 tab() { xdotool mousemove $((268 + (2 * $1 + 1) * (SCREEN_W - 268) / (2 * $2))) 144 click 1; sleep 1.5; }
 processing_page() { xdotool mousemove 248 15 click 1; sleep 1; }
+one_click_dialog() {
+    processing_page
+    xdotool mousemove 40 67 click 1
+    wait_window "一键处理 - .*" 20 || return
+    sleep 1
+}
 filter_button() { xdotool mousemove 260 67 click 1; sleep 1.5; }
 gain_button() { xdotool mousemove 330 67 click 1; sleep 1.5; }
 background_button() { xdotool mousemove 470 67 click 1; sleep 1.5; }

@@ -29,10 +29,7 @@ delete_trace_at() {
 
 if [ "${1:-}" = "--drive" ]; then
     drive_screen "$2"
-    # Only the program runs under the limit, as when a user's shell sets one.
-    ulimit -S -f "$limit_blocks"
-    start_mirdale
-    ulimit -S -f unlimited
+    start_mirdale_limited "$limit_blocks"
     hide_docks
     open_demo_profile
     xdotool mousemove 642 66 click 1; sleep 2           # 堆积图像 (wiggle display)

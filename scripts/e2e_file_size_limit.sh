@@ -17,10 +17,7 @@ limit_blocks=1000
 
 if [ "${1:-}" = "--drive" ]; then
     drive_screen "$2"
-    # Only the program runs under the limit, as when a user's shell sets one.
-    ulimit -S -f "$limit_blocks"
-    start_mirdale
-    ulimit -S -f unlimited
+    start_mirdale_limited "$limit_blocks"
     hide_docks
     open_demo_profile
     xdotool mousemove 167 14 click 1; sleep 1          # data editing page

@@ -42,13 +42,9 @@ told() {
 if [ "${1:-}" = "--drive-retry" ]; then
     drive_screen "$2"
     # The 1.5 MB channel files open; a copy of them cannot be written.
-    ulimit -S -f 1000
-    start_mirdale
-    ulimit -S -f unlimited
+    start_mirdale_limited 1000
     open_demo_profile
-    processing_page
-    xdotool mousemove 40 67 click 1                 # one-click processing
-    wait_window "一键处理 - demo-L1-demo-L2" 20; sleep 1
+    one_click_dialog
     click_in "一键处理" 216 213                      # the gain step: its page
     sleep 2
     click_in "一键处理" 689 206                      # the gain type

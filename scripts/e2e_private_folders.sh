@@ -25,9 +25,7 @@ if [ "${1:-}" = "--drive" ]; then
     export TMPDIR=$work/tmp
     start_with_openbox
     open_demo_profile
-    processing_page
-    xdotool mousemove 40 67 click 1                 # one-click processing
-    wait_window "一键处理 - demo-L1-demo-L2" 20; sleep 1
+    one_click_dialog
     click_dialog 216 257                      # the background removal step
     sleep 2
     click_dialog 150 518                      # preview: the mean from the flow's output
