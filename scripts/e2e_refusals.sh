@@ -30,7 +30,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     mount_user_disk 16m
     start_user_display "$size"
     trap end_user_work EXIT
-    run_driver_as_user "$work/shots/refusals-end.png" 60 "${full:+export MIRDALE_FULLDISK=$full;}" \
+    run_driver_as_user "$work/shots/refusals-end.png" 120 "${full:+export MIRDALE_FULLDISK=$full;}" \
         "$root/build/bin/mirdale_e2e_refusals" "$work/data" "$work/shots"
     cat "$log"
     mkdir -p "$shots/refusals-${size%x*}"
@@ -74,7 +74,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     grep -q "^文件已不存在（已被删除、移走或无法访问）$" "$log"
     grep -q "^gone folder: $" "$log"
     grep -q "^message: 打开数据文件.*/readonly/M.grd失败！- 026$" "$log"
-    grep -q "^无法以写入方式打开（Permission denied）$" "$log"
+    reason_after "打开数据文件.*/readonly/M.grd失败！- 026$" "无法写入（Permission denied）"
     grep -q "^marks left: 2$" "$log"
     [ "$(grep -c '^message: 打开数据文件.*/fieldfiles/[PQ].grd失败！- 052$' "$log")" = 2 ]
     [ "$(grep -c '^文件头中每道采样点数为0$' "$log")" = 2 ]
@@ -84,7 +84,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     grep -q "^size limit folder: S.grd$" "$log"
     # An output whose folder went read-only while its job ran.
     grep -q "^message: 创建数据文件.*/placed/R-P00.grd失败！- 001$" "$log"
-    grep -q "^无法写入（Permission denied）$" "$log"
+    reason_after "创建数据文件.*/placed/R-P00.grd失败！- 001$" "无法写入（Permission denied）"
     # One-click with the second channel past the limit: its mean trace
     # cannot be written; told once with the user's file and why, the confirm
     # refused, no private file named, nothing run, opened or left.

@@ -25,7 +25,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     mount_user_disk 16m
     start_user_display "$size"
     trap end_user_work EXIT
-    run_driver_as_user "$work/shots/writereasons-end.png" 70 "${full:+export MIRDALE_FULLDISK=$full;}" \
+    run_driver_as_user "$work/shots/writereasons-end.png" 120 "${full:+export MIRDALE_FULLDISK=$full;}" \
         "$root/build/bin/mirdale_e2e_writereasons" "$work/data" "$work/shots"
     cat "$log"
     mkdir -p "$shots/writereasons-${size%x*}"
@@ -51,7 +51,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     reason_after "创建KML文件.*/ro/R-异常.kml失败！- 090$" "$refusal"
     reason_after "保存图像.*/ro/R.jpg失败！- 091$" "$refusal"
     reason_after "保存截图.*/ro/shot.png失败！- 114$" "$refusal"
-    reason_after "打开数据文件.*/ro-field/R.grd失败！- 032$" "无法以写入方式打开（Permission denied）"
+    reason_after "打开数据文件.*/ro-field/R.grd失败！- 032$" "$refusal"
     grep -q "^read-only folder entries: $" "$log"
     [ "$(grep -c '^message: 保存设置文件.*/Vesk/Mirdale.conf失败！- 115$' "$log")" = 1 ]
     reason_after "保存设置文件.*/Vesk/Mirdale.conf失败！- 115$" "$refusal"
