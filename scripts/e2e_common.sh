@@ -32,6 +32,7 @@
 #   type_into DX DY TEXT     types TEXT into the box at (DX, DY) from the corner $X $Y, then Tab
 #   wait_file PATH SECONDS   waits up to SECONDS for PATH to exist; status 1 if it is still missing
 #   differing A B            how many pixels of the pictures A and B differ ("unknown" if they cannot be compared)
+#   traces FILE              how many traces a channel file of the demo profile's shape holds
 #   steps_passed NAME        shows $work/NAME.log (start_steps NAME) and tells whether its steps all passed
 # A program (a driver) under a private X display of its own (scripts/xshot.sh):
 #   run_under_xshot SHOT SECONDS CMD...  runs CMD (the screen XSHOT_SIZE), saves the screen as SHOT
@@ -303,6 +304,9 @@ differing() {
     out=$(compare -metric AE "$1" "$2" null: 2>&1) || [ $? -eq 1 ] || { echo "compare: $out" >&2; echo unknown; return; }
     awk '{ printf "%d\n", $1 }' <<<"$out"
 }
+
+# A 1024-byte header, then traces of 512 samples of 2 bytes.
+traces() { echo $((($(stat -c %s "$1") - 1024) / 1024)); }
 
 steps_passed() {
     cat "$work/$1.log"

@@ -57,7 +57,7 @@ if [ "${1:-}" = "--drive" ]; then
     exit 0
 fi
 
-make_profile() {
+demo_and_single() {
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1"
     cp "$1/demo-L1.grd" "$1/single.grd"
     mkdir "$1/orig"
@@ -87,7 +87,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     tag=${size%x24}
     mkdir -p "$shots"
     export E2E_SIZE=$size
-    drive_under_xvfb "delete-trace-$tag-end.png" 70 "$0" make_profile
+    drive_under_xvfb "delete-trace-$tag-end.png" 70 "$0" demo_and_single
     [ -e "$work/driven" ] || { echo "the run did not finish" >&2; exit 1; }
     [ -e "$work/alive" ] || { echo "the program ended under the file-size limit" >&2; exit 1; }
     cmp "$work/demo-L1.grd" "$work/orig/demo-L1.grd"

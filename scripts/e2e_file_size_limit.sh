@@ -37,7 +37,7 @@ if [ "${1:-}" = "--drive" ]; then
     exit 0
 fi
 
-make_profile() {
+demo_with_sums() {
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1"
     md5sum "$1"/*.grd >"$1/sums"
     [ "$(stat -c %s "$1/demo-L1.grd")" -gt $((limit_blocks * 1024)) ]
@@ -47,7 +47,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     tag=${size%x24}
     mkdir -p "$shots"
     export E2E_SIZE=$size
-    drive_under_xvfb "size-limit-$tag-end.png" 40 "$0" make_profile
+    drive_under_xvfb "size-limit-$tag-end.png" 40 "$0" demo_with_sums
     [ -e "$work/driven" ] || { echo "the run did not finish" >&2; exit 1; }
     [ -e "$work/alive" ] || { echo "the program ended under the file-size limit" >&2; exit 1; }
     md5sum -c --quiet "$work/sums"

@@ -29,7 +29,7 @@ shots=$root/build/screenshots
 
 source "$root/scripts/e2e_common.sh"
 
-make_profiles() {
+demo_and_more() {
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1"
     mkdir -p "$1/more"
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1/more" "more-"
@@ -205,7 +205,7 @@ more-2.grd"
 
 if [ "${1:-}" != "--drive" ]; then
     if [ "${E2E_PART:-}" != stops ]; then
-        E2E_SIZE=1600x1000x24 drive_under_xvfb oneclick-8-end.png 75 "$0" make_profiles
+        E2E_SIZE=1600x1000x24 drive_under_xvfb oneclick-8-end.png 75 "$0" demo_and_more
         ls "$work"/批量处理/demo-L1-B00.grd "$work"/more/批量处理/more-2-B00.grd
         rm -rf "$work"
     fi

@@ -49,8 +49,6 @@ delete_trace() {
     import -window root "$shots/real-protected-$tag-$1.png"
 }
 
-# Traces of a channel file (1024-byte header, 512 samples of 2 bytes).
-traces() { echo $((($(stat -c %s "$1") - 1024) / 1024)); }
 
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     tag=${size%x24}

@@ -39,7 +39,6 @@ if [ "${1:-}" = --live ]; then
     log=$work/live.log
     : >"$log"
     eval "$(xdotool getdisplaygeometry --shell)"
-    start() { start_as_user; }
     # The window's close button; the program writes its settings and ends.
     close() {
         xdotool mousemove $((WIDTH - 20)) 14 click 1
@@ -66,8 +65,8 @@ if [ "${1:-}" = --live ]; then
         rm -rf "$work/home"
         mkdir -p "$work/home/.config"
         chown -R "$user:" "$work/home"
-        if [ "$from" = closed ]; then start; close; fi
-        start
+        if [ "$from" = closed ]; then start_as_user; close; fi
+        start_as_user
         if [ "$from" = first ] && [ "$style" = vsdark ]; then
             # The style in force at a first start is marked: Office 2016, Colorful.
             menu Down Down Down Down Down Down Down Down Right
@@ -81,7 +80,7 @@ if [ "${1:-}" = --live ]; then
         settle_shot "live-$from-$style-menu.png"
         close
         grep -o '^style=.*' "$work/home/.config/Vesk/Mirdale.conf" >>"$log"
-        start
+        start_as_user
         settle_shot "live-$from-$style-restart.png"
         close
         differ=$(compare -metric AE "$dir/live-$from-$style-menu.png" "$dir/live-$from-$style-restart.png" null: 2>&1 || true)
@@ -91,7 +90,7 @@ if [ "${1:-}" = --live ]; then
     # A profile open, the tool panel folded by its ^ button and unfolded.
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work/data" >/dev/null
     chown -R "$user:" "$work/data"
-    start
+    start_as_user
     xdotool mousemove 115 92 click 1; sleep 2      # Home page: open file
     xdotool type --delay 20 "$work/data"; xdotool key Return; sleep 1
     xdotool type --delay 20 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return
