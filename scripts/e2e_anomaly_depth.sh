@@ -8,13 +8,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${E2E_SHOTS:-$root/build/screenshots}
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$shots" "$work/home"
 HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=${E2E_SIZE:-1600x1000x24} \
-    "$root/scripts/xshot.sh" "$shots/depth-7-end.png" 40 \
-    "$root/build/bin/mirdale_e2e_anomaly_depth" "$work" "$shots" | tee "$work/xshot.txt"
-log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
+    run_under_xshot "$shots/depth-7-end.png" 40 \
+    "$root/build/bin/mirdale_e2e_anomaly_depth" "$work" "$shots"
 cat "$log"
 grep -q "^done" "$log"
 # Every depth of the box top is the rulers' distance from the ground to the

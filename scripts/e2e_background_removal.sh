@@ -18,8 +18,7 @@ fi
 work=$2
 start_with_demo_profile
 import -window root "$shots/e2e-before.png"
-xdotool mousemove 248 15 click 1                # the data processing page
-sleep 1
+processing_page
 xdotool mousemove 470 67 click 1                # background removal
 sleep 2
 xdotool mousemove 789 573 click 1               # confirm

@@ -7,13 +7,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$shots" "$work/home"
 HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=${E2E_SIZE:-1600x1000x24} \
-    "$root/scripts/xshot.sh" "$shots/chainage-end.png" 40 \
-    "$root/build/bin/mirdale_e2e_chainage" "$work" "$shots" | tee "$work/xshot.txt"
-log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
+    run_under_xshot "$shots/chainage-end.png" 40 \
+    "$root/build/bin/mirdale_e2e_chainage" "$work" "$shots"
 cat "$log"
 grep -q "^done" "$log"
 # 664 traces at the first line's 2.81 m / 331 spacing.

@@ -13,13 +13,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     work=$(mktemp -d)
     mkdir -p "$shots/changedfile-${size%x*}" "$work/home"
     HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=$size \
-        "$root/scripts/xshot.sh" "$shots/changedfile-${size%x*}/changedfile-end.png" 45 \
-        "$root/build/bin/mirdale_e2e_changedfile" "$work" "$shots/changedfile-${size%x*}" | tee "$work/xshot.txt"
-    log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
+        run_under_xshot "$shots/changedfile-${size%x*}/changedfile-end.png" 45 \
+        "$root/build/bin/mirdale_e2e_changedfile" "$work" "$shots/changedfile-${size%x*}"
     cat "$log"
     rm -rf "$work"
     grep -q "^done" "$log"

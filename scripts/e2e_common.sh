@@ -17,9 +17,11 @@
 # Pointer steps (besides click_in, open_files and the waits below):
 #   click X Y [SECONDS]      a left click at the screen position, then a pause (1 s by default)
 # Documents and dialogs in a "--drive" run (after drive_screen):
+#   drive_screen WORK        $work, and the screen of E2E_SIZE as $tag (WIDTHxHEIGHT), $SCREEN_W and $SCREEN_H
 #   start_with_openbox       openbox ($wm), then Mirdale ($app); both are ended at exit
 #   tab I N                  clicks document tab I (from 0) of N, the tabs sharing the width right of the docks
-#   processing_page          the ribbon's data processing page
+#   processing_page          the ribbon's data processing page (at every screen size)
+#   one_click_dialog         that page's "一键处理"; status 1 if its dialog does not show within 20 s
 #   filter_button            that page's "数字滤波"
 #   gain_button              that page's "增益调节"
 #   background_button        that page's "背景消除"
@@ -28,11 +30,21 @@
 #   below_tabs NAME          drags that dialog by its title bar below the document tabs if it covers them; then corner_of
 #   dialog_right NAME        moves that dialog to the screen's right, below the ribbon's buttons; then corner_of
 #   type_into DX DY TEXT     types TEXT into the box at (DX, DY) from the corner $X $Y, then Tab
-#   wait_file PATH SECONDS   waits up to SECONDS for the file PATH; status 1 if it is still missing
+#   wait_file PATH SECONDS   waits up to SECONDS for PATH to exist; status 1 if it is still missing
 #   differing A B            how many pixels of the pictures A and B differ ("unknown" if they cannot be compared)
+#   traces FILE              how many traces a channel file of the demo profile's shape holds
 #   steps_passed NAME        shows $work/NAME.log (start_steps NAME) and tells whether its steps all passed
-# The program as a user who is not root (prepare_user_run, start_user_display):
+# A program (a driver) under a private X display of its own (scripts/xshot.sh):
+#   run_under_xshot SHOT SECONDS CMD...  runs CMD (the screen XSHOT_SIZE), saves the screen as SHOT
+#                            after SECONDS and ends CMD; $log is CMD's output
+#   under_openbox            (an array) put before CMD: openbox starts first on that display
+# The program as a user who is not root (prepare_user_run, make_user_work, start_user_display):
+#   make_user_work NAME [DIR...]  a new $work (/tmp/NAME.XXXXXX) with the user's home, runtime folder and DIRs
+#   mount_user_disk SIZE       a small file system of the user's on $work/full: $full, empty where none mounts
+#   end_user_work              ends the display, unmounts $work/full, removes $work
 #   run_as_user PREFIX CMD...  runs CMD as $user in the user's environment under $work
+#   run_driver_as_user SHOT SECONDS PREFIX CMD...  runs CMD so until it ends (at most SECONDS),
+#                              saves the screen as SHOT, ends CMD; $log is CMD's output
 #   start_as_user [PREFIX]     starts $program so; $app and $prog are its processes
 #   stop_program               ends the program start_as_user started, by its process id
 
@@ -106,6 +118,16 @@ drive_under_xvfb() {
     XSHOT_SIZE=${E2E_SIZE:-1600x1000x24} "$root/scripts/xshot.sh" "$shots/$shot" "$seconds" "$script" --drive "$work"
 }
 
+under_openbox=(bash -c 'openbox >/dev/null 2>&1 & sleep 1; exec "$@"' openbox)
+
+run_under_xshot() {
+    local shot=$1 seconds=$2 out
+    shift 2
+    out=$("$root/scripts/xshot.sh" "$shot" "$seconds" "$@") || return
+    echo "$out"
+    log=$(sed -n 's/.*program log: \(.*\))$/\1/p' <<<"$out")
+}
+
 # Compiles the driver source $1 into the program $2 against the built
 # libraries and the test fixtures.
 build_fixture_driver() {
@@ -116,10 +138,12 @@ build_fixture_driver() {
 }
 
 # In a "--drive" run: the work folder $1 as $work, and the screen of
-# E2E_SIZE as $tag (WIDTHxHEIGHT), $SCREEN_W and $SCREEN_H.
+# E2E_SIZE (drive_under_xvfb's default when unset) as $tag (WIDTHxHEIGHT),
+# $SCREEN_W and $SCREEN_H.
 drive_screen() {
     work=$1
-    tag=${E2E_SIZE%x24}
+    tag=${E2E_SIZE:-1600x1000x24}
+    tag=${tag%x24}
     SCREEN_W=${tag%x*}
     SCREEN_H=${tag#*x}
 }
@@ -134,6 +158,14 @@ start_mirdale() {
     app=$!
     trap 'kill $app 2>/dev/null' EXIT
     sleep 5
+}
+
+# Starts Mirdale under a file-size limit of $1 blocks of 1 KiB (ulimit -f),
+# as when a user's shell sets one; the script goes on without it.
+start_mirdale_limited() {
+    ulimit -S -f "$1"
+    start_mirdale
+    ulimit -S -f unlimited
 }
 
 # Hides the four docks with their check boxes on the system page and goes
@@ -187,8 +219,7 @@ click_in() {
 # Opens "滑动平均" from the data processing page of the document in front;
 # dx and dy are then the dialog's top left corner.
 open_running_average() {
-    xdotool mousemove 248 15 click 1                # the data processing page
-    sleep 1
+    processing_page
     xdotool mousemove 400 67 click 1                # running average
     sleep 2
     local found="" w X Y WIDTH HEIGHT SCREEN WINDOW
@@ -212,7 +243,13 @@ start_with_openbox() {
 }
 
 tab() { xdotool mousemove $((268 + (2 * $1 + 1) * (SCREEN_W - 268) / (2 * $2))) 144 click 1; sleep 1.5; }
-processing_page() { xdotool mousemove 248 14 click 1; sleep 0.8; }
+processing_page() { xdotool mousemove 248 15 click 1; sleep 1; }
+one_click_dialog() {
+    processing_page
+    xdotool mousemove 40 67 click 1
+    wait_window "一键处理 - .*" 20 || return
+    sleep 1
+}
 filter_button() { xdotool mousemove 260 67 click 1; sleep 1.5; }
 gain_button() { xdotool mousemove 330 67 click 1; sleep 1.5; }
 background_button() { xdotool mousemove 470 67 click 1; sleep 1.5; }
@@ -254,11 +291,11 @@ type_into() {
 
 wait_file() {
     local _
-    for _ in $(seq $(($2 * 2))); do
-        [ -f "$1" ] && return 0
-        sleep 0.5
+    for _ in $(seq $(($2 * 10))); do
+        [ -e "$1" ] && return 0
+        sleep 0.1
     done
-    [ -f "$1" ]
+    [ -e "$1" ]
 }
 
 # compare prints large counts as 1.2e+06; awk makes them whole numbers.
@@ -267,6 +304,9 @@ differing() {
     out=$(compare -metric AE "$1" "$2" null: 2>&1) || [ $? -eq 1 ] || { echo "compare: $out" >&2; echo unknown; return; }
     awk '{ printf "%d\n", $1 }' <<<"$out"
 }
+
+# A 1024-byte header, then traces of 512 samples of 2 bytes.
+traces() { echo $((($(stat -c %s "$1") - 1024) / 1024)); }
 
 steps_passed() {
     cat "$work/$1.log"
@@ -301,6 +341,43 @@ prepare_user_run() {
         exit 2
     fi
     id -u "$user" >/dev/null 2>&1 || useradd -m "$user"
+}
+
+# A new work folder $work (/tmp/$1.XXXXXX, others may enter it) with the
+# user's home ($work/home, its .config), runtime folder ($work/run) and the
+# folders named after $1 (under $work), all owned by $user.
+make_user_work() {
+    local name=$1 folder
+    shift
+    work=$(mktemp -d "/tmp/$name.XXXXXX")
+    chmod 755 "$work"
+    mkdir -p "$work/home/.config" "$work/run"
+    chmod 700 "$work/run"
+    for folder in home run "$@"; do
+        mkdir -p "$work/$folder"
+        chown -R "$user:" "$work/$folder"
+    done
+}
+
+# A small file system of size $1 (as mount's size=) on $work/full, owned by
+# $user, where one can be mounted: $full is its path, empty where none can.
+mount_user_disk() {
+    full=""
+    mkdir -p "$work/full"
+    if mount -t tmpfs -o "size=$1,mode=0755" tmpfs "$work/full" 2>/dev/null; then
+        chown "$user:" "$work/full"
+        full=$work/full
+    fi
+}
+
+# Ends the display of start_user_display and removes $work, unmounting
+# $work/full first.
+end_user_work() {
+    kill "$wm" "$xvfb" 2>/dev/null || true
+    wait "$wm" "$xvfb" 2>/dev/null || true
+    umount "$work/full" 2>/dev/null || true
+    rm -rf "$work"
+    trap - EXIT
 }
 
 # Starts a private display of size $1 that only $user (and root) may use,
@@ -339,6 +416,26 @@ run_as_user() {
     as_user_command "$1"
     shift
     "${as_user[@]}" "$@"
+}
+
+# Runs CMD as $user (run_as_user $3 CMD) until it ends or $2 seconds have
+# passed, saves the screen as $1 and ends CMD; $log ($work/driver.log) holds
+# its output.
+run_driver_as_user() {
+    local shot=$1 seconds=$2 runner child _
+    as_user_command "$3"
+    shift 3
+    log=$work/driver.log
+    "${as_user[@]}" "$@" >"$log" 2>&1 &
+    runner=$!
+    for _ in $(seq $((seconds * 4))); do
+        kill -0 "$runner" 2>/dev/null || break
+        sleep 0.25
+    done
+    import -window root "$shot" && echo "screenshot: $shot"
+    child=$(pgrep -P "$runner" || true)
+    if [ -n "$child" ]; then kill "$child" 2>/dev/null || true; fi
+    wait "$runner" 2>/dev/null || true
 }
 
 # The program's output goes to $work/program.log; $app is the runuser

@@ -17,7 +17,7 @@ shots=${SHOTS:-$root/build/screenshots}
 source "$root/scripts/e2e_common.sh"
 
 # Writes the demo profile and its damaged side files into the folder given.
-make_fixture() {
+demo_with_damaged_sides() {
     mkdir -p "$1"
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1"
     # 354 bytes that end inside the ground layer's record.
@@ -29,9 +29,9 @@ sys.stdout.buffer.write(b"\x01\x01\x01" + bytes(range(256)) + b"\x07" * 95)' > "
 if [ "${1:-}" != "--drive" ]; then
     for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
         tag=${size%x24}
-        E2E_SIZE=$size drive_under_xvfb "damaged-results-$tag-end.png" 40 "$0" make_fixture
+        E2E_SIZE=$size drive_under_xvfb "damaged-results-$tag-end.png" 40 "$0" demo_with_damaged_sides
         ls -l "$work" | tee "$shots/damaged-results-$tag-folder.txt"
-        make_fixture "$work/original"
+        demo_with_damaged_sides "$work/original"
         cmp "$work/demo-L1.rst.damaged" "$work/original/demo-L1.rst"
         if cmp -s "$work/demo-L1.rst" "$work/original/demo-L1.rst"; then exit 1; fi
         [ ! -s "$work/demo-L2.idx" ]

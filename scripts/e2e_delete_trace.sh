@@ -28,14 +28,8 @@ delete_trace_at() {
 }
 
 if [ "${1:-}" = "--drive" ]; then
-    work=$2
-    tag=${E2E_SIZE%x24}
-    SCREEN_W=${tag%x*}
-    SCREEN_H=${tag#*x}
-    # Only the program runs under the limit, as when a user's shell sets one.
-    ulimit -S -f "$limit_blocks"
-    start_mirdale
-    ulimit -S -f unlimited
+    drive_screen "$2"
+    start_mirdale_limited "$limit_blocks"
     hide_docks
     open_demo_profile
     xdotool mousemove 642 66 click 1; sleep 2           # 堆积图像 (wiggle display)
@@ -63,7 +57,7 @@ if [ "${1:-}" = "--drive" ]; then
     exit 0
 fi
 
-make_profile() {
+demo_and_single() {
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1"
     cp "$1/demo-L1.grd" "$1/single.grd"
     mkdir "$1/orig"
@@ -93,7 +87,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     tag=${size%x24}
     mkdir -p "$shots"
     export E2E_SIZE=$size
-    drive_under_xvfb "delete-trace-$tag-end.png" 70 "$0" make_profile
+    drive_under_xvfb "delete-trace-$tag-end.png" 70 "$0" demo_and_single
     [ -e "$work/driven" ] || { echo "the run did not finish" >&2; exit 1; }
     [ -e "$work/alive" ] || { echo "the program ended under the file-size limit" >&2; exit 1; }
     cmp "$work/demo-L1.grd" "$work/orig/demo-L1.grd"

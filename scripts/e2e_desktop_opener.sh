@@ -137,15 +137,12 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
         fi
         # A generic desktop (openbox keeps the system's settings): the program
         # runs with no desktop named and settings and programs of its own.
-        QT_QPA_PLATFORM=xcb XSHOT_SIZE=$size "$root/scripts/xshot.sh" "$shots/$tag-end.png" 40 \
-            bash -c 'openbox >/dev/null 2>&1 & sleep 1; exec "$@"' wm \
+        QT_QPA_PLATFORM=xcb XSHOT_SIZE=$size run_under_xshot "$shots/$tag-end.png" 40 "${under_openbox[@]}" \
             env -u XDG_CURRENT_DESKTOP -u XDG_SESSION_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION \
             -u GNOME_DESKTOP_SESSION_ID -u MATE_DESKTOP_SESSION_ID -u BROWSER "${browser[@]}" PATH="$path" \
             HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/data" \
             XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
-            MAILCAPS="$work/mailcap" "$driver" "$work" "$shots" "$tag" |
-            tee "$work/xshot.txt"
-        log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
+            MAILCAPS="$work/mailcap" "$driver" "$work" "$shots" "$tag"
         cat "$log"
         grep -q "^done" "$log"
         grep -qx "written: 目标 列表.xlsx 1" "$log"

@@ -11,6 +11,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 
 # One Chinese text, two English ones: the names a command is shown by.
 python3 - "$root/resources/translations/mirdale_en.ts" <<'PY'
@@ -37,10 +39,8 @@ run() { # SIZE PREFIX SETTINGS ARGS...
     mkdir -p "$dir" "$work/home/Vesk"
     printf '%b' "$conf" >"$work/home/Vesk/Mirdale.conf"
     HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=$size \
-        "$root/scripts/xshot.sh" "$dir/$prefix-end.png" "${E2E_SECONDS:-25}" \
-        bash -c 'openbox >/dev/null 2>&1 & sleep 1; exec "$@"' wm \
-        "$root/build/bin/mirdale_e2e_english_names" "$work" "$dir" "$prefix" "$@" >"$work/xshot.txt"
-    log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
+        run_under_xshot "$dir/$prefix-end.png" "${E2E_SECONDS:-25}" "${under_openbox[@]}" \
+        "$root/build/bin/mirdale_e2e_english_names" "$work" "$dir" "$prefix" "$@"
     cp "$log" "$dir/$prefix.log"
     rm -rf "$work"
     grep -q "^done" "$dir/$prefix.log"

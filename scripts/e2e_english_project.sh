@@ -15,16 +15,16 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     work=$(mktemp -d)
     dir=$shots/english-project-${size%x*}
     mkdir -p "$dir" "$work/home/Vesk"
     printf '[General]\nlan=1\n' >"$work/home/Vesk/Mirdale.conf"
     HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=$size \
-        "$root/scripts/xshot.sh" "$dir/english-project-${size%x*}-end.png" 60 \
-        bash -c 'openbox >/dev/null 2>&1 & sleep 1; exec "$@"' wm \
-        "$root/build/bin/mirdale_e2e_english_project" "$work" "$dir" | tee "$work/xshot.txt"
-    log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
+        run_under_xshot "$dir/english-project-${size%x*}-end.png" 60 "${under_openbox[@]}" \
+        "$root/build/bin/mirdale_e2e_english_project" "$work" "$dir"
     cat "$log"
     rm -rf "$work"
     grep -q "^done" "$log"

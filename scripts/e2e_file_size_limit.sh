@@ -16,14 +16,8 @@ source "$root/scripts/e2e_common.sh"
 limit_blocks=1000
 
 if [ "${1:-}" = "--drive" ]; then
-    work=$2
-    tag=${E2E_SIZE%x24}
-    SCREEN_W=${tag%x*}
-    SCREEN_H=${tag#*x}
-    # Only the program runs under the limit, as when a user's shell sets one.
-    ulimit -S -f "$limit_blocks"
-    start_mirdale
-    ulimit -S -f unlimited
+    drive_screen "$2"
+    start_mirdale_limited "$limit_blocks"
     hide_docks
     open_demo_profile
     xdotool mousemove 167 14 click 1; sleep 1          # data editing page
@@ -43,7 +37,7 @@ if [ "${1:-}" = "--drive" ]; then
     exit 0
 fi
 
-make_profile() {
+demo_with_sums() {
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1"
     md5sum "$1"/*.grd >"$1/sums"
     [ "$(stat -c %s "$1/demo-L1.grd")" -gt $((limit_blocks * 1024)) ]
@@ -53,7 +47,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     tag=${size%x24}
     mkdir -p "$shots"
     export E2E_SIZE=$size
-    drive_under_xvfb "size-limit-$tag-end.png" 40 "$0" make_profile
+    drive_under_xvfb "size-limit-$tag-end.png" 40 "$0" demo_with_sums
     [ -e "$work/driven" ] || { echo "the run did not finish" >&2; exit 1; }
     [ -e "$work/alive" ] || { echo "the program ended under the file-size limit" >&2; exit 1; }
     md5sum -c --quiet "$work/sums"

@@ -33,15 +33,9 @@ if [ "${1:-}" != "--drive" ]; then
     exit $failed
 fi
 
-work=$2
+drive_screen "$2"
 start_steps front
-
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
-start_mirdale
-trap 'kill $app $wm 2>/dev/null' EXIT
-size=${E2E_SIZE:-1600x1000x24}; SW=$(echo "$size" | cut -dx -f1); tag=$(echo "$size" | cut -dx -f1-2)
+start_with_openbox
 say "screen $tag"
 
 open_files '"dune_field.grd"'
@@ -51,13 +45,13 @@ import -window root "$shots/front-$tag-opened.png"
 
 # The document tabs share the area right of the docks: the copy's tab is the
 # second one.
-copy_tab() { xdotool mousemove $((268 + 3 * (SW - 268) / 4)) 144 click 1; sleep 0.8; }
+copy_tab() { xdotool mousemove $((268 + 3 * (SCREEN_W - 268) / 4)) 144 click 1; sleep 0.8; }
 home() { xdotool mousemove 98 14 click 1; sleep 0.8; }
 system() { xdotool mousemove 320 14 click 1; sleep 0.8; }
 
 # Opens "零值校正" from the processing page and prints the dialog's title.
 zero_off_title() {
-    xdotool mousemove 248 14 click 1; sleep 0.8        # 数据处理
+    processing_page
     xdotool mousemove 190 60 click 1; sleep 1.5        # 零值校正
     xdotool search --onlyvisible --name '^零值校正' getwindowname %@ 2>/dev/null | head -1
 }
@@ -97,7 +91,7 @@ language() {
     xdotool mousemove 1085 45 click 1; sleep 0.8; xdotool key Up Return; sleep 1.2
     xdotool key Return; sleep 0.6
 }
-options_menu() { xdotool mousemove $((SW - 266)) 14 click 1; sleep 0.8; xdotool key Escape; sleep 0.5; }
+options_menu() { xdotool mousemove $((SCREEN_W - 266)) 14 click 1; sleep 0.8; xdotool key Escape; sleep 0.5; }
 system_menu() { xdotool mousemove 30 14 click 1; sleep 0.8; xdotool key Escape; sleep 0.5; }
 
 round palette palette

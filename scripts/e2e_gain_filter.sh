@@ -39,8 +39,7 @@ sleep 5
 import -window root "$shots/e2e-profile.png"
 xdotool mousemove 691 346 click 1               # a trace of channel 1
 sleep 1
-xdotool mousemove 248 15 click 1                # the data processing page
-sleep 1
+processing_page
 xdotool mousemove 330 67 click 1                # gain
 sleep 2
 click_in "增益调节" 427 238                      # gain type

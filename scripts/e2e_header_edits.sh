@@ -34,20 +34,14 @@ unchanged() {
 }
 
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
-    work=$(mktemp -d /tmp/headeredits.XXXXXX)
-    chmod 755 "$work"
-    mkdir -p "$work/home/.config" "$work/run" "$work/data" "$work/full" "$work/shots"
-    chmod 700 "$work/run"
-    disk=yes
-    mount -t tmpfs -o size=3m,mode=0755 tmpfs "$work/full" 2>/dev/null || disk=no
-    chown -R "$user:" "$work/home" "$work/run" "$work/data" "$work/full" "$work/shots"
+    make_user_work headeredits data shots
+    mount_user_disk 3m
     start_user_display "$size"
-    trap 'kill $wm $xvfb 2>/dev/null; umount "$work/full" 2>/dev/null; rm -rf "$work"' EXIT
+    trap end_user_work EXIT
 
     log=$work/main.log
-    full=()
-    [ $disk = yes ] && full=("$work/full")
-    run_as_user "" timeout 300 "$driver" "$work/data" "$work/shots" "${full[@]}" >"$log" 2>&1 \
+    # shellcheck disable=SC2206 # the folder, or nothing
+    run_as_user "" timeout 300 "$driver" "$work/data" "$work/shots" ${full:+"$full"} >"$log" 2>&1 \
         || echo "driver ended with $?" >>"$log"
     cat "$log"
     expect_match "^done"
@@ -60,7 +54,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     unchanged protected
     reason_after "数据文件.*/limit/L.grd未能改写，各通道保持原样！- 118$" "文件超过文件系统允许的大小"
     unchanged limit
-    if [ $disk = yes ]; then
+    if [ -n "$full" ]; then
         reason_after "索引文件.*/full/long/D1.idx未能改写，各通道保持原样！- 118$" "磁盘已满"
         unchanged fulldisk
     else
@@ -69,11 +63,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
 
     mkdir -p "$shots/headeredits-${size%x*}"
     cp "$work"/shots/*.png "$shots/headeredits-${size%x*}/" 2>/dev/null || true
-    kill $wm $xvfb 2>/dev/null || true
-    wait $wm $xvfb 2>/dev/null || true
-    umount "$work/full" 2>/dev/null || true
-    rm -rf "$work"
-    trap - EXIT
+    end_user_work
     echo "${size%x*}: checked (see $shots/headeredits-${size%x*}/)"
 done
 end_checks

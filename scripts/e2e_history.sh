@@ -18,7 +18,7 @@ shots=${E2E_SHOTS:-$root/build/screenshots}
 source "$root/scripts/e2e_common.sh"
 
 # Writes the demo profile and the two histories into the folder $1.
-make_profile() {
+demo_with_histories() {
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1"
     /usr/bin/python3 - "$1" <<'EOF'
 import struct, sys
@@ -57,7 +57,7 @@ EOF
 
 if [ "${1:-}" != "--drive" ]; then
     for size in ${E2E_SIZES:-1366x768 1920x1080}; do
-        E2E_SIZE=${size}x24 drive_under_xvfb "history-$size-end.png" 80 "$0" make_profile
+        E2E_SIZE=${size}x24 drive_under_xvfb "history-$size-end.png" 80 "$0" demo_with_histories
         check_histories "$work"
         rm -rf "$work"
     done

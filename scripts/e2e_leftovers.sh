@@ -20,8 +20,7 @@ shots=${SHOTS:-$root/build/screenshots}
 source "$root/scripts/e2e_common.sh"
 
 if [ "${1:-}" = "--drive" ]; then
-    work=$2
-    tag=${E2E_SIZE%x24}
+    drive_screen "$2"
     start_mirdale
     import -window root "$shots/leftovers-$tag-1-start.png"
     ls -A "$work/data" | LC_ALL=C sort >"$work/data-after-start"
@@ -29,7 +28,7 @@ if [ "${1:-}" = "--drive" ]; then
     for _ in $(seq 20); do [ -e "$work/paint.sigign" ] && break; sleep 0.5; done
     import -window root "$shots/leftovers-$tag-2-paint.png"
     open_demo_profile
-    xdotool mousemove 248 15 click 1; sleep 1          # the data processing page
+    processing_page
     xdotool mousemove 40 67 click 1; sleep 4           # one-click processing
     import -window root "$shots/leftovers-$tag-3-dialog.png"
     click_in "一键处理" 378 518                         # confirm: the flow on this profile
@@ -48,7 +47,7 @@ fi
 # Hidden names that no writer of this program makes (no writer tag).
 hidden=".budget.xlsx.1a2b3c4d.tmp .notes.docx.1a2b3c4d.part .photo-1.jpg.1a2b3c4d.part .table-2.csv.1a2b3c4d.part"
 
-make_fixture() {
+data_with_leftovers() {
     local w=$1 pid host
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$w"
     mkdir -p "$w/data" "$w/批量处理" "$w/home/Vesk/Mirdale"
@@ -82,7 +81,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     tag=${size%x24}
     mkdir -p "$shots"
     export E2E_SIZE=$size
-    drive_under_xvfb "leftovers-$tag-end.png" 90 "$0" make_fixture
+    drive_under_xvfb "leftovers-$tag-end.png" 90 "$0" data_with_leftovers
     [ -e "$work/driven" ] || { echo "the run did not finish" >&2; exit 1; }
     # The start: the user's files stay, the dead writer's working copy goes.
     [ "$(cat "$work/data-after-start")" = "$(printf '%s\n' $hidden notes.grd.part survey.grd.part | LC_ALL=C sort)" ] ||

@@ -45,24 +45,19 @@ mark_near_the_end() {
 
 cut_size=$((1024 + 100 * 1024 + 7))
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
-    tag=${size%x24}
-    SCREEN_W=${tag%x*}
-    SCREEN_H=${tag#*x}
-    work=$(mktemp -d /tmp/markrefusals.XXXXXX)
-    chmod 755 "$work"
-    mkdir -p "$work/home/.config" "$work/run" "$work/ro" "$work/cut"
-    chmod 700 "$work/run"
+    make_user_work markrefusals ro cut
+    E2E_SIZE=$size drive_screen "$work"
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work/ro" >/dev/null
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work/cut" >/dev/null
     md5sum "$work"/ro/*.grd "$work"/cut/demo-L2.grd >"$work/sums"
-    chown -R "$user:" "$work/home" "$work/run" "$work/ro" "$work/cut"
+    chown -R "$user:" "$work/ro" "$work/cut"
     chmod a-w "$work"/ro/*.grd "$work/ro"
-    if runuser -u "$user" -- touch "$work/ro/probe" 2>/dev/null; then
+    start_user_display "$size"
+    trap 'stop_program; kill $wm $xvfb 2>/dev/null; cat "$work/program.log" >&2; rm -rf "$work"' EXIT
+    if run_as_user "" touch "$work/ro/probe" 2>/dev/null; then
         echo "the folder could not be made read-only for $user" >&2
         exit 1
     fi
-    start_user_display "$size"
-    trap 'stop_program; kill $wm $xvfb 2>/dev/null; cat "$work/program.log" >&2; rm -rf "$work"' EXIT
 
     start_as_user
     hide_docks
@@ -88,11 +83,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     reason_after "打开数据文件$work/ro/demo-L1.grd失败！- 027$" "无法写入（Permission denied）"
     expect_match "^message: 数据文件$work/cut/demo-L1.grd已被截短（现有100道，打开时1500道），请关闭后重新打开！- 108$"
 
-    kill $wm $xvfb 2>/dev/null || true
-    wait $wm $xvfb 2>/dev/null || true
-    chmod -R u+w "$work"
-    rm -rf "$work"
-    trap - EXIT
+    end_user_work
     end_checks
     echo "$tag: both marks refused with their texts, files unchanged (see $shots/mark-refusals-$tag-*.png)"
 done

@@ -14,8 +14,8 @@ shots=$root/build/screenshots
 
 . "$root/scripts/e2e_common.sh"
 if [ "${1:-}" != "--drive" ]; then
-    make_profile() { /usr/bin/python3 "$root/scripts/make_nav_profile.py" "$1/nav.grd" 50000; }
-    drive_under_xvfb nav-final.png 90 "$0" make_profile
+    long_nav_profile() { /usr/bin/python3 "$root/scripts/make_nav_profile.py" "$1/nav.grd" 50000; }
+    drive_under_xvfb nav-final.png 90 "$0" long_nav_profile
     cat "$work/result"
     grep -q '^PASS' "$work/result"
     exit 0

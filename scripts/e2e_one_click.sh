@@ -29,7 +29,7 @@ shots=$root/build/screenshots
 
 source "$root/scripts/e2e_common.sh"
 
-make_profiles() {
+demo_and_more() {
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1"
     mkdir -p "$1/more"
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1/more" "more-"
@@ -61,17 +61,18 @@ make_stop_fixture() {
     touch -d '1 hour ago' "$w/批量处理/"* "$w/批量处理/".*.part
 }
 
-wait_file() {
-    for _ in $(seq $(($2 * 10))); do
-        [ -e "$1" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-one_click() {
-    xdotool mousemove 248 15 click 1; sleep 1       # the data processing page
-    xdotool mousemove 40 67 click 1                 # one-click processing
-    wait_window "一键处理 - demo-L1-demo-L2" 20; sleep 1
+# From the confirm button's menu just opened: "add other files", and the
+# files $1 (as typed into the file dialog) of $work/more added.
+add_more_files() {
+    sleep 1
+    xdotool key Down Down Return                    # add other files
+    sleep 2
+    click_in "选择文件" 170 655                      # add
+    sleep 2
+    xdotool type --delay 20 "$work/more"; xdotool key Return
+    sleep 1
+    xdotool type --delay 20 "$1"; xdotool key Return
+    sleep 2
 }
 # The user stops the run in the progress window: Escape, then Yes.
 stop_run() {
@@ -86,16 +87,13 @@ stop_run() {
 }
 
 if [ "${1:-}" = "--drive-stops" ]; then
-    work=$2
-    tag=${E2E_SIZE%x24}
+    drive_screen "$2"
     # The copies the flow's pages make (at most 10000 traces) fit under the
     # limit, the second channel's whole copy (48000 traces) does not.
-    ulimit -S -f 11000
-    start_mirdale
-    ulimit -S -f unlimited
+    start_mirdale_limited 11000
     open_demo_profile
     # 1. The second channel's copy fails.
-    one_click
+    one_click_dialog
     click_in "一键处理" 378 518                      # confirm: this file only
     wait_window "提示" 120
     sleep 1
@@ -108,24 +106,16 @@ if [ "${1:-}" = "--drive-stops" ]; then
     # Room again: the limit lifted.
     prlimit --pid "$app" --fsize=unlimited
     # 2. Stopped while the second channel runs.
-    one_click
+    one_click_dialog
     click_in "一键处理" 378 518
     wait_file "$work/批量处理/demo-L1-B03.grd" 120
     stop_run 3
     import -window root "$shots/oneclick-stops-$tag-4-stopped.png"
     ls -A "$work/批量处理" >"$work/after-stop"
     # 3. Stopped while the file added to the second channel runs.
-    one_click
+    one_click_dialog
     click_in "一键处理" 466 518                      # confirm's menu
-    sleep 1
-    xdotool key Down Down Return                    # add other files
-    sleep 2
-    click_in "选择文件" 170 655                      # add
-    sleep 2
-    xdotool type --delay 20 "$work/more"; xdotool key Return
-    sleep 1
-    xdotool type --delay 20 '"more-2.grd"'; xdotool key Return
-    sleep 2
+    add_more_files '"more-2.grd"'
     import -window root "$shots/oneclick-stops-$tag-5-added.png"
     click_in "选择文件" 400 655                      # confirm
     wait_file "$work/批量处理/demo-L2-B00.dpm" 120
@@ -139,8 +129,7 @@ if [ "${1:-}" = "--drive-stops" ]; then
 fi
 
 if [ "${1:-}" = "--drive-track" ]; then
-    work=$2
-    tag=${E2E_SIZE%x24}
+    drive_screen "$2"
     unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
     export no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost
     /usr/bin/python3 "$root/scripts/tile_server.py" "$work/port" "$work/requests.log" &
@@ -158,7 +147,7 @@ if [ "${1:-}" = "--drive-track" ]; then
     open_demo_profile
     sleep 2
     import -window root "$shots/oneclick-track-$tag-1-source.png"
-    one_click
+    one_click_dialog
     click_in "一键处理" 378 518                      # confirm: this file only
     wait_file "$work/批量处理/demo-L2-B00.grd" 120
     wait_gone "批量处理" 60
@@ -216,7 +205,7 @@ more-2.grd"
 
 if [ "${1:-}" != "--drive" ]; then
     if [ "${E2E_PART:-}" != stops ]; then
-        E2E_SIZE=1600x1000x24 drive_under_xvfb oneclick-8-end.png 75 "$0" make_profiles
+        E2E_SIZE=1600x1000x24 drive_under_xvfb oneclick-8-end.png 75 "$0" demo_and_more
         ls "$work"/批量处理/demo-L1-B00.grd "$work"/more/批量处理/more-2-B00.grd
         rm -rf "$work"
     fi
@@ -254,8 +243,7 @@ fi
 
 work=$2
 start_with_demo_profile
-xdotool mousemove 248 15 click 1                # the data processing page
-sleep 1
+processing_page
 xdotool mousemove 40 67 click 1                 # one-click processing
 sleep 4
 xdotool mousemove 620 313 click 1               # the filter step: its page
@@ -267,15 +255,7 @@ import -window root "$shots/oneclick-2-preview.png"
 xdotool mousemove 553 706 click 1               # undo
 sleep 3
 xdotool mousemove 872 706 click 1               # confirm's menu
-sleep 1
-xdotool key Down Down Return                    # add other files
-sleep 2
-click_in "选择文件" 170 655                      # add
-sleep 2
-xdotool type --delay 20 "$work/more"; xdotool key Return
-sleep 1
-xdotool type --delay 20 '"more-1.grd" "more-2.grd"'; xdotool key Return
-sleep 2
+add_more_files '"more-1.grd" "more-2.grd"'
 import -window root "$shots/oneclick-3-files.png"
 click_in "选择文件" 400 655                      # confirm
 sleep 0.3

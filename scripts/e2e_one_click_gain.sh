@@ -40,16 +40,11 @@ told() {
 }
 
 if [ "${1:-}" = "--drive-retry" ]; then
-    work=$2
-    tag=${E2E_SIZE%x24}
+    drive_screen "$2"
     # The 1.5 MB channel files open; a copy of them cannot be written.
-    ulimit -S -f 1000
-    start_mirdale
-    ulimit -S -f unlimited
+    start_mirdale_limited 1000
     open_demo_profile
-    xdotool mousemove 248 15 click 1; sleep 1       # the data processing page
-    xdotool mousemove 40 67 click 1                 # one-click processing
-    wait_window "一键处理 - demo-L1-demo-L2" 20; sleep 1
+    one_click_dialog
     click_in "一键处理" 216 213                      # the gain step: its page
     sleep 2
     click_in "一键处理" 689 206                      # the gain type
@@ -102,8 +97,7 @@ fi
 
 work=$2
 start_with_demo_profile
-xdotool mousemove 248 15 click 1                # the data processing page
-sleep 1
+processing_page
 xdotool mousemove 40 67 click 1                 # one-click processing
 sleep 4
 # Positions on the screen (defaults: 1366x768), the dialog centred on it.

@@ -13,6 +13,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${E2E_SHOTS:-$root/build/screenshots}
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$shots"
@@ -24,10 +26,8 @@ for size in ${E2E_SIZES:-1920x1080 1366x768}; do
     mkdir -p "$work/home/.config" "$work/data"
     # shellcheck disable=SC2086
     HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XSHOT_SIZE=${size}x24 \
-        "$root/scripts/xshot.sh" "$shots/overlays-$size-end.png" 120 \
-        bash -c 'openbox >/dev/null 2>&1 & sleep 1; exec "$@"' wm \
-        "$root/build/bin/mirdale_e2e_overlay_contrast" "$work/data" "$shots" "overlays-$size" $styles >"$work/xshot.txt"
-    log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
+        run_under_xshot "$shots/overlays-$size-end.png" 120 "${under_openbox[@]}" \
+        "$root/build/bin/mirdale_e2e_overlay_contrast" "$work/data" "$shots" "overlays-$size" $styles
     echo "== $size"
     grep -v '^QStandardPaths' "$log" || true
     grep -q "^done" "$log" || failed=1

@@ -10,13 +10,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     work=$(mktemp -d)
     mkdir -p "$shots/placedstatus-${size%x*}" "$work/home"
     HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=$size \
-        "$root/scripts/xshot.sh" "$shots/placedstatus-${size%x*}/placedstatus-after.png" "${E2E_SECONDS:-90}" \
-        "$root/build/bin/mirdale_e2e_placedstatus" "$work" "$shots/placedstatus-${size%x*}" | tee "$work/xshot.txt"
-    log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
+        run_under_xshot "$shots/placedstatus-${size%x*}/placedstatus-after.png" "${E2E_SECONDS:-90}" \
+        "$root/build/bin/mirdale_e2e_placedstatus" "$work" "$shots/placedstatus-${size%x*}"
     cat "$log"
     rm -rf "$work"
     grep -q "^done" "$log"

@@ -23,12 +23,9 @@ click_dialog() {
 if [ "${1:-}" = "--drive" ]; then
     drive_screen "$2"
     export TMPDIR=$work/tmp
-    openbox >/dev/null 2>&1 &
-    sleep 1
-    start_with_demo_profile
-    xdotool mousemove 248 15 click 1; sleep 1       # the data processing page
-    xdotool mousemove 40 67 click 1                 # one-click processing
-    wait_window "一键处理 - demo-L1-demo-L2" 20; sleep 1
+    start_with_openbox
+    open_demo_profile
+    one_click_dialog
     click_dialog 216 257                      # the background removal step
     sleep 2
     click_dialog 150 518                      # preview: the mean from the flow's output

@@ -15,17 +15,6 @@ shots=${SHOTS:-$root/build/screenshots}
 # shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
 
-if [ "${1:-}" = "--drive" ]; then
-    # Under the private display: a window manager, then the driver.
-    work=$2 prefix=$3
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    trap 'kill $wm 2>/dev/null' EXIT
-    sleep 1
-    HOME=$work/home XDG_CONFIG_HOME=$work/home "$root/build/bin/mirdale_e2e_profile_texts" "$work" "$shots" "$prefix"
-    exit $?
-fi
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$shots"
@@ -38,9 +27,9 @@ for size in ${E2E_SIZES:-1920x1080 1366x768}; do
         mkdir -p "$work/home/Vesk"
         printf '[General]\nlan=%s\n' "$([ $lan = en ] && echo 1 || echo 0)" >"$work/home/Vesk/Mirdale.conf"
         name=profile-texts-$size-$lan
-        XSHOT_SIZE=${size}x24 "$root/scripts/xshot.sh" "$shots/$name-end.png" "${E2E_SECONDS:-40}" \
-            "$0" --drive "$work" "$name" >"$work/xshot.txt"
-        log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
+        HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=${size}x24 \
+            run_under_xshot "$shots/$name-end.png" "${E2E_SECONDS:-40}" "${under_openbox[@]}" \
+            "$root/build/bin/mirdale_e2e_profile_texts" "$work" "$shots" "$name"
         echo "== $name"
         grep -v '^QStandardPaths' "$log" || true
         expect_text "done"

@@ -49,18 +49,13 @@ delete_trace() {
     import -window root "$shots/real-protected-$tag-$1.png"
 }
 
-# Traces of a channel file (1024-byte header, 512 samples of 2 bytes).
-traces() { echo $((($(stat -c %s "$1") - 1024) / 1024)); }
 
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     tag=${size%x24}
     height=${tag#*x}
-    work=$(mktemp -d /tmp/realprotected.XXXXXX)
-    chmod 755 "$work"
-    mkdir -p "$work/home/.config" "$work/run" "$work/data"
-    chmod 700 "$work/run"
+    make_user_work realprotected data
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work/data" >/dev/null
-    chown -R "$user:" "$work/home" "$work/run" "$work/data"
+    chown -R "$user:" "$work/data"
     start_user_display "$size"
     trap 'stop_program; kill $wm $xvfb 2>/dev/null; cat "$work/program.log" >&2; rm -rf "$work"' EXIT
     data=$work/data
@@ -107,10 +102,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
 
     left=$(find "$data" -name '*.part' | wc -l)
     [ "$left" = 0 ] || fail "$tag: $left working files left"
-    kill $wm $xvfb 2>/dev/null || true
-    wait $wm $xvfb 2>/dev/null || true
-    rm -rf "$work"
-    trap - EXIT
+    end_user_work
     echo "$tag: checked (see $shots/real-protected-$tag-*.png)"
 done
 end_checks

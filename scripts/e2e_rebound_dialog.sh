@@ -18,7 +18,7 @@ shots=${E2E_SHOTS:-$root/build/screenshots}
 . "$root/scripts/e2e_common.sh"
 
 # The demo profile and "other.grd": its first channel with a 400 MHz antenna.
-two_profiles() {
+demo_and_other() {
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1"
     /usr/bin/python3 - "$1" <<'EOF'
 import struct, sys
@@ -42,7 +42,7 @@ EOF
 if [ "${1:-}" != "--drive" ]; then
     failed=0
     for size in ${E2E_SIZES:-1920x1080 1366x768}; do
-        E2E_SIZE=${size}x24 drive_under_xvfb "rebound-$size-end.png" 110 "$0" two_profiles
+        E2E_SIZE=${size}x24 drive_under_xvfb "rebound-$size-end.png" 110 "$0" demo_and_other
         steps_passed rebound || failed=1
         # Filter: FIR (length 30, band-pass 3, window 1) 100-800 over 40 ns;
         # not the IIR low-pass 1234 shown on the demo profile.

@@ -18,7 +18,7 @@ shots=${E2E_SHOTS:-$root/build/screenshots}
 
 # "long.grd" (the demo profile's first channel cut to 1040 traces) and
 # "short.grd" (its first 332 traces, a 400 MHz antenna).
-two_profiles() {
+long_and_short() {
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1"
     /usr/bin/python3 - "$1" <<'EOF'
 import struct, sys
@@ -35,7 +35,7 @@ EOF
 if [ "${1:-}" != "--drive" ]; then
     failed=0
     for size in ${E2E_SIZES:-1920x1080 1366x768}; do
-        E2E_SIZE=${size}x24 drive_under_xvfb "rebound-preview-$size-end.png" 150 "$0" two_profiles
+        E2E_SIZE=${size}x24 drive_under_xvfb "rebound-preview-$size-end.png" 150 "$0" long_and_short
         steps_passed rebound-preview || failed=1
         [ -f "$work/short-P00.grd" ] || { echo "$size: no short-P00.grd" >&2; failed=1; }
         rm -rf "$work"

@@ -14,25 +14,31 @@
 # processing under a file-size limit (084 once, nothing run) and on a disk
 # that fills part way (054, nothing opened; the first channel's output kept). Screenshots go to
 # build/screenshots/ (or $SHOTS) as refusals-SIZE-*.png; E2E_SIZE picks one
-# screen size, by default the run is made at 1920x1080 and 1366x768.
+# screen size, by default the run is made at 1920x1080 and 1366x768. Run as
+# root: root only prepares (the user "mirdale-e2e", made when missing; the
+# folders; a small file system that fills up, where one can be mounted), the
+# driver (tools/refusals_driver.cpp) runs as that user.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
+user=mirdale-e2e
 # shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
+prepare_user_run
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
-    work=$(mktemp -d)
-    mkdir -p "$shots/refusals-${size%x*}" "$work/home"
-    HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=$size \
-        "$root/scripts/xshot.sh" "$shots/refusals-${size%x*}/refusals-end.png" 60 \
-        "$root/build/bin/mirdale_e2e_refusals" "$work" "$shots/refusals-${size%x*}" | tee "$work/xshot.txt"
-    log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
+    make_user_work refusals data shots
+    mount_user_disk 16m
+    start_user_display "$size"
+    trap end_user_work EXIT
+    run_driver_as_user "$work/shots/refusals-end.png" 120 "${full:+export MIRDALE_FULLDISK=$full;}" \
+        "$root/build/bin/mirdale_e2e_refusals" "$work/data" "$work/shots"
     cat "$log"
+    mkdir -p "$shots/refusals-${size%x*}"
+    cp "$work"/shots/*.png "$shots/refusals-${size%x*}/"
     # What the program left once it closed: the output's working file went
     # when its folder could be written again.
-    placed_left=$(ls -A "$work/placed" | tr '\n' ' ')
+    placed_left=$(ls -A "$work/data/placed" | tr '\n' ' ')
     echo "placed folder after close: $placed_left"
-    rm -rf "$work"
     [ "$placed_left" = "R.grd " ]
     grep -q "^done" "$log"
     grep -q "^message: 拷贝文件.*/field/B.grd失败！- 042" "$log"
@@ -68,7 +74,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     grep -q "^文件已不存在（已被删除、移走或无法访问）$" "$log"
     grep -q "^gone folder: $" "$log"
     grep -q "^message: 打开数据文件.*/readonly/M.grd失败！- 026$" "$log"
-    grep -q "^无法以写入方式打开（.*）$" "$log"
+    reason_after "打开数据文件.*/readonly/M.grd失败！- 026$" "无法写入（Permission denied）"
     grep -q "^marks left: 2$" "$log"
     [ "$(grep -c '^message: 打开数据文件.*/fieldfiles/[PQ].grd失败！- 052$' "$log")" = 2 ]
     [ "$(grep -c '^文件头中每道采样点数为0$' "$log")" = 2 ]
@@ -78,7 +84,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     grep -q "^size limit folder: S.grd$" "$log"
     # An output whose folder went read-only while its job ran.
     grep -q "^message: 创建数据文件.*/placed/R-P00.grd失败！- 001$" "$log"
-    grep -q "^无法写入（.*）$" "$log"
+    reason_after "创建数据文件.*/placed/R-P00.grd失败！- 001$" "无法写入（Permission denied）"
     # One-click with the second channel past the limit: its mean trace
     # cannot be written; told once with the user's file and why, the confirm
     # refused, no private file named, nothing run, opened or left.
@@ -102,4 +108,5 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     fi
     [ "$(grep -c '^message: ' "$log")" = "$messages" ]
     end_checks
+    end_user_work
 done

@@ -27,9 +27,7 @@ click_tab() {
 if [ "${1:-}" = "--drive" ]; then
     drive_screen "$2"
     tab_y=144                                           # the tab row, at both sizes
-    openbox >/dev/null 2>&1 &
-    sleep 1
-    start_mirdale
+    start_with_openbox
     hide_docks
     open_files '"demo-L1.grd" "demo-L2.grd"'
     open_files '"other-L1.grd" "other-L2.grd"'
@@ -51,21 +49,20 @@ if [ "${1:-}" = "--drive" ]; then
     exit 0
 fi
 
-make_profiles() {
+demo_and_other_with_copies() {
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1" >/dev/null
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1" other-L >/dev/null
     mkdir "$1/orig"
     cp "$1"/*.grd "$1/orig/"
 }
 
-traces() { echo $((($(stat -c %s "$1") - 1024) / 1024)); }
 
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     tag=${size%x24}
     height=${tag#*x}
     mkdir -p "$shots"
     export E2E_SIZE=$size
-    drive_under_xvfb "second-document-$tag-end.png" 60 "$0" make_profiles
+    drive_under_xvfb "second-document-$tag-end.png" 60 "$0" demo_and_other_with_copies
     [ -e "$work/driven" ] || { echo "the run did not finish" >&2; exit 1; }
     for f in demo-L1 demo-L2; do
         [ "$(traces "$work/$f.grd")" = $(($(traces "$work/orig/$f.grd") - 1)) ] \

@@ -65,8 +65,7 @@ if [ "$E2E_PART" = batch ]; then
         printf 'an earlier version at work' >"$work/批量处理/demo-L$c-IN.grd"
     done
     start_with_demo_profile
-    xdotool mousemove 248 15 click 1                # the data processing page
-    sleep 1
+    processing_page
     xdotool mousemove 40 67 click 1                 # one-click processing
     sleep 4
     eval "$(xdotool search --onlyvisible --name '一键处理' getwindowgeometry --shell %1)"

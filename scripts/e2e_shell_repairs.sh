@@ -15,13 +15,21 @@
 # panel folded by its ^ button with a profile open.
 # Screenshots go to build/screenshots/ (or $SHOTS) as
 # shell-repairs-SIZE/repairs-*.png; E2E_SIZE picks one screen size, by
-# default the run is made at 1920x1080 and 1366x768.
+# default the run is made at 1920x1080 and 1366x768. Run as root: root only
+# prepares (the user "mirdale-e2e", made when missing; the folders; a small
+# file system, where one can be mounted; the displays), the driver
+# (tools/shell_repairs_driver.cpp) and the program run as that user.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
+user=mirdale-e2e
+program=$root/build/bin/mirdale
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 
-# "--live WORK DIR": the real program under openbox on this display, driven
-# with the pointer and the keys; its settings are those its own closes write.
+# "--live WORK DIR": the real program as the user under openbox on this
+# display (start_user_display), driven with the pointer and the keys; its
+# settings are those its own closes write.
 # A style chosen through the Options menu against a restart under it, from a
 # first start and from a start after a close under the first-start style;
 # the style menu at a first start (live-first-menu.png); the tool panel
@@ -30,14 +38,7 @@ if [ "${1:-}" = --live ]; then
     work=$2 dir=$3
     log=$work/live.log
     : >"$log"
-    ns=()
-    if unshare -i true 2>/dev/null; then ns=(unshare -i); fi
     eval "$(xdotool getdisplaygeometry --shell)"
-    start() {
-        HOME=$work/home XDG_CONFIG_HOME=$work/home "${ns[@]}" "$root/build/bin/mirdale" >>"$work/app.log" 2>&1 &
-        app=$!
-        sleep 6
-    }
     # The window's close button; the program writes its settings and ends.
     close() {
         xdotool mousemove $((WIDTH - 20)) 14 click 1
@@ -62,9 +63,10 @@ if [ "${1:-}" = --live ]; then
     for case in "first:vsdark" "closed:vsdark" "closed:psblack"; do
         from=${case%%:*} style=${case#*:}
         rm -rf "$work/home"
-        mkdir -p "$work/home"
-        if [ "$from" = closed ]; then start; close; fi
-        start
+        mkdir -p "$work/home/.config"
+        chown -R "$user:" "$work/home"
+        if [ "$from" = closed ]; then start_as_user; close; fi
+        start_as_user
         if [ "$from" = first ] && [ "$style" = vsdark ]; then
             # The style in force at a first start is marked: Office 2016, Colorful.
             menu Down Down Down Down Down Down Down Down Right
@@ -77,8 +79,8 @@ if [ "${1:-}" = --live ]; then
         menu ${!style} Return
         settle_shot "live-$from-$style-menu.png"
         close
-        grep -o '^style=.*' "$work/home/Vesk/Mirdale.conf" >>"$log"
-        start
+        grep -o '^style=.*' "$work/home/.config/Vesk/Mirdale.conf" >>"$log"
+        start_as_user
         settle_shot "live-$from-$style-restart.png"
         close
         differ=$(compare -metric AE "$dir/live-$from-$style-menu.png" "$dir/live-$from-$style-restart.png" null: 2>&1 || true)
@@ -86,10 +88,11 @@ if [ "${1:-}" = --live ]; then
     done
 
     # A profile open, the tool panel folded by its ^ button and unfolded.
-    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work" >/dev/null
-    start
+    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work/data" >/dev/null
+    chown -R "$user:" "$work/data"
+    start_as_user
     xdotool mousemove 115 92 click 1; sleep 2      # Home page: open file
-    xdotool type --delay 20 "$work"; xdotool key Return; sleep 1
+    xdotool type --delay 20 "$work/data"; xdotool key Return; sleep 1
     xdotool type --delay 20 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return
     sleep 6
     settle_shot live-panel-shown.png
@@ -104,25 +107,20 @@ if [ "${1:-}" = --live ]; then
     echo "live done" >>"$log"
     exit 0
 fi
+prepare_user_run
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
-    work=$(mktemp -d)
     dir="$shots/shell-repairs-${size%x*}"
-    mkdir -p "$dir" "$work/home" "$work/full"
+    mkdir -p "$dir"
+    make_user_work repairs data shots
     # A small file system that the new project fills up, where one can be
-    # mounted (as root); the driver limits its file size otherwise.
-    full= mounted=
-    trap '[ -z "${mounted:-}" ] || umount "$mounted" 2>/dev/null || true' EXIT
-    if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k tmpfs "$work/full" 2>/dev/null; then
-        full=$work/full mounted=$work/full
-    fi
-    E2E_FULL_DISK=$full HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=$size \
-        "$root/scripts/xshot.sh" "$dir/repairs-end.png" 90 \
-        "$root/build/bin/mirdale_e2e_shell_repairs" "$work" "$dir" | tee "$work/xshot.txt"
-    log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
+    # mounted; the driver limits its file size otherwise.
+    mount_user_disk 64k
+    start_user_display "$size"
+    trap end_user_work EXIT
+    run_driver_as_user "$dir/repairs-end.png" 90 "${full:+export E2E_FULL_DISK=$full;}" \
+        "$root/build/bin/mirdale_e2e_shell_repairs" "$work/data" "$work/shots"
     cat "$log"
-    [ -z "$mounted" ] || umount "$mounted"
-    mounted=
-    rm -rf "$work"
+    cp "$work"/shots/*.png "$dir/"
     grep -q "^done" "$log"
     grep -q "^connection warnings at start-up: 0$" "$log"
     grep -q "^connection warnings: 0$" "$log"
@@ -144,7 +142,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     if [ -n "$full" ]; then
         grep -q "^project root: $" "$log"
     else
-        grep -Eq "^project root: data field full home( xshot.txt)?$" "$log"
+        grep -q "^project root: data field$" "$log"
     fi
     grep -q "^batch folder before: \.\.A-IN\.grd\..*\.part$" "$log"
     grep -q "^batch folder after: A-B00.dpm A-B00.grd$" "$log"
@@ -153,6 +151,9 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     grep -q "^report written: 1$" "$log"
     [ "$(grep -c "^badge .*: contrast " "$log")" = 24 ]
     if grep "^badge .*: contrast " "$log" | awk '$NF < 4.5 {bad = 1} END {exit !bad}'; then exit 1; fi
+    end_user_work
+    # The folder the "doc" cases open their profile from, the user's.
+    rm -rf /tmp/mirdale-e2e-style
 
     # Styles chosen in the menu against a start under the last of them; the
     # "doc" cases start as a first start does and hold an open profile.
@@ -164,38 +165,41 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
         chosen=${case%%:*} stored=${case##*:}
         tag=${chosen//,/-}${doc:+-doc}
         for run in menu restart; do
-            work=$(mktemp -d)
-            mkdir -p "$work/home/Vesk"
+            make_user_work repairs-style data shots home/.config/Vesk
+            conf=$work/home/.config/Vesk/Mirdale.conf
             if [ $run = menu ]; then
-                [ ${#doc[@]} -gt 0 ] || printf '[General]\nstyle=Default\n' >"$work/home/Vesk/Mirdale.conf"
+                [ ${#doc[@]} -gt 0 ] || printf '[General]\nstyle=Default\n' >"$conf"
                 args=(--styles "$chosen" "style-$run-$tag.png" "${doc[@]}")
             else
-                printf '[General]\nstyle=%s\n' "$stored" >"$work/home/Vesk/Mirdale.conf"
+                printf '[General]\nstyle=%s\n' "$stored" >"$conf"
                 args=(--styles "" "style-$run-$tag.png" "${doc[@]}")
             fi
-            HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=$size \
-                "$root/scripts/xshot.sh" "$work/end.png" 25 \
-                bash -c 'openbox >/dev/null 2>&1 & sleep 1; exec "$@"' wm \
-                "$root/build/bin/mirdale_e2e_shell_repairs" "$work" "$dir" "${args[@]}" >"$work/xshot.txt"
-            log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
+            [ ! -e "$conf" ] || chown "$user:" "$conf"
+            start_user_display "$size"
+            trap end_user_work EXIT
+            run_driver_as_user "$work/end.png" 25 "" \
+                "$root/build/bin/mirdale_e2e_shell_repairs" "$work/data" "$work/shots" "${args[@]}"
+            cp "$work/shots/style-$run-$tag.png" "$dir/"
             grep -q "^style $stored$" "$log"
             grep -q "^done" "$log"
-            rm -rf "$work"
+            end_user_work
         done
         differ=$(compare -metric AE "$dir/style-menu-$tag.png" "$dir/style-restart-$tag.png" null: 2>&1 || true)
         echo "style $chosen in the menu against a start under $stored: $differ pixels differ"
         [ "$differ" = 0 ]
     done
-    rm -rf "${TMPDIR:-/tmp}/mirdale-e2e-style"
+    rm -rf /tmp/mirdale-e2e-style
 
     # The real program, with the pointer and the keys (see --live above).
-    work=$(mktemp -d)
-    XSHOT_SIZE=$size "$root/scripts/xshot.sh" "$dir/live-end.png" 150 \
-        bash -c 'openbox >/dev/null 2>&1 & sleep 1; exec "$0" --live "$@"' "$0" "$work" "$dir" >/dev/null
+    make_user_work repairs-live data
+    start_user_display "$size"
+    trap end_user_work EXIT
+    timeout 150 "$0" --live "$work" "$dir" >/dev/null || true
+    import -window root "$dir/live-end.png"
     cat "$work/live.log"
     grep -q "^live done$" "$work/live.log"
     [ "$(grep -c "^style=VisualStudioDark$" "$work/live.log")" = 2 ]
     grep -q "^style=AdobePhotoshopBlack$" "$work/live.log"
     [ "$(grep -c "against a restart: 0 pixels differ$" "$work/live.log")" = 3 ]
-    rm -rf "$work"
+    end_user_work
 done

@@ -35,8 +35,7 @@ for f in "$work"/demo-L1.grd "$work"/demo-L2.grd; do
     truncate -s $((1024 + 100 * 1024 + 7)) "$f"
 done
 if [ "${E2E_ONECLICK:-0}" = 1 ]; then
-    xdotool mousemove 248 15 click 1                   # the data processing page
-    sleep 1
+    processing_page
     xdotool mousemove 40 67 click 1                    # one-click processing
     sleep 4
     import -window root "$shots/e2e-short-input-oneclick-$tag.png"

@@ -16,6 +16,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${E2E_SHOTS:-$root/build/screenshots}
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 work=$(mktemp -d)
 server=
 trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
@@ -45,10 +47,8 @@ for size in ${E2E_SIZES:-1366x768 1920x1080}; do
         printf '[General]\nlan=%s\nmapTileHost1=http://127.0.0.1:%s\nmapTileHost3=http://127.0.0.1:%s\n' \
             "$lan" "$port" "$port" >"$work/home/.config/Vesk/Mirdale.conf"
         HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XSHOT_SIZE=${size}x24 \
-            "$root/scripts/xshot.sh" "$shots/$name-end.png" 40 \
-            bash -c 'openbox >/dev/null 2>&1 & sleep 1; exec "$@"' wm \
-            "$root/build/bin/mirdale_e2e_smallscreen" "$work/lab/lab.grd" "$shots" "$name" >"$work/xshot.txt"
-        log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
+            run_under_xshot "$shots/$name-end.png" 40 "${under_openbox[@]}" \
+            "$root/build/bin/mirdale_e2e_smallscreen" "$work/lab/lab.grd" "$shots" "$name"
         echo "== $name"
         grep -v '^QStandardPaths' "$log" || true
         grep -q "^done" "$log" || failed=1

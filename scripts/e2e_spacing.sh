@@ -6,13 +6,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$shots" "$work/home"
 HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=${XSHOT_SIZE:-1600x1000x24} \
-    "$root/scripts/xshot.sh" "$shots/spacing-end.png" 25 \
-    "$root/build/bin/mirdale_e2e_spacing" "$work" "$shots" | tee "$work/xshot.txt"
-log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
+    run_under_xshot "$shots/spacing-end.png" 25 \
+    "$root/build/bin/mirdale_e2e_spacing" "$work" "$shots"
 cat "$log"
 grep -q "^done" "$log"
 grep -q "^data file unchanged" "$log"

@@ -18,8 +18,7 @@ work=$2
 start_with_demo_profile
 xdotool mousemove 691 346 click 1               # a trace of channel 1
 sleep 1
-xdotool mousemove 248 15 click 1                # the data processing page
-sleep 1
+processing_page
 xdotool mousemove 260 67 click 1                # filter
 sleep 3
 wait $app

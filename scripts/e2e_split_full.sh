@@ -127,10 +127,7 @@ PY
     data=$work/batch
     start_as_user
     work=$data open_demo_profile
-    xdotool mousemove 248 15 click 1; sleep 1       # the data processing page
-    xdotool mousemove 40 67 click 1                 # one-click processing
-    wait_window "一键处理 - demo-L1-demo-L2" 20 || fail "$tag: no one-click dialog"
-    sleep 1
+    one_click_dialog || fail "$tag: no one-click dialog"
     click_in "一键处理" 378 500                      # confirm: this file only
     wait_window "提示" 120 || fail "$tag one-click: no message"
     sleep 1

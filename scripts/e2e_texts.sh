@@ -10,17 +10,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
-
-if [ "${1:-}" = "--drive" ]; then
-    # Under the private display: a window manager, then the driver.
-    work=$2 prefix=$3
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    trap 'kill $wm 2>/dev/null' EXIT
-    sleep 1
-    HOME=$work/home XDG_CONFIG_HOME=$work/home "$root/build/bin/mirdale_e2e_texts" "$work" "$shots" "$prefix"
-    exit $?
-fi
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -32,9 +23,9 @@ for size in ${E2E_SIZES:-1366x768 1920x1080}; do
         mkdir -p "$work/home/Vesk"
         printf '[General]\nlan=%s\n' "$([ $lan = en ] && echo 1 || echo 0)" >"$work/home/Vesk/Mirdale.conf"
         name=texts-$size-$lan
-        XSHOT_SIZE=${size}x24 "$root/scripts/xshot.sh" "$shots/$name-end.png" 25 \
-            "$0" --drive "$work" "$name" >"$work/xshot.txt"
-        log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
+        HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=${size}x24 \
+            run_under_xshot "$shots/$name-end.png" 25 "${under_openbox[@]}" \
+            "$root/build/bin/mirdale_e2e_texts" "$work" "$shots" "$name"
         echo "== $name"
         grep -v '^QStandardPaths' "$log" || true
         grep -q "^done" "$log" || failed=1

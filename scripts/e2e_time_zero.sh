@@ -8,15 +8,16 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
   for window in ${E2E_WINDOWS:-6.45 9999.99 20000}; do
     dir=$shots/timezero-${size%x*}-$window
     work=$(mktemp -d)
     mkdir -p "$dir" "$work/home"
     HOME=$work/home XDG_CONFIG_HOME=$work/home XSHOT_SIZE=$size \
-        "$root/scripts/xshot.sh" "$dir/timezero-end.png" 25 \
-        "$root/build/bin/mirdale_e2e_timezero" "$work" "$dir" "$window" | tee "$work/xshot.txt"
-    log=$(sed -n 's/.*program log: \(.*\))$/\1/p' "$work/xshot.txt")
+        run_under_xshot "$dir/timezero-end.png" 25 \
+        "$root/build/bin/mirdale_e2e_timezero" "$work" "$dir" "$window"
     cat "$log"
     rm -rf "$work"
     grep -q "^done" "$log"

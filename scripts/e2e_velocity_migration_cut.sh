@@ -23,8 +23,7 @@ apex="424 291"                                  # apex of a rebar hyperbola, cha
 start_mirdale
 hide_docks                                      # the layout the positions below are for
 open_demo_profile
-xdotool mousemove 248 15 click 1                # the data processing page
-sleep 1
+processing_page
 xdotool mousemove 829 69 click 1                # velocity estimation
 sleep 2
 xdotool mousemove $apex

@@ -22,37 +22,32 @@ if [ "${1:-}" != "--drive" ]; then
     exit 0
 fi
 
-work=$2
+drive_screen "$2"
+tag=$tag-${E2E_LANG:-zh}
 start_steps frame
 
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
 if [ "${E2E_LANG:-zh}" = en ]; then
     mkdir -p "$work/home/Vesk"
     printf '[General]\nlan=1\n' >"$work/home/Vesk/Mirdale.conf"
 fi
-start_mirdale
-trap 'kill $app $wm 2>/dev/null' EXIT
-tag=$(echo "${E2E_SIZE:-1366x768x24}" | cut -dx -f1-2)-${E2E_LANG:-zh}
+start_with_openbox
 win=$(xdotool search --onlyvisible --name '^Mirdale$' | head -1)
 [ -n "$win" ] || fail_now "no window"
 geom() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
 # The cursor the pointer shows at a position of the screen.
 cursor_at() { xdotool mousemove "$1" "$2"; sleep 0.4; /usr/bin/python3 "$root/scripts/cursor_shape.py"; }
 pixel() { import -window root -crop "1x1+$1+$2" txt:- | tail -1 | awk '{print $3}'; }
-size=${E2E_SIZE:-1366x768x24}; SW=$(echo "$size" | cut -dx -f1); SH=$(echo "$size" | cut -dx -f2)
 
 geom
 import -window root "$shots/frame-maximised-$tag.png"
-[ "$X" -eq 0 ] && [ "$Y" -eq 0 ] && [ "$WIDTH" -eq "$SW" ] && [ "$HEIGHT" -eq "$SH" ] \
+[ "$X" -eq 0 ] && [ "$Y" -eq 0 ] && [ "$WIDTH" -eq "$SCREEN_W" ] && [ "$HEIGHT" -eq "$SCREEN_H" ] \
     || fail_now "not maximised over the whole screen: $X,$Y ${WIDTH}x$HEIGHT"
 say "maximised ${WIDTH}x$HEIGHT at $X,$Y, no desktop title bar"
 
 # The title row's free space lies between the tabs and the Options button.
 xdotool mousemove 500 12 click --repeat 2 --delay 80 1; sleep 1.5
 geom
-[ "$WIDTH" -lt "$SW" ] || fail_now "double click did not restore"
+[ "$WIDTH" -lt "$SCREEN_W" ] || fail_now "double click did not restore"
 say "restored by a double click: ${WIDTH}x$HEIGHT at $X,$Y"
 
 arrow=$(cursor_at $((X + WIDTH / 2)) $((Y + HEIGHT / 2)))
@@ -94,11 +89,11 @@ import -window root "$shots/frame-resized-$tag.png"
 # Maximise and restore with the middle window button (second from the right).
 xdotool mousemove $((X + WIDTH - 4 - 60)) $((Y + 18)) click 1; sleep 1.5
 geom
-[ "$WIDTH" -eq "$SW" ] || fail_now "the maximise button did not maximise"
+[ "$WIDTH" -eq "$SCREEN_W" ] || fail_now "the maximise button did not maximise"
 say "maximised by its button"
-xdotool mousemove $((SW - 60)) 14 click 1; sleep 1.5
+xdotool mousemove $((SCREEN_W - 60)) 14 click 1; sleep 1.5
 geom
-[ "$WIDTH" -lt "$SW" ] || fail_now "the restore button did not restore"
+[ "$WIDTH" -lt "$SCREEN_W" ] || fail_now "the restore button did not restore"
 say "restored by its button: ${WIDTH}x$HEIGHT at $X,$Y"
 xdotool mousemove $((X + WIDTH - 4 - 60)) $((Y + 18)) click 1; sleep 1.5
 
@@ -108,24 +103,24 @@ xdotool key Escape; sleep 0.5
 say "window menu shown by Alt+Space"
 
 # Options menu (right of the About button, maximised): hide the group titles.
-if [ "${E2E_LANG:-zh}" = en ]; then optx=$((SW - 272)); else optx=$((SW - 266)); fi
+if [ "${E2E_LANG:-zh}" = en ]; then optx=$((SCREEN_W - 272)); else optx=$((SCREEN_W - 266)); fi
 xdotool mousemove "$optx" 14 click 1; sleep 1
 import -window root "$shots/frame-options-$tag.png"
 xdotool key Down Down Down Down Return; sleep 1
-xdotool mousemove $((SW / 2)) $((SH / 2)); sleep 0.5
+xdotool mousemove $((SCREEN_W / 2)) $((SCREEN_H / 2)); sleep 0.5
 import -window root "$shots/frame-no-group-titles-$tag.png"
 say "group titles hidden through the Options menu"
 
 # The Options menu closed by a click elsewhere: the button looks like the row
 # around it, not hovered.
 xdotool mousemove "$optx" 14 click 1; sleep 1
-xdotool mousemove $((SW / 2)) $((SH / 2)) click 1; sleep 1
+xdotool mousemove $((SCREEN_W / 2)) $((SCREEN_H / 2)) click 1; sleep 1
 import -window root "$shots/frame-options-closed-$tag.png"
 [ "$(pixel "$optx" 4)" = "$(pixel 400 4)" ] || fail_now "the Options button stays hovered after its menu closed"
 say "the Options button lets go of its hover look when its menu closes"
 
 import -window root "$shots/frame-final-$tag.png"
-xdotool mousemove $((SW - 20)) 14 click 1; sleep 2     # close
+xdotool mousemove $((SCREEN_W - 20)) 14 click 1; sleep 2     # close
 if kill -0 "$app" 2>/dev/null; then fail_now "the close button did not end the program"; fi
 say "closed by its button"
 say "all steps passed"

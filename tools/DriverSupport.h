@@ -211,19 +211,21 @@ inline prompt::Reply showShotAndClose(const prompt::Request &r, const QString &n
 
 // The prompts of a driver that answers them with shots: the answers to
 // file dialogs, in order; the step that names the shots of its messages;
-// how many messages were shown; and what is done once a message was shown,
-// before the program has its answer.
+// how many messages were shown; what is done once a message was shown,
+// before the program has its answer; and whether a message is printed with
+// its title ("message: <title>|<text>").
 struct ShotPrompts {
     QQueue<QVariant> files;
     QString step = QStringLiteral("message");
     int shown = 0;
     std::function<void(const prompt::Request &)> afterShown;
+    bool titled = false;
 };
 inline ShotPrompts g_prompts;
 
 // Answers the program's prompts for a driver that may run under a file size
 // limit: file and folder dialogs from g_prompts.files, in order; every
-// message printed as "message: <text>", shown, saved as
+// message printed as "message: <text>" (g_prompts.titled: with its title), shown, saved as
 // shotDir()/<prefix>-<step>-<n>.png and closed. The limit is lifted for the
 // picture and put back for the job.
 inline void answerPromptsWithShots(const QString &prefix)
@@ -234,7 +236,7 @@ inline void answerPromptsWithShots(const QString &prefix)
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
         limitFileSize(-1); // the shot is a file too
-        print(QStringLiteral("message: ") + r.text);
+        print(QStringLiteral("message: ") + (g_prompts.titled ? r.title + QLatin1Char('|') : QString()) + r.text);
         const prompt::Reply reply =
             showShotAndClose(r, QStringLiteral("%1-%2-%3.png").arg(prefix, g_prompts.step).arg(++g_prompts.shown));
         setrlimit(RLIMIT_FSIZE, &limit);

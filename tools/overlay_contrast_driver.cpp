@@ -9,6 +9,7 @@
 // the view with and without them) and saves a screenshot of the screen.
 //
 // usage: mirdale_e2e_overlay_contrast DIR SHOTDIR PREFIX STYLE...
+#include "DriverSupport.h"
 #include "support/DrawnElement.h"
 #include "support/ProfileWriter.h"
 
@@ -29,14 +30,9 @@
 #include <QTimer>
 #include <cstdio>
 
-namespace {
-void pause(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using namespace driver;
 
+namespace {
 // A text's ink: of the colours its changed pixels show (10 or more of them),
 // the one farthest from what lay behind; thin strokes of a smoothed text
 // show more blends of ink and background than pure ink.
@@ -95,15 +91,10 @@ bool clickTrace(QWaveView *v)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vesk"));
-    QCoreApplication::setApplicationName(QStringLiteral("Mirdale"));
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: %s DIR SHOTDIR PREFIX STYLE...\n", argv[0]);
+    QString dir;
+    if (!setUp(argc, argv, &dir, "DIR SHOTDIR PREFIX STYLE...", 4))
         return 2;
-    }
-    const QString dir = QString::fromLocal8Bit(argv[1]), shots = QString::fromLocal8Bit(argv[2]);
     const QString prefix = QString::fromLocal8Bit(argv[3]);
-    QDir().mkpath(shots);
     const QString path = dir + QStringLiteral("/line.grd");
     ProfileWriter writer(512, 2000); // longer than the part a view reads at once
     writer.header().setTag(3);
@@ -181,13 +172,11 @@ int main(int argc, char **argv)
             OutputView *o = doc->outputView(0);
             const QColor back = v->palette().color(v->backgroundRole());
             const QColor pane = o->palette().color(o->backgroundRole());
-            const QString name = QStringLiteral("%1-%2-%3.png").arg(prefix, style, type == 2 ? "wiggle" : "image");
-            QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QLatin1Char('/') + name);
+            shot(QStringLiteral("%1-%2-%3.png").arg(prefix, style, type == 2 ? "wiggle" : "image"), 0);
             std::printf("%s %s: view %s, pane %s, blue reads %.2f, red on pane %.2f, style now %s\n",
                         qPrintable(style), type == 2 ? "wiggle" : "image", qPrintable(back.name()),
                         qPrintable(pane.name()), theme::contrast(Qt::blue, back), theme::contrast(Qt::red, pane),
                         qPrintable(w.styleName()));
-            std::printf("screenshot %s\n", qPrintable(name));
             for (int a = 0; a < anomalies.size(); ++a) {
                 Exception *e = anomalies[a];
                 const QColor own = QColor(e->penColor());
@@ -216,14 +205,10 @@ int main(int argc, char **argv)
         o->setShowTargetDist(true);
         o->update();
         pause(1500);
-        const QString name = QStringLiteral("%1-%2-distribution.png").arg(prefix, style);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QLatin1Char('/') + name);
-        std::printf("screenshot %s\n", qPrintable(name));
-        std::fflush(stdout);
+        shot(QStringLiteral("%1-%2-distribution.png").arg(prefix, style), 0);
         o->setOutputMode(OutputAmplitude);
     }
-    std::printf("done\n");
-    std::fflush(stdout);
+    print(QStringLiteral("done"));
     w.setWindowModified(false);
     QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec() == 0 ? 0 : 1;

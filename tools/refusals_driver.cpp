@@ -44,6 +44,7 @@
 #include <QQueue>
 #include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace driver;
 
@@ -214,9 +215,12 @@ int main(int argc, char **argv)
     pause(1000);
     {
         ReadOnlyFolder readOnly(QFileInfo(m).path());
-        if (readOnly.isValid())
+        if (readOnly.isValid()) {
+            // A user's read-only folder holds files the user may not write.
+            if (::geteuid() != 0)
+                QFile::setPermissions(m, QFileDevice::ReadOwner | QFileDevice::ReadUser);
             mdoc->deleteMarks({100});
-        else
+        } else
             print(QStringLiteral("read-only: cannot be made"));
     }
     print(QStringLiteral("marks left: %1").arg(mdoc->markList(0).size()));

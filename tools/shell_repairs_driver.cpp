@@ -34,21 +34,15 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPainter>
-#include <QQueue>
 #include <QScreen>
 #include <QStyle>
 #include <QCursor>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
-#include <sys/resource.h>
 
 using namespace driver;
 
 namespace {
-QQueue<QVariant> g_files; // answers to file dialogs, in order
-QString g_step;           // names the shots of the messages of a step
-int g_shown = 0;
 int g_connectionWarnings = 0;
 QtMessageHandler g_previous = nullptr;
 
@@ -153,19 +147,11 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QString work;
-    if (!driver::setUp(argc, argv, &work))
-        return 2;
-    signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
-    g_previous = qInstallMessageHandler(countConnectionWarnings);
-
     // File dialogs are answered; messages are shown as they are, shot and closed.
-    prompt::setHandler([](const prompt::Request &r) {
-        if (isFileDialog(r))
-            return nextFileAnswer(g_files);
-        limitFileSize(-1); // the shot is a file too
-        print(QStringLiteral("message: ") + r.title + QLatin1Char('|') + r.text);
-        return showShotAndClose(r, QStringLiteral("repairs-%1-%2.png").arg(g_step).arg(++g_shown));
-    });
+    if (!driver::setUpWithShots(argc, argv, &work, QStringLiteral("repairs")))
+        return 2;
+    g_prompts.titled = true;
+    g_previous = qInstallMessageHandler(countConnectionWarnings);
 
     MainWindow mw;
     mw.show();
@@ -250,7 +236,7 @@ int main(int argc, char **argv)
     QFile::resize(field + QStringLiteral("/P2.grd"), 1024 + 100); // part of one trace
 
     // The field-file conversion of that folder.
-    g_step = QStringLiteral("field");
+    g_prompts.step = QStringLiteral("field");
     onNextModal([&](QDialog *d) {
         d->findChild<QLineEdit *>(QStringLiteral("lineEdit_filepathin"))->setText(field);
         shot(QStringLiteral("repairs-field-dialog.png"));
@@ -262,7 +248,7 @@ int main(int argc, char **argv)
     // A new project on a disk that has room for the project file only: a
     // small file system mounted by the script where it can, else a file size
     // limit on this process.
-    g_step = QStringLiteral("project");
+    g_prompts.step = QStringLiteral("project");
     const QString fullDisk = qEnvironmentVariable("E2E_FULL_DISK");
     const QString projects = (fullDisk.isEmpty() ? work : fullDisk) + QStringLiteral("/projects");
     print(QStringLiteral("out of room by: %1").arg(fullDisk.isEmpty() ? QStringLiteral("file size limit")
@@ -290,7 +276,7 @@ int main(int argc, char **argv)
 
     // A one-click run in a batch folder where a run was killed while it
     // copied its input.
-    g_step = QStringLiteral("oneclick");
+    g_prompts.step = QStringLiteral("oneclick");
     const QString batch = work + QStringLiteral("/data/批量处理");
     QDir().mkpath(batch);
     const QString left = killedWriterWorkingFile(killedWriterWorkingFile(batch + QStringLiteral("/A-IN.grd")));
@@ -314,7 +300,7 @@ int main(int argc, char **argv)
     shot(QStringLiteral("repairs-oneclick-after.png"));
 
     // An anomaly report where no program can show it.
-    g_step = QStringLiteral("report");
+    g_prompts.step = QStringLiteral("report");
     if (!doc)
         return 1;
     auto *e = new Exception(QRectF(150, 40, 40, 60));
@@ -323,7 +309,7 @@ int main(int argc, char **argv)
     doc->repaintViews();
     pause(500);
     const QString report = work + QStringLiteral("/A-异常报告.docx");
-    g_files << report;
+    g_prompts.files << report;
     doc->exportExcReport({QStringLiteral("A")});
     print(QStringLiteral("report written: %1").arg(QFileInfo(report).size() > 0 ? 1 : 0));
     print(QStringLiteral("connection warnings: %1").arg(g_connectionWarnings));

@@ -19,6 +19,7 @@
 #include "support/FullDisk.h"
 #include "support/ProfileWriter.h"
 #include "support/ReadOnlyFolder.h"
+#include "writeio/WriteIO.h"
 
 #include <QApplication>
 #include <QDir>
@@ -163,7 +164,7 @@ int main(int argc, char **argv)
 
     // The settings folder read-only at close: told once.
     g_prompts.step = QStringLiteral("settings");
-    const QString settingsFolder = QDir::homePath() + QStringLiteral("/Vesk");
+    const QString settingsFolder = QFileInfo(writeio::SettingsFile::programFile()).path();
     QDir().mkpath(settingsFolder);
     auto settingsRo = std::make_shared<ReadOnlyFolder>(settingsFolder);
     print(QStringLiteral("settings folder read-only: ") + (settingsRo->isValid() ? "yes" : "no"));

@@ -1,5 +1,6 @@
 #include "FullDisk.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -8,25 +9,55 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
 const char FillerName[] = ".filler";
 constexpr qint64 Page = 4096;
+constexpr long TmpfsMagic = 0x01021994;
+
+// A tmpfs mounted for this run (MIRDALE_FULLDISK=FOLDER), or empty.
+QString givenTmpfs()
+{
+    const QString folder = qEnvironmentVariable("MIRDALE_FULLDISK");
+    struct statfs fs {};
+    if (folder.isEmpty() || folder == QLatin1String("rlimit")
+        || ::statfs(QFile::encodeName(folder).constData(), &fs) != 0 || long(fs.f_type) != TmpfsMagic)
+        return QString();
+    return folder;
+}
+
+// Where the folder is made: in the given tmpfs, else where QTemporaryDir
+// makes one by default.
+QString folderTemplate()
+{
+    const QString tmpfs = givenTmpfs();
+    const QString app = QCoreApplication::applicationName();
+    return (tmpfs.isEmpty() ? QDir::tempPath() : tmpfs) + QLatin1Char('/')
+           + (app.isEmpty() ? QStringLiteral("qt_temp") : app) + QStringLiteral("-XXXXXX");
+}
 } // namespace
 
-FullDisk::FullDisk()
+FullDisk::FullDisk() : m_dir(folderTemplate())
 {
-    if (!m_dir.isValid() || qgetenv("MIRDALE_FULLDISK") == "rlimit" || geteuid() != 0)
+    if (!m_dir.isValid() || qgetenv("MIRDALE_FULLDISK") == "rlimit")
+        return;
+    if (!givenTmpfs().isEmpty()) {
+        m_mounted = true;
+        return;
+    }
+    if (geteuid() != 0)
         return;
     const QByteArray where = QFile::encodeName(m_dir.path());
     m_mounted = ::mount("tmpfs", where.constData(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=16m,mode=0700")
         == 0;
+    m_ownMount = m_mounted;
 }
 
 FullDisk::~FullDisk()
 {
-    if (m_mounted)
+    if (m_ownMount)
         ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
 }
 

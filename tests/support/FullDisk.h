@@ -6,7 +6,9 @@
 // then meets ENOSPC. Elsewhere run() calls the writer with the process's file
 // size limit at `room` bytes (RLIMIT_FSIZE, SIGXFSZ ignored), so that every
 // write past it fails with EFBIG. MIRDALE_FULLDISK=rlimit picks the second way
-// even where the first works.
+// even where the first works. MIRDALE_FULLDISK=FOLDER, a tmpfs of its own that
+// root mounted for a user who may not mount, holds the folder (a new one in it)
+// and is filled as the mounted one is.
 //
 // A writer returns what the test checks afterwards (kept bytes, messages,
 // flags) as a map; inside it, makeRoom() ends the shortage, so that a retry can
@@ -48,5 +50,6 @@ private:
     bool fill(qint64 room);
 
     QTemporaryDir m_dir;
-    bool m_mounted = false;
+    bool m_mounted = false;   // on a tmpfs: filled rather than limited
+    bool m_ownMount = false;  // mounted here, taken away at the end
 };
