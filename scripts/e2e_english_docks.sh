@@ -24,22 +24,15 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     dir=$shots/english-docks-${size%x*}
     mkdir -p "$dir"
     for lang in en zh; do
-        work=$(mktemp -d /tmp/englishdocks.XXXXXX)
-        chmod 755 "$work"
-        mkdir -p "$work/home/.config" "$work/run" "$work/data" "$work/shots"
-        chmod 700 "$work/run"
-        /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work/data" >/dev/null
-        chown -R "$user:" "$work/home" "$work/run" "$work/data" "$work/shots"
+        make_user_work englishdocks data shots
+        runuser -u "$user" -- /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work/data" >/dev/null
         start_user_display "$size"
-        trap 'kill $wm $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+        trap end_user_work EXIT
         log=$dir/$lang.log
         run_as_user "" timeout 300 "$driver" "$work/data" "$work/shots" "$lang" "$lang" \
             Office2016Black Office2013White >"$log" 2>&1 || echo "driver ended with $?" >>"$log"
         cp "$work/shots"/*.png "$dir/" 2>/dev/null || true
-        kill "$wm" "$xvfb" 2>/dev/null || true
-        wait "$xvfb" 2>/dev/null || true
-        rm -rf "$work"
-        trap - EXIT
+        end_user_work
         echo "== ${size%x*} $lang"
         grep -v '^QStandardPaths' "$log"
         expect_match "^done"

@@ -24,13 +24,10 @@ prepare_user_run
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     dir="$shots/removals-${size%x*}"
     mkdir -p "$dir"
-    work=$(mktemp -d /tmp/removals.XXXXXX)
-    chmod 755 "$work"
-    mkdir -p "$work/home/.config" "$work/run" "$work/shots"
-    chmod 700 "$work/run"
-    chown "$user:" "$work" "$work/home" "$work/home/.config" "$work/run" "$work/shots"
+    make_user_work removals shots
+    chown "$user:" "$work"
     start_user_display "$size"
-    trap 'kill $wm $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+    trap end_user_work EXIT
 
     log=$work/driver.log
     run_as_user "export ASAN_OPTIONS=detect_leaks=0;" timeout 180 "$driver" "$work" "$work/shots" >"$log" 2>&1 || echo "driver ended with $?" >>"$log"
@@ -50,10 +47,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     expect_match "^copy of A at the end: stays$"
     expect_match "^copy of A after the next start-up: gone$"
 
-    kill $wm $xvfb 2>/dev/null || true
-    wait $wm $xvfb 2>/dev/null || true
-    rm -rf "$work"
-    trap - EXIT
+    end_user_work
     end_checks
     echo "${size%x*}: the copy left was named with why, emptied, and went at the next start-up (see $dir/)"
 done

@@ -51,13 +51,9 @@ snap() { sleep 0.8; import -window root "$shots/savenames-$tag-$1.png"; }
 
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     tag=${size%x24}
-    work=$(mktemp -d /tmp/savenames.XXXXXX)
-    chmod 755 "$work"
-    mkdir -p "$work/home/.config" "$work/run" "$work/data" "$work/shots"
-    chmod 700 "$work/run"
-    chown -R "$user:" "$work/home" "$work/run" "$work/data" "$work/shots"
+    make_user_work savenames data shots
     start_user_display "$size"
-    trap 'kill $wm $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+    trap end_user_work EXIT
     log=$work/driver.log
     run_as_user "export ASAN_OPTIONS=detect_leaks=0;" timeout 180 "$driver" "$work/data" "$work/shots" >"$log" 2>&1 &
     drive=$!
@@ -65,7 +61,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     # 1. Proposed without the extension: Save, the question, "no" (its
     #    default), then the dialog is cancelled.
     wait_line "step 1: workbook" 30 || fail "no step 1"
-    wait_windows 文件名称 1 15 || fail "no save dialog (1)"
+    wait_window 文件名称 15 || fail "no save dialog (1)"
     snap 1-dialog
     xdotool key Return
     wait_windows 文件名称 2 10 || fail "no question over the dialog (1)"
@@ -78,20 +74,20 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
 
     # 2. Typed with the extension: asked again, "yes", the notice closed.
     wait_line "step 2: workbook" 15 || fail "no step 2"
-    wait_windows 文件名称 1 15 || fail "no save dialog (2)"
+    wait_window 文件名称 15 || fail "no save dialog (2)"
     xdotool key End
     xdotool type --delay 30 ".xlsx"
     snap 4-typed-whole
     xdotool key Return
     wait_windows 文件名称 2 10 || fail "no question over the dialog (2)"
     xdotool key y
-    wait_windows 提示 1 15 || fail "no notice"
+    wait_window 提示 15 || fail "no notice"
     snap 5-notice
     xdotool key Return
 
     # 3. "pic" with the JPG type (the first).
     wait_line "step 3: picture" 15 || fail "no step 3"
-    wait_windows 保存图像 1 15 || fail "no picture dialog"
+    wait_window 保存图像 15 || fail "no picture dialog"
     xdotool key ctrl+a
     xdotool type --delay 30 "pic"
     snap 6-picture-dialog
@@ -99,10 +95,10 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
 
     # 4. The folder the dialog opens in (the data's): one question, "no".
     wait_line "step 4: folder" 30 || fail "no step 4"
-    wait_windows 文件路径 1 15 || fail "no folder dialog"
+    wait_window 文件路径 15 || fail "no folder dialog"
     snap 7-folder-dialog
     xdotool key Return
-    wait_windows 询问 1 10 || fail "no question for the folder"
+    wait_window 询问 10 || fail "no question for the folder"
     snap 8-folder-question
     xdotool key Return
     wait_line "done" 15 || fail "driver not done"
@@ -116,10 +112,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     expect_text "pictures: pic.jpg"
     expect_text "pic.jpg starts: ffd8ff"
     expect_text "folder workbooks: kept"
-    kill "$wm" "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-    trap - EXIT
+    end_user_work
 done
 end_checks
 echo "save names: all checks passed"

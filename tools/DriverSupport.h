@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -20,6 +22,7 @@
 
 #include "platform/Prompt.h"
 #include "shell/MainWindow.h"
+#include "shell/NewProjectDialog.h"
 #include <functional>
 
 namespace driver {
@@ -191,6 +194,22 @@ inline void click(QDialog *d, const char *name)
         b->click();
     else
         std::printf("no button %s\n", name);
+}
+
+// Fills d, when it is the new-project dialog, with the projects' folder,
+// the files and the project's name; false for any other dialog.
+inline bool fillNewProject(QDialog *d, const QString &folder, const QStringList &files, const QString &name)
+{
+    auto *dialog = qobject_cast<NewProjectDialog *>(d);
+    if (!dialog)
+        return false;
+    d->findChild<QLineEdit *>(QStringLiteral("lineEdit_prjpath"))->setText(folder);
+    QList<QFileInfo> infos;
+    for (const QString &f : files)
+        infos << QFileInfo(f);
+    dialog->addFiles(infos);
+    d->findChild<QLineEdit *>(QStringLiteral("lineEdit_prjname"))->setText(name);
+    return true;
 }
 
 // Shows a message as the program does, saves the screen as shotDir()/name

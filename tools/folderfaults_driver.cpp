@@ -10,7 +10,6 @@
 #include "DriverSupport.h"
 #include "document/GRDView.h"
 #include "shell/MainWindow.h"
-#include "shell/NewProjectDialog.h"
 #include "support/ProfileWriter.h"
 #include "support/ReadOnlyFolder.h"
 
@@ -94,12 +93,8 @@ int main(int argc, char **argv)
     g_prompts.step = QStringLiteral("project");
     before = g_prompts.shown;
     onNextModal([&](QDialog *d) {
-        auto *dialog = qobject_cast<NewProjectDialog *>(d);
-        if (!dialog)
+        if (!fillNewProject(d, base + QStringLiteral("/projects"), {a}, QStringLiteral("T")))
             return;
-        d->findChild<QLineEdit *>(QStringLiteral("lineEdit_prjpath"))->setText(base + QStringLiteral("/projects"));
-        dialog->addFiles({QFileInfo(a)});
-        d->findChild<QLineEdit *>(QStringLiteral("lineEdit_prjname"))->setText(QStringLiteral("T"));
         shot(QStringLiteral("folders-project-dialog.png"));
         click(d, "pushButton_ok");
     });

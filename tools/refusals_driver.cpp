@@ -28,7 +28,6 @@
 #include "platform/Prompt.h"
 #include "processing/SegStdDialog.h"
 #include "shell/MainWindow.h"
-#include "shell/NewProjectDialog.h"
 #include "shell/ProjectDock.h"
 #include "support/FullDisk.h"
 #include "support/ProfileWriter.h"
@@ -88,12 +87,8 @@ int main(int argc, char **argv)
     // A new project whose second file goes before it is copied.
     g_prompts.step = QStringLiteral("project");
     onNextModal([&](QDialog *d) {
-        auto *dialog = qobject_cast<NewProjectDialog *>(d);
-        if (!dialog)
+        if (!fillNewProject(d, work + QStringLiteral("/projects"), {a, b}, QStringLiteral("T")))
             return;
-        d->findChild<QLineEdit *>(QStringLiteral("lineEdit_prjpath"))->setText(work + QStringLiteral("/projects"));
-        dialog->addFiles({QFileInfo(a), QFileInfo(b)});
-        d->findChild<QLineEdit *>(QStringLiteral("lineEdit_prjname"))->setText(QStringLiteral("T"));
         shot(QStringLiteral("refusals-project-dialog.png"));
         QFile::rename(b, b + QStringLiteral(".away"));
         click(d, "pushButton_ok");

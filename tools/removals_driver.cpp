@@ -11,7 +11,6 @@
 #include "DriverSupport.h"
 #include "core/FolderNames.h"
 #include "shell/MainWindow.h"
-#include "shell/NewProjectDialog.h"
 #include "support/ProfileWriter.h"
 #include "writeio/WriteIO.h"
 
@@ -69,12 +68,8 @@ int main(int argc, char **argv)
     g_prompts.step = QStringLiteral("project");
     const int before = g_prompts.shown;
     onNextModal([&](QDialog *d) {
-        auto *dialog = qobject_cast<NewProjectDialog *>(d);
-        if (!dialog)
+        if (!fillNewProject(d, work + QStringLiteral("/projects"), {a, b}, QStringLiteral("T")))
             return;
-        d->findChild<QLineEdit *>(QStringLiteral("lineEdit_prjpath"))->setText(work + QStringLiteral("/projects"));
-        dialog->addFiles({QFileInfo(a), QFileInfo(b)});
-        d->findChild<QLineEdit *>(QStringLiteral("lineEdit_prjname"))->setText(QStringLiteral("T"));
         shot(QStringLiteral("removals-project-dialog.png"));
         click(d, "pushButton_ok");
     });

@@ -159,7 +159,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         const QString made = numberedProfile("adopted/made.grd", 9);
         QVERIFY(adoptOutputFile(out, made));
-        const QString working = partialOutputPath(out);
+        const QString working = outputWorkingFile(out);
         QVERIFY(QFileInfo::exists(working));
         QVERIFY(writeio::isHeld(working));
         QCOMPARE(writeio::removeLeftoversIn(folder), 0);
