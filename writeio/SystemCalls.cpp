@@ -25,6 +25,7 @@ std::atomic<bool> g_armed{false};
 std::atomic<bool> g_met{false};
 std::atomic<bool> g_thenMet{false};
 std::atomic<bool> g_shortPending{false};
+int g_pathCalls = 0; // calls on the fault's path, under g_faultLock
 MetCall g_metCall;
 // While a fault is set: the folder in which this thread's last rename put a
 // file over an earlier one (empty when its last rename made a new name).
@@ -51,7 +52,10 @@ bool failNow(Call call, bool *shortWrite = nullptr, const QString &path = QStrin
         errno = g_fault.error;
         return true;
     }
-    if (g_fault.call != call || n != g_fault.nth)
+    if (g_fault.call != call)
+        return false;
+    if (g_fault.path.isEmpty() ? n != g_fault.nth
+                               : QDir::cleanPath(path) != QDir::cleanPath(g_fault.path) || ++g_pathCalls != g_fault.nth)
         return false;
     g_met = true;
     g_metCall = MetCall{call, path, folder,
@@ -83,6 +87,7 @@ void setFault(const Fault &fault)
     for (auto &c : g_counts)
         c = 0;
     g_fault = fault;
+    g_pathCalls = 0;
     g_met = false;
     g_thenMet = false;
     g_metCall = MetCall();

@@ -318,6 +318,7 @@ private slots:
         }
         writeio::setFault({writeio::Call::Remove, 1, EACCES, false});
         writeio::removePutOff(); // the folder still refuses as the program ends
+        QVERIFY(writeio::faultMet());
         writeio::clearFault();
         QCOMPARE(tree(dir.path()), QStringList{"line-1.grd"});
         if (then == "written") {
@@ -379,8 +380,9 @@ private slots:
         t.setProjectPath(prj);
         t.setFileInfos({QFileInfo(dir.filePath("src/a.grd")), QFileInfo(dir.filePath("src/b.grd")), QFileInfo(gone)});
         writeio::removePutOff(); // nothing put off by earlier cases
-        // The project file's working file goes first, then the copies.
-        writeio::setFault({writeio::Call::Remove, 2, EACCES, false});
+        writeio::Fault refused{writeio::Call::Remove, 1, EACCES};
+        refused.path = copyA;
+        writeio::setFault(refused);
         const JobRecord r = runRecorded(t);
         QVERIFY(writeio::faultMet());
         QCOMPARE(writeio::metCall().path, copyA);
@@ -391,8 +393,9 @@ private slots:
         QCOMPARE(tree(dir.filePath("p")), (QStringList{u8("雷达数据"), u8("雷达数据/a.grd")}));
         QCOMPARE(QFileInfo(copyA).size(), qint64(0));
 
-        writeio::setFault({writeio::Call::Remove, 1, EACCES, false});
+        writeio::setFault(refused);
         writeio::removePutOff(); // the folder still refuses as the program ends
+        QVERIFY(writeio::faultMet());
         writeio::clearFault();
         QVERIFY(QFileInfo::exists(copyA));
         writeio::removeLeftoversAtStartup(journal.path);
