@@ -16,16 +16,23 @@
 
 namespace settle {
 
-// Whether a single-shot timer of this thread has yet to fire: Qt makes each
-// one a child of the event dispatcher, holding its timer until it fires.
+// The longest single-shot timer waited for: the window defers work by a
+// few milliseconds (a retry by 300); longer ones, such as a tip's life,
+// are not work to wait for.
+constexpr int MaxDeferredMs = 1000;
+
+// Whether a single-shot timer of this thread of up to MaxDeferredMs has yet
+// to fire: Qt makes each one a child of the event dispatcher, holding its
+// timer until it fires.
 inline bool timerPending()
 {
     QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance();
     if (!d)
         return false;
     for (QObject *c : d->children())
-        if (!d->registeredTimers(c).isEmpty())
-            return true;
+        for (const QAbstractEventDispatcher::TimerInfo &t : d->registeredTimers(c))
+            if (t.interval <= MaxDeferredMs)
+                return true;
     return false;
 }
 
