@@ -13,6 +13,7 @@
 #include <QVector>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 namespace desktop {
 
@@ -28,6 +29,7 @@ LateOpener &lateOpener()
     static LateOpener o;
     return o;
 }
+int refusalWaitMs = kLaunchWindowMs;
 
 bool onGuiThread()
 {
@@ -72,7 +74,7 @@ struct Handover : std::enable_shared_from_this<Handover> {
             // Launchers started together often give up together: their
             // refusals are named in one notice.
             holding = true;
-            QTimer::singleShot(kLaunchWindowMs, QCoreApplication::instance(), [self = shared_from_this()] {
+            QTimer::singleShot(refusalWaitMs, QCoreApplication::instance(), [self = shared_from_this()] {
                 self->holding = false;
                 self->tellRefused();
             });
@@ -139,6 +141,12 @@ LateOpener setLateOpener(LateOpener o)
     LateOpener previous = std::move(lateOpener());
     lateOpener() = std::move(o);
     return previous;
+}
+
+int setRefusalWaitMs(int ms)
+{
+    Q_ASSERT(onGuiThread());
+    return std::exchange(refusalWaitMs, ms);
 }
 
 LateOpener desktopOpener(int windowMs)

@@ -52,6 +52,12 @@ LateOpener setLateOpener(LateOpener opener);
 // running), for an installed opener that passes files on to it.
 LateOpener desktopOpener(int windowMs = kLaunchWindowMs);
 
+// How long a launcher's refusal that comes after the notice waits for the
+// call's other launchers still running, so that those that give up together
+// are named together: kLaunchWindowMs unless set. Tests shorten it. Returns
+// the one it replaces.
+int setRefusalWaitMs(int ms);
+
 // Hands a local file to the desktop; answer (may be empty) learns whether
 // a program took it. A checked opener's answer is Taken or Refused at once.
 // Off the GUI thread, or in an offscreen session (no desktop), nothing is

@@ -3,6 +3,7 @@
 #include "core/HeaderCheck.h"
 #include "DocHost.h"
 #include "DocTestSupport.h"
+#include "support/Settle.h"
 #include "support/TestRegistry.h"
 #include "views/OutputView.h"
 #include "views/QWaveView.h"
@@ -190,7 +191,7 @@ private slots:
         w.noise(3000).reflector({60, 0, 30000});
         auto doc = openDoc(writeProfile(dir.path(), {"L1", "L2"}, w), "L");
         DocHost host;
-        QTest::qWait(20); // laid out as on screen
+        QVERIFY(settle::idle(doc.get())); // laid out as on screen
         // Zoomed in from the first channel (the second one takes the
         // vertical zoom only at its next layout), scrolled into the line,
         // a trace clicked, an anomaly selected.
@@ -205,7 +206,7 @@ private slots:
         auto *exc = new Exception(QRectF(doc->firstScan() + 20, 40, 30, 60));
         doc->addExc(exc, 0);
         doc->setSelectedObj(exc, 0);
-        QTest::qWait(20);
+        QVERIFY(settle::idle(doc.get()));
         const QString before = viewState(*doc);
         QCOMPARE(doc->selectedObj(0), exc);
 
@@ -297,7 +298,7 @@ private slots:
         DocHost host;
         if (what == "wiggle")
             doc->setViewType(ViewWiggle, true);
-        QTest::qWait(20); // laid out as on screen
+        QVERIFY(settle::idle(doc.get())); // laid out as on screen
         QWaveView *v = doc->waveView(0);
         const QRectF plot = v->plotRect();
         auto *exc = new Exception(QRectF(40, 40, 60, 80));
@@ -319,7 +320,7 @@ private slots:
         // the view stays where the user put it.
         input::wheel(v, plot.center(), 240);
         v->pan(QPointF(0, -40));
-        QTest::qWait(20);
+        QVERIFY(settle::idle(doc.get()));
 
         SaveAnswers s;
         s.answer = dir.filePath("plain.png");

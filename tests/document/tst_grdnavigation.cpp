@@ -1,5 +1,6 @@
 #include "DocHost.h"
 #include "DocTestSupport.h"
+#include "support/Settle.h"
 #include "support/TestRegistry.h"
 #include "views/WaveViewInput.h"
 
@@ -98,7 +99,7 @@ std::unique_ptr<GRDView> openLaidOut(const QList<QFileInfo> &files)
     doc->findChild<QWidget *>("widget_status")->hide();
     doc->setMinimumSize(0, 0);
     doc->resize(GRDView::screenImageWidth() - 40, 560);
-    QTest::qWait(20);
+    settle::idle(doc.get());
     doc->fillAllView();
     return doc;
 }

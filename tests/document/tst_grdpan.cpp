@@ -1,5 +1,6 @@
 #include "DocHost.h"
 #include "DocTestSupport.h"
+#include "support/Settle.h"
 #include "support/TestRegistry.h"
 
 #include "core/Mark.h"
@@ -59,7 +60,7 @@ struct PanFixture {
         doc.findChild<QWidget *>("widget_status")->hide();
         doc.setMinimumSize(0, 0);
         doc.resize(GRDView::screenImageWidth() * 3 / 4, 560);
-        QTest::qWait(20);
+        QVERIFY(settle::idle(&doc));
         doc.fillAllView();
         doc.setViewType(mode, false);
         doc.setViewScale(zoom, 1.f);

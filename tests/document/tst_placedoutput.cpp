@@ -1,4 +1,5 @@
 #include "DocTestSupport.h"
+#include "support/Settle.h"
 #include "support/TestRegistry.h"
 
 #include "core/Layer.h"
@@ -232,7 +233,7 @@ private slots:
         QCOMPARE(doc->scanCount(0), Traces);
         doc->onPressScanViewDib(0, 37, 0);
         QCOMPARE(doc->markList(0).size(), MarkedScans.size());
-        QTest::qWait(20); // the first picture the document asked for
+        QVERIFY(settle::idle(doc.get())); // the first picture the document asked for
         const QImage picture = doc->waveView(0)->image().copy();
         QVERIFY(!picture.isNull());
         int at = 0;

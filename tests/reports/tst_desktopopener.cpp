@@ -1,6 +1,7 @@
 // Files handed to the desktop: answers that come at once or later, the
 // launcher's exit as the desktop's answer however late it comes, and the
 // real "xdg-open" on a desktop with and without a program for workbooks.
+#include "support/Settle.h"
 #include "support/TestRegistry.h"
 #include "support/XlsxReader.h"
 
@@ -23,6 +24,12 @@ using desktop::Verdict;
 // How a stand-in opener answers for one file: at once or when the test
 // says, taken or not, or a launcher still running that never ends.
 enum Way { NowTaken, NowRefused, LateTaken, LateRefused, LateRunning };
+
+// The tests' wait of a late refusal for the call's other launchers, and
+// their watch of a launcher that runs until the test ends it: short, so
+// that a case does not sit out the program's own.
+constexpr int RefusalWaitMs = 300;
+constexpr int ShortWatchMs = 300;
 
 // One verdict of a late stand-in: for which file of the call, and what.
 struct Event {
@@ -94,6 +101,7 @@ class TestDesktopOpener : public QObject {
     std::unique_ptr<prompt::ScopedHandler> m_answers;
     desktop::CheckedOpener m_checked;
     desktop::LateOpener m_late;
+    int m_refusalWait = desktop::kLaunchWindowMs;
 
     // A fresh folder for one case (the launcher splits its folder lists and
     // command lines at spaces).
@@ -120,6 +128,7 @@ private slots:
         // Each case starts with no opener installed.
         m_checked = desktop::setCheckedOpener(nullptr);
         m_late = desktop::setLateOpener(nullptr);
+        m_refusalWait = desktop::setRefusalWaitMs(RefusalWaitMs);
         m_messages.clear();
         m_book.clear();
         m_answers = std::make_unique<prompt::ScopedHandler>([this](const prompt::Request &r) {
@@ -134,6 +143,7 @@ private slots:
         m_answers.reset();
         desktop::setCheckedOpener(std::move(m_checked));
         desktop::setLateOpener(std::move(m_late));
+        desktop::setRefusalWaitMs(m_refusalWait);
     }
 
     // The files of one call are named in one notice, in their order, once
@@ -250,7 +260,7 @@ private slots:
             expected << reportNotice(paths, names);
         QTRY_COMPARE_WITH_TIMEOUT(m_messages, expected, desktop::kLaunchWindowMs * 4);
         // Settled: nothing more is told once the held refusals are out.
-        QTest::qWait(desktop::kLaunchWindowMs + 500);
+        QVERIFY(settle::idle());
         QCOMPARE(m_messages, expected);
     }
 
@@ -304,8 +314,11 @@ private slots:
         // Outlives a failed case whose launcher ends later.
         auto verdictsSeen = std::make_shared<QList<Verdict>>();
         const QList<Verdict> &seen = *verdictsSeen;
-        desktop::setLateOpener([verdictsSeen](const QString &p, desktop::Answer answer) {
-            desktop::desktopOpener()(p, [verdictsSeen, answer](Verdict v) {
+        // A launcher that runs until the test ends it is watched for a short
+        // while; the others, which end at once, for the program's own watch.
+        const int watchMs = body.contains("MIRDALE_GO") ? ShortWatchMs : desktop::kLaunchWindowMs;
+        desktop::setLateOpener([verdictsSeen, watchMs](const QString &p, desktop::Answer answer) {
+            desktop::desktopOpener(watchMs)(p, [verdictsSeen, answer](Verdict v) {
                 *verdictsSeen << v;
                 answer(v);
             });

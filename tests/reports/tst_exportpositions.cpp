@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include "core/HeaderCheck.h"
 #include "support/EnglishInterface.h"
+#include "support/Settle.h"
 #include "support/TestRegistry.h"
 #include "support/XlsxReader.h"
 
@@ -418,7 +419,7 @@ private slots:
         a.saveFile = books + QStringLiteral("/slab-rebar.xlsx");
         doc->exportRPLReport({QStringLiteral("slab")}, rebarOptions());
         QVERIFY(QFile::exists(a.saveFile));
-        QTest::qWait(400);
+        QVERIFY(settle::idle(doc.get()));
         QVERIFY(doc->grab().save(shots + QStringLiteral("/slab-window.png")));
     }
 };

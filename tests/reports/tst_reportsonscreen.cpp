@@ -2,6 +2,7 @@
 // screenshots. Runs only when MIRDALE_E2E_SHOTS names the screenshot folder
 // (scripts/e2e_reports.sh starts it under Xvfb); file dialogs are answered,
 // the report dialogs are shown and driven through their widgets.
+#include "support/Settle.h"
 #include "support/TestRegistry.h"
 #include "support/XlsxReader.h"
 
@@ -55,7 +56,11 @@ class TestReportsOnScreen : public QObject {
 
     void shot(const QString &name)
     {
-        QTest::qWait(400);
+        // Every window shown is on the screen and drawn.
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t->isVisible() && !QTest::qWaitForWindowExposed(t))
+                qWarning("%s is not exposed", t->metaObject()->className());
+        settle::idle();
         QGuiApplication::primaryScreen()->grabWindow(0).save(m_shots + QLatin1Char('/') + name);
     }
 
@@ -110,7 +115,8 @@ private slots:
         mw.show();
         GRDView *doc = mw.openGrdView(files, QStringLiteral("demo"), false);
         QVERIFY(doc);
-        QTest::qWait(1500);
+        QVERIFY(QTest::qWaitForWindowExposed(&mw));
+        QVERIFY(settle::idle(&mw));
 
         // The interface as a picked layer with thicknesses; anomalies; targets.
         Layer *layer = reporttest::addThickLayer(doc, tr("第1层"), 1000, [](int i) { return int(150 + 0.02 * i); });

@@ -1,6 +1,7 @@
 #include "ShellMenuSupport.h"
 #include "ShellTestSupport.h"
 #include "support/ProfileWriter.h"
+#include "support/Settle.h"
 #include "support/StyleMenu.h"
 #include "support/TestRegistry.h"
 
@@ -272,7 +273,7 @@ private slots:
         GRDView *one = open(w, {"c/C.grd"}, "C");
         GRDView *two = open(w, {"c/D.grd", "c/E.grd"}, "D-E");
         // The documents fill their views (and take the focus) first.
-        QTest::qWait(100);
+        QVERIFY(settle::idle(&w));
         Exception *held = addExc(one, 0, "脱空");
         addExc(two, 1, "裂缝");
         refill(w, one);
@@ -389,7 +390,7 @@ private slots:
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         GRDView *doc = open(w, {"g/F.grd", "g/G.grd"}, "F-G");
-        QTest::qWait(100);
+        QVERIFY(settle::idle(&w));
         auto place = [&](int chan, double scan, const QString &type) {
             auto *e = new Exception(QRectF(scan, 5, 20, 10));
             e->setTypeName(type);

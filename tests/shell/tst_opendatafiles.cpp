@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 #include "support/ProfileWriter.h"
+#include "support/Settle.h"
 #include "support/TestRegistry.h"
 
 #include "core/HeaderCheck.h"
@@ -175,7 +176,7 @@ private slots:
         MainWindow w;
         w.openDataFiles(write(dir.path(), {"D"}, 3), false);
         QCOMPARE(tabs(w), QStringList{"D"});
-        QTest::qWait(50);
+        QVERIFY(settle::idle(&w));
         QCOMPARE(tabs(w), QStringList{"D"});
         QVERIFY(!QFileInfo::exists(dir.path() + "/proc"));
     }
@@ -240,7 +241,7 @@ private slots:
         Answers answers;
         MainWindow w;
         w.openDataFiles({QFileInfo(bad)}, false);
-        QTest::qWait(30);
+        QVERIFY(settle::idle(&w));
         // The numbered message, then what is wrong with the header.
         QCOMPARE(answers.messages.size(), 1);
         const QString opening = "打开数据文件" + bad + "失败！- 001\n";
@@ -268,7 +269,7 @@ private slots:
                               "打开数据文件" + b + "失败！- 004\n" + headercheck::fileProblem(b)}));
         QVERIFY(tabs(w).isEmpty());
         QVERIFY(recentFiles().isEmpty());
-        QTest::qWait(30);
+        QVERIFY(settle::idle(&w));
         QVERIFY(w.mdiArea()->subWindowList().isEmpty());
 
         // A field profile with one damaged channel: the sound channel is

@@ -2,6 +2,7 @@
 #include "ShellTestSupport.h"
 #include "support/DrawnElement.h"
 #include "support/PaintRecorder.h"
+#include "support/Settle.h"
 #include "support/StyleMenu.h"
 #include "support/TestRegistry.h"
 
@@ -142,43 +143,31 @@ WindowLook windowLook(MainWindow &w)
 }
 
 // A widget once it has settled: nothing it waits for is left (more), no
-// layout in it waits to be laid out again, and it is drawn the same over a
-// few turns of the event loop. False if it does not settle within 20 s.
-bool settled(QWidget *w, const std::function<bool()> &more, QImage *image)
+// work of the window is deferred (its timers, a layout in it that waits to
+// run again) and it is drawn the same twice in a row; image is drawn (the
+// widget itself unless given). False if it does not settle within 20 s.
+bool settled(QWidget *w, const std::function<bool()> &more, QImage *image, QWidget *drawn = nullptr)
 {
+    QWidget *shown = drawn ? drawn : w;
     QDeadlineTimer deadline(20000);
     QImage last;
-    int still = 0;
-    while (!deadline.hasExpired()) {
-        QTest::qWait(20);
-        bool pending = more && more();
-        QList<QWidget *> widgets = w->findChildren<QWidget *>();
-        widgets << w;
-        for (QWidget *x : qAsConst(widgets)) {
-            // A box or grid layout that waits to run again has lost its
-            // geometry (the window's and the docks' own layouts keep none).
-            QLayout *l = x->layout();
-            if (!x->isVisible() || !l || !l->isEnabled() || !(qobject_cast<QBoxLayout *>(l) || qobject_cast<QGridLayout *>(l)))
-                continue;
-            const QRect room = x->testAttribute(Qt::WA_LayoutOnEntireRect) ? x->rect() : x->contentsRect();
-            if (l->geometry() != room)
-                pending = true;
-        }
-        const QImage now = w->grab().toImage();
-        still = !pending && now == last ? still + 1 : 0;
-        last = now;
-        if (still == 3) {
+    while (settle::idle(w, more, int(qMax<qint64>(deadline.remainingTime(), 0)))) {
+        const QImage now = shown->grab().toImage();
+        if (!last.isNull() && now == last) {
             *image = now;
             return true;
         }
+        last = now;
+        if (deadline.hasExpired())
+            break;
     }
     return false;
 }
 
 // A document once its opening has finished and it has settled.
-bool settledDocument(GRDView *doc, const QSignalSpy &opened, QImage *image)
+bool settledDocument(GRDView *doc, const QSignalSpy &opened, QImage *image, QWidget *drawn = nullptr)
 {
-    return settled(doc, [&opened] { return opened.isEmpty(); }, image);
+    return settled(doc, [&opened] { return opened.isEmpty(); }, image, drawn);
 }
 
 // How many pixels differ between two images of one size, and where.
@@ -564,20 +553,20 @@ private slots:
         GRDView *a = openProfile(w, dir.path(), "A", false, 3000);
         GRDView *b = openProfile(w, dir.path(), "B", false, 3000);
         QVERIFY(a && b);
-        QTest::qWait(200);
+        QVERIFY(settle::idle(&w));
         b->scrollRight();
         w.mdiArea()->setActiveSubWindow(w.findSubWindow("A"));
-        QTest::qWait(100);
+        QVERIFY(settle::idle(&w));
         a->scrollRight();
         a->scrollRight();
-        QTest::qWait(50);
+        QVERIFY(settle::idle(&w));
         GRDView *front = w.activeGrdView();
         QCOMPARE(front, a);
         const int firstA = a->firstScan(), firstB = b->firstScan();
         QVERIFY2(firstA > firstB && firstB > 0, qPrintable(QString("%1 %2 front %3").arg(firstA).arg(firstB).arg(front == a)));
         for (const QString &style : {QStringLiteral("Office2016Black"), QStringLiteral("Default")}) {
             w.applyStyle(style);
-            QTest::qWait(50);
+            QVERIFY(settle::idle(&w));
             QCOMPARE(w.activeGrdView(), front);
             QCOMPARE(a->firstScan(), firstA);
             QCOMPARE(b->firstScan(), firstB);
@@ -817,10 +806,9 @@ private slots:
         GRDView *doc = openProfile(w, dir.path(), "R");
         QVERIFY(doc);
         QSignalSpy opened(doc, SIGNAL(openFileFinished()));
-        QImage settledDoc;
-        QVERIFY(settledDocument(doc, opened, &settledDoc));
         QWaveView *view = doc->waveView(0);
-        const QImage image = view->grab().toImage();
+        QImage image; // the view as drawn
+        QVERIFY(settledDocument(doc, opened, &image, view));
         const QColor background = view->palette().color(view->backgroundRole());
         PaintRecorder rec(view->width(), view->height());
         view->render(&rec);
@@ -1004,22 +992,31 @@ private slots:
         GRDView *doc = openProfile(w, dir.path(), "D");
         QVERIFY(doc);
         QSignalSpy opened(doc, SIGNAL(openFileFinished()));
-        QImage settledDoc;
-        QVERIFY(settledDocument(doc, opened, &settledDoc));
+        // What the row compares is the view as drawn.
+        QWaveView *view = doc->waveView(0);
+        QImage settledView;
+        QVERIFY(settledDocument(doc, opened, &settledView, view));
         doc->setViewType(2, true);
         doc->showOutputView(true);
-        QVERIFY(settledDocument(doc, opened, &settledDoc));
+        QVERIFY(settledDocument(doc, opened, &settledView, view));
         if (!from.isEmpty()) {
             w.applyStyle(style);
             QCOMPARE(w.styleName(), style);
-            QVERIFY(settledDocument(doc, opened, &settledDoc));
+            QVERIFY(settledDocument(doc, opened, &settledView, view));
         }
         QCOMPARE(theme::paintsViewsDark(style), dark);
-        QWaveView *view = doc->waveView(0);
+        QCOMPARE(doc->waveView(0), view);
         const QColor background = view->palette().color(view->backgroundRole());
-        auto shot = [&] {
+        // The view once the document has settled, after a step that adds or
+        // removes an object or changes the display; at once after one that
+        // changes only what the view draws.
+        auto settledShot = [&] {
             QImage image;
-            return settledDocument(doc, opened, &image) ? view->grab().toImage() : QImage();
+            return settledDocument(doc, opened, &image, view) ? image : QImage();
+        };
+        auto shot = [&] {
+            QCoreApplication::processEvents();
+            return view->grab().toImage();
         };
 
         // An unconfirmed detection, its title, then neither; a target, then none.
@@ -1029,13 +1026,13 @@ private slots:
         QVERIFY(found && found->isUnconfirmed());
         doc->unselect(0);
         found->setText(QStringLiteral("管线"));
-        const QImage boxAndTitle = shot();
+        const QImage boxAndTitle = settledShot();
         found->setText(QString());
         view->update();
         const QImage box = shot();
         doc->deleteExcs(0, true);
         view->update();
-        const QImage none = shot();
+        const QImage none = settledShot();
         auto *target = new Target;
         target->setPos(8, 70);
         target->setRadius(6);
@@ -1044,10 +1041,10 @@ private slots:
         QCOMPARE(doc->targetCount(0), 1);
         doc->unselect(0);
         view->update();
-        const QImage withTarget = shot();
+        const QImage withTarget = settledShot();
         QVERIFY(doc->deleteTarget(target, 0));
         view->update();
-        const QImage noTarget = shot();
+        const QImage noTarget = settledShot();
 
         // A confirmed anomaly as the window makes it (the anomaly style's red
         // frame and title), then in the user's own colours: one that does not
@@ -1078,6 +1075,7 @@ private slots:
             colourings.append({"anomaly in a user's colour that does not read", userFaint, {}, {}});
         if (userReads.isValid())
             colourings.append({"anomaly in a user's colour that reads", userReads, {}, {}});
+        QVERIFY(settledDocument(doc, opened, &settledView, view));
         for (Colouring &c : colourings) {
             confirmed->setPenColor(c.colour.rgb());
             confirmed->setColor(c.colour.rgb());
@@ -1090,7 +1088,7 @@ private slots:
         }
         QVERIFY(doc->deleteExc(confirmed, 0));
         view->update();
-        const QImage noConfirmed = shot();
+        const QImage noConfirmed = settledShot();
 
         // The outline of an anomaly being drawn (the anomaly style's red),
         // then none.
@@ -1176,15 +1174,15 @@ private slots:
 
         // On the image display a confirmed anomaly keeps its red under every style.
         doc->setViewType(1, true);
-        QVERIFY(settledDocument(doc, opened, &settledDoc));
+        QVERIFY(settledDocument(doc, opened, &settledView, view));
         auto *onImage = new Exception(QRectF(2, 20, 4, 50));
         doc->addExc(onImage, 0);
         onImage->deselect();
         view->update();
-        const QImage imageWith = shot();
+        const QImage imageWith = settledShot();
         QVERIFY(doc->deleteExc(onImage, 0));
         view->update();
-        const QImage imageWithout = shot();
+        const QImage imageWithout = settledShot();
         const Drawn imageFrame = drawnElement(imageWith, imageWithout);
         QVERIFY2(imageFrame.pixels >= 10, qPrintable(QString::number(imageFrame.pixels)));
         check(imageFrame.ink == QColor(Qt::red),

@@ -1,4 +1,7 @@
-// Runs every registered test class. Usage: test_x [ClassName] [qtest args...]
+// Runs every registered test class. Usage: test_x [CLASSES] [qtest args...]
+// CLASSES names the classes to run, separated by commas (ClassA,ClassB), or,
+// after a '!', those not to run (!ClassA,ClassB): so that ctest can run the
+// parts of a long program side by side, every class in one of them.
 #include "TestRegistry.h"
 
 #include <QApplication>
@@ -9,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -232,10 +236,24 @@ int main(int argc, char **argv)
     }
 
     QStringList args = app.arguments();
-    QString only;
+    QStringList named;
+    bool except = false;
     if (args.size() > 1 && !args.at(1).startsWith('-')) {
-        only = args.at(1);
+        QString list = args.at(1);
         args.removeAt(1);
+        except = list.startsWith(QLatin1Char('!'));
+        if (except)
+            list.remove(0, 1);
+        named = list.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        // A name that is no class would leave its class out unseen.
+        for (const QString &n : qAsConst(named)) {
+            const bool known = std::any_of(testreg::entries().cbegin(), testreg::entries().cend(),
+                                           [&n](const testreg::Entry &e) { return n == QLatin1String(e.name); });
+            if (!known) {
+                std::fprintf(stderr, "no test class named %s\n", qPrintable(n));
+                return 1;
+            }
+        }
     }
     // Each class also logs to a file, so that the failures of the whole run
     // can be listed again at its end, where a long log is still read.
@@ -248,7 +266,7 @@ int main(int argc, char **argv)
     QStringList failures;
     int failed = 0;
     for (const auto &e : testreg::entries()) {
-        if (!only.isEmpty() && only != QLatin1String(e.name))
+        if (!named.isEmpty() && named.contains(QLatin1String(e.name)) == except)
             continue;
         const ProcessState before = ProcessState::now();
         std::unique_ptr<QObject> t(e.make());
