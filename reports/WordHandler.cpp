@@ -145,15 +145,22 @@ void WordHandler::createReports()
     // The pictures live in a folder of their own that goes with the run;
     // those of runs that were killed go first.
     writeio::removePictureFolders();
-    const writeio::PrivateFolder work(writeio::pictureFolderTemplate());
+    writeio::PrivateFolder work(writeio::pictureFolderTemplate());
     const writeio::WorkingFileHold hold(work.path());
+    // The folder goes before the end is told; what of it stays is named there.
+    const auto picturesLeft = [&work]() {
+        writeio::FailedRemoval stayed;
+        return work.isValid() && !work.remove(&stayed) ? QLatin1Char('\n') + FileProcessThread::removalFailures({stayed})
+                                                       : QString();
+    };
     if (m_stop)
         return;
     QList<QFileInfo> templates;
     listFilesBySuffix(m_snapshot.templateDir, templates, {QStringLiteral(".dotx")});
     if (templates.isEmpty()) {
         emit showAlarm(tr("创建报告失败, ")
-                       + tr("在%1中没有找到报告模板(*.dotx)!").arg(QDir::toNativeSeparators(m_snapshot.templateDir)));
+                       + tr("在%1中没有找到报告模板(*.dotx)!").arg(QDir::toNativeSeparators(m_snapshot.templateDir))
+                       + picturesLeft());
         return;
     }
     const QString templatePath = templates.first().absoluteFilePath();
@@ -237,6 +244,7 @@ void WordHandler::createReports()
         }
         finished << doc.outputPath;
     }
+    const QString left = picturesLeft();
     if (!failures.isEmpty()) {
         QString text = tr("创建报告失败, ") + failures.join(QLatin1Char('\n'));
         if (!finished.isEmpty()) {
@@ -245,7 +253,9 @@ void WordHandler::createReports()
                 names << QDir::toNativeSeparators(path);
             text += QLatin1Char('\n') + tr("已写入的报告: ", nullptr, names.size()) + names.join(QStringLiteral(", "));
         }
-        emit showAlarm(text);
+        emit showAlarm(text + left);
+    } else if (!left.isEmpty()) {
+        emit showAlarm(left.mid(1));
     }
     if (m_stop)
         return;

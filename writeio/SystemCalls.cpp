@@ -37,6 +37,15 @@ QByteArray native(const QString &path)
 }
 
 // Counts the call; true (errno set) when it is the one to fail.
+// Under g_faultLock: whether a call on path counts toward the fault's nth.
+bool onFaultPath(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (g_fault.path.endsWith(QLatin1Char('/')))
+        return clean.startsWith(g_fault.path);
+    return clean == QDir::cleanPath(g_fault.path);
+}
+
 bool failNow(Call call, bool *shortWrite = nullptr, const QString &path = QString(), bool folder = false)
 {
     const int n = ++g_counts[int(call)];
@@ -54,8 +63,7 @@ bool failNow(Call call, bool *shortWrite = nullptr, const QString &path = QStrin
     }
     if (g_fault.call != call)
         return false;
-    if (g_fault.path.isEmpty() ? n != g_fault.nth
-                               : QDir::cleanPath(path) != QDir::cleanPath(g_fault.path) || ++g_pathCalls != g_fault.nth)
+    if (g_fault.path.isEmpty() ? n != g_fault.nth : !onFaultPath(path) || ++g_pathCalls != g_fault.nth)
         return false;
     g_met = true;
     g_metCall = MetCall{call, path, folder,

@@ -50,7 +50,8 @@ struct Fault {
     // The first call of this kind after the fault was met fails with error
     // too (the removal of what a failed write leaves).
     Call then = Call::Count;
-    // When set, only the calls on this path count toward nth.
+    // When set, only the calls on this path count toward nth; a path ending
+    // in '/' counts the calls on anything under that folder.
     QString path = QString();
 };
 void setFault(const Fault &fault);

@@ -12,6 +12,7 @@
 #include "platform/Prompt.h"
 #include "platform/office/QWord.h"
 #include "core/HeaderCheck.h"
+#include "writeio/WriteIO.h"
 #include "reports/WordHandler.h"
 #include "views/ViewHost.h"
 
@@ -227,6 +228,7 @@ private slots:
         m_opened.clear();
         m_alarms.clear();
     }
+    void cleanup() { writeio::clearFault(); }
 
     void recordedCalls()
     {
@@ -435,6 +437,34 @@ private slots:
                                        + QStringLiteral("失败！- 083\n") + reason});
         QVERIFY(!QFileInfo::exists(d.outputPath));
         QVERIFY(m_opened.isEmpty());
+    }
+
+    // The pictures' folder goes with the run; where its removal is refused
+    // the report still stands and the end names what stayed, with why.
+    void pictureFolderThatStays()
+    {
+        WordHandler::Document d = channel(QStringLiteral("stays"), 512, 2000);
+        d.anomalies << anomaly(900, 100, 60, 40);
+        QFile::remove(d.outputPath);
+        const QString temp = m_dir.filePath(QStringLiteral("stays-temp"));
+        QVERIFY(QDir().mkpath(temp));
+        {
+            const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temp));
+            // The first removal under it clears the picture's name before
+            // it is written; the second is the folder's own going.
+            writeio::Fault refused{writeio::Call::Remove, 2, EACCES};
+            refused.path = temp + QLatin1Char('/');
+            writeio::setFault(refused);
+            run(snapshot({d}));
+        }
+        QVERIFY(writeio::faultMet());
+        const QString picture = writeio::metCall().path;
+        writeio::clearFault();
+        QVERIFY2(picture.endsWith(QStringLiteral("/异常图像.jpg")), qPrintable(picture));
+        QVERIFY(QFileInfo::exists(picture));
+        QCOMPARE(m_alarms, QStringList{QStringLiteral("删除文件") + picture + QStringLiteral("失败！- 123\n")
+                                       + headercheck::writeProblem(EACCES)});
+        QCOMPARE(m_opened, QStringList{d.outputPath});
     }
 
     // A document that cannot be written is named with its reason and code;
