@@ -30,6 +30,7 @@
 #include <QTableWidget>
 #include <QtTest>
 #include <cstring>
+#include <initializer_list>
 #include <functional>
 
 namespace {
@@ -280,6 +281,51 @@ class TestReboundDialogs : public QObject {
         return out;
     }
 
+    // Rows of the dialogs with a preview button, each with the ways of
+    // ending a preview given.
+    static void previewRows(std::initializer_list<const char *> ways, bool firstOnly)
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("way");
+        for (int i = 0; i < dialogRows().size(); ++i) {
+            std::unique_ptr<ProcessDialog> d(dialogRows().at(i).made(nullptr));
+            auto *preview = d->findChild<QPushButton *>("pushButton_apply");
+            if (!preview || !preview->isVisibleTo(d.get()))
+                continue;
+            for (const char *way : ways)
+                QTest::addRow("%s, %s", dialogRows().at(i).command, way) << i << QString::fromUtf8(way);
+            if (firstOnly)
+                break;
+        }
+    }
+
+    // A preview on A: the two profiles open, the row's dialog opened by its
+    // command on A with the row's edits, and its preview shown.
+    struct Preview {
+        GRDView *a = nullptr, *b = nullptr;
+        ProcessDialog *d = nullptr;
+        QPushButton *button = nullptr;
+        QList<QImage> unprocessed; // A's pictures before it
+    };
+    void startPreview(MainWindow &w, const DialogRow &r, const QString &dir, Preview &p)
+    {
+        openTwoProfiles(w, dir, p.a, p.b);
+        if (QTest::currentTestFailed())
+            return;
+        p.d = r.bound(w);
+        activate(w, "A1-A2");
+        findRibbonControl(w.ribbonBar(), r.page, r.group, r.command).action->trigger();
+        QCOMPARE(p.d->grdView(), p.a);
+        applyEdits(p.d, r.edits);
+        if (QTest::currentTestFailed())
+            return;
+        p.unprocessed = pictures(p.a);
+        p.button = p.d->findChild<QPushButton *>("pushButton_apply");
+        p.button->click();
+        QVERIFY(p.d->isPreviewing());
+        QVERIFY(pictures(p.a) != p.unprocessed);
+    }
+
 private slots:
     void initTestCase() { settings = new TempSettings; }
     void cleanupTestCase() { delete settings; }
@@ -386,42 +432,21 @@ private slots:
 
     // A preview shown on A and ended, the dialog still on A, while B's tab is
     // in front: each way of ending it gives back A's whole picture.
-    void previewEndsBehindAnotherTab_data()
-    {
-        QTest::addColumn<int>("row");
-        QTest::addColumn<QString>("way");
-        for (int i = 0; i < dialogRows().size(); ++i) {
-            std::unique_ptr<ProcessDialog> d(dialogRows().at(i).made(nullptr));
-            auto *preview = d->findChild<QPushButton *>("pushButton_apply");
-            if (!preview || !preview->isVisibleTo(d.get()))
-                continue;
-            for (const char *way : {"撤销", "取消", "关闭", "Esc"})
-                QTest::addRow("%s, %s", dialogRows().at(i).command, way) << i << QString::fromUtf8(way);
-        }
-    }
+    void previewEndsBehindAnotherTab_data() { previewRows({"撤销", "取消", "关闭", "Esc"}, false); }
     void previewEndsBehindAnotherTab()
     {
         QFETCH(int, row);
         QFETCH(QString, way);
-        const DialogRow &r = dialogRows().at(row);
         MainWindow w;
         QTemporaryDir dir;
-        GRDView *a = nullptr, *b = nullptr;
-        openTwoProfiles(w, dir.path(), a, b);
+        Preview p;
+        startPreview(w, dialogRows().at(row), dir.path(), p);
         if (QTest::currentTestFailed())
             return;
-        ProcessDialog *d = r.bound(w);
-        activate(w, "A1-A2");
-        findRibbonControl(w.ribbonBar(), r.page, r.group, r.command).action->trigger();
-        QCOMPARE(d->grdView(), a);
-        applyEdits(d, r.edits);
-        if (QTest::currentTestFailed())
-            return;
-        const QList<QImage> unprocessed = pictures(a);
-        auto *preview = d->findChild<QPushButton *>("pushButton_apply");
-        preview->click();
-        QVERIFY(d->isPreviewing());
-        QVERIFY(pictures(a) != unprocessed);
+        GRDView *a = p.a;
+        ProcessDialog *d = p.d;
+        QPushButton *preview = p.button;
+        const QList<QImage> &unprocessed = p.unprocessed;
 
         activate(w, "B1");
         QCOMPARE(d->grdView(), a);
@@ -444,41 +469,21 @@ private slots:
     // program: that channel no longer shows the preview but what its file
     // still holds, the rest of its window empty, and the cut is told once,
     // as the view tells it; the other channel shows its picture again.
-    void previewEndsOnACutFile_data()
-    {
-        QTest::addColumn<int>("row");
-        QTest::addColumn<QString>("way");
-        for (int i = 0; i < dialogRows().size(); ++i) {
-            std::unique_ptr<ProcessDialog> d(dialogRows().at(i).made(nullptr));
-            auto *preview = d->findChild<QPushButton *>("pushButton_apply");
-            if (!preview || !preview->isVisibleTo(d.get()))
-                continue;
-            for (const char *way : {"撤销", "Esc"})
-                QTest::addRow("%s, %s", dialogRows().at(i).command, way) << i << QString::fromUtf8(way);
-            break;
-        }
-    }
+    void previewEndsOnACutFile_data() { previewRows({"撤销", "Esc"}, true); }
     void previewEndsOnACutFile()
     {
         QFETCH(int, row);
         QFETCH(QString, way);
-        const DialogRow &r = dialogRows().at(row);
         MainWindow w;
         QTemporaryDir dir;
-        GRDView *a = nullptr, *b = nullptr;
-        openTwoProfiles(w, dir.path(), a, b);
+        Preview p;
+        startPreview(w, dialogRows().at(row), dir.path(), p);
         if (QTest::currentTestFailed())
             return;
-        ProcessDialog *d = r.bound(w);
-        activate(w, "A1-A2");
-        findRibbonControl(w.ribbonBar(), r.page, r.group, r.command).action->trigger();
-        applyEdits(d, r.edits);
-        if (QTest::currentTestFailed())
-            return;
-        const QList<QImage> unprocessed = pictures(a);
-        auto *preview = d->findChild<QPushButton *>("pushButton_apply");
-        preview->click();
-        QVERIFY(d->isPreviewing());
+        GRDView *a = p.a;
+        ProcessDialog *d = p.d;
+        QPushButton *preview = p.button;
+        const QList<QImage> &unprocessed = p.unprocessed;
         // The file of a channel the preview changed is cut to 300 of its
         // 1040 traces.
         const QList<QImage> previewed = pictures(a);
