@@ -27,6 +27,21 @@ QByteArray readBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
+// Stages each name of folder with "new NAME" written and finished; the
+// working files' paths, in turn.
+void stageAll(writeio::StagedFiles &set, const QString &folder, const QStringList &names, QStringList &working)
+{
+    for (const QString &name : names) {
+        writeio::WorkingFile *f = set.stage(QDir(folder).filePath(name));
+        QVERIFY(f);
+        QVERIFY(f->file().write("new " + name.toUtf8()) > 0);
+        QVERIFY(f->finish());
+        QVERIFY2(QFileInfo(f->path()).fileName().startsWith("." + QFileInfo(name).fileName() + "."),
+                 qPrintable(f->path()));
+        working << f->path();
+    }
+}
+
 // Every entry of the folder and its sub-folders, hidden ones too.
 QStringList entries(const QString &folder)
 {
@@ -66,19 +81,12 @@ private slots:
             writeBytes(dir.filePath(name), "old " + name.toUtf8());
 
         writeio::StagedFiles set;
-        QString lostTemp;
-        for (const QString &name : staged) {
-            writeio::WorkingFile *f = set.stage(dir.filePath(name));
-            QVERIFY(f);
-            QVERIFY(f->file().write("new " + name.toUtf8()) > 0);
-            QVERIFY(f->finish());
-            QVERIFY2(QFileInfo(f->path()).fileName().startsWith("." + QFileInfo(name).fileName() + "."),
-                     qPrintable(f->path()));
-            if (name == lost)
-                lostTemp = f->path();
-        }
+        QStringList working;
+        stageAll(set, dir.path(), staged, working);
+        if (QTest::currentTestFailed())
+            return;
         if (!lost.isEmpty())
-            QVERIFY(QFile::remove(lostTemp));
+            QVERIFY(QFile::remove(working.at(staged.indexOf(lost))));
 
         QString failed;
         QCOMPARE(set.commit(&failed), lost.isEmpty());
@@ -115,15 +123,11 @@ private slots:
         for (const QString &name : {"b.png", "c.png"})
             writeBytes(dir.filePath(name), "old " + name.toUtf8());
         writeio::StagedFiles set;
-        QString lostTemp;
-        for (const QString &name : staged) {
-            writeio::WorkingFile *f = set.stage(dir.filePath(name));
-            QVERIFY(f);
-            QVERIFY(f->file().write("new " + name.toUtf8()) > 0);
-            QVERIFY(f->finish());
-            lostTemp = f->path();
-        }
-        QVERIFY(QFile::remove(lostTemp)); // c.png's rename fails
+        QStringList working;
+        stageAll(set, dir.path(), staged, working);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(QFile::remove(working.last())); // c.png's rename fails
         // Removals: c.png's working file (gone already), then a.png, then
         // the second names kept.
         writeio::setFault({writeio::Call::Remove, nth, EACCES, false});
