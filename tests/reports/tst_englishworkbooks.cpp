@@ -22,6 +22,21 @@
 #include <QTableWidget>
 #include <QtTest>
 
+namespace {
+// The choice boxes of a dialog too narrow for their text.
+QStringList cutBoxes(const QWidget &dialog)
+{
+    QStringList cut;
+    for (QComboBox *c : dialog.findChildren<QComboBox *>())
+        if (c->isVisible() && c->width() < c->sizeHint().width())
+            cut << QStringLiteral("%1 \"%2\": %3 of %4 px")
+                       .arg(c->objectName(), c->currentText())
+                       .arg(c->width())
+                       .arg(c->sizeHint().width());
+    return cut;
+}
+} // namespace
+
 class TestEnglishWorkbooks : public QObject {
     Q_OBJECT
 
@@ -126,12 +141,7 @@ private slots:
             QVERIFY(d.width() <= 1366 && d.height() <= 768);
             auto *table = d.findChild<QTableWidget *>(QStringLiteral("tableWidget_segdesignthick"));
             QVERIFY(table && table->isVisible());
-            for (QComboBox *c : d.findChildren<QComboBox *>())
-                if (c->isVisible() && c->width() < c->sizeHint().width())
-                    cut << QStringLiteral("%1 \"%2\": %3 of %4 px")
-                               .arg(c->objectName(), c->currentText())
-                               .arg(c->width())
-                               .arg(c->sizeHint().width());
+            cut << cutBoxes(d);
             QHeaderView *h = table->horizontalHeader();
             for (int i = 0; i < table->columnCount(); ++i)
                 if (h->sectionSize(i) < h->sectionSizeHint(i))
@@ -145,12 +155,7 @@ private slots:
             d.setGrdView(m_doc.get());
             d.show();
             QVERIFY(QTest::qWaitForWindowExposed(&d));
-            for (QComboBox *c : d.findChildren<QComboBox *>())
-                if (c->isVisible() && c->width() < c->sizeHint().width())
-                    cut << QStringLiteral("%1 \"%2\": %3 of %4 px")
-                               .arg(c->objectName(), c->currentText())
-                               .arg(c->width())
-                               .arg(c->sizeHint().width());
+            cut << cutBoxes(d);
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
     }
