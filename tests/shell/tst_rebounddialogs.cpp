@@ -443,10 +443,7 @@ private slots:
         startPreview(w, dialogRows().at(row), dir.path(), p);
         if (QTest::currentTestFailed())
             return;
-        GRDView *a = p.a;
-        ProcessDialog *d = p.d;
-        QPushButton *preview = p.button;
-        const QList<QImage> &unprocessed = p.unprocessed;
+        const auto &[a, b, d, preview, unprocessed] = p;
 
         activate(w, "B1");
         QCOMPARE(d->grdView(), a);
@@ -480,10 +477,7 @@ private slots:
         startPreview(w, dialogRows().at(row), dir.path(), p);
         if (QTest::currentTestFailed())
             return;
-        GRDView *a = p.a;
-        ProcessDialog *d = p.d;
-        QPushButton *preview = p.button;
-        const QList<QImage> &unprocessed = p.unprocessed;
+        const auto &[a, b, d, preview, unprocessed] = p;
         // The file of a channel the preview changed is cut to 300 of its
         // 1040 traces.
         const QList<QImage> previewed = pictures(a);
