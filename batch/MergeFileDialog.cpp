@@ -241,10 +241,7 @@ void MergeFileDialog::on_pushButton_merge_clicked()
             return;
         }
     }
-    const QFileInfo target(outPath);
-    if (target.exists() && !target.isDir()
-        && prompt::question(this, tr("询问"), tr("文件已存在，是否覆盖文件?"), QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
+    if (!prompt::confirmReplace(this, {outPath}))
         return;
 
     filetools::MergeResult result;

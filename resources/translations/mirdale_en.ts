@@ -3467,14 +3467,6 @@
         <translation>The output file must not be one of the files to merge!</translation>
     </message>
     <message>
-        <source>询问</source>
-        <translation>Question</translation>
-    </message>
-    <message>
-        <source>文件已存在，是否覆盖文件?</source>
-        <translation>The file exists. Overwrite it?</translation>
-    </message>
-    <message>
         <source>文件合并完成！</source>
         <translation>Files merged!</translation>
     </message>

@@ -48,6 +48,7 @@ inline QByteArray withoutPeg(QByteArray header, int from = 980)
 struct Answers {
     QStringList messages;
     QStringList questions;
+    QList<QMessageBox::StandardButton> defaults; // each question's default answer
     QQueue<QVariant> files; // replies to file and folder dialogs, in order
     QMessageBox::StandardButton answer = QMessageBox::Yes;
     std::function<void(const QString &)> onQuestion; // runs before a question is answered
@@ -62,6 +63,7 @@ struct Answers {
         }
         case prompt::Kind::Question:
             questions << r.text;
+            defaults << r.defaultButton;
             if (onQuestion)
                 onQuestion(r.text);
             return prompt::Reply{true, int(answer)};

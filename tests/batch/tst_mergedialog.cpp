@@ -155,14 +155,20 @@ private slots:
         QCOMPARE(out.mid(1024, 50 * 1024), readAll(b).mid(1024));
         QCOMPARE(d.findChild<QProgressBar *>("progressBar")->value(), 100);
 
-        // Onto an existing file: No keeps it, Yes replaces it.
+        // Onto an existing file: the question names it and says No by
+        // default; No keeps it, Yes replaces it.
+        ans.questions.clear();
+        ans.defaults.clear();
         ans.answer = QMessageBox::No;
         QFile::resize(dir.path() + "/line.grd.grd", 10);
         click(d, "pushButton_merge");
         QCOMPARE(QFileInfo(dir.path() + "/line.grd.grd").size(), 10);
-        QCOMPARE(ans.questions.last(), QString("文件已存在，是否覆盖文件?"));
+        const QString asked = "以下文件已存在，是否覆盖?\n" + QDir::toNativeSeparators(dir.path() + "/line.grd.grd");
+        QCOMPARE(ans.questions, QStringList{asked});
+        QCOMPARE(ans.defaults, QList<QMessageBox::StandardButton>{QMessageBox::No});
         ans.answer = QMessageBox::Yes;
         click(d, "pushButton_merge");
+        QCOMPARE(ans.questions, (QStringList{asked, asked}));
         QCOMPARE(QFileInfo(dir.path() + "/line.grd.grd").size(), 1024 + 150 * 1024);
     }
 
