@@ -144,9 +144,8 @@ void WordHandler::createReports()
 {
     // The pictures live in a folder of their own that goes with the run;
     // those of runs that were killed go first.
-    writeio::removePictureFolders();
+    writeio::removePrivateFolders();
     writeio::PrivateFolder work(writeio::pictureFolderTemplate());
-    const writeio::WorkingFileHold hold(work.path());
     // The folder goes before the end is told; what of it stays is named there.
     const auto picturesLeft = [&work]() {
         writeio::FailedRemoval stayed;

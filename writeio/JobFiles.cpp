@@ -28,10 +28,19 @@
 
 namespace writeio {
 
+namespace {
+// Whether a file stands at path that a new file must not replace: anything
+// but an emptied output of ours whose removal was put off.
+bool taken(const QString &path)
+{
+    const QFileInfo target(path);
+    return (target.exists() || target.isSymLink()) && !isPutOff(path);
+}
+} // namespace
+
 CopyResult copyNew(const QString &from, const QString &to, QString *reason, bool *fromFailed)
 {
-    const QFileInfo target(to);
-    if (target.exists() || target.isSymLink())
+    if (taken(to))
         return CopyResult::Exists;
     WorkingFile out(to);
     if (!copyInto(out, from, reason, fromFailed))
@@ -362,18 +371,33 @@ MoveResult moveNew(const QString &from, const QString &to, QString *reason)
 }
 
 namespace {
-// What removeWorkingFile put off; removePutOff tries it again. folders: made
+// What removeWorkingFile and removeOutputFile put off; removePutOff tries it
+// again. finals: the final names among them, each with its file as it was
+// left (fileIdentity): one that is no longer so is not ours. folders: made
 // folders that hold nothing else, to go after those files (the deepest first).
 struct PutOff {
     QMutex lock;
     QStringList paths;
+    QHash<QString, QString> finals;
     QStringList folders;
 } g_putOff;
 
-// Under g_putOff.lock: whether path is a working file whose removal was put off.
+// Under g_putOff.lock: the put-off path that names path; empty when none.
+QString putOffName(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    return g_putOff.paths.contains(absolute) ? absolute : g_putOff.paths.contains(path) ? path : QString();
+}
+
+// Under g_putOff.lock: whether path is a file whose removal was put off, and
+// (a final name) still the very file that was left there.
 bool putOffLocked(const QString &path)
 {
-    return g_putOff.paths.contains(QFileInfo(path).absoluteFilePath()) || g_putOff.paths.contains(path);
+    const QString name = putOffName(path);
+    if (name.isEmpty())
+        return false;
+    const auto final = g_putOff.finals.constFind(name);
+    return final == g_putOff.finals.constEnd() || fileIdentity(name) == final.value();
 }
 
 // Under g_putOff.lock: whether folder holds something, and only working files
@@ -391,8 +415,9 @@ bool onlyPutOffIn(const QString &folder, const QStringList &waiting)
 
 namespace {
 // Empties path and puts its removal off to removePutOff. A file with a
-// second name (a user's file it shares) keeps its bytes.
-void putOff(const QString &path)
+// second name (a user's file it shares) keeps its bytes. A final name goes
+// only while it is the file left now.
+void putOff(const QString &path, bool finalName)
 {
     struct stat st;
     if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1)
@@ -400,6 +425,22 @@ void putOff(const QString &path)
     QMutexLocker lock(&g_putOff.lock);
     if (!g_putOff.paths.contains(path))
         g_putOff.paths.append(path);
+    if (finalName)
+        g_putOff.finals.insert(path, fileIdentity(path));
+}
+
+// A file placed at path: a removal put off there no longer applies.
+void forgetPutOff(const QString &path)
+{
+    {
+        QMutexLocker lock(&g_putOff.lock);
+        const QString name = putOffName(path);
+        if (!name.isEmpty()) {
+            g_putOff.paths.removeAll(name);
+            g_putOff.finals.remove(name);
+        }
+    }
+    forgetLeftFile(QFileInfo(path).absoluteFilePath());
 }
 } // namespace
 
@@ -408,7 +449,7 @@ bool removeWorkingFile(const QString &path)
     if (path.isEmpty() || writeio::unlink(path) == 0 || !(QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
         return true;
     // The folder refuses the removal; the file itself may still be emptied.
-    putOff(path);
+    putOff(path, false);
     return false;
 }
 
@@ -430,7 +471,7 @@ bool removeOutputFile(const QString &path, QString *reason)
     if (fi.isFile() && !fi.isSymLink()) {
         // Not left posing as an output: emptied, removed at the end, else
         // at a later start-up while it is still this file.
-        putOff(fi.absoluteFilePath());
+        putOff(fi.absoluteFilePath(), true);
         noteLeftFile(fi.absoluteFilePath());
     }
     if (reason)
@@ -468,8 +509,11 @@ void removePutOff()
         QMutexLocker lock(&g_putOff.lock);
         QStringList &list = g_putOff.paths;
         for (auto it = list.begin(); it != list.end();) {
-            if (writeio::unlink(*it) == 0 || !QFileInfo::exists(*it)) {
+            // A final name that holds another file now (placed there since)
+            // is no longer ours: it stays.
+            if (!putOffLocked(*it) || writeio::unlink(*it) == 0 || !QFileInfo::exists(*it)) {
                 gone << *it;
+                g_putOff.finals.remove(*it);
                 it = list.erase(it);
             } else {
                 ++it;
@@ -710,6 +754,15 @@ bool takeBack(const QString &working, const QString &target)
 }
 } // namespace
 
+namespace {
+// A file now stands at target.
+CopyResult placed(const QString &target)
+{
+    forgetPutOff(target);
+    return CopyResult::Copied;
+}
+} // namespace
+
 CopyResult placeSynced(const QString &working, const QString &target, Place how, QString *reason,
                        const std::function<void()> &beforeName)
 {
@@ -722,6 +775,10 @@ CopyResult placeSynced(const QString &working, const QString &target, Place how,
         beforeName();
     QString why;
     const QString folder = QFileInfo(target).absolutePath();
+    // An emptied output of ours, put off, is no file to keep: the new one
+    // takes its name, and the put-off removal goes with it.
+    if (how == Place::New && isPutOff(target))
+        how = Place::Replace;
     if (how == Place::New) {
         switch (moveNew(working, target, &why)) {
         case MoveResult::Moved:
@@ -733,7 +790,7 @@ CopyResult placeSynced(const QString &working, const QString &target, Place how,
         }
         // A new name counts once it is on disk.
         if (syncFolder(folder, &why) || !takeBack(working, target))
-            return CopyResult::Copied;
+            return placed(target);
         return failed(why);
     }
     struct stat st;
@@ -743,7 +800,7 @@ CopyResult placeSynced(const QString &working, const QString &target, Place how,
     // Where an earlier file was replaced it is gone with the rename and
     // cannot be given back: the new one, whole and synced, stays.
     if (syncFolder(folder, &why) || earlier || !takeBack(working, target))
-        return CopyResult::Copied;
+        return placed(target);
     return failed(why);
 }
 
@@ -772,7 +829,7 @@ void WorkingFile::discard()
 CopyResult writeFile(const QString &path, const std::function<bool(QIODevice *)> &write, QString *reason,
                      Place how)
 {
-    if (how == Place::New && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
+    if (how == Place::New && taken(path))
         return CopyResult::Exists;
     WorkingFile f(path);
     if (!f.open(reason))

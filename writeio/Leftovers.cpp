@@ -24,31 +24,13 @@ const char *const MadeGroup = "made";
 // "<device> <inode> <size> <modification ns> <path>" each.
 const char *const LeftKey = "left";
 
+
 // Recursive: saving the journal makes a working file, which notes its folder.
 QRecursiveMutex g_lock;
 QString g_journal;
 QSet<QString> g_noted;
 
 QSet<QString> g_left; // paths noted under LeftKey by this process
-
-QString pictureFolderPrefix()
-{
-    return QStringLiteral("mirdale-report-");
-}
-
-// "<device> <inode> <size> <modification ns>" of a file (not followed when a
-// link); empty when there is no such file.
-QString identity(const QString &path)
-{
-    struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return QString();
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg(quint64(st.st_dev))
-        .arg(quint64(st.st_ino))
-        .arg(qint64(st.st_size))
-        .arg(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
-}
 
 // The path of a note under LeftKey; its identity goes to id.
 QString leftPath(const QString &note, QString *id)
@@ -58,6 +40,18 @@ QString leftPath(const QString &note, QString *id)
         return QString();
     *id = QStringList(parts.mid(0, 4)).join(QLatin1Char(' '));
     return note.section(QLatin1Char(' '), 4);
+}
+
+// notes without those of path.
+QStringList notesWithout(QStringList notes, const QString &path)
+{
+    notes.erase(std::remove_if(notes.begin(), notes.end(),
+                               [&](const QString &note) {
+                                   QString id;
+                                   return leftPath(note, &id) == path;
+                               }),
+                notes.end());
+    return notes;
 }
 
 // The noted files still as they were left go; those that changed or went
@@ -70,12 +64,14 @@ int removeLeftFiles(writeio::SettingsFile &journal)
     for (const QString &note : notes) {
         QString id;
         const QString path = leftPath(note, &id);
-        if (path.isEmpty() || !QFileInfo(path).isAbsolute() || identity(path) != id)
+        if (path.isEmpty() || !QFileInfo(path).isAbsolute() || fileIdentity(path) != id)
             continue;
         if (writeio::unlink(path) == 0)
             ++removed;
-        else if (errno != ENOENT)
+        else if (errno != ENOENT) {
             again << note;
+            g_left.insert(path); // a file placed there this run takes it off
+        }
     }
     if (again.isEmpty())
         journal.remove(QLatin1String(LeftKey));
@@ -222,17 +218,13 @@ void forgetMadeFolders(const QStringList &folders)
 
 void noteLeftFile(const QString &path)
 {
-    const QString id = identity(path);
+    const QString id = fileIdentity(path);
     QMutexLocker lock(&g_lock);
     if (g_journal.isEmpty() || id.isEmpty())
         return;
     writeio::SettingsFile s(g_journal);
-    QStringList notes = s.value(QLatin1String(LeftKey)).toStringList();
-    for (auto it = notes.begin(); it != notes.end();) {
-        QString noted;
-        it = leftPath(*it, &noted) == path ? notes.erase(it) : std::next(it);
-    }
-    notes << id + QLatin1Char(' ') + path;
+    const QStringList notes = notesWithout(s.value(QLatin1String(LeftKey)).toStringList(), path)
+                              << id + QLatin1Char(' ') + path;
     s.setValue(QLatin1String(LeftKey), notes);
     if (s.sync())
         g_left.insert(path);
@@ -244,11 +236,7 @@ void forgetLeftFile(const QString &path)
     if (g_journal.isEmpty() || !g_left.remove(path))
         return;
     writeio::SettingsFile s(g_journal);
-    QStringList notes = s.value(QLatin1String(LeftKey)).toStringList();
-    for (auto it = notes.begin(); it != notes.end();) {
-        QString id;
-        it = leftPath(*it, &id) == path ? notes.erase(it) : std::next(it);
-    }
+    const QStringList notes = notesWithout(s.value(QLatin1String(LeftKey)).toStringList(), path);
     if (notes.isEmpty())
         s.remove(QLatin1String(LeftKey));
     else
@@ -263,65 +251,33 @@ QString privateFolderTemplate(const QString &root)
            + QStringLiteral("-XXXXXX");
 }
 
-int removePrivateFolders(const QString &root)
-{
-    const QString base = root.isEmpty() ? QDir::tempPath() : root;
-    // A name drawn as PrivateFolder draws it; an earlier version's holds a
-    // digit or a capital (a word such as "mirdale-backup" is the user's).
-    const QRegularExpression own(
-        QRegularExpression::anchoredPattern(QStringLiteral("mirdale-(?:(\\d+)-)?([0-9A-Za-z]{6})")));
-    const QRegularExpression drawn(QStringLiteral("[0-9A-Z]"));
-    const qint64 self = QCoreApplication::applicationPid();
-    int removed = 0;
-    const QFileInfoList dirs = QDir(base).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QFileInfo &d : dirs) {
-        const QRegularExpressionMatch m = own.match(d.fileName());
-        struct stat st;
-        // This user's, made readable by this user alone, as PrivateFolder makes them.
-        if (!m.hasMatch() || ::lstat(QFile::encodeName(d.absoluteFilePath()).constData(), &st) != 0
-            || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0700)
-            continue;
-        bool stale = false;
-        if (m.capturedLength(1) > 0) {
-            const qint64 pid = m.captured(1).toLongLong();
-            stale = pid != self && writeio::processGone(pid);
-        } else if (m.captured(2).contains(drawn)) {
-            // An earlier version's: gone quiet.
-            const QDateTime quiet = QDateTime::currentDateTimeUtc().addSecs(-qint64(SweepQuietSeconds));
-            stale = d.lastModified().toUTC() < quiet;
-            const QFileInfoList entries = QDir(d.absoluteFilePath()).entryInfoList(
-                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-            for (const QFileInfo &e : entries)
-                stale = stale && e.lastModified().toUTC() < quiet;
-        }
-        if (stale && writeio::removeTree(d.absoluteFilePath()) == 0)
-            ++removed;
-    }
-    return removed;
-}
-
 QString pictureFolderTemplate(const QString &root)
 {
     const QString base = root.isEmpty() ? QDir::tempPath() : root;
-    return base + QLatin1Char('/') + pictureFolderPrefix() + QString::number(QCoreApplication::applicationPid())
+    return base + QStringLiteral("/mirdale-report-") + QString::number(QCoreApplication::applicationPid())
            + QStringLiteral("-XXXXXX");
 }
 
-int removePictureFolders(const QString &root)
+int removePrivateFolders(const QString &root)
 {
     const QString base = root.isEmpty() ? QDir::tempPath() : root;
-    const QRegularExpression own(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(pictureFolderPrefix()) + QStringLiteral("(\\d+)-[0-9A-Za-z]{6}")));
-    const qint64 self = QCoreApplication::applicationPid();
+    const QString self = writeio::writerTag();
+    const QString host = self.left(self.lastIndexOf(QLatin1Char('.')));
     int removed = 0;
-    const QFileInfoList dirs = QDir(base).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QFileInfoList dirs = QDir(base).entryInfoList({QStringLiteral("mirdale-*")},
+                                                        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo &d : dirs) {
-        const QRegularExpressionMatch m = own.match(d.fileName());
-        if (!m.hasMatch() || d.isSymLink())
+        const QString path = d.absoluteFilePath();
+        const QString writer = privateFolderWriter(path);
+        const int dot = writer.lastIndexOf(QLatin1Char('.'));
+        bool numeric = false;
+        const qint64 pid = writer.mid(dot + 1).toLongLong(&numeric);
+        if (dot < 0 || !numeric || writer.left(dot) != host)
             continue;
-        const qint64 pid = m.captured(1).toLongLong();
-        const bool stale = pid == self ? !writeio::isHeld(d.absoluteFilePath()) : writeio::processGone(pid);
-        if (stale && writeio::removeTree(d.absoluteFilePath()) == 0)
+        // This process's own go once nothing holds them (a removal refused
+        // earlier in the run).
+        const bool over = writer == self ? !writeio::isHeld(path) : writeio::processGone(pid);
+        if (over && removePrivateFolderTree(path) == 0)
             ++removed;
     }
     return removed;
@@ -331,7 +287,7 @@ int removeLeftoversAtStartup(const QString &journal)
 {
     const QString path = journal.isEmpty() ? defaultJournalFile() : journal;
     setJournalFile(path);
-    int removed = removePictureFolders() + removePrivateFolders();
+    int removed = removePrivateFolders();
     QMutexLocker lock(&g_lock);
     writeio::SettingsFile s(path);
     removed += removeLeftoversIn(QFileInfo(path).absolutePath());

@@ -409,8 +409,7 @@ QSet<QString> &heldLocks()
 // removePutOff tries again.
 struct LeftLock {
     QString path;
-    dev_t device;
-    ino_t inode;
+    QString identity; // fileIdentity as it was left
 };
 QList<LeftLock> &leftLocks()
 {
@@ -418,25 +417,12 @@ QList<LeftLock> &leftLocks()
     return list;
 }
 
-bool fileId(const QString &path, dev_t *device, ino_t *inode)
-{
-    struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    *device = st.st_dev;
-    *inode = st.st_ino;
-    return true;
-}
-
 // Under g_lockLock: whether the file at path is a lock this process left.
 bool leftByUs(const QString &path)
 {
-    dev_t device;
-    ino_t inode;
-    if (!fileId(path, &device, &inode))
-        return false;
-    return std::any_of(leftLocks().cbegin(), leftLocks().cend(), [&](const LeftLock &l) {
-        return l.path == path && l.device == device && l.inode == inode;
+    const QString identity = fileIdentity(path);
+    return !identity.isEmpty() && std::any_of(leftLocks().cbegin(), leftLocks().cend(), [&](const LeftLock &l) {
+        return l.path == path && l.identity == identity;
     });
 }
 
@@ -528,8 +514,8 @@ void leaveLock(const QString &path)
     QMutexLocker lock(&g_lockLock);
     heldLocks().remove(path);
     forgetLeftLock(path);
-    LeftLock left{path, 0, 0};
-    if (fileId(path, &left.device, &left.inode))
+    const LeftLock left{path, fileIdentity(path)};
+    if (!left.identity.isEmpty())
         leftLocks().append(left);
 }
 

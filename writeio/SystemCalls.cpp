@@ -429,6 +429,18 @@ bool syncFolder(const QString &folder, QString *reason)
     return err == 0;
 }
 
+QString fileIdentity(const QString &path)
+{
+    struct stat st;
+    if (::lstat(native(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QString();
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(quint64(st.st_dev))
+        .arg(quint64(st.st_ino))
+        .arg(qint64(st.st_size))
+        .arg(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+}
+
 bool replaceFile(const QString &from, const QString &to)
 {
     return rename(from, to) == 0;

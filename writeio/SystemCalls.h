@@ -57,6 +57,11 @@ bool syncFile(const QString &path, QString *reason = nullptr);
 // systems that cannot sync a folder count as done.
 bool syncFolder(const QString &folder, QString *reason = nullptr);
 
+// What tells the file at path (a link not followed) from any other and from
+// itself changed: "<device> <inode> <size> <modification ns>". Empty when
+// no regular file is there.
+QString fileIdentity(const QString &path);
+
 // Moves from onto to in one step, replacing to when it exists.
 bool replaceFile(const QString &from, const QString &to);
 
@@ -81,6 +86,15 @@ bool putOffWithItsFiles(const QString &folder);
 // it again once it went.
 void noteLeftFile(const QString &path);
 void forgetLeftFile(const QString &path);
+
+// The writer ("<host>.<pid>") whose PrivateFolder folder is, as the mark it
+// wrote in that very folder says, where nothing but this user can have put
+// anything in it since (the folder and its mark are this user's and the
+// folder is written by this user alone); empty otherwise.
+QString privateFolderWriter(const QString &folder);
+// Removes a PrivateFolder with everything in it, its mark last (removeTree's
+// result and failed path).
+int removePrivateFolderTree(const QString &folder, QString *failedPath = nullptr);
 
 // Removes the settings files' locks of this process that could not be
 // removed when their saves ended (SettingsFile::sync told it); removePutOff

@@ -170,13 +170,19 @@ using FailedRemovals = QList<FailedRemoval>;
 // this very file (its identity, size and time), so that a later start-up
 // removes it while it is still that file as left; a file anyone put there
 // since stays. True when it is gone (or was never there); false, with
-// reason, when it is still there.
+// reason, when it is still there. The emptied file is no file to keep: a
+// new file written or copied at its name (a job run again) replaces it, even
+// as a new file (Place::New, copyNew), and takes its name off the removals
+// put off and out of the journal.
 bool removeOutputFile(const QString &path, QString *reason = nullptr);
-// Tries again the removals removeWorkingFile put off and those of settings
-// files' locks (SettingsFile::sync), then removes the made folders that held
-// only such files (MadeFolders::removeEmpty); main runs it as the program ends.
+// Tries again the removals removeWorkingFile and removeOutputFile put off
+// (a final name only while it is still the file that was emptied; another
+// file put there since stays) and those of settings files' locks
+// (SettingsFile::sync), then removes the made folders that held only such
+// files (MadeFolders::removeEmpty); main runs it as the program ends.
 void removePutOff();
-// Whether path is a working file whose removal was put off.
+// Whether path is a file whose removal was put off (a final name: and it is
+// still the file that was emptied).
 bool isPutOff(const QString &path);
 
 // The file a working file is written through. Every write is whole or a
@@ -232,7 +238,9 @@ enum class Place { Replace, New };
 // fails, goes), and the placing Failed; only a file that replaced an earlier
 // one (gone with the rename) or that can be neither moved back nor removed
 // stays, whole and synced, as Copied. Unless Copied, the working file is left
-// to the caller. reason: why it Failed (headercheck::writeProblem).
+// to the caller. reason: why it Failed (headercheck::writeProblem). An
+// output of ours whose removal was put off (removeOutputFile) does not keep
+// a new file from its name.
 CopyResult placeWorkingFile(const QString &working, const QString &target, Place how, QString *reason = nullptr,
                             const std::function<void()> &beforeName = {});
 
@@ -554,10 +562,11 @@ private:
 
 // A private folder for a run's own working files (a flow's output before a
 // step, a report's pictures): made (readable by this user alone) with a
-// unique name from a template, never beside the user's files, and removed
-// with everything in it by remove() or when the object goes. What a crash
-// or a refused removal leaves of one of the default name goes at a later
-// start-up (removePrivateFolders).
+// unique name from a template, never beside the user's files, marked inside
+// as made by this process (a hidden file naming the process, its computer
+// and the folder), held while the object lives, and removed with everything
+// in it by remove() or when the object goes. What a crash or a refused
+// removal leaves goes with a later sweep (removePrivateFolders).
 class PrivateFolder {
 public:
     // templatePath: the folder's path with "XXXXXX" where the unique part
@@ -581,6 +590,7 @@ private:
     QString m_path;
     QString m_error;
     bool m_removed = false;
+    WorkingFileHold m_hold;
 };
 
 // --- Settings files --------------------------------------------------------------
@@ -696,25 +706,23 @@ QString defaultJournalFile();
 // Template of a PrivateFolder of this process in the system's temporary
 // folder (root, when given): "mirdale-<process id>-XXXXXX".
 QString privateFolderTemplate(const QString &root = QString());
-// Removes what is left of private folders of this user in the temporary
-// folder (root unless given): those of the default name of processes that
-// are gone, and those an earlier version named "mirdale-XXXXXX" (without its
-// process) that nothing changed in for SweepQuietSeconds. Returns how many
-// went.
+// Template for the PrivateFolder of a report run's pictures:
+// "mirdale-report-<process id>-XXXXXX".
+QString pictureFolderTemplate(const QString &root = QString());
+// Removes the private folders in the temporary folder (root unless given)
+// whose runs are over: those a process of this computer that is gone made,
+// and this process's own that nothing holds (their removal was refused
+// earlier). Only folders that show the program made them go: this user's,
+// written by this user alone, and carrying the mark PrivateFolder wrote in
+// that very folder. Anything else stays, whatever its name (a user's
+// "mirdale-2024-survey", another user's folder, an earlier version's
+// unmarked folders, which the system's own cleaning of the temporary folder
+// takes). Returns how many went.
 int removePrivateFolders(const QString &root = QString());
 
-// Template for the PrivateFolder of a report run's pictures: the folder's
-// name carries the process id, so that another process's folder in use is
-// never taken for a leftover.
-QString pictureFolderTemplate(const QString &root = QString());
-// Removes picture folders of report runs that are over: of processes that
-// are gone, or this process's that it no longer holds. root: the temporary
-// folder unless given.
-int removePictureFolders(const QString &root = QString());
-
 // At start-up: sets the journal to journal (defaultJournalFile when empty),
-// removes the leftovers in every folder it notes, the stale picture and
-// private folders, and the output files noted by removeOutputFile that are
+// removes the leftovers in every folder it notes, the private folders of
+// runs that are over, and the output files noted by removeOutputFile that are
 // still as left, and keeps noted only the folders where some stay (too fresh
 // to take). Then the folders that writers now gone (of this computer) made:
 // each, the deepest first, has its working files swept and goes when it is

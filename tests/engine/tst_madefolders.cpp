@@ -1,6 +1,8 @@
 #include "JobRecorder.h"
 #include "core/HeaderCheck.h"
 #include "engine/OutputGeometry.h"
+#include "support/AgedFile.h"
+#include "support/EndedRuns.h"
 #include "support/ProcessGuards.h"
 #include "support/ProfileWriter.h"
 #include "support/TestRegistry.h"
@@ -8,11 +10,13 @@
 #include "writeio/WriteIO.h"
 
 #include <QDirIterator>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/time.h>
 
@@ -268,17 +272,24 @@ private slots:
         QDir(t).removeRecursively();
 
         // A report's picture folder that fails to go is not counted as gone,
-        // and goes at a later sweep.
-        QTemporaryDir pictures(writeio::pictureFolderTemplate(dir.path()));
-        pictures.setAutoRemove(false);
-        QVERIFY(writeBytesTo(pictures.filePath("p1.png"), "png"));
-        writeio::setFault({writeio::Call::Remove, 2, EIO, false}); // its folder, after its file
-        QCOMPARE(writeio::removePictureFolders(dir.path()), 0);
-        QVERIFY(writeio::faultMet());
-        writeio::clearFault();
-        QVERIFY(QFileInfo(pictures.path()).isDir());
-        QCOMPARE(writeio::removePictureFolders(dir.path()), 1);
-        QVERIFY(!QFileInfo::exists(pictures.path()));
+        // and goes at a later sweep once nothing holds it.
+        {
+            writeio::PrivateFolder pictures(writeio::pictureFolderTemplate(dir.path()));
+            QVERIFY(writeBytesTo(pictures.filePath("p1.png"), "png"));
+            QCOMPARE(writeio::removePrivateFolders(dir.path()), 0); // held
+            writeio::setFault({writeio::Call::Remove, 1, EIO, false}); // its picture
+            QVERIFY(!pictures.remove());
+            QVERIFY(writeio::faultMet());
+            writeio::clearFault();
+            QVERIFY(QFileInfo(pictures.path()).isDir());
+            writeio::setFault({writeio::Call::Remove, 1, EIO, false});
+            QCOMPARE(writeio::removePrivateFolders(dir.path()), 0);
+            QVERIFY(writeio::faultMet());
+            writeio::clearFault();
+            QVERIFY(QFileInfo(pictures.path()).isDir());
+            QCOMPARE(writeio::removePrivateFolders(dir.path()), 1);
+            QVERIFY(!QFileInfo::exists(pictures.path()));
+        }
     }
 
     void refusedOutputRemoval_data()
@@ -335,6 +346,66 @@ private slots:
         QVERIFY(!writeio::SettingsFile::read(journal.path).contains("left"));
     }
 
+    void putOffNameTakenAgain_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("written again over it") << "replace";
+        QTest::newRow("written again as a new file") << "new";
+        QTest::newRow("copied again") << "copy";
+        QTest::newRow("a step's output placed again") << "output";
+        QTest::newRow("the user's own file put there") << "user";
+    }
+    // An output whose removal was refused is emptied and its removal put
+    // off. Once the folder allows it again, a file put at that name is not
+    // ours to remove: the program's end and the next start-up leave it
+    // whole. Written or copied there by the program (the same job run
+    // again), the new file takes the emptied one's place, even as a new file,
+    // and the name is no longer put off nor in the journal.
+    void putOffNameTakenAgain()
+    {
+        QFETCH(QString, how);
+        FaultGuard guard;
+        QTemporaryDir dir;
+        const Journal journal;
+        writeio::removePutOff(); // nothing put off by earlier cases
+        const QString out = dir.filePath("line-1.grd");
+        const QByteArray whole(4096, 'n');
+        QVERIFY(writeBytesTo(out, QByteArray(2048, 'o')));
+        writeio::setFault({writeio::Call::Remove, 1, EACCES, false});
+        QVERIFY(!writeio::removeOutputFile(out));
+        QVERIFY(writeio::faultMet());
+        writeio::clearFault();
+        QCOMPARE(QFileInfo(out).size(), qint64(0));
+        QVERIFY(writeio::SettingsFile::read(journal.path).contains("left"));
+
+        if (how == "replace") {
+            QCOMPARE(writeio::writeFile(out, whole, nullptr, writeio::Place::Replace), writeio::CopyResult::Copied);
+        } else if (how == "new") {
+            QCOMPARE(writeio::writeFile(out, whole, nullptr, writeio::Place::New), writeio::CopyResult::Copied);
+        } else if (how == "copy") {
+            QVERIFY(writeBytesTo(dir.filePath("source.grd"), whole));
+            QCOMPARE(writeio::copyNew(dir.filePath("source.grd"), out), writeio::CopyResult::Copied);
+        } else if (how == "output") {
+            RadarHeader h;
+            h.setScanLen(100);
+            QVERIFY(createOutputFile(out, OutputShape{h, 7}));
+            QCOMPARE(placeOutputFile(out), OutputPlacement::Placed);
+        } else {
+            QFile f(out);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(whole) == whole.size());
+        }
+        const qint64 size = QFileInfo(out).size();
+        QVERIFY(size > 0);
+        QVERIFY(!writeio::isPutOff(out));
+        if (how != "user")
+            QVERIFY(!writeio::SettingsFile::read(journal.path).contains("left"));
+        writeio::removePutOff();
+        QCOMPARE(QFileInfo(out).size(), size);
+        QVERIFY(!writeio::SettingsFile::read(journal.path).contains("left"));
+        writeio::removeLeftoversAtStartup(journal.path);
+        QCOMPARE(QFileInfo(out).size(), size);
+    }
+
     // The outputs of a job that failed go with their side files; one whose
     // removal is refused is returned with why and left empty.
     void refusedFailedOutputIsReturned()
@@ -358,12 +429,20 @@ private slots:
         QCOMPARE(tree(dir.path()), QStringList());
     }
 
+    void refusedCopyRemovalIsTold_data()
+    {
+        QTest::addColumn<bool>("madeAgain");
+        QTest::newRow("the end refuses too: the start-up takes it") << false;
+        QTest::newRow("the project made again") << true;
+    }
     // A creation that fails removes the copies it made; one whose folder
     // refuses its removal is named with why, and the message says deleted
     // only of what was. The copy left is emptied and goes as the program
-    // ends (else at the next start-up).
+    // ends (else at the next start-up). Made again, the project copies over
+    // the emptied copy, and the program's end leaves the new copy whole.
     void refusedCopyRemovalIsTold()
     {
+        QFETCH(bool, madeAgain);
         FaultGuard guard;
         QTemporaryDir dir;
         const Journal journal;
@@ -393,6 +472,17 @@ private slots:
         QCOMPARE(tree(dir.filePath("p")), (QStringList{u8("雷达数据"), u8("雷达数据/a.grd")}));
         QCOMPARE(QFileInfo(copyA).size(), qint64(0));
 
+        if (madeAgain) {
+            t.setFileInfos({QFileInfo(dir.filePath("src/a.grd")), QFileInfo(dir.filePath("src/b.grd"))});
+            const JobRecord again = runRecorded(t);
+            QVERIFY2(again.log.alarms.isEmpty(), qPrintable(again.log.alarms.join('\n')));
+            QVERIFY(QFileInfo::exists(prj));
+            QCOMPARE(QFileInfo(copyA).size(), QFileInfo(dir.filePath("src/a.grd")).size());
+            writeio::removePutOff();
+            writeio::removeLeftoversAtStartup(journal.path);
+            QCOMPARE(QFileInfo(copyA).size(), QFileInfo(dir.filePath("src/a.grd")).size());
+            return;
+        }
         writeio::setFault(refused);
         writeio::removePutOff(); // the folder still refuses as the program ends
         QVERIFY(writeio::faultMet());
@@ -402,57 +492,89 @@ private slots:
         QVERIFY(!QFileInfo::exists(copyA));
     }
 
-    // Private folders of runs that are over go at start-up: this user's, of
-    // the name and permissions PrivateFolder gives them, of a process that is
-    // gone (or, named as an earlier version named them, quiet for a while).
-    // Those of running processes, fresh ones and anything else stay.
-    void privateFoldersOfEndedRunsGo()
+    // The start-up removes the private folders of runs that are over, and
+    // only what shows it is the program's: this user's folders, written by
+    // this user alone, that carry the mark the program wrote in that very
+    // folder. A folder of the program's name without the mark stays, however
+    // old (a user's, mktemp's, an earlier version's), and so does another
+    // user's, a copy of a marked folder, and a folder of a running process.
+    void startUpTakesOnlyMarkedFolders_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("goes");
+        QTest::newRow("an ended run's private folder") << "private" << true;
+        QTest::newRow("an ended run's picture folder") << "picture" << true;
+        QTest::newRow("the user's mirdale-<number>-survey") << "user-number" << false;
+        QTest::newRow("the user's mirdale-Survey") << "user-word" << false;
+        QTest::newRow("the user's mirdale-report-<number>-backup at 0755") << "user-report" << false;
+        QTest::newRow("mktemp -d -t mirdale-XXXXXX") << "mktemp" << false;
+        QTest::newRow("an ended run's folder copied under another name") << "copy" << false;
+        QTest::newRow("an ended run's folder opened to others") << "opened" << false;
+        QTest::newRow("an ended run's folder given to another user") << "other-user" << false;
+        QTest::newRow("an ended run's folder whose mark another user wrote") << "other-mark" << false;
+        QTest::newRow("this process's folder in use") << "in-use" << false;
+    }
+    void startUpTakesOnlyMarkedFolders()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, goes);
         QTemporaryDir root;
-        const QString self = QString::number(QCoreApplication::applicationPid());
-        const QString gone = QString::number(endedProcessId());
-        const QString live = QString::number(getppid());
-        const QStringList stale{"mirdale-" + gone + "-a1B2c3", "mirdale-Q7x9zK"};
-        const QStringList kept{"mirdale-" + self + "-inUse1", "mirdale-" + live + "-live00", "mirdale-Fresh1",
-                               "mirdale-backup", "mirdale-" + gone + "-open77", "mirdale-report-notes"};
-        // Changed last twice the quiet time ago.
-        const auto age = [](const QString &path) {
-            timeval times[2];
-            ::gettimeofday(&times[0], nullptr);
-            times[0].tv_sec -= 2 * writeio::SweepQuietSeconds;
-            times[1] = times[0];
-            return ::utimes(QFile::encodeName(path).constData(), times) == 0;
-        };
-        for (const QString &d : stale + kept) {
-            const QString path = root.filePath(d);
-            QVERIFY(QDir().mkpath(path));
-            QVERIFY(writeBytesTo(path + "/batch.grd", "x"));
-            QCOMPARE(::chmod(QFile::encodeName(path).constData(), d.endsWith("open77") ? 0755 : 0700), 0);
-            if (d != "mirdale-Fresh1")
-                QVERIFY(age(path + "/batch.grd") && age(path));
-        }
-        QCOMPARE(writeio::removePrivateFolders(root.path()), stale.size());
-        QStringList left = QDir(root.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        QStringList want = kept;
-        want.sort();
-        left.sort();
-        QCOMPARE(left, want);
-        // A private folder made now carries this process.
-        const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(root.path()));
-        const writeio::PrivateFolder mine;
-        QCOMPARE(QFileInfo(mine.path()).path(), QFileInfo(root.path()).absoluteFilePath());
-        QVERIFY(QFileInfo(mine.path()).fileName().startsWith("mirdale-" + self + "-"));
-        QCOMPARE(writeio::removePrivateFolders(root.path()), 0);
-        QVERIFY(QFileInfo(mine.path()).isDir());
-
-        // The start-up sweeps them.
         const Journal journal;
-        const QString ended = root.filePath("mirdale-" + gone + "-z9Y8x7");
-        QVERIFY(QDir().mkpath(ended));
-        QCOMPARE(::chmod(QFile::encodeName(ended).constData(), 0700), 0);
+        const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(root.path()));
+        const QString gone = QString::number(endedProcessId());
+        std::unique_ptr<writeio::PrivateFolder> inUse;
+        QString folder;
+        // A folder made by hand, as a user or mktemp makes one, an hour old.
+        const auto byHand = [&](const QString &name, mode_t mode) {
+            folder = root.filePath(name);
+            return QDir().mkpath(folder) && writeAgedFile(folder + "/picture.jpg", "theirs")
+                   && ::chmod(QFile::encodeName(folder).constData(), mode) == 0;
+        };
+        const auto copyOf = [&](const QString &from, const QString &name) {
+            folder = root.filePath(name);
+            return QProcess::execute("cp", {"-a", from, folder}) == 0;
+        };
+        if (kind == "private" || kind == "picture" || kind == "copy" || kind == "opened" || kind.startsWith("other-")) {
+            const QStringList ended = endedRunFolders(root.path());
+            QCOMPARE(ended.size(), 2);
+            folder = ended.at(kind == "picture" ? 1 : 0);
+            // Only the folder of the row stays beside what the row makes.
+            for (const QString &other : ended)
+                QVERIFY(other == folder || QDir(other).removeRecursively());
+            if (kind == "copy") {
+                const QString made = folder;
+                QVERIFY(copyOf(made, "mirdale-" + gone + "-Cp1234"));
+                QVERIFY(QDir(made).removeRecursively());
+            } else if (kind == "opened") {
+                QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+            } else if (kind.startsWith("other-")) {
+                if (::geteuid() != 0)
+                    QSKIP("giving a file to another user needs root");
+                const QString given = kind == "other-user" ? folder : folder + "/.mirdale-folder";
+                QCOMPARE(::lchown(QFile::encodeName(given).constData(), 4321, 4321), 0);
+            }
+        } else if (kind == "user-number") {
+            QVERIFY(byHand("mirdale-" + gone + "-survey", 0700));
+        } else if (kind == "user-word") {
+            QVERIFY(byHand("mirdale-Survey", 0700));
+        } else if (kind == "user-report") {
+            QVERIFY(byHand("mirdale-report-" + gone + "-backup", 0755));
+        } else if (kind == "mktemp") {
+            QProcess p;
+            p.start("mktemp", {"-d", "-t", "mirdale-XXXXXX"});
+            QVERIFY(p.waitForFinished());
+            folder = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+            QCOMPARE(QFileInfo(folder).absolutePath(), QFileInfo(root.path()).absoluteFilePath());
+            QVERIFY(writeAgedFile(folder + "/picture.jpg", "theirs"));
+        } else if (kind == "in-use") {
+            inUse = std::make_unique<writeio::PrivateFolder>();
+            folder = inUse->path();
+            QVERIFY(writeAgedFile(inUse->filePath("picture.jpg"), "flow"));
+        }
+        QVERIFY(QFileInfo(folder + "/picture.jpg").isFile());
         writeio::removeLeftoversAtStartup(journal.path);
-        QVERIFY(!QFileInfo::exists(ended));
-        QVERIFY(QFileInfo(mine.path()).isDir());
+        QCOMPARE(QFileInfo::exists(folder), !goes);
+        QCOMPARE(QFileInfo(folder + "/picture.jpg").isFile(), !goes);
     }
 
     // An earlier export's own files that cannot be removed are named with why.

@@ -1,4 +1,5 @@
 #include "support/AgedFile.h"
+#include "support/EndedRuns.h"
 #include "support/ProcessGuards.h"
 #include "support/WriterNames.h"
 #include "support/TestRegistry.h"
@@ -17,8 +18,8 @@
 
 // Every writer writes a working file of one form (hidden, writer-tagged,
 // beside its target) and notes its folder; the start-up removes the dead
-// writers' ones in every noted folder, and the report's stale picture
-// folders. Nothing else is taken, however old: a hidden name without a
+// writers' ones in every noted folder, and the private and picture folders
+// of runs that ended. Nothing else is taken, however old: a hidden name without a
 // writer is the user's.
 namespace {
 // A leftover of an hour ago.
@@ -116,22 +117,21 @@ private slots:
         const QString unnoted = QFileInfo(killedWriterWorkingFile(c + "/r.xlsx")).fileName();
         touch(c + "/" + unnoted); // a folder never written in
 
-        // Picture folders of report runs: this process's (one still in use),
-        // one of a process that is gone, one of a process that lives.
-        const QString self = QString::number(QCoreApplication::applicationPid());
-        const pid_t child = fork();
-        if (child == 0)
-            _exit(0);
-        QVERIFY(child > 0);
-        waitpid(child, nullptr, 0);
-        const QStringList staleDirs{"mirdale-report-" + self + "-a1B2c3", "mirdale-report-" + QString::number(child) + "-zzzzzz"};
-        const QStringList keptDirs{"mirdale-report-" + self + "-inUse1", "mirdale-report-" + QString::number(getppid()) + "-live00",
+        // Picture folders of report runs: one of a run that ended (with its
+        // private folder), one in use here; and folders of such names without
+        // the program's mark, which are not the program's.
+        const QStringList staleDirs = endedRunFolders(temp.path());
+        QCOMPARE(staleDirs.size(), 2);
+        const writeio::PrivateFolder inUse(writeio::pictureFolderTemplate(temp.path()));
+        QVERIFY(inUse.isValid());
+        touch(inUse.filePath("picture.jpg"));
+        const QStringList keptDirs{QFileInfo(inUse.path()).fileName(),
+                                   "mirdale-report-" + QString::number(getppid()) + "-live00",
                                    "mirdale-report-notes", "mirdale-reports"};
-        for (const QString &d : staleDirs + keptDirs) {
+        for (const QString &d : keptDirs.mid(1)) {
             QVERIFY(QDir().mkpath(temp.filePath(d)));
             touch(temp.filePath(d) + "/picture.jpg");
         }
-        const writeio::WorkingFileHold inUse(temp.filePath(keptDirs.first()));
 
         const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temp.path()));
         const int removed = writeio::removeLeftoversAtStartup(journal);
