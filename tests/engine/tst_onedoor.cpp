@@ -213,10 +213,10 @@ QString run(const QString &program, const QStringList &args, QString *error, con
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// object's source compiled by the build's own command for it
-// (compile_commands.json) but without inlining (-O0), into folder: there each
-// call lies in the code of the function whose source makes it. Empty, with
-// why in error, where the command is not found or fails.
+// The object that the build's own command for object (compile_commands.json)
+// makes without inlining (-O0), in folder: there each call lies in the code
+// of the function whose source makes it. Empty, with why in error, where the
+// command is not found or fails.
 QString compiledWithoutInlining(const QString &build, const QString &object, const QString &folder, QString *error)
 {
     QFile f;
@@ -233,7 +233,8 @@ QString compiledWithoutInlining(const QString &build, const QString &object, con
         const QRegularExpressionMatch m = output.match(command);
         if (!m.hasMatch() || QFileInfo(QDir(directory).absoluteFilePath(m.captured(1))).canonicalFilePath() != wanted)
             continue;
-        const QString unoptimized = QStringLiteral("%1/%2.o").arg(folder, QDir(build).relativeFilePath(wanted).replace('/', '_'));
+        const QString unoptimized =
+            QStringLiteral("%1/%2.o").arg(folder, QDir(build).relativeFilePath(wanted).replace('/', '_'));
         command.replace(m.capturedStart(1), m.capturedLength(1), unoptimized);
         run(QStringLiteral("sh"), {"-c", command + " -O0 -g0"}, error, directory);
         return error->isEmpty() ? unoptimized : QString();
@@ -262,7 +263,8 @@ QList<Use> usesOf(const QString &object, const QString &symbol, QString *error)
     };
     QHash<QString, QList<Span>> spans; // by section
     // "0000000000000000 g     F .text\t00000000000000e8 name"
-    static const QRegularExpression entry("^([0-9a-f]+) .{7} (\\S+)\t([0-9a-f]+) (?:\\.hidden |\\.protected |\\.internal )?(.+)$");
+    static const QRegularExpression entry(
+        "^([0-9a-f]+) .{7} (\\S+)\t([0-9a-f]+) (?:\\.hidden |\\.protected |\\.internal )?(.+)$");
     for (const QString &line : table.split('\n')) {
         const QRegularExpressionMatch m = entry.match(line);
         const qulonglong from = m.captured(1).toULongLong(nullptr, 16);
