@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -198,9 +200,10 @@ int exceptionFor(const QString &source, const QString &symbol)
     return -1;
 }
 
-QString run(const QString &program, const QStringList &args, QString *error)
+QString run(const QString &program, const QStringList &args, QString *error, const QString &folder = QString())
 {
     QProcess p;
+    p.setWorkingDirectory(folder);
     p.start(program, args);
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         *error = QStringLiteral("%1 failed: %2 %3")
@@ -210,81 +213,109 @@ QString run(const QString &program, const QStringList &args, QString *error)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The lines of source that define function (the start of its demangled
-// name): each definition of its last name that starts a line, to its closing
-// brace (or the ";" of a defaulted one). Its lambdas lie inside.
-QList<QPair<int, int>> definitionLines(const QString &source, const QString &function)
+// The object that the build's own command for object (compile_commands.json)
+// makes without inlining (-O0), in folder: there each call lies in the code
+// of the function whose source makes it. Empty, with why in error, where the
+// command is not found or fails.
+QString compiledWithoutInlining(const QString &build, const QString &object, const QString &folder, QString *error)
 {
-    QString name = function.left(function.indexOf('('));
-    name = name.mid(name.lastIndexOf(QLatin1String("::")) + (name.contains(QLatin1String("::")) ? 2 : 0));
-    const QRegularExpression start("^[^\\s#/].*\\b" + QRegularExpression::escape(name) + "\\(");
-    QFile f(source);
-    if (!readfile::open(f, source))
-        return {};
-    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
-    QList<QPair<int, int>> ranges;
-    for (int i = 0; i < lines.size(); ++i) {
-        if (!start.match(lines.at(i)).hasMatch())
-            continue;
-        int depth = 0;
-        bool opened = false;
-        for (int j = i; j < lines.size(); ++j) {
-            for (const QChar c : lines.at(j)) {
-                if (c == '{') {
-                    ++depth;
-                    opened = true;
-                } else if (c == '}') {
-                    --depth;
-                } else if (c == ';' && !opened) {
-                    depth = 0;
-                    opened = true;
-                }
-                if (opened && depth == 0)
-                    break;
-            }
-            if (opened && depth == 0) {
-                ranges.append({i + 1, j + 1});
-                break;
-            }
-        }
+    QFile f;
+    if (!readfile::open(f, build + "/compile_commands.json")) {
+        *error = QStringLiteral("no compile_commands.json in %1").arg(build);
+        return QString();
     }
-    return ranges;
+    const QString wanted = QFileInfo(object).canonicalFilePath();
+    static const QRegularExpression output(" -o (\\S+) ");
+    const QJsonArray commands = QJsonDocument::fromJson(f.readAll()).array();
+    for (const QJsonValue &v : commands) {
+        QString command = v[QLatin1String("command")].toString();
+        const QString directory = v[QLatin1String("directory")].toString();
+        const QRegularExpressionMatch m = output.match(command);
+        if (!m.hasMatch() || QFileInfo(QDir(directory).absoluteFilePath(m.captured(1))).canonicalFilePath() != wanted)
+            continue;
+        const QString unoptimized =
+            QStringLiteral("%1/%2.o").arg(folder, QDir(build).relativeFilePath(wanted).replace('/', '_'));
+        command.replace(m.capturedStart(1), m.capturedLength(1), unoptimized);
+        run(QStringLiteral("sh"), {"-c", command + " -O0 -g0"}, error, directory);
+        return error->isEmpty() ? unoptimized : QString();
+    }
+    *error = QStringLiteral("no command compiles %1 in %2/compile_commands.json").arg(object, build);
+    return QString();
 }
 
-struct Caller {
-    QString function; // the function the call's code lies in
-    int line = 0;     // the call's line in its source, 0 where unknown
+struct Use {
+    QString function; // the function (or datum) whose code holds it, empty where none does
+    QString section;
 };
 
-// The calls of a symbol starting with symbol in an object: the function whose
-// code each lies in (objdump's label) and its source line (addr2line), which
-// for a function inlined into another is a line of the inlined one.
-QList<Caller> callersOf(const QString &object, const QString &symbol, QString *error)
+// The uses of symbol (as nm names it) in object: each relocation naming it,
+// with the symbol of the object it lies in, by that symbol's address and size
+// (objdump -t).
+QList<Use> usesOf(const QString &object, const QString &symbol, QString *error)
 {
-    const QString listing = run(QStringLiteral("objdump"), {"-d", "-r", "-C", object}, error);
+    const QString table = run(QStringLiteral("objdump"), {"-t", "-C", object}, error);
+    const QString relocations = error->isEmpty() ? run(QStringLiteral("objdump"), {"-r", "-C", object}, error) : QString();
     if (!error->isEmpty())
         return {};
-    static const QRegularExpression sectionLine("^Disassembly of section (\\S+):$");
-    static const QRegularExpression label("^[0-9a-f]+ <(.+)>:$");
-    static const QRegularExpression relocation("^\\s*([0-9a-f]+):\\s+R_\\w+\\s+(.+?)(?:[-+]0x[0-9a-f]+)?$");
-    QList<Caller> callers;
-    QString section, current;
-    for (const QString &line : listing.split('\n')) {
+    struct Span {
+        qulonglong from, to;
+        QString name;
+    };
+    QHash<QString, QList<Span>> spans; // by section
+    // "0000000000000000 g     F .text\t00000000000000e8 name"
+    static const QRegularExpression entry(
+        "^([0-9a-f]+) .{7} (\\S+)\t([0-9a-f]+) (?:\\.hidden |\\.protected |\\.internal )?(.+)$");
+    for (const QString &line : table.split('\n')) {
+        const QRegularExpressionMatch m = entry.match(line);
+        const qulonglong from = m.captured(1).toULongLong(nullptr, 16);
+        const qulonglong size = m.captured(3).toULongLong(nullptr, 16);
+        if (m.hasMatch() && size > 0)
+            spans[m.captured(2)].append({from, from + size, m.captured(4)});
+    }
+    static const QRegularExpression records("^RELOCATION RECORDS FOR \\[(.+)\\]:$");
+    static const QRegularExpression relocation("^([0-9a-f]+) R_\\w+\\s+(.+?)(?:[-+]0x[0-9a-f]+)?$");
+    QList<Use> uses;
+    QString section;
+    for (const QString &line : relocations.split('\n')) {
         QRegularExpressionMatch m;
-        if ((m = sectionLine.match(line)).hasMatch()) {
+        if ((m = records.match(line)).hasMatch()) {
             section = m.captured(1);
-        } else if ((m = label.match(line)).hasMatch()) {
-            current = m.captured(1);
-        } else if ((m = relocation.match(line)).hasMatch() && m.captured(2).startsWith(symbol)) {
-            const QString place =
-                run(QStringLiteral("addr2line"), {"-e", object, "-j", section, "0x" + m.captured(1)}, error);
-            if (!error->isEmpty())
-                return {};
-            static const QRegularExpression lineNumber(":(\\d+)");
-            callers.append({current, lineNumber.match(place).captured(1).toInt()});
+        } else if ((m = relocation.match(line)).hasMatch() && m.captured(2) == symbol) {
+            const qulonglong at = m.captured(1).toULongLong(nullptr, 16);
+            const QList<Span> &inSection = spans[section];
+            const auto span = std::find_if(inSection.begin(), inSection.end(),
+                                           [at](const Span &s) { return at >= s.from && at < s.to; });
+            uses.append({span == inSection.end() ? QString() : span->name, section});
         }
     }
-    return callers;
+    return uses;
+}
+
+// Whether function (a symbol's demangled name) is the granted one (the start
+// of its demangled name): it, a clone of it (its name with a suffix such as
+// " [clone .isra.0]"), code inside it (a lambda, a local class), or a
+// template running such code (Qt's slot object for a lambda, std::function's
+// handler).
+bool isGranted(const QString &function, const QString &granted)
+{
+    if (function.startsWith(granted))
+        return true;
+    for (int at = function.indexOf(granted); at > 0; at = function.indexOf(granted, at + 1)) {
+        if (function.at(at - 1) != '<' && function.at(at - 1) != ' ')
+            continue;
+        // past the granted function's parameters
+        int end = at + granted.size();
+        for (int depth = 1; end < function.size(); ++end) {
+            if (function.at(end) == '(')
+                ++depth;
+            else if (function.at(end) == ')' && --depth == 0)
+                break;
+        }
+        const QStringRef rest = function.midRef(end);
+        if (rest.startsWith(QLatin1String(")::")) || rest.startsWith(QLatin1String(") const::")))
+            return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -308,6 +339,9 @@ private slots:
         QString error;
         const QHash<QString, QStringList> symbols = undefinedSymbols(objects, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        QHash<QString, QString> unoptimized; // by object
         QStringList found;
         QSet<int> used;
         for (const Object &o : qAsConst(objects)) {
@@ -321,23 +355,29 @@ private slots:
                     continue;
                 }
                 used.insert(e);
-                // Only the granted function calls it: in its own code, and
-                // (where the object has debug lines) on its own lines.
+                // Only the granted function uses it: in the object as built
+                // (no other function, nor one the granted function is
+                // inlined into) and in its source compiled without inlining
+                // (no other function, even one inlined into the granted one).
                 const QString granted = QLatin1String(exceptions().at(size_t(e)).function);
-                const QList<Caller> callers = callersOf(o.path, symbol, &error);
-                QVERIFY2(error.isEmpty(), qPrintable(error));
-                QVERIFY2(!callers.isEmpty(), qPrintable(QStringLiteral("no call of %1 found in %2").arg(symbol, o.path)));
-                const QList<QPair<int, int>> lines = definitionLines(root + "/" + o.source, granted);
-                QVERIFY2(!lines.isEmpty(), qPrintable(QStringLiteral("%1 not found in %2").arg(granted, o.source)));
-                for (const Caller &c : callers) {
-                    const bool inside = c.line == 0 || std::any_of(lines.begin(), lines.end(), [&](const QPair<int, int> &r) {
-                                            return c.line >= r.first && c.line <= r.second;
-                                        });
-                    if (!c.function.startsWith(granted) || !inside)
-                        found << QStringLiteral("%1 (%2): %3: %4 in %5 at line %6, not in %7")
-                                     .arg(o.source, o.target, QLatin1String(rule->name), symbol, c.function)
-                                     .arg(c.line)
-                                     .arg(granted);
+                if (!unoptimized.contains(o.path)) {
+                    unoptimized.insert(o.path, compiledWithoutInlining(build, o.path, scratch.path(), &error));
+                    QVERIFY2(error.isEmpty(), qPrintable(error));
+                }
+                for (const QString &object : {o.path, unoptimized.value(o.path)}) {
+                    const QList<Use> uses = usesOf(object, symbol, &error);
+                    QVERIFY2(error.isEmpty(), qPrintable(error));
+                    QVERIFY2(!uses.isEmpty(), qPrintable(QStringLiteral("no use of %1 found in %2").arg(symbol, object)));
+                    const QString how = object == o.path ? QString() : QStringLiteral(" (compiled without inlining)");
+                    for (const Use &u : uses) {
+                        if (isGranted(u.function, granted))
+                            continue;
+                        const QString by = u.function.isEmpty()
+                            ? QStringLiteral("used in %1 outside any function%2: its user cannot be told").arg(u.section, how)
+                            : QStringLiteral("used by %1%2, not by %3").arg(u.function, how, granted);
+                        found << QStringLiteral("%1 (%2): %3: %4 %5")
+                                     .arg(o.source, o.target, QLatin1String(rule->name), symbol, by);
+                    }
                 }
             }
         }
