@@ -499,6 +499,8 @@ void GRDView::exportLayerThick()
     if (!layer || !layer->hasThick())
         return;
     const QString data = filePath(c);
+    // "厚度" follows the layer's name directly; its English brings its own
+    // space ("Layer 1 Thickness").
     const QString proposed = reportFolder(data) + QLatin1Char('/') + QFileInfo(data).baseName() + QLatin1Char('-')
         + layer->name() + tr("厚度") + QStringLiteral(".xlsx");
     const QString path = prompt::getSaveFileName(this, tr("保存层厚"), proposed,

@@ -108,7 +108,8 @@ void ColorBarDialog::on_pushButton_save_clicked()
 void ColorBarDialog::on_pushButton_load_clicked()
 {
     const QString filter = tr("颜色值文件 (*") + RgbSuffix + QLatin1Char(')');
-    const QString path = prompt::getOpenFileName(this, tr("打开颜色值文件"), QString(), filter);
+    // The title and the failure's first words share a source text.
+    const QString path = prompt::getOpenFileName(this, tr("打开颜色值文件", "dialog title"), QString(), filter);
     if (path.isEmpty())
         return;
     readfile::File f(path);
