@@ -1,7 +1,7 @@
-// The file dialogs of a profile's exports and of the palette editor in
-// English: each titled in title case, its file types labelled as the English
-// writes them ("Excel Files (*.xlsx)"), and the name it proposes read as
-// English ("A-Layer 1 Thickness.xlsx").
+// The file and folder dialogs of a profile's exports, the export dialogs and
+// the palette editor in English: each titled in title case, its file types
+// labelled as the English writes them ("Excel Files (*.xlsx)"), and the name
+// it proposes read as English ("A-Layer 1 Thickness.xlsx").
 #include "support/TestRegistry.h"
 
 #include "document/DocTestSupport.h"
@@ -9,6 +9,8 @@
 
 #include "core/Exception.h"
 #include "core/Target.h"
+#include "reports/ExportAmplitudeDialog.h"
+#include "reports/ExportImageDialog.h"
 #include "reports/ReportOptions.h"
 #include "shell/LanguageHelper.h"
 #include "views/ColorBarDialog.h"
@@ -94,6 +96,8 @@ private slots:
         QTest::newRow("profile") << 8 << "Save Profile" << "JPG Image (*.jpg)" << QString();
         QTest::newRow("palette load") << 9 << "Open Colour Value File" << "Colour Value Files (*.rgb)" << QString();
         QTest::newRow("palette save") << 10 << "Save Colour Values" << "Colour Value Files (*.rgb)" << "Custom";
+        QTest::newRow("picture export folder") << 11 << "Output Folder" << QString() << QString();
+        QTest::newRow("amplitude export folder") << 12 << "Output Folder" << QString() << QString();
     }
     void titlesTypesAndNames()
     {
@@ -103,6 +107,8 @@ private slots:
         QFETCH(QString, proposed);
         const QStringList a{QStringLiteral("A")};
         ColorBarDialog palette;
+        ExportImageDialog pictures;
+        ExportAmplitudeDialog amplitudes;
         const std::function<void()> commands[] = {
             [&] { m_doc->exportExcReportForms(a); },
             [&] { m_doc->exportTargetList(a, TargetListOpt()); },
@@ -115,6 +121,8 @@ private slots:
             [&] { m_doc->saveProfile2Jpg(); },
             [&] { QMetaObject::invokeMethod(&palette, "on_pushButton_load_clicked"); },
             [&] { QMetaObject::invokeMethod(&palette, "on_pushButton_save_clicked"); },
+            [&] { QMetaObject::invokeMethod(&pictures, "on_pushButton_browse_clicked"); },
+            [&] { QMetaObject::invokeMethod(&amplitudes, "on_pushButton_browse_clicked"); },
         };
         const QList<Asked> asked = fileDialogsOf(commands[command]);
         QCOMPARE(asked.size(), 1);
