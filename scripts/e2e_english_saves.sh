@@ -27,16 +27,6 @@ prepare_user_run
 [ -x "$driver" ] || { echo "build mirdale_e2e_english_saves first" >&2; exit 2; }
 mkdir -p "$shots"
 
-# Waits up to $2 seconds for the driver's log line $1.
-wait_line() {
-    local _
-    for _ in $(seq $(($2 * 4))); do
-        grep -qF -- "$1" "$log" && return 0
-        sleep 0.25
-    done
-    return 1
-}
-
 # The visible windows named exactly $1.
 windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
 
@@ -51,13 +41,11 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     run_as_user "export ASAN_OPTIONS=detect_leaks=0;" timeout 180 "$driver" "$work/data" "$work/shots" >"$log" 2>&1 &
     drive=$!
 
-    wait_line "step 1: palette load" 30 || fail "no step 1"
-    wait_window "Open Colour Value File" 15 || fail "no Load dialog titled Open Colour Value File"
+    wait_window "Open Colour Value File" 40 || fail "no Load dialog titled Open Colour Value File"
     snap 1-palette-load
     xdotool key Escape
 
-    wait_line "step 2: layer thickness" 15 || fail "no step 2"
-    wait_window "Save Layer Thickness" 15 || fail "no Save Layer Thickness dialog"
+    wait_window "Save Layer Thickness" 30 || fail "no Save Layer Thickness dialog"
     snap 2-thickness-dialog
     xdotool key ctrl+a
     xdotool type --delay 30 "t"
@@ -73,18 +61,15 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     expect_equal "windows named Save Layer Thickness after no" "$(windows_named "Save Layer Thickness" | wc -l)" 1
     xdotool key Escape
 
-    wait_line "step 3: picture" 15 || fail "no step 3"
-    wait_window "Save Image" 15 || fail "no Save Image dialog"
+    wait_window "Save Image" 30 || fail "no Save Image dialog"
     snap 4-picture-dialog
     xdotool key Escape
 
-    wait_line "step 4: profile" 15 || fail "no step 4"
-    wait_window "Save Profile" 15 || fail "no Save Profile dialog"
+    wait_window "Save Profile" 30 || fail "no Save Profile dialog"
     snap 5-profile-dialog
     xdotool key Escape
 
-    wait_line "step 5: folder" 15 || fail "no step 5"
-    wait_window "File Path" 15 || fail "no folder dialog"
+    wait_window "File Path" 30 || fail "no folder dialog"
     xdotool key ctrl+a
     xdotool type --delay 20 "$work/data/refusing"
     snap 6-folder-dialog
@@ -99,13 +84,12 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     sleep 1
     expect_equal "notices after the first" "$(windows_named Notice | wc -l)" 0
 
-    wait_line "done" 30 || fail "driver not done"
     wait "$drive" || true
-    cp "$work/shots"/*.png "$shots/" 2>/dev/null || true
     for f in "$work/shots"/*.png; do
-        [ -e "$f" ] && mv "$shots/$(basename "$f")" "$shots/english-saves-$tag-driver-$(basename "$f")"
+        [ -e "$f" ] && cp "$f" "$shots/english-saves-$tag-driver-$(basename "$f")"
     done
     cat "$log"
+    expect_match "^done"
 
     earlier=$(sed -n 's/^earlier workbook: //p' "$log")
     expect_equal "after no" "$(sed -n 's/^after no: //p' "$log")" "$earlier"

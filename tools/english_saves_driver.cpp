@@ -18,7 +18,6 @@
 #include "views/ColorBarDialog.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QPushButton>
 #include <QSettings>
@@ -27,14 +26,6 @@
 using namespace driver;
 
 namespace {
-QString digest(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("missing");
-    return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex());
-}
-
 // Prints the next modal dialog's title, shows its tab `tab` when it has
 // tabs, saves the screen as name and closes it.
 void shotAndClose(const QString &name, int tab = 0)
@@ -56,10 +47,7 @@ int main(int argc, char **argv)
     if (!setUp(argc, argv, &work))
         return 2;
     QSettings().setValue(QStringLiteral("lan"), 1);
-    desktop::setCheckedOpener([](const QString &p) {
-        print(QStringLiteral("opened ") + p);
-        return true;
-    });
+    printOpenedFiles();
 
     ProfileWriter w(512, 600);
     w.noise(300).reflector({80, 0, 14000});
