@@ -281,7 +281,8 @@ void GRDView::saveProfile2Jpg()
     const int c = m_curChan;
     if (!validChan(c) || m_scanCount[c] < 1 || scanLen(c) < 1)
         return;
-    const QString path = prompt::getSaveFileName(this, tr("保存剖面"),
+    // Titled in its own words: the context menu's entry has the same source text.
+    const QString path = prompt::getSaveFileName(this, tr("保存剖面", "dialog title"),
                                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")),
                                                  tr("JPG图像 (*.jpg)"));
     if (path.isEmpty())

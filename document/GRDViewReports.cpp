@@ -118,17 +118,13 @@ void notice(const QString &text)
     prompt::information(nullptr, GRDView::tr("提示"), text);
 }
 
-// After files of one export were written: success only when every file was
-// whole (partial, when given, tells what the written files left out);
-// otherwise each failure (its message with its reason), the files that were
-// written and what they left out (leftOut).
-void reportWritten(const QStringList &written, const QStringList &failed, const QString &success,
-                   const QString &partial = QString(), const QString &leftOut = QString())
+// After files of one export were written, when some failed: one message of
+// each failure (its message with its reason), the files that were written and
+// what they left out (leftOut). False when none failed.
+bool reportFailed(const QStringList &written, const QStringList &failed, const QString &leftOut = QString())
 {
-    if (failed.isEmpty()) {
-        notice(partial.isEmpty() ? success : partial);
-        return;
-    }
+    if (failed.isEmpty())
+        return false;
     QString text = failed.join(QLatin1Char('\n'));
     if (!written.isEmpty()) {
         text += QLatin1Char('\n') + GRDView::tr("已写入: ") + written.join(QStringLiteral(", "));
@@ -136,6 +132,17 @@ void reportWritten(const QStringList &written, const QStringList &failed, const 
             text += QLatin1Char('\n') + leftOut;
     }
     notice(text);
+    return true;
+}
+
+// After files of one export were written: success only when every file was
+// whole (partial, when given, tells what the written files left out);
+// otherwise the failures as reportFailed tells them.
+void reportWritten(const QStringList &written, const QStringList &failed, const QString &success,
+                   const QString &partial = QString(), const QString &leftOut = QString())
+{
+    if (!reportFailed(written, failed, leftOut))
+        notice(partial.isEmpty() ? success : partial);
 }
 
 // What the written position files left out: the anomalies without a
@@ -145,13 +152,14 @@ QString positionsLeftOut(int count)
     return count > 0 ? GRDView::tr("%n个异常无位置，未导出！", nullptr, count) : QString();
 }
 
-// Saves the workbook; a failure is named to the user.
-bool saveWorkbook(const QXlsx::Document &x, const QString &path)
+// Saves the workbook at path and adds it to written; a failure (its message
+// with its reason) goes to failed instead.
+void saveWorkbook(const QXlsx::Document &x, const QString &path, QStringList *written, QStringList *failed)
 {
     if (x.saveAs(path))
-        return true;
-    notice(headercheck::withReason(GRDView::tr("保存报表%1失败！- 071").arg(path), x.errorString()));
-    return false;
+        *written << path;
+    else
+        *failed << headercheck::withReason(GRDView::tr("保存报表%1失败！- 071").arg(path), x.errorString());
 }
 
 } // namespace
@@ -239,7 +247,7 @@ void GRDView::exportExcReportForms(const QStringList &fileBaseNames)
                                  headerText(tr("长度"), metre),
                                  headerText(tr("经度"), degrees),
                                  headerText(tr("纬度"), degrees)};
-    bool allSaved = true;
+    QStringList written, failed;
     for (int i = 0; i < paths.size(); ++i) {
         const int c = channelOfFileKey(m_files, fileBaseNames.at(i));
         QXlsx::Document x;
@@ -277,10 +285,9 @@ void GRDView::exportExcReportForms(const QStringList &fileBaseNames)
         reportprint::frameTable(x, QXlsx::CellRange(2, 1, excCount(c) + 2, w));
         reportprint::setPrintLayout(x, w, 1, 2);
         writeDepthNote(x, excCount(c) + 4, excDepthNote(c));
-        allSaved = saveWorkbook(x, paths.at(i)) && allSaved;
+        saveWorkbook(x, paths.at(i), &written, &failed);
     }
-    if (allSaved)
-        notice(tr("导出异常报表成功！"));
+    reportWritten(written, failed, tr("导出异常报表成功！"));
 }
 
 // --- target list ---------------------------------------------------------------------
@@ -293,7 +300,7 @@ void GRDView::exportTargetList(const QStringList &fileBaseNames, TargetListOpt o
         return;
     const QString units[6] = {QString(), QString(), QString(), QStringLiteral("(m)"), QStringLiteral("(ns)"),
                               unitSuffix(opt.unit)};
-    QStringList written;
+    QStringList written, failed;
     for (int i = 0; i < paths.size(); ++i) {
         const int c = channelOfFileKey(m_files, fileBaseNames.at(i));
         QXlsx::Document x;
@@ -317,9 +324,9 @@ void GRDView::exportTargetList(const QStringList &fileBaseNames, TargetListOpt o
         reportprint::frameTable(x, QXlsx::CellRange(2, 1, targetCount(c) + 2, 6));
         reportprint::setPrintLayout(x, 6, 1, 2);
         writeDepthNote(x, targetCount(c) + 4, targetDepthNote(c));
-        if (saveWorkbook(x, paths.at(i)))
-            written << paths.at(i);
+        saveWorkbook(x, paths.at(i), &written, &failed);
     }
+    reportFailed(written, failed);
     desktop::showWrittenFiles(written);
 }
 
@@ -333,7 +340,7 @@ void GRDView::exportRPLReport(const QStringList &fileBaseNames, RPLOpt opt)
         return;
     const QString unit = unitSuffix(opt.unit);
     const QString units[10] = {QString(), QStringLiteral("(m)"), unit, unit, unit, QString(), unit, unit, unit, QString()};
-    QStringList written;
+    QStringList written, failed;
     for (int i = 0; i < paths.size(); ++i) {
         const int c = channelOfFileKey(m_files, fileBaseNames.at(i));
         QXlsx::Document x;
@@ -391,9 +398,9 @@ void GRDView::exportRPLReport(const QStringList &fileBaseNames, RPLOpt opt)
         reportprint::frameTable(x, QXlsx::CellRange(2, 1, r, 10));
         reportprint::setPrintLayout(x, 10, 1, 5);
         writeDepthNote(x, r + 2, targetDepthNote(c));
-        if (saveWorkbook(x, paths.at(i)))
-            written << paths.at(i);
+        saveWorkbook(x, paths.at(i), &written, &failed);
     }
+    reportFailed(written, failed);
     desktop::showWrittenFiles(written);
 }
 
@@ -499,6 +506,8 @@ void GRDView::exportLayerThick()
     if (!layer || !layer->hasThick())
         return;
     const QString data = filePath(c);
+    // "厚度" follows the layer's name directly; its English brings its own
+    // space ("Layer 1 Thickness").
     const QString proposed = reportFolder(data) + QLatin1Char('/') + QFileInfo(data).baseName() + QLatin1Char('-')
         + layer->name() + tr("厚度") + QStringLiteral(".xlsx");
     const QString path = prompt::getSaveFileName(this, tr("保存层厚"), proposed,

@@ -78,16 +78,28 @@ QStringList typeExtensions(const QString &type)
     return out;
 }
 
+// A save dialog's question before it replaces the file at path: the
+// framework's own text under the dialog's caption, "no" by default. True
+// when the user says yes.
+bool replaceConfirmed(QWidget *parent, const QString &caption, const QString &path)
+{
+    const QString text = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                             .arg(QFileInfo(path).fileName());
+    return question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 // The framework's save dialog (not the platform's, which may not complete
 // the name): the name typed is completed with the chosen type's extension
 // before the dialog checks it, so that it asks before replacing a file
-// whether the extension was typed or not.
+// whether the extension was typed or not. The question is the program's own
+// box, which keeps room for the caption in its title.
 class SaveDialog : public QFileDialog {
 public:
     SaveDialog(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
         : QFileDialog(parent, caption, dir, filter)
     {
         setOption(QFileDialog::DontUseNativeDialog);
+        setOption(QFileDialog::DontConfirmOverwrite);
         setAcceptMode(QFileDialog::AcceptSave);
         setFileMode(QFileDialog::AnyFile);
         m_filter = filter;
@@ -105,6 +117,10 @@ protected:
                     edit->setText(named);
             }
         }
+        // The file the dialog would accept; "no" keeps the dialog open.
+        const QFileInfo chosen(selectedFiles().value(0));
+        if (chosen.exists() && !chosen.isDir() && !replaceConfirmed(this, windowTitle(), chosen.filePath()))
+            return;
         QFileDialog::accept();
     }
 
@@ -283,13 +299,8 @@ QString getSaveFileName(QWidget *parent, const QString &caption, const QString &
     // (its own text, and its answer "no" keeps the file).
     const QString path = withTypeExtension(answer, filter, a.filter);
     const QFileInfo fi(path);
-    if (fi.exists() && !fi.isDir()) {
-        const QString text =
-            QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
-                .arg(fi.fileName());
-        if (question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-            return QString();
-    }
+    if (fi.exists() && !fi.isDir() && !replaceConfirmed(parent, caption, path))
+        return QString();
     return path;
 }
 

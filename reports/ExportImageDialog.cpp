@@ -8,23 +8,11 @@
 #include "document/GRDView.h"
 #include "engine/ProfileImageExport.h"
 #include "platform/Prompt.h"
+#include "reports/ComboFit.h"
 
 #include <QFileInfo>
 #include <QStyledItemDelegate>
 #include <cmath>
-
-namespace {
-// A short dialog shares out too little width and would cut the longest
-// choice ("Trace numbe"): the box keeps room for its longest item, as its
-// style sheet draws it; its size follows its items.
-void keepLongestItem(QComboBox *combo)
-{
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    combo->ensurePolished();
-    combo->setMinimumWidth(0);
-    combo->setMinimumWidth(combo->sizeHint().width());
-}
-} // namespace
 
 ExportImageDialog::ExportImageDialog(QWidget *parent) : QDialog(parent), ui(new Ui::ExportImageDialog)
 {

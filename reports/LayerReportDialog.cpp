@@ -7,6 +7,7 @@
 #include "core/Layer.h"
 #include "document/GRDView.h"
 #include "platform/Prompt.h"
+#include "reports/ComboFit.h"
 #include "reports/LayerReportOpt.h"
 #include "reports/ReportFormat.h"
 #include "writeio/WriteIO.h"
@@ -207,14 +208,9 @@ void LayerReportDialog::setGrdView(GRDView *view)
     for (int k = 1; k <= view->layerCount(chan); ++k)
         ui->comboBox_reflayer->addItem(tr("第%1层").arg(k));
     ui->comboBox_reflayer->setCurrentIndex(0);
-    // Each box keeps room for its longest item ("Zero Point"), as its style
-    // sheet draws it; its size follows its items.
-    for (QComboBox *combo : {ui->comboBox_reflayer, ui->comboBox_thickunit, ui->comboBox_decimal}) {
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        combo->ensurePolished();
-        combo->setMinimumWidth(0);
-        combo->setMinimumWidth(combo->sizeHint().width());
-    }
+    // Each box keeps room for its longest item ("Zero Point").
+    for (QComboBox *combo : {ui->comboBox_reflayer, ui->comboBox_thickunit, ui->comboBox_decimal})
+        keepLongestItem(combo);
     m_updating = false;
 
     m_layer = layer;

@@ -5,9 +5,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <sys/resource.h>
 
+#include "platform/Desktop.h"
 #include "platform/Prompt.h"
 #include "shell/MainWindow.h"
 #include "shell/NewProjectDialog.h"
@@ -81,6 +84,16 @@ inline QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The MD5 of a file's bytes in hex ("missing" when it cannot be read), to
+// tell whether a step left a file byte for byte.
+inline QString digest(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("missing");
+    return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex());
+}
+
 // The action under w whose caption is the translation of text: a ribbon
 // command found by its name in the language the program shows.
 inline QAction *translatedAction(QObject &w, const char *text, const char *context = "MainWindow")
@@ -97,6 +110,16 @@ inline void print(const QString &line)
 {
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
+}
+
+// The files the program hands to the desktop are printed ("opened PATH")
+// and taken, not opened.
+inline void printOpenedFiles()
+{
+    desktop::setCheckedOpener([](const QString &p) {
+        print(QStringLiteral("opened ") + p);
+        return true;
+    });
 }
 
 inline void pause(int ms)

@@ -16,7 +16,6 @@
 #include "DriverSupport.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <cstdio>
@@ -24,14 +23,6 @@
 using namespace driver;
 
 namespace {
-QString digest(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("missing");
-    return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex());
-}
-
 void listFolder(const char *what, const QString &folder, const QString &pattern)
 {
     const QStringList names = QDir(folder).entryList({pattern}, QDir::Files, QDir::Name);
@@ -45,10 +36,7 @@ int main(int argc, char **argv)
     QString work;
     if (!setUp(argc, argv, &work))
         return 2;
-    desktop::setCheckedOpener([](const QString &p) {
-        print(QStringLiteral("opened ") + p);
-        return true;
-    });
+    printOpenedFiles();
 
     ProfileWriter w(512, 600);
     w.noise(300).reflector({80, 0, 14000});

@@ -88,13 +88,8 @@ bool ColorBarDialog::writeTable(const QString &path)
     uchar table[ColorBarWidget::TableBytes] = {};
     ui->widget_colorbar->buildColorTable(table);
     QString why;
-    const bool ok = writeio::writeFile(
-                        path,
-                        [&table](QIODevice *dev) {
-                            return dev->write(reinterpret_cast<const char *>(table), qint64(sizeof table)) == qint64(sizeof table);
-                        },
-                        &why)
-                    == writeio::CopyResult::Copied;
+    const QByteArray bytes(reinterpret_cast<const char *>(table), int(sizeof table));
+    const bool ok = writeio::writeFile(path, bytes, &why) == writeio::CopyResult::Copied;
     if (!ok)
         prompt::information(nullptr, tr("提示"),
                             headercheck::withReason(tr("创建颜色值文件") + path + tr("失败!"), why));
@@ -113,7 +108,8 @@ void ColorBarDialog::on_pushButton_save_clicked()
 void ColorBarDialog::on_pushButton_load_clicked()
 {
     const QString filter = tr("颜色值文件 (*") + RgbSuffix + QLatin1Char(')');
-    const QString path = prompt::getOpenFileName(this, tr("打开颜色值文件"), QString(), filter);
+    // The title and the failure's first words share a source text.
+    const QString path = prompt::getOpenFileName(this, tr("打开颜色值文件", "dialog title"), QString(), filter);
     if (path.isEmpty())
         return;
     readfile::File f(path);

@@ -472,7 +472,7 @@
     <name>ExportReportThread</name>
     <message>
         <source>保存报表%1失败！- 071</source>
-        <translation>Failed to save the report %1! - 071</translation>
+        <translation>Failed to save the workbook %1! - 071</translation>
     </message>
     <message>
         <source>层厚点数%1超出工作表行数上限，只保存了前%2点！- 072</source>
@@ -1013,11 +1013,11 @@
     </message>
     <message>
         <source>-异常报告</source>
-        <translation>-AnomalyReport</translation>
+        <translation>-Anomaly Report</translation>
     </message>
     <message>
         <source>Word 文档(*%1)</source>
-        <translation>Word document(*%1)</translation>
+        <translation>Word Document (*%1)</translation>
     </message>
     <message>
         <source>-异常报表</source>
@@ -1025,7 +1025,7 @@
     </message>
     <message>
         <source>Excel 文件(*%1)</source>
-        <translation>Excel Files(*%1)</translation>
+        <translation>Excel Files (*%1)</translation>
     </message>
     <message>
         <source>序号</source>
@@ -1077,7 +1077,7 @@
     </message>
     <message>
         <source>保存报表%1失败！- 071</source>
-        <translation>Failed to save the report %1! - 071</translation>
+        <translation>Failed to save the workbook %1! - 071</translation>
     </message>
     <message>
         <source>导出异常报表成功！</source>
@@ -1161,7 +1161,7 @@
     </message>
     <message>
         <source>Microsoft Office Excel 逗号分隔值文件(*.csv)</source>
-        <translation>Microsoft Office Excel Comma Separated Values File(*.csv)</translation>
+        <translation>Microsoft Office Excel Comma Separated Values File (*.csv)</translation>
     </message>
     <message>
         <source>创建异常位置文件</source>
@@ -1193,7 +1193,7 @@
     </message>
     <message>
         <source>KML 文件(*.kml)</source>
-        <translation>KML Files(*.kml)</translation>
+        <translation>KML Files (*.kml)</translation>
     </message>
     <message>
         <source>异常%1中心点</source>
@@ -1242,7 +1242,7 @@
     </message>
     <message>
         <source>厚度</source>
-        <translation>Thickness</translation>
+        <translation> Thickness</translation>
     </message>
     <message>
         <source>保存层厚</source>
@@ -1250,7 +1250,7 @@
     </message>
     <message>
         <source>Excel文件(*%1)</source>
-        <translation>Excel Files(*%1)</translation>
+        <translation>Excel Files (*%1)</translation>
     </message>
     <message numerus="yes">
         <source>生成标记%1个超出上限%2，未写入任何标记！- 057</source>
@@ -1265,11 +1265,11 @@
     </message>
     <message>
         <source>保存图像</source>
-        <translation>Save image</translation>
+        <translation>Save Image</translation>
     </message>
     <message>
         <source>JPG图像 (*.jpg);;PNG图像 (*.png);;BMP图像 (*.bmp)</source>
-        <translation>JPG image (*.jpg);;PNG image (*.png);;BMP image (*.bmp)</translation>
+        <translation>JPG Image (*.jpg);;PNG Image (*.png);;BMP Image (*.bmp)</translation>
     </message>
     <message>
         <source>保存图像%1失败！- 091</source>
@@ -1280,8 +1280,13 @@
         <translation>Save profile</translation>
     </message>
     <message>
+        <source>保存剖面</source>
+        <comment>dialog title</comment>
+        <translation>Save Profile</translation>
+    </message>
+    <message>
         <source>JPG图像 (*.jpg)</source>
-        <translation>JPG image (*.jpg)</translation>
+        <translation>JPG Image (*.jpg)</translation>
     </message>
     <message>
         <source>追踪正相</source>
@@ -2456,7 +2461,7 @@
     </message>
     <message>
         <source>数据文件(*%1);;数据文件(*%2)</source>
-        <translation>Data Files(*%1);;Data Files(*%2)</translation>
+        <translation>Data Files (*%1);;Data Files (*%2)</translation>
     </message>
     <message>
         <source>选择文件</source>
@@ -2524,7 +2529,7 @@
     </message>
     <message>
         <source>项目文件(*.prj)</source>
-        <translation>Project Files(*.prj)</translation>
+        <translation>Project Files (*.prj)</translation>
     </message>
     <message>
         <source>请选择一个要关闭的项目！</source>
@@ -2670,11 +2675,16 @@
     </message>
     <message>
         <source>颜色值文件 (*</source>
-        <translation>Colour value files (*</translation>
+        <translation>Colour Value Files (*</translation>
     </message>
     <message>
         <source>打开颜色值文件</source>
         <translation>Failed to open colour value file </translation>
+    </message>
+    <message>
+        <source>打开颜色值文件</source>
+        <comment>dialog title</comment>
+        <translation>Open Colour Value File</translation>
     </message>
 </context>
 <context>
@@ -3432,7 +3442,7 @@
     </message>
     <message>
         <source>雷达文件(*%1);;EIC文件(*%2)</source>
-        <translation>Radar files(*%1);;EIC files(*%2)</translation>
+        <translation>Radar Files (*%1);;EIC Files (*%2)</translation>
     </message>
     <message>
         <source>所选文件不满足合并条件！</source>
@@ -3539,7 +3549,7 @@
     </message>
     <message>
         <source>测线长度(m)</source>
-        <translation>Line Length(m)</translation>
+        <translation>Line Length (m)</translation>
     </message>
     <message>
         <source>选择文件</source>
@@ -3547,7 +3557,7 @@
     </message>
     <message>
         <source>数据文件(*%1);;数据文件(*%2)</source>
-        <translation>Data files(*%1);;Data files(*%2)</translation>
+        <translation>Data Files (*%1);;Data Files (*%2)</translation>
     </message>
     <message>
         <source>输出路径</source>
@@ -3757,7 +3767,7 @@
     </message>
     <message>
         <source>未知(%1)</source>
-        <translation>Unknown(%1)</translation>
+        <translation>Unknown (%1)</translation>
     </message>
     <message>
         <source>桩号类型不能为空！</source>
@@ -4160,11 +4170,11 @@
     </message>
     <message>
         <source>允许误差-(mm)</source>
-        <translation>Tolerance -(mm)</translation>
+        <translation>Minus Tolerance (mm)</translation>
     </message>
     <message>
         <source>设计厚度(mm)</source>
-        <translation>Design Thickness(mm)</translation>
+        <translation>Design Thickness (mm)</translation>
     </message>
     <message>
         <source>选择</source>
@@ -4220,7 +4230,7 @@
     </message>
     <message>
         <source>Excel文件(*%1)</source>
-        <translation>Excel Files(*%1)</translation>
+        <translation>Excel Files (*%1)</translation>
     </message>
     <message>
         <source>-分段</source>
@@ -4268,7 +4278,7 @@
     </message>
     <message>
         <source>文本文件(*%1);;CSV文件(*%2)</source>
-        <translation>Text Files(*%1);;CSV Files(*%2)</translation>
+        <translation>Text Files (*%1);;CSV Files (*%2)</translation>
     </message>
     <message>
         <source>保存分段设计值</source>
@@ -4701,11 +4711,11 @@
     <name>SpecWidget</name>
     <message>
         <source>幅度(dB)</source>
-        <translation>Amplitude(dB)</translation>
+        <translation>Amplitude (dB)</translation>
     </message>
     <message>
         <source>频率(MHz)</source>
-        <translation>Frequency(MHz)</translation>
+        <translation>Frequency (MHz)</translation>
     </message>
 </context>
 <context>
@@ -4866,7 +4876,7 @@
     </message>
     <message>
         <source>保存路径</source>
-        <translation>Output folder</translation>
+        <translation>Output Folder</translation>
     </message>
 </context>
 <context>
@@ -4909,7 +4919,7 @@
     </message>
     <message>
         <source>导出振幅 - </source>
-        <translation>Export Amplitudes - </translation>
+        <translation>Export Amplitude - </translation>
     </message>
     <message>
         <source>所有通道</source>
@@ -4921,7 +4931,7 @@
     </message>
     <message>
         <source>保存路径</source>
-        <translation>Output folder</translation>
+        <translation>Output Folder</translation>
     </message>
     <message>
         <source>提示</source>
@@ -4995,7 +5005,7 @@
     </message>
     <message>
         <source>数据文件(*%1)</source>
-        <translation>Data files (*%1)</translation>
+        <translation>Data Files (*%1)</translation>
     </message>
     <message>
         <source>提示</source>
@@ -5078,7 +5088,7 @@
     </message>
     <message>
         <source>分段波速(m/ns)</source>
-        <translation>Segment Velocity(m/ns)</translation>
+        <translation>Segment Velocity (m/ns)</translation>
     </message>
     <message>
         <source>选择</source>
@@ -5240,11 +5250,11 @@
     </message>
     <message>
         <source>时间(ns)</source>
-        <translation>Time(ns)</translation>
+        <translation>Time (ns)</translation>
     </message>
     <message>
         <source>电压(V)</source>
-        <translation>Voltage(V)</translation>
+        <translation>Voltage (V)</translation>
     </message>
 </context>
 <context>
@@ -5524,7 +5534,7 @@
     </message>
     <message>
         <source>长度(m)</source>
-        <translation>Length(m)</translation>
+        <translation>Length (m)</translation>
     </message>
     <message>
         <source>回车确认输入</source>
@@ -5895,7 +5905,7 @@
     </message>
     <message>
         <source>雷达文件(*%1);;EIC文件(*%2)</source>
-        <translation>Radar Files(*%1);;EIC Files(*%2)</translation>
+        <translation>Radar Files (*%1);;EIC Files (*%2)</translation>
     </message>
     <message>
         <source>提示</source>
@@ -6048,7 +6058,7 @@
     </message>
     <message>
         <source>批量处理参数 (*</source>
-        <translation>Batch processing parameters (*</translation>
+        <translation>Batch Processing Parameters (*</translation>
     </message>
     <message>
         <source>数据处理方法上移</source>
@@ -6198,7 +6208,7 @@
     </message>
     <message>
         <source>雷达文件(*%1);;EIC文件(*%2)</source>
-        <translation>Radar files(*%1);;EIC files(*%2)</translation>
+        <translation>Radar Files (*%1);;EIC Files (*%2)</translation>
     </message>
     <message>
         <source>打开数据文件</source>

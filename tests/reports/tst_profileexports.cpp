@@ -172,7 +172,8 @@ private slots:
         QVERIFY(QFile::exists(out + QStringLiteral("/A-异常报表.xlsx")));
         QCOMPARE(a.messages.size(), 1);
         QCOMPARE(a.messages.at(0), QStringLiteral("保存报表") + out + QStringLiteral("/B-异常报表.xlsx失败！- 071\n")
-                                       + headercheck::writeProblem(EISDIR));
+                                       + headercheck::writeProblem(EISDIR) + QStringLiteral("\n已写入: ") + out
+                                       + QStringLiteral("/A-异常报表.xlsx"));
 
         // Cancelled: nothing written, nothing said.
         Answers cancel;

@@ -41,6 +41,12 @@ struct DialogUser {
     QStringList notices;   // the texts of the message boxes after it
     bool stayedOpen = false;
     QString proposed;
+    // The boxes over the dialog: title, how far their width falls short of
+    // the title's beside a frame's icon and buttons (100 pixels), and
+    // whether Enter says no.
+    QStringList titles;
+    QList<int> titleShortfalls;
+    QList<bool> noByDefault;
 
     DialogUser(const QString &name, const QList<int> &types, QMessageBox::StandardButton answer)
     {
@@ -59,6 +65,10 @@ struct DialogUser {
                 return;
             if (m_dialog && m_dialog->isVisible()) {
                 questions << b->text();
+                titles << b->windowTitle();
+                const QFontMetrics fm(QApplication::font("QMdiSubWindowTitleBar"));
+                titleShortfalls << qMax(0, fm.horizontalAdvance(b->windowTitle()) + 100 - b->width());
+                noByDefault << (b->defaultButton() == b->button(QMessageBox::No));
                 b->button(answer)->click();
             } else {
                 notices << b->text();
@@ -200,6 +210,35 @@ private slots:
         QVERIFY(run.notices.isEmpty());
         QCOMPARE(QDir(folder).entryList({QStringLiteral("pic*")}, QDir::Files), QStringList{QStringLiteral("pic.jpg")});
         QVERIFY(bytes(folder + QStringLiteral("/pic.jpg")).startsWith("\xFF\xD8"));
+    }
+
+    // The real dialog's question over a file that exists, typed with or
+    // without its extension: the box keeps room for a long caption in its
+    // title, as the program's own boxes do, and says no by default.
+    void realQuestionKeepsTheTitle_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("without extension") << "t";
+        QTest::newRow("with extension") << "t.xlsx";
+    }
+    void realQuestionKeepsTheTitle()
+    {
+        QFETCH(QString, typed);
+        const QString folder = m_dir.filePath(QStringLiteral("question%1").arg(typed.size()));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(reporttest::writeFile(folder + QStringLiteral("/t.xlsx"), Earlier));
+        const QString caption = QStringLiteral("Save Layer Thickness of the Survey Line");
+        const prompt::Handler none = prompt::setHandler({});
+        DialogUser run(typed, {}, QMessageBox::No);
+        const QString chosen = prompt::showSaveDialog(nullptr, caption, folder + QStringLiteral("/x"),
+                                                      QStringLiteral("Excel Files (*.xlsx)"));
+        prompt::setHandler(none);
+        QVERIFY(chosen.isEmpty());
+        QCOMPARE(run.titles, QStringList{caption});
+        QCOMPARE(run.titleShortfalls, QList<int>{0});
+        QCOMPARE(run.noByDefault, QList<bool>{true});
+        QVERIFY2(run.questions.value(0).contains(QStringLiteral("t.xlsx")), qPrintable(run.questions.value(0)));
+        QCOMPARE(readAll(folder + QStringLiteral("/t.xlsx")), Earlier);
     }
 
     // A handler's answer "pic": the extension of the type it chose, the

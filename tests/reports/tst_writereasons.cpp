@@ -6,13 +6,17 @@
 #include "support/TestRegistry.h"
 
 #include "document/DocTestSupport.h"
+#include "reports/ReportTestSupport.h"
 
 #include "core/Exception.h"
 #include "core/HeaderCheck.h"
+#include "reports/ReportOptions.h"
+#include "shell/LanguageHelper.h"
 #include "writeio/WriteIO.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <cerrno>
@@ -48,6 +52,7 @@ QString refusalOf(const QString &folder)
 }
 
 enum Output { Workbook, Positions, Kml, Picture, Header };
+enum Workbooks { AnomalyTables, TargetLists, RebarTables };
 
 } // namespace
 
@@ -177,6 +182,68 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
         QVERIFY(what == Header || !QFileInfo::exists(told.first));
+    }
+
+    // The workbooks of several channels into a folder that refuses them: one
+    // message names each workbook with the reason, as a workbook in English,
+    // and nothing is left in the folder.
+    void severalWorkbooksInOneMessage_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("failure"); // the first line of each workbook's failure
+        const QString zh = QStringLiteral("保存报表%1失败！- 071");
+        const QString en = QStringLiteral("Failed to save the workbook %1! - 071");
+        QTest::newRow("anomaly tables") << int(AnomalyTables) << false << zh;
+        QTest::newRow("target lists") << int(TargetLists) << false << zh;
+        QTest::newRow("rebar tables") << int(RebarTables) << false << zh;
+        QTest::newRow("anomaly tables, English") << int(AnomalyTables) << true << en;
+        QTest::newRow("rebar tables, English") << int(RebarTables) << true << en;
+    }
+    void severalWorkbooksInOneMessage()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, english);
+        QFETCH(QString, failure);
+        if (english)
+            QVERIFY(LanguageHelper::instance()->setLanguage(LanguageHelper::English));
+        const auto chinese = qScopeGuard([english] {
+            if (english)
+                LanguageHelper::instance()->setLanguage(LanguageHelper::Chinese);
+        });
+        const QString dir = m_dir.filePath(QString::number(++m_run));
+        QDir().mkpath(dir + QStringLiteral("/data"));
+        const QStringList names{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+        auto doc = doctest::openDoc(doctest::writeProfile(dir + QStringLiteral("/data"), names, ProfileWriter(64, 200)));
+        Answers a;
+        a.folder = dir + QStringLiteral("/out");
+        QDir().mkpath(a.folder);
+        ReadOnlyFolder readOnly(a.folder);
+        if (!readOnly.isValid())
+            QSKIP("the folder could not be made read-only");
+        const QString reason = readOnly.refusal();
+        QVERIFY(!reason.isEmpty());
+        QStringList expected;
+        const QString suffix = kind == AnomalyTables ? GRDView::tr("-异常报表")
+            : kind == TargetLists                    ? GRDView::tr("-目标列表")
+                                                     : GRDView::tr("-钢筋保护层明细表");
+        for (const QString &n : names)
+            expected << failure.arg(a.folder + QLatin1Char('/') + n + suffix + QStringLiteral(".xlsx")) << reason;
+        reporttest::OpenedFiles opened;
+        switch (Workbooks(kind)) {
+        case AnomalyTables:
+            doc->exportExcReportForms(names);
+            break;
+        case TargetLists:
+            doc->exportTargetList(names, TargetListOpt());
+            break;
+        case RebarTables:
+            doc->exportRPLReport(names, RPLOpt());
+            break;
+        }
+        QCOMPARE(a.messages, QStringList{expected.join(QLatin1Char('\n'))});
+        QVERIFY(opened.paths.isEmpty());
+        QCOMPARE(QDir(a.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 };
 

@@ -479,7 +479,7 @@ private slots:
         QTest::newRow("traces per metre") << "SegStdDialog" << QStringLiteral("道/米") << "Traces/Metre";
         QTest::newRow("segment metres") << "SegStdDialog" << QStringLiteral("米") << "Metres";
         QTest::newRow("amplitude title") << "ExportAmplitudeDialog" << QStringLiteral("导出振幅 - ")
-                                         << "Export Amplitudes - ";
+                                         << "Export Amplitude - ";
         QTest::newRow("mark range") << "MarkEditDialog" << QStringLiteral("起始道号不能大于终止道号")
                                     << "The start trace must not be greater than the end trace!";
         QTest::newRow("marks over the limit")
@@ -510,6 +510,40 @@ private slots:
             if (e.source == source)
                 found << (e.forms.isEmpty() ? e.translation : e.forms.join('|'));
         QCOMPARE(found, QStringList{english});
+    }
+
+    // Labels as the English writes them: a space before a unit or a file
+    // pattern in parentheses ("Line Length (m)", "Excel Files (*.xlsx)"),
+    // and the name of a file type in title case ("JPG Image").
+    void labelsAsEnglishWrites()
+    {
+        Contexts contexts;
+        if (!readEnglish(&contexts))
+            return;
+        static const QRegularExpression glued(QStringLiteral("[\\w)\\-]\\("));
+        // One type of a file dialog's filter, or the start of one the code completes.
+        static const QRegularExpression type(QStringLiteral("^(.*\\S) \\(\\*[^()]*\\)?$"));
+        static const QRegularExpression lowerWord(QStringLiteral("\\b[a-z]"));
+        QStringList found;
+        int types = 0;
+        for (auto it = contexts.begin(); it != contexts.end(); ++it)
+            for (const Entry &e : it.value()) {
+                const QStringList texts = e.forms.isEmpty() ? QStringList{e.translation} : e.forms;
+                for (const QString &t : texts) {
+                    if (t.contains(glued))
+                        found << QStringLiteral("%1: %2 -> %3").arg(it.key(), e.source, t);
+                    for (const QString &part : t.split(QStringLiteral(";;"))) {
+                        const QRegularExpressionMatch m = type.match(part);
+                        if (!m.hasMatch())
+                            continue;
+                        ++types;
+                        if (m.captured(1).contains(lowerWord))
+                            found << QStringLiteral("%1: %2 -> %3, not in title case").arg(it.key(), e.source, t);
+                    }
+                }
+            }
+        QVERIFY(types >= 20); // the filters were read
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
 
     // A count of traces, marks or reports is a plural's number: no English
