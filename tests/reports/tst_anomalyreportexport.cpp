@@ -1,4 +1,5 @@
 #include "support/Package.h"
+#include "support/Questions.h"
 #include "support/TestRegistry.h"
 
 #include "core/Exception.h"
@@ -135,15 +136,19 @@ private slots:
         const QStringList names = {QStringLiteral("A"), QStringLiteral("B")};
         auto doc = openDoc(writeFiles(dir.path(), names));
         QDir().mkdir(dir.filePath("out"));
+        QStringList questions;
         prompt::ScopedHandler answers([&](const prompt::Request &r) {
             if (r.kind == prompt::Kind::Directory)
                 return prompt::Reply{true, dir.filePath("out")};
+            if (r.kind == prompt::Kind::Question)
+                questions << r.text;
             return prompt::Reply{true, int(QMessageBox::Ok)};
         });
         // A name that matches no channel makes no document.
         doc->exportExcReport(names + QStringList{QStringLiteral("nosuch")});
         QVERIFY(!QFile::exists(dir.filePath("out/nosuch-异常报告.docx")));
         const QStringList expected = {dir.filePath("out/A-异常报告.docx"), dir.filePath("out/B-异常报告.docx")};
+        QCOMPARE(questions, QStringList()); // nothing there to replace
         QCOMPARE(m_opened, expected);
         for (const QString &p : expected)
             QVERIFY(documentXml(p).contains(QStringLiteral("w:tbl")));
@@ -157,12 +162,14 @@ private slots:
         const QStringList names = {QStringLiteral("V1"), QStringLiteral("V2")};
         auto doc = openDoc(writeFiles(dir.path(), names));
         QDir().mkdir(dir.filePath("out"));
-        QStringList infos;
+        QStringList infos, questions;
         prompt::ScopedHandler answers([&](const prompt::Request &r) {
             if (r.kind == prompt::Kind::Directory)
                 return prompt::Reply{true, dir.filePath("out")};
-            if (r.kind == prompt::Kind::Question) // the second run replaces the first's reports
+            if (r.kind == prompt::Kind::Question) { // the second run replaces the first's reports
+                questions << r.title + QLatin1Char('|') + r.text;
                 return prompt::Reply{true, int(QMessageBox::Yes)};
+            }
             infos << r.title + QLatin1Char('|') + r.text;
             return prompt::Reply{true, int(QMessageBox::Ok)};
         });
@@ -175,6 +182,7 @@ private slots:
             return p == shownOne;
         });
         doc->exportExcReport(names);
+        QCOMPARE(questions, QStringList());
         QCOMPARE(tried, (QStringList{v1, v2}));
         QCOMPARE(infos, QStringList{QStringLiteral("提示|未能启动打开报告的程序！- 111\n已写入的报告: ")
                                     + QDir::toNativeSeparators(v2)});
@@ -182,6 +190,7 @@ private slots:
         infos.clear();
         desktop::setCheckedOpener([](const QString &) { return false; });
         doc->exportExcReport(names);
+        QCOMPARE(questions, QStringList{QStringLiteral("询问|") + replaceFilesQuestion({v1, v2})});
         QCOMPARE(infos, QStringList{QStringLiteral("提示|未能启动打开报告的程序！- 111\n已写入的报告: ")
                                     + QDir::toNativeSeparators(v1) + QStringLiteral(", ")
                                     + QDir::toNativeSeparators(v2)});

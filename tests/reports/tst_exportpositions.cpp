@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include "core/HeaderCheck.h"
 #include "support/EnglishInterface.h"
+#include "support/Questions.h"
 #include "support/Settle.h"
 #include "support/TestRegistry.h"
 #include "support/XlsxReader.h"
@@ -24,7 +25,8 @@
 namespace {
 
 // File and folder dialogs answered with the given paths (empty = cancel),
-// questions (to replace files) with yes; message boxes and questions recorded.
+// questions (to replace files) with yes; message boxes and questions recorded
+// and compared by each case.
 struct Answers {
     QString saveFile;
     QString folder;
@@ -188,6 +190,7 @@ private slots:
                      qPrintable(x.value(3 + j, 6).toString()));
         QCOMPARE(x.text(6, 1), note);
         QCOMPARE(x.lastRow(), 6);
+        QCOMPARE(a.questions, QStringList()); // new files: nothing to replace
     }
 
     // Anomalies interpreted before the profile had its trace index: after
@@ -231,6 +234,7 @@ private slots:
         QCOMPARE(kmlCoordinates(readAll(a.saveFile), &name), QStringList{QStringLiteral("116.30050000,39.90025000")});
         // Named after the folder it was saved in, not the data's.
         QCOMPARE(name, QStringLiteral("maps"));
+        QCOMPARE(a.questions, QStringList());
     }
 
     // A trace-index record without a fix, or with coordinates that are not
@@ -280,6 +284,7 @@ private slots:
         QVERIFY2(x.load(a.saveFile), qPrintable(x.error()));
         QCOMPARE(x.value(3, 10).toDouble(), 0.0);
         QCOMPARE(x.value(3, 11).toDouble(), 0.0);
+        QCOMPARE(a.questions, QStringList());
     }
 
     // Anomalies without a position (at a record without a fix, or beyond
@@ -313,12 +318,15 @@ private slots:
         QVERIFY(csv.startsWith(QStringLiteral("01-")));
         QCOMPARE(kmlCoordinates(readAll(a.folder + "/S-异常.kml")).size(), 1);
         QCOMPARE(kmlCoordinates(readAll(a.folder + "/T-异常.kml")).size(), 1);
+        QCOMPARE(a.questions, QStringList());
 
         // A file that cannot be written: named, and the count of the written one kept.
+        // The earlier S-异常.kml is replaced once the user says so.
         QVERIFY(QFile::remove(a.folder + "/T-异常.kml"));
         QVERIFY(QDir().mkpath(a.folder + "/T-异常.kml"));
         a.messages.clear();
         doc->exportExcKml(both);
+        QCOMPARE(a.questions, QStringList{replaceFilesQuestion({a.folder + "/S-异常.kml"})});
         QCOMPARE(a.messages, QStringList{QStringLiteral("创建KML文件") + a.folder + QStringLiteral("/T-异常.kml失败！- 090\n")
                                          + headercheck::writeProblem(EISDIR) + QLatin1Char('\n') + QStringLiteral("已写入: ") + a.folder + QStringLiteral("/S-异常.kml\n")
                                          + QStringLiteral("3个异常无位置，未导出！")});
@@ -358,6 +366,7 @@ private slots:
         a.saveFile = dir + QStringLiteral("/pos.kml");
         doc->exportExcKml({QStringLiteral("S")});
         QCOMPARE(a.messages, (QStringList{csv, kml}));
+        QCOMPARE(a.questions, QStringList());
     }
 
     // Nothing to write: said so before any dialog, and no file, no success.
@@ -391,6 +400,7 @@ private slots:
         QCOMPARE(a.messages, (QStringList{none + QStringLiteral("S"), QStringLiteral("导出KML文件成功！")}));
         QCOMPARE(kmlCoordinates(readAll(a.saveFile)).size(), 1);
         QVERIFY(!QFile::exists(a.folder + QStringLiteral("/S-异常.kml")));
+        QCOMPARE(a.questions, QStringList());
     }
 
     // On a display (MIRDALE_E2E_SHOTS names the screenshot folder): a slab
@@ -419,6 +429,7 @@ private slots:
         a.saveFile = books + QStringLiteral("/slab-rebar.xlsx");
         doc->exportRPLReport({QStringLiteral("slab")}, rebarOptions());
         QVERIFY(QFile::exists(a.saveFile));
+        QCOMPARE(a.questions, QStringList());
         QVERIFY(settle::idle(doc.get()));
         QVERIFY(doc->grab().save(shots + QStringLiteral("/slab-window.png")));
     }
