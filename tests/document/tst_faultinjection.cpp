@@ -1,5 +1,6 @@
 #include "DocTestSupport.h"
 #include "support/FaultRun.h"
+#include "support/Questions.h"
 #include "support/TestRegistry.h"
 
 #include "core/Exception.h"
@@ -22,18 +23,21 @@ using namespace doctest;
 namespace {
 constexpr int ScanLen = 64;
 
-// What the user answers and is told: a save dialog answered with saveFile
-// (and, with replace, yes to replacing the file there), every message
-// recorded.
+// What the user answers and is told: a save dialog answered with saveFile,
+// a question with yes (to replacing the file there) when replace, else no;
+// every question and message recorded.
 struct Answers {
     QString saveFile;
     bool replace = false;
     QStringList messages;
+    QStringList questions;
     prompt::ScopedHandler handler{[this](const prompt::Request &r) {
         if (r.kind == prompt::Kind::SaveFile)
             return prompt::Reply{!saveFile.isEmpty(), saveFile};
-        if (replace && r.kind == prompt::Kind::Question)
-            return prompt::Reply{true, int(QMessageBox::Yes)};
+        if (r.kind == prompt::Kind::Question) {
+            questions << r.text;
+            return prompt::Reply{true, int(replace ? QMessageBox::Yes : QMessageBox::No)};
+        }
         if (r.kind == prompt::Kind::Directory)
             return prompt::Reply{false, QString()};
         messages << r.text;
@@ -112,6 +116,11 @@ private slots:
                                    return m.call == writeio::Call::Remove && m.path.endsWith(QString::fromUtf8("/P-图形图像"));
                                },
                                QStringList{QString::fromUtf8("P-图形图像")}});
+        // The questions of each run: the palette's save asks before it
+        // replaces the earlier table, nothing else asks.
+        QList<QStringList> asked;
+        const QStringList expected =
+            command == "palette" ? QStringList{replaceQuestion("mine.rgb")} : QStringList();
         using Action = std::function<void(GRDView *, Answers &, const QString &root)>;
         Action action;
         if (command == "results") {
@@ -169,40 +178,41 @@ private slots:
             cmd.setup = [](const QString &root) { writeBytesTo(root + "/mine.rgb", "an earlier palette"); };
             cmd.names = QStringList{"mine.rgb"};
             cmd.target = "mine.rgb";
-            cmd.run = [](const QString &root) {
+            cmd.run = [&asked](const QString &root) {
                 Answers a;
                 a.saveFile = root + "/mine.rgb";
                 a.replace = true;
                 ColorBarDialog dlg;
                 if (auto *save = dlg.findChild<QPushButton *>("pushButton_save"))
                     save->click();
+                asked << a.questions;
                 return a.messages;
             };
-            faultrun::Tally tally;
-            const QString problems = faultrun::runAll(cmd, &tally);
-            qInfo("%s: %s", QTest::currentDataTag(), qPrintable(tally.summary()));
-            QVERIFY2(problems.isEmpty(), qPrintable(problems));
-            return;
+        } else {
+            QVERIFY(action);
+            if (command == "results")
+                cmd.target = "A.rst";
+            else if (command == "mark" || command.startsWith("header") || command == "chainage"
+                     || command == "delete trace")
+                cmd.target = "A.grd";
+            const bool oneChannel = command == "header, one channel";
+            cmd.run = [action, oneChannel, &asked](const QString &root) {
+                Answers a;
+                {
+                    auto doc = openDoc(oneChannel ? channels(root).mid(0, 1) : channels(root));
+                    action(doc.get(), a, root);
+                }
+                asked << a.questions;
+                return a.messages;
+            };
         }
-        QVERIFY(action);
-        if (command == "results")
-            cmd.target = "A.rst";
-        else if (command == "mark" || command.startsWith("header") || command == "chainage"
-                 || command == "delete trace")
-            cmd.target = "A.grd";
-        const bool oneChannel = command == "header, one channel";
-        cmd.run = [action, oneChannel](const QString &root) {
-            Answers a;
-            {
-                auto doc = openDoc(oneChannel ? channels(root).mid(0, 1) : channels(root));
-                action(doc.get(), a, root);
-            }
-            return a.messages;
-        };
         faultrun::Tally tally;
         const QString problems = faultrun::runAll(cmd, &tally);
         qInfo("%s: %s", QTest::currentDataTag(), qPrintable(tally.summary()));
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        QVERIFY(!asked.isEmpty());
+        for (const QStringList &q : qAsConst(asked))
+            QCOMPARE(q, expected);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "support/Questions.h"
 #include "support/TestRegistry.h"
 
 #include "ViewFixture.h"
@@ -71,9 +72,10 @@ QByteArray pattern(int bytes)
 }
 
 // Answers file dialogs with path, a question (to replace the file there)
-// with yes, and records the messages shown.
+// with yes, and records the questions asked and the messages shown.
 struct FileAnswer {
     QStringList messages;
+    QStringList questions;
     prompt::ScopedHandler handler;
     explicit FileAnswer(const QString &path)
         : handler([this, path](const prompt::Request &r) {
@@ -82,6 +84,7 @@ struct FileAnswer {
                   a.ok = !path.isEmpty();
                   a.value = path;
               } else if (r.kind == prompt::Kind::Question) {
+                  questions << r.text;
                   a.ok = true;
                   a.value = int(QMessageBox::Yes);
               } else {
@@ -245,10 +248,13 @@ private slots:
         ColorBarWidget *bar = dlg.colorBar();
         dlg.show();
 
+        // A new name is asked nothing; an earlier table is replaced once the
+        // user says so.
         const QString saved = tmp.filePath("new.rgb");
         {
             FileAnswer a(saved);
             QMetaObject::invokeMethod(&dlg, "on_pushButton_save_clicked");
+            QCOMPARE(a.questions, QStringList());
         }
         QCOMPARE(readAll(saved), QByteArray(768, '\0'));
 
@@ -259,11 +265,13 @@ private slots:
         {
             FileAnswer a(full);
             QMetaObject::invokeMethod(&dlg, "on_pushButton_load_clicked");
+            QCOMPARE(a.questions, QStringList());
         }
         QVERIFY(bar->stops().isEmpty()); // loading drops the stops
         {
             FileAnswer a(saved);
             QMetaObject::invokeMethod(&dlg, "on_pushButton_save_clicked");
+            QCOMPARE(a.questions, QStringList{replaceQuestion(saved)});
         }
         QCOMPARE(readAll(saved), pattern(768));
 
@@ -274,6 +282,8 @@ private slots:
             QMetaObject::invokeMethod(&dlg, "on_pushButton_load_clicked");
             FileAnswer b(saved);
             QMetaObject::invokeMethod(&dlg, "on_pushButton_save_clicked");
+            QCOMPARE(a.questions, QStringList());
+            QCOMPARE(b.questions, QStringList{replaceQuestion(saved)});
         }
         QCOMPARE(readAll(saved), pattern(300) + QByteArray(468, '\0'));
 
@@ -282,17 +292,20 @@ private slots:
             FileAnswer a(tmp.filePath("missing.rgb"));
             QMetaObject::invokeMethod(&dlg, "on_pushButton_load_clicked");
             QCOMPARE(a.messages, QStringList({"打开颜色值文件" + tmp.filePath("missing.rgb") + "失败!"}));
+            QCOMPARE(a.questions, QStringList());
         }
         {
             FileAnswer a(tmp.filePath("no/such/dir/x.rgb"));
             QMetaObject::invokeMethod(&dlg, "on_pushButton_save_clicked");
             QCOMPARE(a.messages.size(), 1);
             QVERIFY(a.messages.first().startsWith("创建颜色值文件"));
+            QCOMPARE(a.questions, QStringList());
         }
         {
             FileAnswer a{QString()};
             QMetaObject::invokeMethod(&dlg, "on_pushButton_save_clicked");
             QVERIFY(a.messages.isEmpty());
+            QCOMPARE(a.questions, QStringList());
         }
     }
 
@@ -394,6 +407,7 @@ private slots:
             FileAnswer a{QString()};
             QMetaObject::invokeMethod(&dlg, "on_pushButton_apply_clicked");
             QCOMPARE(a.messages.size(), 1);
+            QCOMPARE(a.questions, QStringList());
             QCOMPARE(host.previews, 0);
             QVERIFY(!dlg.isPreviewing());
             QCOMPARE(dlg.findChild<QPushButton *>("pushButton_apply")->text(), QStringLiteral("预览"));

@@ -1,5 +1,6 @@
 #include "support/FullDisk.h"
 #include "support/ProfileWriter.h"
+#include "support/Questions.h"
 #include "support/TestRegistry.h"
 
 #include "platform/Prompt.h"
@@ -35,21 +36,24 @@ private slots:
         const QByteArray good(768, '\x7f');
         writeBytes(path, good);
         ColorBarDialog dlg;
-        QStringList messages;
+        QStringList messages, questions;
         prompt::ScopedHandler answer([&](const prompt::Request &r) {
             if (r.kind == prompt::Kind::SaveFile)
                 return prompt::Reply{true, path};
-            if (r.kind == prompt::Kind::Question) // yes to replacing the earlier table
+            if (r.kind == prompt::Kind::Question) { // yes to replacing the earlier table
+                questions << r.text;
                 return prompt::Reply{true, int(QMessageBox::Yes)};
+            }
             messages << r.text;
             return prompt::Reply{true, int(QMessageBox::Ok)};
         });
         const QVariantMap r = disk.run(0, [&] {
             QMetaObject::invokeMethod(&dlg, "on_pushButton_save_clicked");
-            return QVariantMap{{"messages", messages}, {"entries", disk.entries()}};
+            return QVariantMap{{"messages", messages}, {"questions", questions}, {"entries", disk.entries()}};
         });
         QColorPalette::setPaletteDir(QString());
         QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
+        QCOMPARE(r["questions"].toStringList(), QStringList{replaceQuestion(path)});
         QCOMPARE(r["messages"].toStringList(), QStringList{"创建颜色值文件" + path + "失败!\n" + disk.shortageReason()});
         QCOMPARE(r["entries"].toStringList(), QStringList{"mine.rgb"});
         QCOMPARE(readAll(path), good);
