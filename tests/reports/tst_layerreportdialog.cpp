@@ -2,6 +2,7 @@
 // the report it starts, design segments, their table and their files.
 #include <QSaveFile>
 #include "core/HeaderCheck.h"
+#include "support/Questions.h"
 #include "support/TestRegistry.h"
 #include "support/XlsxReader.h"
 
@@ -26,16 +27,19 @@
 
 namespace {
 
+// File dialogs answered with the given paths (empty = cancel), questions
+// with question; questions and messages recorded.
 struct Answers {
     QString saveFile;
     QString openFile;
     QMessageBox::StandardButton question = QMessageBox::Yes;
     QStringList messages;
+    QStringList questions;
     prompt::ScopedHandler handler{[this](const prompt::Request &r) {
         switch (r.kind) {
         case prompt::Kind::SaveFile: return prompt::Reply{!saveFile.isEmpty(), saveFile};
         case prompt::Kind::OpenFile: return prompt::Reply{!openFile.isEmpty(), openFile};
-        case prompt::Kind::Question: return prompt::Reply{true, int(question)};
+        case prompt::Kind::Question: questions << r.text; return prompt::Reply{true, int(question)};
         default: messages << r.text; return prompt::Reply{true, int(QMessageBox::Ok)};
         }
     }};
@@ -147,6 +151,7 @@ private slots:
         Answers a;
         w<QPushButton>(&d, "pushButton_report")->click();
         QVERIFY(a.messages.isEmpty());
+        QCOMPARE(a.questions, QStringList());
     }
 
     void reportChecks_data()
@@ -179,6 +184,7 @@ private slots:
         a.saveFile = m_dir.filePath(QStringLiteral("refused.xlsx"));
         w<QPushButton>(&d, "pushButton_report")->click();
         QCOMPARE(a.messages, QStringList{message});
+        QCOMPARE(a.questions, QStringList());
         QCOMPARE(readAll(doc->filePath(0)), before);
         QVERIFY(!QFile::exists(a.saveFile));
         QVERIFY(doc->selectedLayer(0)->reportSegments().size() <= 1);
@@ -199,6 +205,7 @@ private slots:
         d.show();
         w<QPushButton>(&d, "pushButton_report")->click();
         QVERIFY2(a.messages.isEmpty(), qPrintable(a.messages.join('|')));
+        QCOMPARE(a.questions, QStringList());
         QVERIFY(!d.isVisible());
         QCOMPARE(m_opened.paths, QStringList{a.saveFile});
         XlsxReader x;
@@ -272,10 +279,12 @@ private slots:
         w<QPushButton>(&d, "pushButton_selectall")->click();
         QVERIFY(!del->isEnabled() && !segReport->isEnabled());
 
-        // Deleting removes only ticked design segments.
+        // Deleting removes only ticked design segments, once the user says so.
+        QCOMPARE(a.questions, QStringList());
         rowCheck(&d, 0)->setChecked(true);
         rowCheck(&d, 1)->setChecked(true);
         del->click();
+        QCOMPARE(a.questions, QStringList{QStringLiteral("确认删除分段?")});
         QVERIFY(d.designSegments().isEmpty());
         QCOMPARE(table(&d)->rowCount(), 0);
     }
@@ -290,6 +299,7 @@ private slots:
             QVERIFY(d.insertSeg(seg(i * 3, i * 3 + 2)));
         QVERIFY(!d.insertSeg(seg(900, 950)));
         QCOMPARE(a.messages.size(), 1);
+        QCOMPARE(a.questions, QStringList());
         QCOMPARE(d.designSegments().size(), int(Layer::MaxSegments));
 
         // Kept segments reach a new layer without its own only where they fit.
@@ -344,10 +354,12 @@ private slots:
         QCOMPARE(s.errorP, qint16(0));
         QCOMPARE(s.designThick, qint16(350));
 
-        // Round trip.
+        // Round trip, over an earlier file once the user says so.
         a.saveFile = m_dir.filePath(QStringLiteral("out.csv"));
+        QVERIFY(reporttest::writeFile(a.saveFile, "1,2,3,4,5\n"));
         w<QPushButton>(&d, "pushButton_export")->click();
         QCOMPARE(a.messages, QStringList{QStringLiteral("导出分段设计值成功！")});
+        QCOMPARE(a.questions, QStringList{replaceQuestion(a.saveFile)});
         QCOMPARE(readAll(a.saveFile), QByteArray("120,860,10,0,350\n"));
         a.openFile = a.saveFile;
         w<QPushButton>(&d, "pushButton_import")->click();
@@ -385,6 +397,7 @@ private slots:
         a.openFile = in;
         w<QPushButton>(&d, "pushButton_import")->click();
         QCOMPARE(a.messages, QStringList{message});
+        QCOMPARE(a.questions, QStringList());
         QCOMPARE(ranges(d.designSegments()), (QList<QPair<int, int>>{{300, 400}}));
         QCOMPARE(ranges(doc->selectedLayer(0)->designSegments()), (QList<QPair<int, int>>{{300, 400}}));
     }
@@ -406,6 +419,7 @@ private slots:
         w<QSpinBox>(&d, "spinBox_evallength")->setValue(20);
         w<QPushButton>(&d, "pushButton_segreport")->click();
         QVERIFY2(a.messages.isEmpty(), qPrintable(a.messages.join('|')));
+        QCOMPARE(a.questions, QStringList());
         QCOMPARE(doc->selectedLayer(0)->selectedSegments(), (QList<int>{0, 1, 0}));
         QCOMPARE(m_opened.paths, QStringList{a.saveFile});
         XlsxReader x;
@@ -423,6 +437,7 @@ private slots:
         QDir().mkpath(a.saveFile);
         w<QPushButton>(&d, "pushButton_export")->click();
         QCOMPARE(a.messages, QStringList{QStringLiteral("导出分段设计值文件") + a.saveFile + QStringLiteral("失败！\n") + headercheck::writeProblem(EISDIR)});
+        QCOMPARE(a.questions, QStringList()); // a folder is not asked about
     }
 };
 

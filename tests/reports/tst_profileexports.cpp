@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <QSaveFile>
 #include "core/HeaderCheck.h"
+#include "support/Questions.h"
 #include "support/TestRegistry.h"
 #include "support/OfficeReader.h"
 #include "support/XlsxReader.h"
@@ -123,6 +124,7 @@ private slots:
         QCOMPARE(a.captions, QStringList{QStringLiteral("文件名称")});
         QCOMPARE(a.proposed.value(0), doc->fileDir() + QStringLiteral("/A-异常报表"));
         QCOMPARE(a.messages, QStringList{QStringLiteral("导出异常报表成功！")});
+        QCOMPARE(a.questions, QStringList());
         QVERIFY(m_opened.paths.isEmpty());
 
         XlsxReader x;
@@ -174,11 +176,13 @@ private slots:
         QCOMPARE(a.messages.at(0), QStringLiteral("保存报表") + out + QStringLiteral("/B-异常报表.xlsx失败！- 071\n")
                                        + headercheck::writeProblem(EISDIR) + QStringLiteral("\n已写入: ") + out
                                        + QStringLiteral("/A-异常报表.xlsx"));
+        QCOMPARE(a.questions, QStringList()); // a folder in the way is no file to replace
 
         // Cancelled: nothing written, nothing said.
         Answers cancel;
         doc->exportExcReportForms({QStringLiteral("A")});
         QVERIFY(cancel.messages.isEmpty());
+        QCOMPARE(cancel.questions, QStringList());
     }
 
     void unreadableIndexReportedOnce()
@@ -194,6 +198,7 @@ private slots:
         a.saveFile = m_dir.filePath(QStringLiteral("badidx/out.xlsx"));
         doc->exportExcReportForms({QStringLiteral("A")});
         QCOMPARE(a.messages, (QStringList{QStringLiteral("打开索引文件失败！"), QStringLiteral("导出异常报表成功！")}));
+        QCOMPARE(a.questions, QStringList());
         XlsxReader x;
         QVERIFY(x.load(a.saveFile));
         QCOMPARE(x.value(5, 10).toDouble(), 0.0);
@@ -236,6 +241,7 @@ private slots:
         o.byPeg = 0;
         doc->exportTargetList({QStringLiteral("A")}, o);
         QCOMPARE(a.questions.size(), 1);
+        QCOMPARE(a.questions, QStringList{replaceQuestion(path)});
         QVERIFY(x.load(path));
         QCOMPARE(x.text(4, 4), QStringLiteral("5.020"));
     }
@@ -296,6 +302,7 @@ private slots:
         QVERIFY(x.load(a.saveFile));
         QCOMPARE(x.text(6, 1), QStringLiteral("合格率"));
         QVERIFY(!x.hasValue(6, 3) && !x.hasValue(6, 7));
+        QCOMPARE(a.questions, QStringList());
     }
 
     void anomalyCsvAndKml()
@@ -324,6 +331,7 @@ private slots:
         a.saveFile = m_dir.filePath(QStringLiteral("coor/pos.kml"));
         doc->exportExcKml({QStringLiteral("A")});
         QCOMPARE(a.messages, QStringList{QStringLiteral("导出KML文件成功！")});
+        QCOMPARE(a.questions, QStringList());
         const QByteArray kml = readAll(a.saveFile);
         QVERIFY(!kml.startsWith("\xEF\xBB\xBF"));
         QXmlStreamReader xml(kml);
@@ -382,6 +390,7 @@ private slots:
         a.saveFile = blocked;
         doc->exportExcKml({QStringLiteral("A")});
         QCOMPARE(a.messages, QStringList{QStringLiteral("创建KML文件") + blocked + QStringLiteral("失败！- 090\n") + headercheck::writeProblem(EISDIR)});
+        QCOMPARE(a.questions, QStringList());
     }
 
     // Several channels where the first file cannot be written: no success,
@@ -419,6 +428,7 @@ private slots:
             + (kml ? QStringLiteral("失败！- 090") : QStringLiteral("失败！- 089")) + QLatin1Char('\n') + headercheck::writeProblem(EISDIR)
             + QStringLiteral("\n已写入: ") + second;
         QCOMPARE(a.messages, QStringList{expected});
+        QCOMPARE(a.questions, QStringList());
         QVERIFY(QFileInfo(second).isFile());
     }
 
@@ -448,6 +458,7 @@ private slots:
         button("pushButton_kml")->click();
         QVERIFY(QFile::exists(a.saveFile));
         QCOMPARE(a.messages.last(), QStringLiteral("导出KML文件成功！"));
+        QCOMPARE(a.questions, QStringList());
     }
 
     void equalBaseNamesExportApart()
@@ -467,6 +478,7 @@ private slots:
         QCOMPARE(x.lastRow(), 2);
         QVERIFY(x.load(dir + QStringLiteral("/L(2)-异常报表.xlsx")));
         QCOMPARE(x.text(3, 2), QStringLiteral("裂缝"));
+        QCOMPARE(a.questions, QStringList());
     }
 
     void layerThicknessExport()
@@ -493,6 +505,7 @@ private slots:
         QCOMPARE(a.proposed.value(0), QFileInfo(doc->fileDir()).absolutePath() + QStringLiteral("/报告报表/A-第1层厚度.xlsx"));
         // The progress dialog and the worker are gone.
         QVERIFY(doc->findChildren<ProgressDialog *>().isEmpty());
+        QCOMPARE(a.questions, QStringList());
     }
 
     // Last: every workbook written above opens in LibreOffice, which shows

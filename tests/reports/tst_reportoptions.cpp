@@ -1,5 +1,6 @@
 // The target-list and rebar option dialogs, the main window's launchers that
 // run them before an export, and the report forms in both languages.
+#include "support/Questions.h"
 #include "support/TestRegistry.h"
 #include "support/XlsxReader.h"
 
@@ -161,11 +162,15 @@ private slots:
         MainWindow mw;
         auto doc = profile();
         const QString out = m_dir.filePath(QStringLiteral("launch.xlsx"));
+        QStringList questions;
         prompt::ScopedHandler h([&](const prompt::Request &r) {
             if (r.kind == prompt::Kind::SaveFile)
                 return prompt::Reply{true, out};
-            // Yes to replacing the first workbook.
-            return prompt::Reply{true, int(r.kind == prompt::Kind::Question ? QMessageBox::Yes : QMessageBox::Ok)};
+            if (r.kind == prompt::Kind::Question) { // yes to replacing the first workbook
+                questions << r.text;
+                return prompt::Reply{true, int(QMessageBox::Yes)};
+            }
+            return prompt::Reply{true, int(QMessageBox::Ok)};
         });
         // Cancelled options: no export.
         pressWhenShown(mw.targetListOptDialog(), "pushButton_cancel");
@@ -176,6 +181,7 @@ private slots:
                        [&] { child<QComboBox>(mw.targetListOptDialog(), "comboBox_unit")->setCurrentIndex(1); });
         mw.exportTargetListReport(doc.get(), {QStringLiteral("A")});
         QCOMPARE(opened, QStringList{out});
+        QCOMPARE(questions, QStringList());
         XlsxReader x;
         QVERIFY(x.load(out));
         QCOMPARE(x.text(2, 6), QStringLiteral("目标深度\r\n(cm)"));
@@ -184,6 +190,7 @@ private slots:
         pressWhenShown(mw.rplOptDialog(), "pushButton_confirm");
         mw.exportRPLReport(doc.get(), {QStringLiteral("A")});
         QCOMPARE(opened, QStringList{out});
+        QCOMPARE(questions, QStringList{replaceQuestion(out)});
         QVERIFY(x.load(out));
         QCOMPARE(x.text(1, 1), QStringLiteral("目标间距及保护层厚度检测明细表"));
 

@@ -86,12 +86,13 @@ private slots:
     {
         desktop::setCheckedOpener([this](const QString &p) { m_opened << p; return true; });
         QString answer;
+        QStringList questions;
         prompt::ScopedHandler h([&](const prompt::Request &r) {
             switch (r.kind) {
             case prompt::Kind::SaveFile:
             case prompt::Kind::OpenFile:
             case prompt::Kind::Directory: return prompt::Reply{true, answer};
-            case prompt::Kind::Question: return prompt::Reply{true, int(QMessageBox::Yes)};
+            case prompt::Kind::Question: questions << r.text; return prompt::Reply{true, int(QMessageBox::Yes)};
             default:
                 m_messages << r.text;
                 if (!m_boxShot.isEmpty())
@@ -292,6 +293,7 @@ private slots:
                                  QStringLiteral("report.xlsx")})
             QVERIFY2(x.load(unshown + QLatin1Char('/') + f), qPrintable(f));
         desktop::setCheckedOpener(nullptr);
+        QCOMPARE(questions, QStringList()); // every file new: nothing to replace
     }
 };
 
