@@ -107,9 +107,10 @@ private slots:
             QCOMPARE(p.marked(c), (QList<int>{100, 200}));
 
         Answers answers;
+        const QString deleteAll = QStringLiteral("确认删除所有标记?");
         answers.question = QMessageBox::No;
         e.click("pushButton_deleteall");
-        QCOMPARE(answers.texts, QStringList{QStringLiteral("确认删除所有标记?")});
+        QCOMPARE(answers.texts, QStringList{deleteAll});
         QCOMPARE(e.rows().size(), 2);
         answers.question = QMessageBox::Yes;
         e.click("pushButton_deleteall");
@@ -117,12 +118,14 @@ private slots:
         e.click("pushButton_delete"); // nothing left to delete
         for (int c = 0; c < 2; ++c)
             QVERIFY(p.marked(c).isEmpty());
+        QCOMPARE(answers.texts, (QStringList{deleteAll, deleteAll}));
 
         e.insert(5);
         e.table()->setCurrentCell(0, 0);
         e.click("pushButton_delete"); // the only mark
         QCOMPARE(e.table()->rowCount(), 0);
         QVERIFY(p.marked(1).isEmpty());
+        QCOMPARE(answers.texts, (QStringList{deleteAll, deleteAll})); // a single mark goes unasked
     }
 
     void generateByTracesAndDistance()

@@ -26,12 +26,16 @@ namespace {
 constexpr int Traces = 1000;
 constexpr int Len1 = 64, Len2 = 256;
 
-// Records the message boxes; questions are answered Yes and not recorded.
+// Records the message boxes, and apart from them the questions, which are
+// answered Yes.
 struct Boxes {
     QStringList texts;
+    QStringList questions;
     prompt::ScopedHandler handler{[this](const prompt::Request &r) {
-        if (r.kind == prompt::Kind::Question)
+        if (r.kind == prompt::Kind::Question) {
+            questions << r.text;
             return prompt::Reply{true, int(QMessageBox::Yes)};
+        }
         texts << r.text;
         return prompt::Reply{true, int(QMessageBox::Ok)};
     }};
@@ -149,6 +153,9 @@ private slots:
         }
         limit.reset();
         const QString text = messages.texts.join(QLatin1Char('\n'));
+        // Only deleting every mark asks first.
+        QCOMPARE(messages.questions,
+                 command == DeleteAll ? QStringList{QStringLiteral("确认删除所有标记?")} : QStringList());
 
         QList<int> expected = marksBefore;
         if (failure == NoFailure) {

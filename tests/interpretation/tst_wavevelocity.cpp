@@ -166,12 +166,14 @@ private slots:
         emit t->horizontalHeader()->sectionClicked(3);
         QVERIFY(del->isEnabled());
         Answers answers;
+        const QString deleteSegments = QStringLiteral("确认删除分段?");
         answers.question = QMessageBox::No;
         del->click();
-        QCOMPARE(answers.texts, QStringList{QStringLiteral("确认删除分段?")});
+        QCOMPARE(answers.texts, QStringList{deleteSegments});
         QCOMPARE(d.velocitySegs().size(), 2);
         answers.question = QMessageBox::Yes;
         del->click();
+        QCOMPARE(answers.texts, (QStringList{deleteSegments, deleteSegments}));
         QVERIFY(d.velocitySegs().isEmpty());
         QCOMPARE(layer->velocitySegments().size(), 2);
 

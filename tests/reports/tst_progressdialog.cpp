@@ -230,6 +230,7 @@ private slots:
         answer = QMessageBox::Yes;
         QTest::keyClick(&d, Qt::Key_Escape); // Escape asks as well
         QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked, (QStringList{"询问|" + question, "询问|" + question}));
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QVERIFY(worker.isFinished());
@@ -240,10 +241,16 @@ private slots:
 
     void closeWithoutWorker()
     {
-        prompt::ScopedHandler h([](const prompt::Request &) { return prompt::Reply{true, int(QMessageBox::Yes)}; });
+        QStringList asked;
+        prompt::ScopedHandler h([&asked](const prompt::Request &r) {
+            asked << r.title + "|" + r.text;
+            return prompt::Reply{true, int(QMessageBox::Yes)};
+        });
         ProgressDialog d;
+        d.setProgressKind(2);
         d.show();
         d.close();
+        QCOMPARE(asked, QStringList{"询问|确认终止处理?"});
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Rejected));
     }

@@ -565,7 +565,11 @@ private slots:
         old.write("older report");
         old.close();
 
-        prompt::ScopedHandler yes([](const prompt::Request &) { return prompt::Reply{true, int(QMessageBox::Yes)}; });
+        QStringList asked;
+        prompt::ScopedHandler yes([&asked](const prompt::Request &r) {
+            asked << r.title + "|" + r.text;
+            return prompt::Reply{true, int(QMessageBox::Yes)};
+        });
         ProgressDialog dialog;
         WordHandler worker;
         connect(&worker, SIGNAL(excIndexChanged(int, int, int, QVariant)), &dialog,
@@ -576,6 +580,7 @@ private slots:
         worker.startReport(snapshot({docs[0], docs[1], docs[2]}));
         QTimer::singleShot(400, &dialog, [&dialog] { dialog.close(); });
         QCOMPARE(dialog.exec(), 0);
+        QCOMPARE(asked, QStringList{"询问|确认终止导出异常报告?"});
         QVERIFY(worker.isFinished());
         QCoreApplication::processEvents();
         QVERIFY(worker.reportsToShow().isEmpty());

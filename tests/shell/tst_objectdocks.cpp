@@ -384,7 +384,11 @@ private slots:
 
     void deleteSortAndGoTo()
     {
-        prompt::ScopedHandler yes([](const prompt::Request &) { return prompt::Reply{true, int(QMessageBox::Yes)}; });
+        QStringList asked;
+        prompt::ScopedHandler yes([&asked](const prompt::Request &r) {
+            asked << r.text;
+            return prompt::Reply{true, int(QMessageBox::Yes)};
+        });
         MainWindow w;
         w.show();
         QApplication::setActiveWindow(&w);
@@ -434,6 +438,7 @@ private slots:
 
         w.onClickTargetMenu(w.targetListDock()->profileItem("F-G")->child(0)->child(0), 2);
         QCOMPARE(doc->targetCount(1), 0);
+        QCOMPARE(asked, QStringList()); // the docks delete without asking
     }
 };
 
