@@ -17,11 +17,14 @@ class TestImageFolder : public QObject {
     struct SaveAnswer {
         QString answer;
         QStringList proposed;
+        QStringList questions;
         prompt::ScopedHandler handler{[this](const prompt::Request &r) {
             if (r.kind == prompt::Kind::SaveFile) {
                 proposed << r.dir;
                 return prompt::Reply{!answer.isEmpty(), answer};
             }
+            if (r.kind == prompt::Kind::Question)
+                questions << r.text;
             return prompt::Reply{true, int(QMessageBox::Ok)};
         }};
     };
@@ -71,6 +74,7 @@ private slots:
         s.answer.clear();
         doc->saveProfileImage();
         QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(s.questions, QStringList()); // every picture a new file
     }
 
     // A picture whose write fails in the folder made for it, and whose working
@@ -96,6 +100,7 @@ private slots:
         writeio::removePutOff(); // as the program ends
         QVERIFY(!QFileInfo::exists(folder));
         QCOMPARE(QDir(data).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(s.questions, QStringList());
     }
 };
 

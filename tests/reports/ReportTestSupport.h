@@ -1,9 +1,10 @@
 #pragma once
-// Helpers of the report tests: a layer with thicknesses in an open profile
-// and small files written whole.
+// Helpers of the report tests: a layer with thicknesses in an open profile,
+// save dialogs answered, and small files written whole.
 #include "core/Layer.h"
 #include "document/GRDView.h"
 #include "platform/Desktop.h"
+#include "platform/Prompt.h"
 
 #include <QFile>
 #include <QStringList>
@@ -39,6 +40,19 @@ struct OpenedFiles {
     ~OpenedFiles() { desktop::setCheckedOpener(nullptr); }
     void clear() { paths.clear(); }
 };
+
+// Save dialogs answered with path, messages confirmed; the questions asked
+// are recorded in questions (and answered as a box closed unanswered).
+inline prompt::ScopedHandler saveTo(const QString &path, QStringList *questions)
+{
+    return prompt::ScopedHandler([path, questions](const prompt::Request &r) {
+        if (r.kind == prompt::Kind::SaveFile)
+            return prompt::Reply{true, path};
+        if (r.kind == prompt::Kind::Question)
+            *questions << r.text;
+        return prompt::Reply{true, int(QMessageBox::Ok)};
+    });
+}
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {

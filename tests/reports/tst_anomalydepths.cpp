@@ -26,16 +26,6 @@
 
 namespace {
 
-// Save dialogs answered with `path`, messages confirmed.
-prompt::ScopedHandler saveTo(const QString &path)
-{
-    return prompt::ScopedHandler([path](const prompt::Request &r) {
-        if (r.kind == prompt::Kind::SaveFile)
-            return prompt::Reply{true, path};
-        return prompt::Reply{true, int(QMessageBox::Ok)};
-    });
-}
-
 QByteArray packagePart(const QString &path, const QString &part)
 {
     return package::part(path, part);
@@ -179,10 +169,12 @@ private slots:
 
         // The workbook: the same depths, the reference two rows below.
         const QString book = m_dir.filePath(sub + QStringLiteral("/anomalies.xlsx"));
+        QStringList questions;
         {
-            const auto answers = saveTo(book);
+            const auto answers = reporttest::saveTo(book, &questions);
             doc->exportExcReportForms({QStringLiteral("S")});
         }
+        QCOMPARE(questions, QStringList());
         XlsxReader x;
         QVERIFY2(x.load(book), qPrintable(x.error()));
         for (int j = 0; j < 2; ++j) {
@@ -215,10 +207,12 @@ private slots:
         const QString note = QStringLiteral("Note: depths measured from the ground layer");
 
         const QString book = m_dir.filePath(QStringLiteral("english/anomalies.xlsx"));
+        QStringList questions;
         {
-            const auto answers = saveTo(book);
+            const auto answers = reporttest::saveTo(book, &questions);
             doc->exportExcReportForms({QStringLiteral("S")});
         }
+        QCOMPARE(questions, QStringList());
         XlsxReader x;
         QVERIFY2(x.load(book), qPrintable(x.error()));
         QCOMPARE(QString::number(x.value(3, 7).toDouble(), 'f', 2), QStringLiteral("0.04"));

@@ -44,16 +44,6 @@ class TestEnglishWorkbooks : public QObject {
     reporttest::OpenedFiles m_opened;
     std::unique_ptr<GRDView> m_doc;
 
-    // Answers a save dialog with `path`; messages are confirmed.
-    static prompt::ScopedHandler saveTo(const QString &path)
-    {
-        return prompt::ScopedHandler([path](const prompt::Request &r) {
-            if (r.kind == prompt::Kind::SaveFile)
-                return prompt::Reply{true, path};
-            return prompt::Reply{true, int(QMessageBox::Ok)};
-        });
-    }
-
 private slots:
     void initTestCase()
     {
@@ -82,8 +72,10 @@ private slots:
     void anomalyTable()
     {
         const QString path = m_dir.filePath(QStringLiteral("anomalies.xlsx"));
-        const auto answers = saveTo(path);
+        QStringList questions;
+        const auto answers = reporttest::saveTo(path, &questions);
         m_doc->exportExcReportForms({QStringLiteral("A")});
+        QCOMPARE(questions, QStringList());
         XlsxReader x;
         QVERIFY2(x.load(path), qPrintable(x.error()));
         QCOMPARE(x.text(1, 1), QStringLiteral("Anomaly Table"));
@@ -96,8 +88,9 @@ private slots:
     void targetAndRebarTitles()
     {
         const QString list = m_dir.filePath(QStringLiteral("targets.xlsx"));
+        QStringList questions;
         {
-            const auto answers = saveTo(list);
+            const auto answers = reporttest::saveTo(list, &questions);
             m_doc->exportTargetList({QStringLiteral("A")}, TargetListOpt());
         }
         XlsxReader x;
@@ -106,9 +99,10 @@ private slots:
 
         const QString rebar = m_dir.filePath(QStringLiteral("rebar.xlsx"));
         {
-            const auto answers = saveTo(rebar);
+            const auto answers = reporttest::saveTo(rebar, &questions);
             m_doc->exportRPLReport({QStringLiteral("A")}, RPLOpt());
         }
+        QCOMPARE(questions, QStringList());
         QVERIFY2(x.load(rebar), qPrintable(x.error()));
         QCOMPARE(x.text(5, 1), QStringLiteral("Target No."));
         QCOMPARE(x.text(5, 3), QStringLiteral("Design Spacing\r\n(mm)"));

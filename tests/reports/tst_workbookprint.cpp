@@ -103,11 +103,16 @@ struct SheetPrint {
     }
 };
 
+// Save dialogs answered with saveFile, messages confirmed, questions
+// recorded.
 struct Answers {
     QString saveFile;
+    QStringList questions;
     prompt::ScopedHandler handler{[this](const prompt::Request &r) {
         if (r.kind == prompt::Kind::SaveFile)
             return prompt::Reply{!saveFile.isEmpty(), saveFile};
+        if (r.kind == prompt::Kind::Question)
+            questions << r.text;
         return prompt::Reply{true, int(QMessageBox::Ok)};
     }};
 };
@@ -221,6 +226,7 @@ private slots:
             Answers a;
             a.saveFile = m_dir.filePath(report + QStringLiteral("/out.xlsx"));
             doc->exportExcReportForms({QStringLiteral("A")});
+            QCOMPARE(a.questions, QStringList());
             QVERIFY(x.load(a.saveFile));
         } else if (report == QLatin1String("targets") || report == QLatin1String("rebar")) {
             auto doc = profile(report, false);
@@ -231,6 +237,7 @@ private slots:
                 doc->exportTargetList({QStringLiteral("A")}, TargetListOpt());
             else
                 doc->exportRPLReport({QStringLiteral("A")}, RPLOpt());
+            QCOMPARE(a.questions, QStringList());
             QVERIFY(x.load(a.saveFile));
         } else if (report == QLatin1String("road")) {
             QVERIFY(runThickReport(0, 0, QStringLiteral("road.xlsx"), &x));
