@@ -137,6 +137,7 @@ private slots:
         QCOMPARE(names(d).size(), 3);
         ans.answer = QMessageBox::Yes;
         click(d, "pushButton_delete");
+        QCOMPARE(ans.questions, (QStringList{"确认删除文件?", "确认删除文件?"}));
         // The rest is listed again by path: the dragged order is gone.
         QCOMPARE(names(d), (QStringList{"a.grd", "b.grd"}));
         QVERIFY(!d.findChild<QPushButton *>("pushButton_delete")->isEnabled());
@@ -145,8 +146,11 @@ private slots:
         QCOMPARE(names(d), (QStringList{"b.grd", "a.grd"}));
         setOutput(d, dir.path(), "line.grd");
         ans.messages.clear();
+        ans.questions.clear();
+        ans.defaults.clear();
         click(d, "pushButton_merge");
         QCOMPARE(ans.messages, QStringList{"文件合并完成！"});
+        QCOMPARE(ans.questions, QStringList());
         const QByteArray out = readAll(dir.path() + "/line.grd.grd");
         QCOMPARE(out.size(), 1024 + 150 * 1024);
         // b's header; only the end chainage (bytes 988-995) runs on over a's traces.
@@ -157,8 +161,6 @@ private slots:
 
         // Onto an existing file: the question names it and says No by
         // default; No keeps it, Yes replaces it.
-        ans.questions.clear();
-        ans.defaults.clear();
         ans.answer = QMessageBox::No;
         QFile::resize(dir.path() + "/line.grd.grd", 10);
         click(d, "pushButton_merge");
