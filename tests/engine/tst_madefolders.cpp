@@ -38,6 +38,21 @@ QStringList tree(const QString &root)
     return names;
 }
 
+// Writes out, an output of ours, and has its removal refused: true when the
+// refusal is told with its reason and the file is left empty, its removal
+// put off.
+bool refusedRemovalOf(const QString &out)
+{
+    if (!writeBytesTo(out, QByteArray(4096, 'o')))
+        return false;
+    writeio::setFault({writeio::Call::Remove, 1, EACCES, false});
+    QString why;
+    const bool refused = !writeio::removeOutputFile(out, &why) && writeio::faultMet();
+    writeio::clearFault();
+    return refused && why == headercheck::writeProblem(EACCES) && QFileInfo(out).size() == 0
+           && writeio::isPutOff(out);
+}
+
 // A leftovers journal of its own for one test, set while it lives.
 struct Journal {
     QTemporaryDir dir;
@@ -313,14 +328,7 @@ private slots:
         const Journal journal;
         writeio::removePutOff(); // nothing put off by earlier cases
         const QString out = dir.filePath("line-1.grd");
-        QVERIFY(writeBytesTo(out, QByteArray(4096, 'o')));
-        writeio::setFault({writeio::Call::Remove, 1, EACCES, false});
-        QString why;
-        QVERIFY(!writeio::removeOutputFile(out, &why));
-        writeio::clearFault();
-        QCOMPARE(why, headercheck::writeProblem(EACCES));
-        QCOMPARE(QFileInfo(out).size(), qint64(0));
-        QVERIFY(writeio::isPutOff(out));
+        QVERIFY(refusedRemovalOf(out));
         if (then == "end") {
             writeio::removePutOff();
             QVERIFY(!QFileInfo::exists(out));
@@ -370,12 +378,7 @@ private slots:
         writeio::removePutOff(); // nothing put off by earlier cases
         const QString out = dir.filePath("line-1.grd");
         const QByteArray whole(4096, 'n');
-        QVERIFY(writeBytesTo(out, QByteArray(2048, 'o')));
-        writeio::setFault({writeio::Call::Remove, 1, EACCES, false});
-        QVERIFY(!writeio::removeOutputFile(out));
-        QVERIFY(writeio::faultMet());
-        writeio::clearFault();
-        QCOMPARE(QFileInfo(out).size(), qint64(0));
+        QVERIFY(refusedRemovalOf(out));
         QVERIFY(writeio::SettingsFile::read(journal.path).contains("left"));
 
         if (how == "replace") {
