@@ -419,17 +419,17 @@ make_user_work() {
 }
 
 # A small file system of size $1 (as mount's size=, other options may follow:
-# "4m,nr_inodes=64") on the folder $2 ($work/full when not given), owned by
-# $user, where one can be mounted: $full is its path, empty where none can.
+# "4m,nr_inodes=64") on the folder $2 ($work/full when not given), where one
+# can be mounted: $full is its path, empty where none can. The folder is $user's.
 mount_user_disk() {
     local folder=${2:-$work/full}
     full=""
     mkdir -p "$folder"
     if mount -t tmpfs -o "size=$1,mode=0755" tmpfs "$folder" 2>/dev/null; then
-        chown "$user:" "$folder"
         full=$folder
         user_disks+=("$folder")
     fi
+    chown "$user:" "$folder"
 }
 
 # Ends the display of start_user_display and removes $work, unmounting the
