@@ -51,6 +51,7 @@
 # The program as a user who is not root (prepare_user_run, make_user_work, start_user_display):
 #   make_user_work NAME [DIR...]  a new $work (/tmp/NAME.XXXXXX) with the user's home, runtime folder and DIRs
 #   mount_user_disk SIZE [DIR] a small file system of the user's on DIR ($work/full): $full, empty where none mounts
+#   need_user_disk SIZE [DIR]  the same, or the run ends (status 2)
 #   end_user_work              ends the display, unmounts the user's file systems, removes $work
 #   run_as_user PREFIX CMD...  runs CMD as $user in the user's environment under $work
 #   run_driver_as_user SHOT SECONDS PREFIX CMD...  runs CMD so until it ends (at most SECONDS),
@@ -430,6 +431,12 @@ mount_user_disk() {
         user_disks+=("$folder")
     fi
     chown "$user:" "$folder"
+}
+
+# As mount_user_disk; the run ends (status 2) where none can be mounted.
+need_user_disk() {
+    mount_user_disk "$@"
+    [ -n "$full" ] || { echo "no tmpfs can be mounted here" >&2; exit 2; }
 }
 
 # Ends the display of start_user_display and removes $work, unmounting the

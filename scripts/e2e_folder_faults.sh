@@ -27,8 +27,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
         make_user_work folderfaults shots ro
         full=
         if [ $room = full ]; then
-            mount_user_disk 4m,nr_inodes=64
-            [ -n "$full" ] || { echo "no tmpfs can be mounted here" >&2; exit 2; }
+            need_user_disk 4m,nr_inodes=64
         fi
         start_user_display "$size"
         trap end_user_work EXIT
