@@ -16,8 +16,7 @@ shots=${SHOTS:-$root/build/screenshots}
 driver=$root/build/bin/mirdale_e2e_english_docks
 # shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
-prepare_user_run
-[ -x "$driver" ] || { echo "build mirdale_e2e_english_docks first" >&2; exit 2; }
+prepare_user_run "$driver"
 
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     dir=$shots/english-docks-${size%x*}

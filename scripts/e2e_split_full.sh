@@ -25,8 +25,7 @@ shots=${SHOTS:-$root/build/screenshots}
 program=$root/build/bin/mirdale
 # shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
-prepare_user_run
-[ -x "$program" ] || { echo "build Mirdale first (scripts/build.sh)" >&2; exit 2; }
+prepare_user_run "$program"
 mkdir -p "$shots"
 
 # The split dialog from the application menu, the input typed into its

@@ -27,8 +27,7 @@ shots=${SHOTS:-$root/build/screenshots}
 driver=$root/build/bin/mirdale_e2e_writecontract
 # shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
-prepare_user_run
-[ -x "$driver" ] || { echo "build mirdale_e2e_writecontract first" >&2; exit 2; }
+prepare_user_run "$driver"
 
 # Runs the driver as the user: $1 the log, $2 the mode, the rest shell text
 # run before it (e.g. a file size limit).
