@@ -173,6 +173,8 @@ demo_with_tmp() {
     mkdir -p "$1/tmp"
 }
 
+# $writer: this computer and a process that has ended, as they stand in the
+# name of a working file its writer left.
 ended_writer() {
     local host pid
     host=$(hostname)
@@ -439,7 +441,8 @@ make_user_work() {
     chmod 700 "$work/run"
 }
 
-# Makes the folders named (under $work) and what they hold the user's.
+# Makes the folders named (paths under $work) and their top folders, with what
+# these hold, the user's.
 user_folders() {
     local folder
     for folder in "$@"; do
