@@ -7,10 +7,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 mkdir -p "$shots"
 rm -f "$shots/anomaly-report.docx"
 MIRDALE_SOURCE_DIR=$root MIRDALE_SCREENSHOTS=$shots QT_QPA_PLATFORM=xcb \
-    "$root/scripts/xshot.sh" "$shots/anomaly-report-end.png" 8 \
+    run_under_xshot "$shots/anomaly-report-end.png" 8 \
     "$root/build/tests/test_reports" TestAnomalyReportExport fromAnomalyList
 test -s "$shots/anomaly-report-progress.png"
 test -s "$shots/anomaly-report.docx"

@@ -30,18 +30,33 @@
 #   below_tabs NAME          drags that dialog by its title bar below the document tabs if it covers them; then corner_of
 #   dialog_right NAME        moves that dialog to the screen's right, below the ribbon's buttons; then corner_of
 #   type_into DX DY TEXT     types TEXT into the box at (DX, DY) from the corner $X $Y, then Tab
+#   wait_until SECONDS CMD...  runs CMD until it succeeds, at most SECONDS; status 1 if it never did
 #   wait_file PATH SECONDS   waits up to SECONDS for PATH to exist; status 1 if it is still missing
+#   wait_ended PID SECONDS   waits up to SECONDS for the process PID to end; status 1 if it still runs
 #   differing A B            how many pixels of the pictures A and B differ ("unknown" if they cannot be compared)
 #   traces FILE              how many traces a channel file of the demo profile's shape holds
 #   steps_passed NAME        shows $work/NAME.log (start_steps NAME) and tells whether its steps all passed
+# A "--drive" run of the calling script under a private X display of its own
+# (scripts/xshot.sh), as $user when root runs the script:
+#   drive_under_xvfb SHOT SECONDS SCRIPT [MAKER...]  drive_work, then drive_in_work
+#   drive_work [MAKER...]    a new $work with the demo profile, or what MAKER writes into it
+#   drive_in_work SHOT SECONDS SCRIPT [ARG...]  runs SCRIPT --drive $work ARG... (the screen
+#                            E2E_SIZE), saves the screen as $shots/SHOT after SECONDS and ends it
+#   demo_with_tmp            (a MAKER) the demo profile and a temporary folder $work/tmp
+#   ended_writer             $writer: this computer and a process that has ended, as a
+#                            writer's working file names them
+#   start_tile_server        scripts/tile_server.py for a program started in $work: $server, $port
+#   tile_hosts               the settings lines that point the map at that server
 # A program (a driver) under a private X display of its own (scripts/xshot.sh):
 #   run_under_xshot SHOT SECONDS CMD...  runs CMD (the screen XSHOT_SIZE), saves the screen as SHOT
 #                            after SECONDS and ends CMD; $log is CMD's output
 #   under_openbox            (an array) put before CMD: openbox starts first on that display
 # The program as a user who is not root (prepare_user_run, make_user_work, start_user_display):
 #   make_user_work NAME [DIR...]  a new $work (/tmp/NAME.XXXXXX) with the user's home, runtime folder and DIRs
-#   mount_user_disk SIZE       a small file system of the user's on $work/full: $full, empty where none mounts
-#   end_user_work              ends the display, unmounts $work/full, removes $work
+#   user_folders DIR...        makes the folders DIR (under $work) and what they hold the user's
+#   mount_user_disk SIZE [DIR] a small file system of the user's on DIR ($work/full): $full, empty where none mounts
+#   need_user_disk SIZE [DIR]  the same, or the run ends (status 2)
+#   end_user_work              ends the display, unmounts the user's file systems, removes $work
 #   run_as_user PREFIX CMD...  runs CMD as $user in the user's environment under $work
 #   run_driver_as_user SHOT SECONDS PREFIX CMD...  runs CMD so until it ends (at most SECONDS),
 #                              saves the screen as SHOT, ends CMD; $log is CMD's output
@@ -49,6 +64,9 @@
 #   stop_program               ends the program start_as_user started, by its process id
 
 failures=0
+# Who runs the program when root runs a script: root only prepares.
+user=mirdale-e2e
+user_disks=()
 
 fail() {
     echo "MISMATCH: $*" >&2
@@ -100,13 +118,10 @@ fail_now() {
 
 click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
 
-# Makes a work folder ($work, removed at exit) with the demo profile (or
-# what the optional command after SCRIPT writes into the folder given as its
-# last argument) and runs the calling script again with "--drive $work" under
-# a private X display, saving the screen after the given seconds as $shots/SHOT.
-drive_under_xvfb() {
-    local shot=$1 seconds=$2 script=$3
-    shift 3
+# A new work folder $work (removed at exit) with $work/home, holding the demo
+# profile or what the command given writes into the folder given as its last
+# argument.
+drive_work() {
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     mkdir -p "$shots" "$work/home"
@@ -115,8 +130,79 @@ drive_under_xvfb() {
     else
         /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
     fi
-    XSHOT_SIZE=${E2E_SIZE:-1600x1000x24} "$root/scripts/xshot.sh" "$shots/$shot" "$seconds" "$script" --drive "$work"
 }
+
+# Runs SCRIPT --drive $work ARG... under a private X display of E2E_SIZE and
+# saves the screen after SECONDS as $shots/SHOT. When root runs the script, the
+# drive and the program run as $user in a private IPC namespace: $work becomes
+# the user's, and the drive's screenshots, kept in a folder of the user's, are
+# moved to $shots at its end.
+drive_in_work() {
+    local shot=$1 seconds=$2 script=$3 as=() kept="" status=0
+    shift 3
+    if [ "$(id -u)" = 0 ]; then
+        make_user
+        chown -R "$user:" "$work"
+        kept=$(mktemp -d /tmp/e2e-shots.XXXXXX)
+        chown "$user:" "$kept"
+        as=(unshare -i runuser -u "$user" -- env PATH=/usr/bin:/bin HOME="$work/home" E2E_DRIVE_SHOTS="$kept")
+    fi
+    XSHOT_SIZE=${E2E_SIZE:-1600x1000x24} "$root/scripts/xshot.sh" "$shots/$shot" "$seconds" \
+        "${as[@]}" "$script" --drive "$work" "$@" || status=$?
+    if [ -n "$kept" ]; then
+        cp -r "$kept/." "$shots/"
+        rm -rf "$kept"
+    fi
+    return $status
+}
+
+drive_under_xvfb() {
+    local shot=$1 seconds=$2 script=$3
+    shift 3
+    drive_work "$@"
+    drive_in_work "$shot" "$seconds" "$script"
+}
+
+# In a drive run as the user, its screenshots go to the folder drive_in_work
+# moves to $shots.
+if [ -n "${E2E_DRIVE_SHOTS:-}" ]; then shots=$E2E_DRIVE_SHOTS; fi
+
+# The demo profile in $1 and a temporary folder of the run's own, $1/tmp.
+demo_with_tmp() {
+    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1"
+    mkdir -p "$1/tmp"
+}
+
+# $writer: this computer and a process that has ended, as they stand in the
+# name of a working file its writer left.
+ended_writer() {
+    local host pid
+    host=$(hostname)
+    # A host name of ASCII letters, digits and '-' is its own tag.
+    [[ "$host" =~ ^[A-Za-z0-9-]{1,32}$ ]] || { echo "host name $host is not plain ASCII" >&2; exit 1; }
+    sh -c 'exit 0' &
+    pid=$!
+    wait "$pid"
+    writer=$host.$pid
+}
+
+# scripts/tile_server.py on a free port of 127.0.0.1 ($port, its process
+# $server), its requests in $work/requests.log, and no proxy asked for it;
+# the program started in $work (this shell goes there) keeps its tiles in
+# $work/tiles, and the settings lines of tile_hosts point it at the server.
+start_tile_server() {
+    unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
+    export no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost
+    /usr/bin/python3 "$root/scripts/tile_server.py" "$work/port" "$work/requests.log" &
+    server=$!
+    wait_until 5 test -s "$work/port"
+    port=$(cat "$work/port")
+    # "Default.ini" is read from the working directory.
+    printf '[MapParam]\ntilePath=%s/tiles\n' "$work" >"$work/Default.ini"
+    cd "$work" || exit
+}
+
+tile_hosts() { printf 'mapTileHost1=http://127.0.0.1:%s\nmapTileHost3=http://127.0.0.1:%s\n' "$port" "$port"; }
 
 under_openbox=(bash -c 'openbox >/dev/null 2>&1 & sleep 1; exec "$@"' openbox)
 
@@ -205,16 +291,15 @@ start_with_demo_profile() {
 # it to show); a fourth argument replaces the click ("--repeat 3 1").
 click_in() {
     local X Y WIDTH HEIGHT SCREEN WINDOW geometry=""
-    for _ in $(seq 20); do
-        geometry=$(xdotool search --onlyvisible --name "$1" getwindowgeometry --shell %1 2>/dev/null || true)
-        [ -n "$geometry" ] && break
-        sleep 0.5
-    done
-    [ -n "$geometry" ] || { echo "no window $1" >&2; exit 1; }
+    wait_until 10 geometry_of "$1" || { echo "no window $1" >&2; exit 1; }
     eval "$geometry"
     # shellcheck disable=SC2086
     xdotool mousemove $((X + $2)) $((Y + $3)) click ${4:-1}
 }
+
+# The geometry of the first visible window whose title contains $1, as
+# xdotool's --shell gives it: $geometry; status 1 while there is none.
+geometry_of() { geometry=$(xdotool search --onlyvisible --name "$1" getwindowgeometry --shell %1 2>/dev/null) && [ -n "$geometry" ]; }
 
 # Opens "滑动平均" from the data processing page of the document in front;
 # dx and dy are then the dialog's top left corner.
@@ -289,14 +374,21 @@ type_into() {
     sleep 0.5
 }
 
-wait_file() {
-    local _
-    for _ in $(seq $(($2 * 10))); do
-        [ -e "$1" ] && return 0
+wait_until() {
+    local seconds=$1 _
+    shift
+    for _ in $(seq $((seconds * 10))); do
+        "$@" && return 0
         sleep 0.1
     done
-    [ -e "$1" ]
+    "$@"
 }
+
+wait_file() { wait_until "$2" test -e "$1"; }
+
+# Waits up to $2 seconds for the process $1 to end.
+wait_ended() { wait_until "$2" ended "$1"; }
+ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # compare prints large counts as 1.2e+06; awk makes them whole numbers.
 differing() {
@@ -313,69 +405,80 @@ steps_passed() {
     grep -q "^$1: all steps passed" "$work/$1.log"
 }
 
+# Whether a window named exactly $1 shows.
+window_shows() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 # Waits up to $2 seconds for a visible window named exactly $1.
-wait_window() {
-    local _
-    for _ in $(seq $(($2 * 4))); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && return 0
-        sleep 0.25
-    done
-    return 1
-}
-
+wait_window() { wait_until "$2" window_shows "$1"; }
 # Waits up to $2 seconds for the visible window named exactly $1 to go.
-wait_gone() {
-    local _
-    for _ in $(seq $(($2 * 4))); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.25
-    done
-    return 1
-}
+wait_gone() { wait_until "$2" window_gone "$1"; }
+window_gone() { ! window_shows "$1"; }
 
 # For the runs as a user who is not root: checks that root runs the script
-# and makes the user $user when missing.
+# and that the programs given are built, and makes the user $user when missing.
 prepare_user_run() {
+    local program
     if [ "$(id -u)" != 0 ]; then
         echo "run as root: root prepares, the program runs as $user" >&2
         exit 2
     fi
-    id -u "$user" >/dev/null 2>&1 || useradd -m "$user"
+    for program in "$@"; do
+        [ -x "$program" ] || { echo "build $(basename "$program") first" >&2; exit 2; }
+    done
+    make_user
 }
+
+make_user() { id -u "$user" >/dev/null 2>&1 || useradd -m "$user"; }
 
 # A new work folder $work (/tmp/$1.XXXXXX, others may enter it) with the
 # user's home ($work/home, its .config), runtime folder ($work/run) and the
 # folders named after $1 (under $work), all owned by $user.
 make_user_work() {
-    local name=$1 folder
+    local name=$1
     shift
     work=$(mktemp -d "/tmp/$name.XXXXXX")
     chmod 755 "$work"
-    mkdir -p "$work/home/.config" "$work/run"
+    user_folders home/.config run "$@"
     chmod 700 "$work/run"
-    for folder in home run "$@"; do
+}
+
+# Makes the folders named (paths under $work) and their top folders, with what
+# these hold, the user's.
+user_folders() {
+    local folder
+    for folder in "$@"; do
         mkdir -p "$work/$folder"
-        chown -R "$user:" "$work/$folder"
+        chown -R "$user:" "$work/${folder%%/*}"
     done
 }
 
-# A small file system of size $1 (as mount's size=) on $work/full, owned by
-# $user, where one can be mounted: $full is its path, empty where none can.
+# A small file system of size $1 (as mount's size=, other options may follow:
+# "4m,nr_inodes=64") on the folder $2 ($work/full when not given), where one
+# can be mounted: $full is its path, empty where none can. The folder is $user's.
 mount_user_disk() {
+    local folder=${2:-$work/full}
     full=""
-    mkdir -p "$work/full"
-    if mount -t tmpfs -o "size=$1,mode=0755" tmpfs "$work/full" 2>/dev/null; then
-        chown "$user:" "$work/full"
-        full=$work/full
+    mkdir -p "$folder"
+    if mount -t tmpfs -o "size=$1,mode=0755" tmpfs "$folder" 2>/dev/null; then
+        full=$folder
+        user_disks+=("$folder")
     fi
+    chown "$user:" "$folder"
 }
 
-# Ends the display of start_user_display and removes $work, unmounting
-# $work/full first.
+# As mount_user_disk; the run ends (status 2) where none can be mounted.
+need_user_disk() {
+    mount_user_disk "$@"
+    [ -n "$full" ] || { echo "no tmpfs can be mounted here" >&2; exit 2; }
+}
+
+# Ends the display of start_user_display and removes $work, unmounting the
+# file systems of mount_user_disk first.
 end_user_work() {
+    local disk
     kill "$wm" "$xvfb" 2>/dev/null || true
     wait "$wm" "$xvfb" 2>/dev/null || true
-    umount "$work/full" 2>/dev/null || true
+    for disk in "${user_disks[@]}"; do umount "$disk" 2>/dev/null || true; done
+    user_disks=()
     rm -rf "$work"
     trap - EXIT
 }
@@ -422,16 +525,13 @@ run_as_user() {
 # passed, saves the screen as $1 and ends CMD; $log ($work/driver.log) holds
 # its output.
 run_driver_as_user() {
-    local shot=$1 seconds=$2 runner child _
+    local shot=$1 seconds=$2 runner child
     as_user_command "$3"
     shift 3
     log=$work/driver.log
     "${as_user[@]}" "$@" >"$log" 2>&1 &
     runner=$!
-    for _ in $(seq $((seconds * 4))); do
-        kill -0 "$runner" 2>/dev/null || break
-        sleep 0.25
-    done
+    wait_ended "$runner" "$seconds" || true
     import -window root "$shot" && echo "screenshot: $shot"
     child=$(pgrep -P "$runner" || true)
     if [ -n "$child" ]; then kill "$child" 2>/dev/null || true; fi
@@ -444,14 +544,12 @@ start_as_user() {
     as_user_command "$*"
     "${as_user[@]}" "$program" >>"$work/program.log" 2>&1 &
     app=$!
-    prog=""
-    for _ in $(seq 50); do
-        prog=$(pgrep -P "$app" || true)
-        [ -n "$prog" ] && break
-        sleep 0.1
-    done
+    wait_until 5 child_of "$app" || prog=""
     sleep 6
 }
+
+# Whether the process $1 has a child: $prog is its process id.
+child_of() { prog=$(pgrep -P "$1"); }
 
 stop_program() {
     if [ -n "${prog:-}" ]; then kill "$prog" 2>/dev/null || true; fi

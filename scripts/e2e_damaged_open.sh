@@ -8,21 +8,25 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 
-if [ "${1:-}" != "--drive" ]; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    mkdir -p "$shots"
+# random.grd, field files and cut.grd (a field file cut inside its header) in $1.
+damaged_files() {
     # Fixed random bytes: fresh ones now and then make a header that looks
     # sound (a sample count and a time window in range) and open as noise.
     /usr/bin/python3 -c 'import random, sys
 sys.stdout.buffer.write(random.Random(3).getrandbits(8 * 300000).to_bytes(300000, "little"))' \
-        > "$work/random.grd"
-    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work" field 0
-    head -c 700 "$work/field1.grd" > "$work/cut.grd"
+        > "$1/random.grd"
+    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1" field 0
+    head -c 700 "$1/field1.grd" > "$1/cut.grd"
+}
+
+if [ "${1:-}" != "--drive" ]; then
+    export E2E_SIZE=1600x1000x24
+    drive_work damaged_files
     for lan in zh en; do
-        XSHOT_SIZE=1600x1000x24 "$root/scripts/xshot.sh" "$shots/damaged-open-$lan-end.png" 30 \
-            "$0" --drive "$work" "$lan"
+        drive_in_work "damaged-open-$lan-end.png" 45 "$0" "$lan"
     done
     # Nothing was made beside the damaged files.
     ls -A "$work" | grep -v -x -e home -e tmp
@@ -35,17 +39,10 @@ mkdir -p "$work/home/Vesk" "$work/tmp"
 [ "$lan" = en ] && printf '[General]\nlan=1\n' > "$work/home/Vesk/Mirdale.conf"
 # A private temporary folder keeps the single-instance key apart from any
 # other instance running on this machine.
-TMPDIR=$work/tmp HOME=$work/home XDG_CONFIG_HOME=$work/home "$root/build/bin/mirdale" &
-app=$!
-trap 'kill $app 2>/dev/null' EXIT
-sleep 5
+export TMPDIR=$work/tmp
+start_mirdale
 for name in random cut; do
-    xdotool mousemove 115 92 click 1            # Home page: open file
-    sleep 2
-    xdotool type --delay 20 "$work"; xdotool key Return
-    sleep 1
-    xdotool type --delay 20 "\"$name.grd\""; xdotool key Return
-    sleep 2
+    open_files "\"$name.grd\""
     import -window root "$shots/damaged-open-$lan-$name-message.png"
     xdotool key Return                          # the one message
     sleep 2

@@ -13,21 +13,19 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
-user=mirdale-e2e
 driver=$root/build/bin/mirdale_e2e_english_docks
 # shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
-prepare_user_run
-[ -x "$driver" ] || { echo "build mirdale_e2e_english_docks first" >&2; exit 2; }
+prepare_user_run "$driver"
 
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     dir=$shots/english-docks-${size%x*}
     mkdir -p "$dir"
     for lang in en zh; do
         make_user_work englishdocks data shots
-        runuser -u "$user" -- /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work/data" >/dev/null
         start_user_display "$size"
         trap end_user_work EXIT
+        run_as_user "" /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work/data" >/dev/null
         log=$dir/$lang.log
         run_as_user "" timeout 300 "$driver" "$work/data" "$work/shots" "$lang" "$lang" \
             Office2016Black Office2013White >"$log" 2>&1 || echo "driver ended with $?" >>"$log"

@@ -6,39 +6,39 @@
 # export again with 300 traces a picture fails on that name, and the
 # earlier pictures are checked to be unchanged, the leftover gone and no
 # picture of the failed run left. Then the amplitude export is pointed at a
-# path that is a file. A workbook's temporary file in a folder the journal
+# path that is a file. A workbook's working file in a folder the journal
 # notes and a report's picture folder, both left by a killed run, are
 # checked to be gone after the start-up. Screen size: E2E_SIZE (default 1600x1000x24);
 # screenshots go to E2E_SHOTS (default build/screenshots/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${E2E_SHOTS:-$root/build/screenshots}
-size=${E2E_SIZE:-1600x1000x24}
-tag=${size%x*}
+tag=${E2E_SIZE:-1600x1000x24}
+tag=${tag%x*}
+# shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
 
 name=demo-L1-demo-L2
-# What a writer that is gone left: its working files carry this computer and
-# a process id that has ended (a host name of ASCII letters, digits and '-'
-# is its own tag).
-host=$(hostname)
-[[ "$host" =~ ^[A-Za-z0-9-]{1,32}$ ]] || { echo "host name $host is not plain ASCII" >&2; exit 1; }
-sh -c 'exit 0' & gone=$!
-wait "$gone"
-dead=$host.$gone.0123abcd.part
+
+# The demo profile in $1, and what a killed run left: a workbook's working
+# file in a folder the journal notes, and a picture folder of a process that
+# is gone. Working files name this computer and a process that has ended
+# ($1/writer).
+killed_run_leftovers() {
+    local writer
+    demo_with_tmp "$1"
+    ended_writer
+    echo "$writer" >"$1/writer"
+    mkdir -p "$1/stale" "$1/home/Vesk/Mirdale" "$1/tmp/mirdale-report-999999-a1B2c3"
+    printf 'left' > "$1/stale/.old.xlsx.$writer.0123abcd.part"
+    touch -d '1 hour ago' "$1/stale/.old.xlsx.$writer.0123abcd.part"   # fresh ones may be another computer's
+    printf 'mine' > "$1/stale/old.xlsx"
+    printf '[General]\nfolders=%s\n' "$1/stale" > "$1/home/Vesk/Mirdale/leftovers.ini"
+}
+
 if [ "${1:-}" != "--drive" ]; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    mkdir -p "$shots" "$work/home" "$work/tmp"
-    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
-    # What a killed run left: noted in the journal, and a picture folder of
-    # a process that is gone.
-    mkdir -p "$work/stale" "$work/home/Vesk/Mirdale" "$work/tmp/mirdale-report-999999-a1B2c3"
-    printf 'left' > "$work/stale/.old.xlsx.$dead"
-    touch -d '1 hour ago' "$work/stale/.old.xlsx.$dead"   # fresh ones may be another computer's
-    printf 'mine' > "$work/stale/old.xlsx"
-    printf '[General]\nfolders=%s\n' "$work/stale" > "$work/home/Vesk/Mirdale/leftovers.ini"
-    XSHOT_SIZE=$size "$root/scripts/xshot.sh" "$shots/exportfail-$tag-end.png" 75 "$0" --drive "$work"
+    drive_under_xvfb "exportfail-$tag-end.png" 75 "$0" killed_run_leftovers
+    dead=$(cat "$work/writer").0123abcd.part
     top="$work/$name-图形图像/$name-导出剖面"
     ls -A "$top"/CH01 "$top"/CH02
     # The earlier pictures are whole, the killed run's leftover went, and
@@ -56,9 +56,9 @@ if [ "${1:-}" != "--drive" ]; then
 fi
 
 work=$2
+dead=$(cat "$work/writer").0123abcd.part
 export TMPDIR=$work/tmp
-start_mirdale
-open_demo_profile
+start_with_demo_profile
 
 # Exports the profile as pictures of $1 traces each.
 export_pictures() {

@@ -8,15 +8,16 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 
-if [ "${1:-}" != "--drive" ]; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    mkdir -p "$shots" "$work/home" "$work/field"
-    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work/field" field-L 0
-    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work" demo-L 3
-    # Marks on traces 300, 700 and 1100 of the first channel.
-    /usr/bin/python3 - "$work/demo-L1.grd" <<'PY'
+# Field files in $1/field and the demo profile in $1, its first channel with
+# marks on traces 300, 700 and 1100.
+field_and_marked() {
+    mkdir -p "$1/field"
+    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1/field" field-L 0
+    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1" demo-L 3
+    /usr/bin/python3 - "$1/demo-L1.grd" <<'PY'
 import struct, sys
 p = sys.argv[1]
 b = bytearray(open(p, 'rb').read())
@@ -25,7 +26,10 @@ for k in (300, 700, 1100):
     struct.pack_into('<H', b, off, struct.unpack_from('<H', b, off)[0] | 0x4000)
 open(p, 'wb').write(b)
 PY
-    XSHOT_SIZE=1600x1000x24 "$root/scripts/xshot.sh" "$shots/e2e-filetools-end.png" 75 "$0" --drive "$work"
+}
+
+if [ "${1:-}" != "--drive" ]; then
+    E2E_SIZE=1600x1000x24 drive_under_xvfb e2e-filetools-end.png 75 "$0" field_and_marked
     ls "$work"/field/proc/field-L1-P.grd "$work"/field/proc/field-L2-P.grd
     # The merge starts with the dragged-up second file; its end chainage
     # (bytes 988-995) runs on over the other file's traces.
@@ -37,16 +41,13 @@ PY
 fi
 
 work=$2
-HOME=$work/home XDG_CONFIG_HOME=$work/home "$root/build/bin/mirdale" &
-app=$!
-trap 'kill $app 2>/dev/null' EXIT
 shot() { import -window root "$shots/$1"; }
 menu() { xdotool mousemove 32 14 click 1; sleep 1; xdotool mousemove 69 "$1" click 1; sleep 1.5; }
 open_file() {                                   # Home page: open file
     xdotool mousemove 121 92 click 1; sleep 1.5
     xdotool type --delay 10 "$1"; xdotool key Return; sleep 4
 }
-sleep 5
+start_mirdale
 
 # Field files: the folder, confirm, the completion message.
 menu 388

@@ -14,29 +14,22 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
-user=mirdale-e2e
 driver=$root/build/bin/mirdale_e2e_folderfaults
 # shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
-prepare_user_run
-[ -x "$driver" ] || { echo "build mirdale_e2e_folderfaults first" >&2; exit 2; }
+prepare_user_run "$driver"
 
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     dir="$shots/folderfaults-${size%x*}"
     mkdir -p "$dir"
     for room in full readonly; do
-        work=$(mktemp -d /tmp/folderfaults.XXXXXX)
-        chmod 755 "$work"
-        mkdir -p "$work/home/.config" "$work/run" "$work/shots" "$work/full"
-        chmod 700 "$work/run"
+        make_user_work folderfaults shots ro
         full=
         if [ $room = full ]; then
-            mount -t tmpfs -o size=4m,nr_inodes=64,uid="$(id -u "$user")",mode=0755 tmpfs "$work/full"
-            full=$work/full
+            need_user_disk 4m,nr_inodes=64
         fi
-        chown "$user:" "$work" "$work/home" "$work/home/.config" "$work/run" "$work/shots"
         start_user_display "$size"
-        trap 'kill $wm $xvfb 2>/dev/null; umount "$work/full" 2>/dev/null; rm -rf "$work"' EXIT
+        trap end_user_work EXIT
 
         log=$work/driver.log
         run_as_user "export E2E_FULL_DISK=$full;" timeout 120 "$driver" "$work" "$work/shots" \
@@ -59,11 +52,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
         expect_match "^data folder after the run: A.grd$"
         expect_match "^folder after the project: data$"
 
-        kill $wm $xvfb 2>/dev/null || true
-        wait $wm $xvfb 2>/dev/null || true
-        umount "$work/full" 2>/dev/null || true
-        rm -rf "$work"
-        trap - EXIT
+        end_user_work
         end_checks
         echo "${size%x*} $room: both folders told with the reason of the failed mkdir; none left (see $dir/)"
     done

@@ -13,6 +13,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${E2E_SHOTS:-$root/build/screenshots}
 
+# shellcheck source=e2e_common.sh
 . "$root/scripts/e2e_common.sh"
 
 # Writes the field file dune_field.grd (tag 0: never processed) into $1.
@@ -26,8 +27,7 @@ if [ "${1:-}" != "--drive" ]; then
     failed=0
     for size in ${E2E_SIZES:-1920x1080 1366x768}; do
         E2E_SIZE=${size}x24 drive_under_xvfb "front-$size-end.png" 110 "$0" field_file
-        cat "$work/front.log"
-        grep -q "front: all steps passed" "$work/front.log" || failed=1
+        steps_passed front || failed=1
         rm -rf "$work"
     done
     exit $failed
@@ -39,7 +39,7 @@ start_with_openbox
 say "screen $tag"
 
 open_files '"dune_field.grd"'
-for _ in $(seq 20); do [ -f "$work/proc/dune_field-P.grd" ] && break; sleep 0.5; done
+wait_file "$work/proc/dune_field-P.grd" 10 || true
 sleep 3
 import -window root "$shots/front-$tag-opened.png"
 

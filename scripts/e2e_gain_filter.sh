@@ -9,33 +9,17 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
 
+# shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
 
 if [ "${1:-}" != "--drive" ]; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    mkdir -p "$shots" "$work/home"
-    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
-    XSHOT_SIZE=${E2E_SIZE:-1600x1000x24} "$root/scripts/xshot.sh" "$shots/e2e-filter-result.png" 60 "$0" --drive "$work"
+    drive_under_xvfb e2e-filter-result.png 60 "$0"
     ls "$work"/demo-L1-P00.grd "$work"/demo-L2-P00.grd "$work"/demo-L1-P01.grd "$work"/demo-L2-P01.grd
     exit 0
 fi
 
 work=$2
-# A private IPC namespace where possible, so that another running instance
-# does not stop this one at the single-instance check.
-private=""
-if unshare -i true 2>/dev/null; then private="unshare -i"; fi
-$private env HOME="$work/home" XDG_CONFIG_HOME="$work/home" "$root/build/bin/mirdale" &
-app=$!
-trap 'kill $app 2>/dev/null' EXIT
-sleep 5
-xdotool mousemove 115 92 click 1                # Home page: open file
-sleep 2
-xdotool type --delay 20 "$work"; xdotool key Return
-sleep 1
-xdotool type --delay 20 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return
-sleep 5
+start_with_demo_profile
 import -window root "$shots/e2e-profile.png"
 xdotool mousemove 691 346 click 1               # a trace of channel 1
 sleep 1

@@ -17,12 +17,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
-user=mirdale-e2e
 driver=$root/build/bin/mirdale_e2e_headeredits
 # shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
-prepare_user_run
-[ -x "$driver" ] || { echo "build mirdale_e2e_headeredits first" >&2; exit 2; }
+prepare_user_run "$driver"
 
 # Checks that the files of a step were printed alike before and after.
 unchanged() {

@@ -12,16 +12,17 @@ shots=$root/build/screenshots
 # shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
 
-if [ "${1:-}" != "--drive" ]; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    mkdir -p "$shots" "$work/home" "$work/tmp"
-    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
+# The demo profile with its results in $1, and a temporary folder of its own.
+demo_with_results() {
+    demo_with_tmp "$1"
     g++ -std=c++17 -fPIC -O1 -I"$root" $(pkg-config --cflags Qt5Gui) "$root/tools/make_demo_results.cpp" \
-        -o "$work/make_demo_results" -L"$root/build/bin" -lmirdale_core $(pkg-config --libs Qt5Gui) \
+        -o "$1/make_demo_results" -L"$root/build/bin" -lmirdale_core $(pkg-config --libs Qt5Gui) \
         -Wl,-rpath,"$root/build/bin"
-    QT_QPA_PLATFORM=offscreen "$work/make_demo_results" "$work"
-    XSHOT_SIZE=1600x1000x24 "$root/scripts/xshot.sh" "$shots/imgexport-end.png" 70 "$0" --drive "$work"
+    QT_QPA_PLATFORM=offscreen "$1/make_demo_results" "$1"
+}
+
+if [ "${1:-}" != "--drive" ]; then
+    E2E_SIZE=1600x1000x24 drive_under_xvfb imgexport-end.png 70 "$0" demo_with_results
     top="$work/demo-L1-demo-L2-图形图像/demo-L1-demo-L2-导出剖面"
     rm -rf "$shots/imgexport-pictures"
     cp -r "$top" "$shots/imgexport-pictures"
@@ -31,14 +32,11 @@ if [ "${1:-}" != "--drive" ]; then
 fi
 
 work=$2
-TMPDIR=$work/tmp HOME=$work/home XDG_CONFIG_HOME=$work/home "$root/build/bin/mirdale" &
-app=$!
-trap 'kill $app 2>/dev/null' EXIT
-sleep 6
+# A private temporary folder keeps the single-instance guard of other runs apart.
+export TMPDIR=$work/tmp
+start_mirdale
 click 88 15                                      # Home page
-click 115 92 2                                   # open file
-xdotool type --delay 20 "$work"; xdotool key Return; sleep 1
-xdotool type --delay 20 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return; sleep 6
+open_demo_profile
 import -window root "$shots/imgexport-open.png"
 click 32 14 1.5                                  # application menu
 click 68 220 2                                   # export profile

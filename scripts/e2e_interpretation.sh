@@ -12,11 +12,7 @@ shots=$root/build/screenshots
 source "$root/scripts/e2e_common.sh"
 
 if [ "${1:-}" != "--drive" ]; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    mkdir -p "$shots" "$work/home" "$work/tmp"
-    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
-    XSHOT_SIZE=1600x1000x24 "$root/scripts/xshot.sh" "$shots/interp-e2e-end.png" 75 "$0" --drive "$work"
+    E2E_SIZE=1600x1000x24 drive_under_xvfb interp-e2e-end.png 75 "$0" demo_with_tmp
     conf=$work/home/Vesk/Mirdale.conf
     grep -q '^excType=.*Seepage' "$conf"
     grep -q '^excTypeCheck=true, true, false' "$conf"
@@ -26,20 +22,14 @@ if [ "${1:-}" != "--drive" ]; then
 fi
 
 work=$2
-start() {
-    # A private temporary folder keeps the single-instance guard of other runs apart.
-    TMPDIR=$work/tmp HOME=$work/home XDG_CONFIG_HOME=$work/home "$root/build/bin/mirdale" &
-    app=$!
-    sleep 6
-}
+# A private temporary folder keeps the single-instance guard of other runs apart.
+export TMPDIR=$work/tmp
 openProfile() {
     click 88 15                                  # Home page
-    click 115 92 2                               # open file
-    xdotool type --delay 20 "$work"; xdotool key Return; sleep 1
-    xdotool type --delay 20 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return; sleep 6
+    open_demo_profile
 }
 
-start
+start_mirdale
 click 154 15                                     # System page
 click 215 61 1.5                                 # anomaly types
 click 643 348 0.5                                # uncheck the second type
@@ -71,7 +61,7 @@ click 32 14                                      # application menu
 click 444 530 2                                  # quit: settings written
 wait $app || true
 
-start
+start_mirdale
 click 154 15
 click 215 61 1.5
 import -window root "$shots/interp-exctype-restart.png"

@@ -17,6 +17,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
 
+# shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
 
 if [ "${1:-}" = "--drive" ]; then
@@ -25,17 +26,13 @@ if [ "${1:-}" = "--drive" ]; then
     import -window root "$shots/leftovers-$tag-1-start.png"
     ls -A "$work/data" | LC_ALL=C sort >"$work/data-after-start"
     xdotool mousemove 1063 70 click 1                  # home page: paint
-    for _ in $(seq 20); do [ -e "$work/paint.sigign" ] && break; sleep 0.5; done
+    wait_file "$work/paint.sigign" 10 || true
     import -window root "$shots/leftovers-$tag-2-paint.png"
     open_demo_profile
-    processing_page
-    xdotool mousemove 40 67 click 1; sleep 4           # one-click processing
+    one_click_dialog
     import -window root "$shots/leftovers-$tag-3-dialog.png"
     click_in "一键处理" 378 518                         # confirm: the flow on this profile
-    for _ in $(seq 120); do
-        [ -e "$work/批量处理/demo-L1-B00.grd" ] && [ -e "$work/批量处理/demo-L2-B00.dpm" ] && break
-        sleep 0.5
-    done
+    wait_file "$work/批量处理/demo-L1-B00.grd" 60 && wait_file "$work/批量处理/demo-L2-B00.dpm" 60 || true
     sleep 3
     import -window root "$shots/leftovers-$tag-4-one-click.png"
     ls -A "$work/批量处理" >"$work/batch-after-run"
@@ -48,16 +45,11 @@ fi
 hidden=".budget.xlsx.1a2b3c4d.tmp .notes.docx.1a2b3c4d.part .photo-1.jpg.1a2b3c4d.part .table-2.csv.1a2b3c4d.part"
 
 data_with_leftovers() {
-    local w=$1 pid host
+    local w=$1 writer
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$w"
     mkdir -p "$w/data" "$w/批量处理" "$w/home/Vesk/Mirdale"
-    # This computer's part of writers' names (a host name of ASCII letters,
-    # digits and '-' is its own), and a process that has ended.
-    host=$(hostname)
-    [[ "$host" =~ ^[A-Za-z0-9-]{1,32}$ ]] || { echo "host name $host is not plain ASCII" >&2; exit 1; }
-    sh -c 'exit 0' & pid=$!
-    wait "$pid"
-    printf 'half' >"$w/data/.line-P00.grd.$host.$pid.0123abcd.part"
+    ended_writer
+    printf 'half' >"$w/data/.line-P00.grd.$writer.0123abcd.part"
     printf 'survey download' >"$w/data/survey.grd.part"
     printf 'notes download' >"$w/data/notes.grd.part"
     printf 'download' >"$w/批量处理/dl.grd.part"

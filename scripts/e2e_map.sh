@@ -14,6 +14,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
+# shellcheck source=e2e_common.sh
 . "$root/scripts/e2e_common.sh"
 
 if [ "${1:-}" != "--drive" ]; then
@@ -24,23 +25,14 @@ if [ "${1:-}" != "--drive" ]; then
 fi
 
 work=$2
-unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
-export no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost
 result=$work/result.txt
 : >"$result"
 /usr/bin/python3 "$root/scripts/make_demo_track.py" "$work/demo-L1.idx" 1500
 
-/usr/bin/python3 "$root/scripts/tile_server.py" "$work/port" "$work/requests.log" &
-server=$!
+start_tile_server
 trap 'kill $server 2>/dev/null' EXIT
-for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
-port=$(cat "$work/port")
 mkdir -p "$work/home/Vesk"
-printf '[General]\nmapTileHost1=http://127.0.0.1:%s\nmapTileHost3=http://127.0.0.1:%s\n' "$port" "$port" \
-    >"$work/home/Vesk/Mirdale.conf"
-# "Default.ini" is read from the working directory.
-printf '[MapParam]\ntilePath=%s/tiles\n' "$work" >"$work/Default.ini"
-cd "$work"
+{ echo '[General]'; tile_hosts; } >"$work/home/Vesk/Mirdale.conf"
 
 # Opens the profile, waits for the tiles, clicks a trace and takes a shot;
 # with a second shot name it then switches to the satellite layer.

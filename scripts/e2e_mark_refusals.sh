@@ -17,12 +17,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
-user=mirdale-e2e
 program=$root/build/bin/mirdale_e2e_messages
 # shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
-prepare_user_run
-[ -x "$program" ] || { echo "build mirdale_e2e_messages first" >&2; exit 2; }
+prepare_user_run "$program"
 mkdir -p "$shots"
 
 # Opens the two channels of the demo profile in folder $1.

@@ -11,20 +11,25 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
+
+# The demo profile in $1 and files without a whole trace: the header alone
+# of a processed and of a field file, and the header with half a trace.
+no_trace_files() {
+    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1"
+    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1" field 0
+    head -c 1024 "$1/demo-L1.grd" > "$1/header.grd"
+    head -c 1024 "$1/field1.grd" > "$1/fieldheader.grd"
+    head -c 1536 "$1/demo-L1.grd" > "$1/half.grd"     # 512 of a trace's 1024 bytes
+    rm "$1/field1.grd" "$1/field2.grd"
+}
 
 if [ "${1:-}" != "--drive" ]; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    mkdir -p "$shots"
-    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
-    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work" field 0
-    head -c 1024 "$work/demo-L1.grd" > "$work/header.grd"
-    head -c 1024 "$work/field1.grd" > "$work/fieldheader.grd"
-    head -c 1536 "$work/demo-L1.grd" > "$work/half.grd"     # 512 of a trace's 1024 bytes
-    rm "$work/field1.grd" "$work/field2.grd"
-    for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
-        XSHOT_SIZE=$size "$root/scripts/xshot.sh" "$shots/no-trace-${size%x*}-end.png" 40 \
-            "$0" --drive "$work" "${size%x*}"
+    sizes=${E2E_SIZE:-1920x1080x24 1366x768x24}
+    drive_work no_trace_files
+    for size in $sizes; do
+        E2E_SIZE=$size drive_in_work "no-trace-${size%x*}-end.png" 55 "$0" "${size%x*}"
     done
     # Nothing was made beside the refused files.
     left=$(ls -A "$work" | grep -v -x -e home -e tmp | tr '\n' ' ')
@@ -38,24 +43,13 @@ rm -rf "$work/home" "$work/tmp"
 mkdir -p "$work/home" "$work/tmp"
 # A private temporary folder keeps the single-instance key apart from any
 # other instance running on this machine.
-TMPDIR=$work/tmp HOME=$work/home XDG_CONFIG_HOME=$work/home "$root/build/bin/mirdale" &
-app=$!
-trap 'kill $app 2>/dev/null' EXIT
-sleep 5
-open() {
-    xdotool mousemove 115 92 click 1            # Home page: open file
-    sleep 2
-    xdotool type --delay 20 "$work"; xdotool key Return
-    sleep 1
-    xdotool type --delay 20 "$1"; xdotool key Return
-    sleep 3
-}
+export TMPDIR=$work/tmp
+start_mirdale
 for name in header fieldheader half; do
-    open "\"$name.grd\""
+    open_files "\"$name.grd\""
     import -window root "$shots/no-trace-$size-$name-message.png"
     xdotool key Return                          # the one message
     sleep 2
     import -window root "$shots/no-trace-$size-$name-after.png"
 done
-open '"demo-L1.grd" "demo-L2.grd"'
-sleep 3
+open_demo_profile

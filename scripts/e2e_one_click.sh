@@ -27,12 +27,20 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
 
+# shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
 
 demo_and_more() {
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1"
     mkdir -p "$1/more"
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1/more" "more-"
+}
+
+# The demo profile with an ".idx" track beside each channel file.
+demo_with_tracks() {
+    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$1"
+    /usr/bin/python3 "$root/scripts/make_demo_track.py" "$1/demo-L1.idx" 1500
+    /usr/bin/python3 "$root/scripts/make_demo_track.py" "$1/demo-L2.idx" 1500 104.07284 30.57899
 }
 
 # Repeats the traces of a data file until it holds times as many.
@@ -44,7 +52,7 @@ lengthen() {
 # of the first channel beside the user's results and history and a dead
 # writer's hidden copy of it, and a long file to add to the second channel.
 make_stop_fixture() {
-    local w=$1 host pid
+    local w=$1 writer
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$w"
     lengthen "$w/demo-L2.grd" 32
     mkdir -p "$w/more" "$w/批量处理"
@@ -53,11 +61,8 @@ make_stop_fixture() {
     cp "$w/demo-L1.grd" "$w/批量处理/demo-L1-B01.grd"
     printf "the user's results" >"$w/批量处理/demo-L1-B01.rst"
     printf "the user's history" >"$w/批量处理/demo-L1-B01.dpm"
-    host=$(hostname)
-    [[ "$host" =~ ^[A-Za-z0-9-]{1,32}$ ]] || { echo "host name $host is not plain ASCII" >&2; exit 1; }
-    sh -c 'exit 0' & pid=$!
-    wait "$pid"
-    printf 'half' >"$w/批量处理/.demo-L1-B01.grd.$host.$pid.0123abcd.part"
+    ended_writer
+    printf 'half' >"$w/批量处理/.demo-L1-B01.grd.$writer.0123abcd.part"
     touch -d '1 hour ago' "$w/批量处理/"* "$w/批量处理/".*.part
 }
 
@@ -86,7 +91,7 @@ stop_run() {
     sleep 2
 }
 
-if [ "${1:-}" = "--drive-stops" ]; then
+if [ "${1:-}" = --drive ] && [ "${3:-}" = stops ]; then
     drive_screen "$2"
     # The copies the flow's pages make (at most 10000 traces) fit under the
     # limit, the second channel's whole copy (48000 traces) does not.
@@ -128,20 +133,11 @@ if [ "${1:-}" = "--drive-stops" ]; then
     exit 0
 fi
 
-if [ "${1:-}" = "--drive-track" ]; then
+if [ "${1:-}" = --drive ] && [ "${3:-}" = track ]; then
     drive_screen "$2"
-    unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
-    export no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost
-    /usr/bin/python3 "$root/scripts/tile_server.py" "$work/port" "$work/requests.log" &
-    server=$!
-    for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
-    port=$(cat "$work/port")
+    start_tile_server
     mkdir -p "$work/home/Vesk"
-    printf '[General]\nmapTileHost1=http://127.0.0.1:%s\nmapTileHost3=http://127.0.0.1:%s\n' "$port" "$port" \
-        >"$work/home/Vesk/Mirdale.conf"
-    # "Default.ini" is read from the working directory.
-    printf '[MapParam]\ntilePath=%s/tiles\n' "$work" >"$work/Default.ini"
-    cd "$work"
+    { echo '[General]'; tile_hosts; } >"$work/home/Vesk/Mirdale.conf"
     start_mirdale
     trap 'kill $app $server 2>/dev/null' EXIT
     open_demo_profile
@@ -173,18 +169,18 @@ check_track() {
 check_stops() {
     local w=$1 tag=$2
     [ -e "$w/driven" ] || { echo "$tag: the stop runs did not finish" >&2; exit 1; }
-    local user="demo-L1-B01.dpm
+    local theirs="demo-L1-B01.dpm
 demo-L1-B01.grd
 demo-L1-B01.rst"
-    expect_same "$tag: after-failure" "$(cat "$w/after-failure")" "$user
+    expect_same "$tag: after-failure" "$(cat "$w/after-failure")" "$theirs
 demo-L1-B02.dpm
 demo-L1-B02.grd"
-    expect_same "$tag: after-stop" "$(cat "$w/after-stop")" "$user
+    expect_same "$tag: after-stop" "$(cat "$w/after-stop")" "$theirs
 demo-L1-B02.dpm
 demo-L1-B02.grd
 demo-L1-B03.dpm
 demo-L1-B03.grd"
-    expect_same "$tag: after-added-stop" "$(cat "$w/after-added-stop")" "$user
+    expect_same "$tag: after-added-stop" "$(cat "$w/after-added-stop")" "$theirs
 demo-L1-B02.dpm
 demo-L1-B02.grd
 demo-L1-B03.dpm
@@ -214,14 +210,8 @@ if [ "${1:-}" != "--drive" ]; then
     if [ "${E2E_PART:-}" != stops ]; then
         for size in $sizes; do
             export E2E_SIZE=$size
-            work=$(mktemp -d)
-            trap 'rm -rf "$work"' EXIT
-            mkdir -p "$shots" "$work/home"
-            /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
-            /usr/bin/python3 "$root/scripts/make_demo_track.py" "$work/demo-L1.idx" 1500
-            /usr/bin/python3 "$root/scripts/make_demo_track.py" "$work/demo-L2.idx" 1500 104.07284 30.57899
-            XSHOT_SIZE=$size "$root/scripts/xshot.sh" "$shots/oneclick-track-${size%x24}-end.png" 60 \
-                "$0" --drive-track "$work" || true
+            drive_work demo_with_tracks
+            drive_in_work "oneclick-track-${size%x24}-end.png" 60 "$0" track || true
             check_track "$work" "${size%x24}"
             rm -rf "$work"
         done
@@ -229,12 +219,8 @@ if [ "${1:-}" != "--drive" ]; then
     fi
     for size in $sizes; do
         export E2E_SIZE=$size
-        work=$(mktemp -d)
-        trap 'rm -rf "$work"' EXIT
-        mkdir -p "$shots" "$work/home"
-        make_stop_fixture "$work"
-        XSHOT_SIZE=$size "$root/scripts/xshot.sh" "$shots/oneclick-stops-${size%x24}-end.png" 200 \
-            "$0" --drive-stops "$work" || true
+        drive_work make_stop_fixture
+        drive_in_work "oneclick-stops-${size%x24}-end.png" 200 "$0" stops || true
         check_stops "$work" "${size%x24}"
         rm -rf "$work"
     done
@@ -243,9 +229,7 @@ fi
 
 work=$2
 start_with_demo_profile
-processing_page
-xdotool mousemove 40 67 click 1                 # one-click processing
-sleep 4
+one_click_dialog
 xdotool mousemove 620 313 click 1               # the filter step: its page
 sleep 1
 import -window root "$shots/oneclick-1-dialog.png"

@@ -16,6 +16,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
 
+# shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
 
 make_files() {
@@ -39,7 +40,7 @@ told() {
     fi
 }
 
-if [ "${1:-}" = "--drive-retry" ]; then
+if [ "${1:-}" = --drive ] && [ "${3:-}" = retry ]; then
     drive_screen "$2"
     # The 1.5 MB channel files open; a copy of them cannot be written.
     start_mirdale_limited 1000
@@ -80,11 +81,8 @@ if [ "${1:-}" != "--drive" ]; then
     for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
         export E2E_SIZE=$size
         tag=${size%x24}
-        work=$(mktemp -d)
-        mkdir -p "$shots" "$work/home"
-        /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
-        XSHOT_SIZE=$size "$root/scripts/xshot.sh" "$shots/oneclickgain-retry-$tag-end.png" 90 \
-            "$0" --drive-retry "$work" || true
+        drive_work
+        drive_in_work "oneclickgain-retry-$tag-end.png" 90 "$0" retry || true
         [ -e "$work/driven" ] || { echo "$tag: the run did not finish" >&2; exit 1; }
         got="$(cat "$work/first") $(cat "$work/look") $(cat "$work/again") $(cat "$work/room")"
         [ "$got" = "told quiet told quiet" ] || { echo "$tag: messages: $got" >&2; exit 1; }
@@ -97,9 +95,7 @@ fi
 
 work=$2
 start_with_demo_profile
-processing_page
-xdotool mousemove 40 67 click 1                 # one-click processing
-sleep 4
+one_click_dialog
 # Positions on the screen (defaults: 1366x768), the dialog centred on it.
 read -r lx ly gx gy tx ty cx cy <<< "${E2E_POS:-324 450 505 286 978 279 667 591}"
 xdotool mousemove "$lx" "$ly" click 1           # load a flow file

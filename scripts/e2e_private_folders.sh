@@ -10,6 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
 
+# shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
 
 # Clicks at (x, y) of the dialog's own area: under openbox the window's
@@ -50,10 +51,7 @@ fi
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     export E2E_SIZE=$size
     tag=${size%x24}
-    work=$(mktemp -d)
-    mkdir -p "$shots" "$work/home" "$work/tmp"
-    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work"
-    XSHOT_SIZE=$size "$root/scripts/xshot.sh" "$shots/privatefolders-$tag-end.png" 60 "$0" --drive "$work" || true
+    drive_under_xvfb "privatefolders-$tag-end.png" 60 "$0" demo_with_tmp || true
     [ -e "$work/driven" ] || { echo "$tag: the run did not finish" >&2; exit 1; }
     grep -q '/mirdale-' "$work/during" || { echo "$tag: no private folder while the gain page showed its curve" >&2; exit 1; }
     [ ! -s "$work/previewed" ] || { echo "$tag: the mean's folder stayed: $(cat "$work/previewed")" >&2; exit 1; }

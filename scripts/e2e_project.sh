@@ -10,6 +10,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=$root/build/screenshots
+# shellcheck source=e2e_common.sh
 . "$root/scripts/e2e_common.sh"
 
 if [ "${1:-}" != "--drive" ]; then
@@ -28,12 +29,7 @@ mkdir -p "$work/more" "$work/projects"
 g++ -std=c++17 -fPIC -O1 -I"$root" $(pkg-config --cflags Qt5Gui) "$root/tools/make_demo_results.cpp" \
     -o "$work/make_demo_results" -L"$root/build/bin" -lmirdale_core $(pkg-config --libs Qt5Gui) \
     -Wl,-rpath,"$root/build/bin"
-run=()
-if unshare -i true 2>/dev/null; then run=(unshare -i); fi
-HOME=$work/home XDG_CONFIG_HOME=$work/home "${run[@]}" "$root/build/bin/mirdale" &
-app=$!
-trap 'kill $app 2>/dev/null' EXIT
-sleep 5
+start_mirdale
 shot() { import -window root "$shots/project-$1.png"; }
 
 click 39 69 2                                    # 新建项目

@@ -17,12 +17,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
-user=mirdale-e2e
 program=$root/build/bin/mirdale
 # shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
-prepare_user_run
-[ -x "$program" ] || { echo "build Mirdale first (scripts/build.sh)" >&2; exit 2; }
+prepare_user_run "$program"
 mkdir -p "$shots"
 
 # Inode and checksum of a file.

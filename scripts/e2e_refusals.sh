@@ -21,7 +21,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
-user=mirdale-e2e
 # shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
 prepare_user_run

@@ -14,12 +14,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
-user=mirdale-e2e
 driver=${DRIVER:-$root/build-san/bin/mirdale_e2e_removals}
 # shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
-prepare_user_run
-[ -x "$driver" ] || { echo "build mirdale_e2e_removals first" >&2; exit 2; }
+prepare_user_run "$driver"
 
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     dir="$shots/removals-${size%x*}"

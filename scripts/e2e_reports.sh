@@ -10,11 +10,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${E2E_SHOTS:-$root/build/screenshots}
+# shellcheck source=e2e_common.sh
+source "$root/scripts/e2e_common.sh"
 mkdir -p "$shots"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 HOME=$work XDG_CONFIG_HOME=$work QT_QPA_PLATFORM=xcb MIRDALE_E2E_SHOTS=$shots \
-    XSHOT_SIZE=${E2E_SIZE:-1600x1000x24} "$root/scripts/xshot.sh" "$shots/reports-0-end.png" 40 \
+    XSHOT_SIZE=${E2E_SIZE:-1600x1000x24} run_under_xshot "$shots/reports-0-end.png" 40 \
     "$root/build/tests/test_reports" TestReportsOnScreen -o "$work/result.txt,txt"
 cat "$work/result.txt"
 grep -q "^Totals: .* 0 failed" "$work/result.txt"

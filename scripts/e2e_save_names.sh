@@ -16,36 +16,21 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
-user=mirdale-e2e
 driver=${DRIVER:-$root/build/bin/mirdale_e2e_savenames}
 # shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
-prepare_user_run
-[ -x "$driver" ] || { echo "build mirdale_e2e_savenames first" >&2; exit 2; }
+prepare_user_run "$driver"
 mkdir -p "$shots"
 
 # Waits up to $2 seconds for the driver's log line $1.
-wait_line() {
-    local _
-    for _ in $(seq $(($2 * 4))); do
-        grep -qF -- "$1" "$log" && return 0
-        sleep 0.25
-    done
-    return 1
-}
+wait_line() { wait_until "$2" grep -qF -- "$1" "$log"; }
 
 # How many visible windows are named exactly $1.
 windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
 
 # Waits up to $3 seconds for $2 visible windows named $1.
-wait_windows() {
-    local _
-    for _ in $(seq $(($3 * 4))); do
-        [ "$(windows_named "$1")" -ge "$2" ] && return 0
-        sleep 0.25
-    done
-    return 1
-}
+wait_windows() { wait_until "$3" windows_at_least "$1" "$2"; }
+windows_at_least() { [ "$(windows_named "$1")" -ge "$2" ]; }
 
 snap() { sleep 0.8; import -window root "$shots/savenames-$tag-$1.png"; }
 

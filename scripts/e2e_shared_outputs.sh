@@ -4,7 +4,7 @@
 # into, in two runs of the program on the generated demo profile.
 #
 # Processing: another computer is writing the first output names beside the
-# profile (its hidden temporary files, changed just now). A running average,
+# profile (its hidden working files, changed just now). A running average,
 # confirmed at the dialog's settings, goes to the next free names and leaves
 # the other computer's files alone. A second one, on that result, finds its
 # names taken when it completes (the other computer puts its own outputs
@@ -23,6 +23,7 @@ shots=${E2E_SHOTS:-$root/build/screenshots}
 tag=${E2E_SIZE:-1600x1000x24}
 tag=${tag%x24}
 
+# shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
 
 if [ "${1:-}" != "--drive" ]; then
@@ -35,7 +36,7 @@ if [ "${1:-}" != "--drive" ]; then
     done
     # Nothing of the refused run is left behind.
     if ls -a "$work" | grep -q "^\.demo-L.-P02\.grd\..*\.part$"; then
-        echo "temporary file left" >&2
+        echo "working file left" >&2
         exit 1
     fi
     rm -rf "$work"
@@ -65,11 +66,8 @@ if [ "$E2E_PART" = batch ]; then
         printf 'an earlier version at work' >"$work/批量处理/demo-L$c-IN.grd"
     done
     start_with_demo_profile
-    processing_page
-    xdotool mousemove 40 67 click 1                 # one-click processing
-    sleep 4
-    eval "$(xdotool search --onlyvisible --name '一键处理' getwindowgeometry --shell %1)"
-    xdotool mousemove $((X + 378)) $((Y + 518)) click 1   # confirm: this profile's files only
+    one_click_dialog
+    click_in "一键处理" 378 518                      # confirm: this profile's files only
     sleep 25
     import -window root "$shots/e2e-shared-outputs-batch-$tag.png"
     wait $app
@@ -91,7 +89,7 @@ running_average
 sleep 5
 import -window root "$shots/e2e-shared-outputs-next-number-$tag.png"
 # The other computer's outputs arrive once this run has named and begun its
-# own (its hidden temporary files are there).
+# own (its hidden working files are there).
 (
     for _ in $(seq 2000); do
         if ls -A "$work" | grep -q '^\.demo-L1-P02\.grd\..*\.part$'; then

@@ -22,7 +22,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
-user=mirdale-e2e
 program=$root/build/bin/mirdale
 # shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
@@ -42,7 +41,7 @@ if [ "${1:-}" = --live ]; then
     # The window's close button; the program writes its settings and ends.
     close() {
         xdotool mousemove $((WIDTH - 20)) 14 click 1
-        for _ in $(seq 40); do kill -0 "$app" 2>/dev/null || return 0; sleep 0.25; done
+        wait_ended "$app" 10 && return
         echo "the program did not end" >>"$log"
         kill "$app"
     }
@@ -63,8 +62,7 @@ if [ "${1:-}" = --live ]; then
     for case in "first:vsdark" "closed:vsdark" "closed:psblack"; do
         from=${case%%:*} style=${case#*:}
         rm -rf "$work/home"
-        mkdir -p "$work/home/.config"
-        chown -R "$user:" "$work/home"
+        user_folders home/.config
         if [ "$from" = closed ]; then start_as_user; close; fi
         start_as_user
         if [ "$from" = first ] && [ "$style" = vsdark ]; then
@@ -83,18 +81,15 @@ if [ "${1:-}" = --live ]; then
         start_as_user
         settle_shot "live-$from-$style-restart.png"
         close
-        differ=$(compare -metric AE "$dir/live-$from-$style-menu.png" "$dir/live-$from-$style-restart.png" null: 2>&1 || true)
-        echo "style $style chosen after a start ($from) against a restart: $differ pixels differ" >>"$log"
+        echo "style $style chosen after a start ($from) against a restart:" \
+            "$(differing "$dir/live-$from-$style-menu.png" "$dir/live-$from-$style-restart.png") pixels differ" >>"$log"
     done
 
     # A profile open, the tool panel folded by its ^ button and unfolded.
-    /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work/data" >/dev/null
-    chown -R "$user:" "$work/data"
+    run_as_user "" /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work/data" >/dev/null
     start_as_user
-    xdotool mousemove 115 92 click 1; sleep 2      # Home page: open file
-    xdotool type --delay 20 "$work/data"; xdotool key Return; sleep 1
-    xdotool type --delay 20 '"demo-L1.grd" "demo-L2.grd"'; xdotool key Return
-    sleep 6
+    work=$work/data open_demo_profile
+    sleep 1
     settle_shot live-panel-shown.png
     fold=${E2E_FOLD_BUTTON:-296 183}
     # shellcheck disable=SC2086
@@ -121,36 +116,38 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
         "$root/build/bin/mirdale_e2e_shell_repairs" "$work/data" "$work/shots"
     cat "$log"
     cp "$work"/shots/*.png "$dir/"
-    grep -q "^done" "$log"
-    grep -q "^connection warnings at start-up: 0$" "$log"
-    grep -q "^connection warnings: 0$" "$log"
+    expect_match "^done"
+    expect_match "^connection warnings at start-up: 0$"
+    expect_match "^connection warnings: 0$"
     start=$(sed -n 's/^start style: Office2016Colorful, title row \(#[0-9a-f]*\)$/\1/p' "$log")
-    [ -n "$start" ]
+    [ -n "$start" ] || fail "no title row of the start style"
     for other in Office2013White Office2016Black; do
-        grep -q "^style $other: title row " "$log"
-        grep -q "^style $other: title row $start$" "$log" && exit 1
-        grep -q "^Default after $other: title row $start, badge as at start 1$" "$log"
+        expect_match "^style $other: title row "
+        expect_no_match "^style $other: title row $start$"
+        expect_match "^Default after $other: title row $start, badge as at start 1$"
     done
     # The refusal names the file and says why; the sound file is converted.
-    grep -q "^message: 提示|打开数据文件.*/field/P2.grd失败！- 052$" "$log"
-    grep -q "^没有完整的数据道：文件头后只有100字节，每道512字节$" "$log"
-    grep -q "^field copies: F1-P.grd$" "$log"
+    expect_match "^message: 提示|打开数据文件.*/field/P2.grd失败！- 052$"
+    expect_match "^没有完整的数据道：文件头后只有100字节，每道512字节$"
+    expect_match "^field copies: F1-P.grd$"
     # One message: what failed, that no project was made; no folder is left.
-    grep -q "^message: 提示|拷贝文件.*/projects/T/雷达数据/A.grd失败！- 042$" "$log"
-    grep -q "^项目.*/projects/T/T.prj未创建，本次拷贝的文件均已删除！" "$log"
-    grep -q "^out of room by: " "$log"
+    expect_match "^message: 提示|拷贝文件.*/projects/T/雷达数据/A.grd失败！- 042$"
+    expect_match "^项目.*/projects/T/T.prj未创建，本次拷贝的文件均已删除！"
+    expect_match "^out of room by: "
     if [ -n "$full" ]; then
-        grep -q "^project root: $" "$log"
+        expect_match "^project root: $"
     else
-        grep -q "^project root: data field$" "$log"
+        expect_match "^project root: data field$"
     fi
-    grep -q "^batch folder before: \.\.A-IN\.grd\..*\.part$" "$log"
-    grep -q "^batch folder after: A-B00.dpm A-B00.grd$" "$log"
-    grep -q "^message: 提示|未能启动打开报告的程序！- 111$" "$log"
-    grep -q "^已写入的报告: .*/A-异常报告.docx$" "$log"
-    grep -q "^report written: 1$" "$log"
-    [ "$(grep -c "^badge .*: contrast " "$log")" = 24 ]
-    if grep "^badge .*: contrast " "$log" | awk '$NF < 4.5 {bad = 1} END {exit !bad}'; then exit 1; fi
+    expect_match "^batch folder before: \.\.A-IN\.grd\..*\.part$"
+    expect_match "^batch folder after: A-B00.dpm A-B00.grd$"
+    expect_match "^message: 提示|未能启动打开报告的程序！- 111$"
+    expect_match "^已写入的报告: .*/A-异常报告.docx$"
+    expect_match "^report written: 1$"
+    expect_equal "badges measured" "$(grep -c "^badge .*: contrast " "$log")" 24
+    if grep "^badge .*: contrast " "$log" | awk '$NF < 4.5 {bad = 1} END {exit !bad}'; then
+        fail "a badge's contrast under 4.5"
+    fi
     end_user_work
     # The folder the "doc" cases open their profile from, the user's.
     rm -rf /tmp/mirdale-e2e-style
@@ -180,13 +177,13 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
             run_driver_as_user "$work/end.png" 25 "" \
                 "$root/build/bin/mirdale_e2e_shell_repairs" "$work/data" "$work/shots" "${args[@]}"
             cp "$work/shots/style-$run-$tag.png" "$dir/"
-            grep -q "^style $stored$" "$log"
-            grep -q "^done" "$log"
+            expect_match "^style $stored$"
+            expect_match "^done"
             end_user_work
         done
-        differ=$(compare -metric AE "$dir/style-menu-$tag.png" "$dir/style-restart-$tag.png" null: 2>&1 || true)
+        differ=$(differing "$dir/style-menu-$tag.png" "$dir/style-restart-$tag.png")
         echo "style $chosen in the menu against a start under $stored: $differ pixels differ"
-        [ "$differ" = 0 ]
+        expect_equal "$chosen in the menu against a start: pixels differing" "$differ" 0
     done
     rm -rf /tmp/mirdale-e2e-style
 
@@ -196,10 +193,12 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     trap end_user_work EXIT
     timeout 150 "$0" --live "$work" "$dir" >/dev/null || true
     import -window root "$dir/live-end.png"
-    cat "$work/live.log"
-    grep -q "^live done$" "$work/live.log"
-    [ "$(grep -c "^style=VisualStudioDark$" "$work/live.log")" = 2 ]
-    grep -q "^style=AdobePhotoshopBlack$" "$work/live.log"
-    [ "$(grep -c "against a restart: 0 pixels differ$" "$work/live.log")" = 3 ]
+    log=$work/live.log
+    cat "$log"
+    expect_match "^live done$"
+    expect_equal "styles VisualStudioDark stored" "$(grep -c "^style=VisualStudioDark$" "$log")" 2
+    expect_match "^style=AdobePhotoshopBlack$"
+    expect_equal "styles in the menu as at a restart" "$(grep -c "against a restart: 0 pixels differ$" "$log")" 3
     end_user_work
 done
+end_checks

@@ -22,19 +22,11 @@ work=$(mktemp -d)
 server=
 trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$shots"
-unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
-export no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost
 
 mkdir -p "$work/profile"
 /usr/bin/python3 "$root/scripts/make_nav_profile.py" "$work/profile/lab.grd" 1500
 /usr/bin/python3 "$root/scripts/make_demo_track.py" "$work/profile/lab.idx" 1500
-/usr/bin/python3 "$root/scripts/tile_server.py" "$work/port" "$work/requests.log" &
-server=$!
-for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
-port=$(cat "$work/port")
-# "Default.ini" is read from the working directory.
-printf '[MapParam]\ntilePath=%s/tiles\n' "$work" >"$work/Default.ini"
-cd "$work"
+start_tile_server
 
 failed=0
 for size in ${E2E_SIZES:-1366x768 1920x1080}; do
@@ -44,8 +36,7 @@ for size in ${E2E_SIZES:-1366x768 1920x1080}; do
         rm -rf "$work/home" "$work/lab"
         cp -r "$work/profile" "$work/lab"
         mkdir -p "$work/home/.config/Vesk"
-        printf '[General]\nlan=%s\nmapTileHost1=http://127.0.0.1:%s\nmapTileHost3=http://127.0.0.1:%s\n' \
-            "$lan" "$port" "$port" >"$work/home/.config/Vesk/Mirdale.conf"
+        { printf '[General]\nlan=%s\n' "$lan"; tile_hosts; } >"$work/home/.config/Vesk/Mirdale.conf"
         HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XSHOT_SIZE=${size}x24 \
             run_under_xshot "$shots/$name-end.png" 40 "${under_openbox[@]}" \
             "$root/build/bin/mirdale_e2e_smallscreen" "$work/lab/lab.grd" "$shots" "$name"

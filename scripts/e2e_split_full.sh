@@ -22,12 +22,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
-user=mirdale-e2e
 program=$root/build/bin/mirdale
 # shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
-prepare_user_run
-[ -x "$program" ] || { echo "build Mirdale first (scripts/build.sh)" >&2; exit 2; }
+prepare_user_run "$program"
 mkdir -p "$shots"
 
 # The split dialog from the application menu, the input typed into its
@@ -61,10 +59,8 @@ sum() { md5sum <"$1" | cut -d' ' -f1; }
 
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     tag=${size%x24}
-    work=$(mktemp -d /tmp/splitfull.XXXXXX)
-    chmod 755 "$work"
-    mkdir -p "$work/home/.config" "$work/run" "$work/data" "$work/room" "$work/tiny" "$work/closed" "$work/batch"
-    chmod 700 "$work/run"
+    make_user_work splitfull data
+    mkdir "$work/closed"                            # root's: the user may not write it
     /usr/bin/python3 "$root/scripts/make_demo_profile.py" "$work/data" >/dev/null
     # Marks on traces 0, 400, 800 and 1200: three pieces of 400 traces.
     /usr/bin/python3 - "$work/data/demo-L1.grd" <<'PY'
@@ -76,19 +72,18 @@ for k in (0, 400, 800, 1200):
     struct.pack_into('<H', b, off, struct.unpack_from('<H', b, off)[0] | 0x4000)
 open(p, 'wb').write(b)
 PY
-    uid=$(id -u "$user")
-    mount -t tmpfs -o size=1000k,uid="$uid",mode=755 tmpfs "$work/room"
-    mount -t tmpfs -o size=8k,uid="$uid",mode=755 tmpfs "$work/tiny"
+    need_user_disk 1000k "$work/room"
+    need_user_disk 8k "$work/tiny"
     # The profile again, its second channel four times as long (6 MB), on a
     # file system with room for the first channel's run (about 3 MB) but not
     # for the second's copy.
-    mount -t tmpfs -o size=12000k,uid="$uid",mode=755 tmpfs "$work/batch"
+    need_user_disk 12000k "$work/batch"
     cp "$work/data"/demo-L* "$work/batch/"
     /usr/bin/python3 -c 'import sys; p=sys.argv[1]; d=open(p,"rb").read(); open(p,"wb").write(d[:1024]+d[1024:]*4)' \
         "$work/batch/demo-L2.grd"
-    chown -R "$user:" "$work/home" "$work/run" "$work/data" "$work/batch"
+    chown -R "$user:" "$work/data" "$work/batch"
     start_user_display "$size"
-    trap 'stop_program; kill $wm $xvfb 2>/dev/null; umount "$work/room" "$work/tiny" "$work/batch" 2>/dev/null; cat "$work/program.log" >&2; rm -rf "$work"' EXIT
+    trap 'stop_program; cat "$work/program.log" >&2; end_user_work' EXIT
     data=$work/data
     before=$(sum "$data/demo-L1.grd")
     piece=410624                                    # 1024 + 400 traces of 1024 bytes
@@ -146,11 +141,7 @@ PY
 
     left=$(find "$work/room" "$work/tiny" "$work/closed" "$work/batch" -name '*.part' | wc -l)
     [ "$left" = 0 ] || fail "$tag: $left working files left"
-    kill $wm $xvfb 2>/dev/null || true
-    wait $wm $xvfb 2>/dev/null || true
-    umount "$work/room" "$work/tiny" "$work/batch"
-    rm -rf "$work"
-    trap - EXIT
+    end_user_work
     echo "$tag: checked (see $shots/split-full-$tag-*.png)"
 done
 end_checks

@@ -17,8 +17,7 @@ shots=${E2E_SHOTS:-$root/build/screenshots}
 . "$root/scripts/e2e_common.sh"
 if [ "${1:-}" != "--drive" ]; then
     E2E_SIZE=${E2E_SIZE:-1366x768x24} drive_under_xvfb frame-final.png 75 "$0" true
-    grep -q "frame: all steps passed" "$work/frame.log" || { cat "$work/frame.log"; exit 1; }
-    cat "$work/frame.log"
+    steps_passed frame
     exit 0
 fi
 

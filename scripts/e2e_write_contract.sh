@@ -24,12 +24,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
-user=mirdale-e2e
 driver=$root/build/bin/mirdale_e2e_writecontract
 # shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
-prepare_user_run
-[ -x "$driver" ] || { echo "build mirdale_e2e_writecontract first" >&2; exit 2; }
+prepare_user_run "$driver"
 
 # Runs the driver as the user: $1 the log, $2 the mode, the rest shell text
 # run before it (e.g. a file size limit).
@@ -41,16 +39,10 @@ drive_as_user() {
 }
 
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
-    work=$(mktemp -d /tmp/writecontract.XXXXXX)
-    chmod 755 "$work"
-    mkdir -p "$work/home/.config" "$work/run" "$work/data/full" "$work/shots"
-    chmod 700 "$work/run"
-    disk=yes
-    mount -t tmpfs -o size=2m,mode=0755 tmpfs "$work/data/full" 2>/dev/null || disk=no
-    chown -R "$user:" "$work/home" "$work/run" "$work/data" "$work/shots"
-    # A private display only this user (and root) may use.
+    make_user_work writecontract data shots
+    mount_user_disk 2m "$work/data/full"
     start_user_display "$size"
-    trap 'kill $wm $xvfb 2>/dev/null; umount "$work/data/full" 2>/dev/null; rm -rf "$work"' EXIT
+    trap end_user_work EXIT
 
     # The journal: 40 folders noted, then a run under a 1 KiB limit.
     log=$work/journal.log
@@ -78,7 +70,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     expect_no_match "CHANGED"
     expect_no_match "导出振幅完成！.*088"
     # 1. The full disk.
-    if [ $disk = yes ]; then
+    if [ -n "$full" ]; then
         expect_match "^fulldisk all (room -1): complete, every file as on the big disk$"
         for level in none few-kb part-of-one-file most-of-output; do
             expect_match "^fulldisk $level (room [0-9]*): refused, every earlier file as before, nothing new$"
@@ -131,11 +123,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
 
     mkdir -p "$shots/writecontract-${size%x*}"
     cp "$work"/shots/*.png "$shots/writecontract-${size%x*}/" 2>/dev/null || true
-    kill $wm $xvfb 2>/dev/null || true
-    wait $wm $xvfb 2>/dev/null || true
-    umount "$work/data/full" 2>/dev/null || true
-    rm -rf "$work"
-    trap - EXIT
+    end_user_work
     echo "${size%x*}: checked (see $shots/writecontract-${size%x*}/)"
 done
 end_checks
