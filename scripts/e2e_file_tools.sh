@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end run of the data-file tools under a private X display, from the
 # application menu: field files of a folder converted, two profiles merged in
-# a dragged order and opened, a profile split by its marks and a piece opened,
+# a dragged order and opened (merged again under that name, the replace
+# question's default keeps the file), a profile split by its marks and a piece opened,
 # and the file parameters (note, chainage) saved and shown again after
 # reopening. Screenshots go to build/screenshots/. Clicks are positions on the
 # default 1600x1000 screen.
@@ -36,6 +37,7 @@ if [ "${1:-}" != "--drive" ]; then
     cmp -n 988 "$work/merged.grd" "$work/demo-L2.grd"
     cmp -i 996 -n $((1537024 - 996)) "$work/merged.grd" "$work/demo-L2.grd"
     test "$(stat -c %s "$work/merged.grd")" = $((1024 + 3000 * 1024))
+    test -e "$work/merged.kept"
     ls "$work"/pieces/demo-L1-1.grd "$work"/pieces/demo-L1-2.grd
     exit 0
 fi
@@ -69,6 +71,13 @@ xdotool mouseup 1; sleep 1
 xdotool mousemove 895 755 click 1; sleep 2
 shot e2e-filetools-merge.png
 xdotool key Return; sleep 0.3
+# Merged again under the same name: the question names the file, and Enter
+# (its default) keeps it.
+sha1sum "$work/merged.grd" >"$work/merged.sha1"
+xdotool mousemove 895 755 click 1; sleep 2
+shot e2e-filetools-merge-again.png
+xdotool key Return; sleep 1
+sha1sum -c --quiet "$work/merged.sha1" && echo kept >"$work/merged.kept"
 xdotool mousemove 1024 755 click 1; sleep 0.5
 open_file "$work/merged.grd"
 shot e2e-filetools-merged-open.png
