@@ -19,16 +19,16 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shots=${SHOTS:-$root/build/screenshots}
-user=mirdale-e2e
 driver=$root/build/bin/mirdale_e2e_english_saves
 # shellcheck source=e2e_common.sh
 source "$root/scripts/e2e_common.sh"
-prepare_user_run
-[ -x "$driver" ] || { echo "build mirdale_e2e_english_saves first" >&2; exit 2; }
+prepare_user_run "$driver"
 mkdir -p "$shots"
 
 # The visible windows named exactly $1.
 windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
+# Whether the save dialog and its question (titled as the dialog) both show.
+question_shows() { [ "$(windows_named "Save Layer Thickness" | wc -l)" -ge 2 ]; }
 
 snap() { sleep 0.8; import -window root "$shots/english-saves-$tag-$1.png"; }
 
@@ -50,10 +50,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     xdotool key ctrl+a
     xdotool type --delay 30 "t"
     xdotool key Return
-    for _ in $(seq 40); do
-        [ "$(windows_named "Save Layer Thickness" | wc -l)" -ge 2 ] && break
-        sleep 0.25
-    done
+    wait_until 10 question_shows || true
     expect_equal "windows named Save Layer Thickness" "$(windows_named "Save Layer Thickness" | wc -l)" 2
     snap 3-thickness-question
     xdotool key Return
