@@ -7,8 +7,9 @@
 # earlier pictures are checked to be unchanged, the leftover gone and no
 # picture of the failed run left. Then the amplitude export is pointed at a
 # path that is a file. A workbook's working file in a folder the journal
-# notes and a report's picture folder, both left by a killed run, are
-# checked to be gone after the start-up. Screen size: E2E_SIZE (default 1600x1000x24);
+# notes, left by a killed run, is checked to be gone after the start-up; a
+# folder named as a report's picture folder but without the program's mark
+# (the user's) stays with its file. Screen size: E2E_SIZE (default 1600x1000x24);
 # screenshots go to E2E_SHOTS (default build/screenshots/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,6 +31,7 @@ killed_run_leftovers() {
     ended_writer
     echo "$writer" >"$1/writer"
     mkdir -p "$1/stale" "$1/home/Vesk/Mirdale" "$1/tmp/mirdale-report-999999-a1B2c3"
+    printf "the user's" >"$1/tmp/mirdale-report-999999-a1B2c3/notes.txt"
     printf 'left' > "$1/stale/.old.xlsx.$writer.0123abcd.part"
     touch -d '1 hour ago' "$1/stale/.old.xlsx.$writer.0123abcd.part"   # fresh ones may be another computer's
     printf 'mine' > "$1/stale/old.xlsx"
@@ -50,8 +52,8 @@ if [ "${1:-}" != "--drive" ]; then
     [ ! -e "$work/occupied/$name-导出振幅" ]
     echo "earlier export whole"
     [ ! -e "$work/stale/.old.xlsx.$dead" ] && [ -f "$work/stale/old.xlsx" ]
-    [ ! -e "$work/tmp/mirdale-report-999999-a1B2c3" ]
-    echo "leftovers of a killed run removed at start-up"
+    [ "$(cat "$work/tmp/mirdale-report-999999-a1B2c3/notes.txt")" = "the user's" ]
+    echo "leftovers of a killed run removed at start-up; the unmarked folder stayed"
     exit 0
 fi
 

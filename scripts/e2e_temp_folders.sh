@@ -32,6 +32,8 @@ private_folders() {
     find "$work/tmp" -mindepth 1 -maxdepth 1 -type d -newer "$work/started" -name 'mirdale-*' | sort
 }
 
+private_folder_made() { [ -n "$(private_folders)" ]; }
+
 for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     tag=${size%x24}
     make_user_work tempfolders tmp
@@ -48,7 +50,7 @@ for size in ${E2E_SIZE:-1920x1080x24 1366x768x24}; do
     click_dialog 216 213; sleep 2                 # the gain step
     click_dialog 689 206; sleep 1                 # the gain type
     xdotool key End Up Return                     # "自动": the curve from the flow's output
-    wait_until 20 test -n "$(private_folders)" || fail "$tag: no private folder while the gain page shows its curve"
+    wait_until 20 private_folder_made || fail "$tag: no private folder while the gain page shows its curve"
     killed=$(private_folders)
     import -window root "$shots/tempfolders-$tag-1-gain.png"
     kill -KILL "$prog"
