@@ -333,7 +333,7 @@ bool confirmReplace(QWidget *parent, const QStringList &paths)
     }
     if (existing.isEmpty())
         return true;
-    const QString text = QCoreApplication::translate("Prompt", "以下文件已存在，是否覆盖?") + QLatin1Char('\n')
+    const QString text = QCoreApplication::translate("Prompt", "以下文件已存在，是否覆盖?", nullptr, existing.size()) + QLatin1Char('\n')
         + existing.join(QLatin1Char('\n'));
     return question(parent, QCoreApplication::translate("Prompt", "询问"), text, QMessageBox::Yes | QMessageBox::No,
                     QMessageBox::No)

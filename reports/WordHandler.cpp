@@ -142,9 +142,7 @@ bool WordHandler::pause()
 
 void WordHandler::createReports()
 {
-    // The pictures live in a folder of their own that goes with the run;
-    // those of runs that were killed go first.
-    writeio::removePrivateFolders();
+    // The pictures live in a folder of their own that goes with the run.
     writeio::PrivateFolder work(writeio::pictureFolderTemplate());
     // The folder goes before the end is told; what of it stays is named there.
     const auto picturesLeft = [&work]() {
@@ -165,7 +163,8 @@ void WordHandler::createReports()
     const QString templatePath = templates.first().absoluteFilePath();
     const QList<Document> &documents = m_snapshot.documents;
     const QString picture = work.isValid() ? work.filePath(tr("异常图像.jpg")) : QString();
-    // Without its pictures a report is not written.
+    // Without its pictures a report is not written: the temporary folder
+    // that could not be made is told with why.
     const QString noPictures = work.isValid() ? QString() : work.errorString();
 
     // A document that fails does not keep the others from being written;

@@ -479,6 +479,14 @@ bool removeOutputFile(const QString &path, QString *reason)
     return false;
 }
 
+void putOffLeftFile(const QString &path, const QString &identity)
+{
+    QMutexLocker lock(&g_putOff.lock);
+    if (!g_putOff.paths.contains(path))
+        g_putOff.paths.append(path);
+    g_putOff.finals.insert(path, identity);
+}
+
 bool isPutOff(const QString &path)
 {
     QMutexLocker lock(&g_putOff.lock);

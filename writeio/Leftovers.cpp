@@ -69,8 +69,11 @@ int removeLeftFiles(writeio::SettingsFile &journal)
         if (writeio::unlink(path) == 0)
             ++removed;
         else if (errno != ENOENT) {
+            // Still ours to remove: put off in this run as one of its own
+            // (a file placed there takes it off).
             again << note;
-            g_left.insert(path); // a file placed there this run takes it off
+            g_left.insert(path);
+            putOffLeftFile(path, id);
         }
     }
     if (again.isEmpty())
@@ -158,6 +161,9 @@ QString defaultJournalFile()
 void noteFolder(const QString &folder)
 {
     const QString dir = QFileInfo(folder).absoluteFilePath();
+    // A private folder's working files go with it.
+    if (inPrivateFolder(dir))
+        return;
     QMutexLocker lock(&g_lock);
     if (g_journal.isEmpty() || dir.isEmpty() || g_noted.contains(dir))
         return;
@@ -258,39 +264,13 @@ QString pictureFolderTemplate(const QString &root)
            + QStringLiteral("-XXXXXX");
 }
 
-int removePrivateFolders(const QString &root)
-{
-    const QString base = root.isEmpty() ? QDir::tempPath() : root;
-    const QString self = writeio::writerTag();
-    const QString host = self.left(self.lastIndexOf(QLatin1Char('.')));
-    int removed = 0;
-    const QFileInfoList dirs = QDir(base).entryInfoList({QStringLiteral("mirdale-*")},
-                                                        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QFileInfo &d : dirs) {
-        const QString path = d.absoluteFilePath();
-        const QString writer = privateFolderWriter(path);
-        const int dot = writer.lastIndexOf(QLatin1Char('.'));
-        bool numeric = false;
-        const qint64 pid = writer.mid(dot + 1).toLongLong(&numeric);
-        if (dot < 0 || !numeric || writer.left(dot) != host)
-            continue;
-        // This process's own go once nothing holds them (a removal refused
-        // earlier in the run).
-        const bool over = writer == self ? !writeio::isHeld(path) : writeio::processGone(pid);
-        if (over && removePrivateFolderTree(path) == 0)
-            ++removed;
-    }
-    return removed;
-}
-
 int removeLeftoversAtStartup(const QString &journal)
 {
     const QString path = journal.isEmpty() ? defaultJournalFile() : journal;
     setJournalFile(path);
-    int removed = removePrivateFolders();
     QMutexLocker lock(&g_lock);
     writeio::SettingsFile s(path);
-    removed += removeLeftoversIn(QFileInfo(path).absolutePath());
+    int removed = removeLeftoversIn(QFileInfo(path).absolutePath());
     removed += removeLeftFiles(s);
     const QStringList folders = s.value(QLatin1String(FoldersKey)).toStringList();
     // Folders whose working files were too fresh to take stay noted.

@@ -1,83 +1,127 @@
 #include "writeio/SystemCalls.h"
 #include "core/HeaderCheck.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QSet>
+#include <QStandardPaths>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace writeio {
 
 namespace {
-// The file a private folder holds from the start, telling who made it.
-const char *const MarkName = ".mirdale-folder";
+QMutex g_madeLock;
+// The private folders of this process that stand now.
+QSet<QString> g_made;
 
-// What a private folder's mark says: the writer that made it ("<host>.<pid>")
-// and the folder itself ("<device> <inode>"). Empty when path is no folder.
-QString markText(const QString &folder, const QString &writer)
+// Whether no other user can rename or replace what stands in folder: it and
+// every folder above it belong to this user or to root and are written by
+// their owner alone or carry the sticky bit.
+bool othersCannotReplace(const QString &folder)
 {
-    struct stat st;
-    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    char *real = ::realpath(QFile::encodeName(folder).constData(), nullptr);
+    if (!real)
+        return false;
+    QByteArray level(real);
+    ::free(real);
+    const uid_t me = ::geteuid();
+    for (;;) {
+        struct stat st;
+        if (::lstat(level.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_uid != me && st.st_uid != 0)
+            || ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0))
+            return false;
+        if (level == "/")
+            return true;
+        const int slash = level.lastIndexOf('/');
+        level = slash > 0 ? level.left(slash) : QByteArray("/");
+    }
+}
+
+// The user's own folder for private folders where the temporary folder is
+// open to others: "temp" in the cache folder, readable by this user alone.
+// Empty, with the errno in err, when it cannot be had.
+QString ownTempFolder(int *err)
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (cache.isEmpty()) {
+        *err = ENOENT;
         return QString();
-    return QStringLiteral("%1 %2 %3\n").arg(writer).arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+    }
+    const QString folder = cache + QStringLiteral("/temp");
+    *err = makePath(cache);
+    if (*err == 0 && mkdir(folder, 0700) != 0 && errno != EEXIST)
+        *err = errno ? errno : EIO;
+    if (*err == 0 && !othersCannotReplace(folder))
+        *err = EACCES;
+    return *err ? QString() : folder;
 }
 
-QString markPath(const QString &folder)
+// Removes what the opened folder fd holds, every level through its opened
+// folder, never through a link (path names it). 0, else the errno of the
+// first call that failed, whose path goes to failedPath.
+int removeInside(int fd, const QString &path, QString *failedPath)
 {
-    return folder + QLatin1Char('/') + QLatin1String(MarkName);
+    QStringList names;
+    int first = listFolderAt(fd, path, &names);
+    if (first && failedPath)
+        *failedPath = path;
+    for (const QString &name : qAsConst(names)) {
+        const QString entry = path + QLatin1Char('/') + name;
+        const QByteArray native = QFile::encodeName(name);
+        QString where = entry;
+        int err = 0;
+        struct stat st;
+        if (::fstatat(fd, native.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            err = errno == ENOENT ? 0 : (errno ? errno : EIO);
+        } else if (S_ISDIR(st.st_mode)) {
+            const int sub = ::openat(fd, native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub < 0) {
+                err = errno ? errno : EIO;
+            } else {
+                QString inner;
+                err = removeInside(sub, entry, &inner);
+                ::close(sub);
+                if (err)
+                    where = inner;
+            }
+            if (!err && unlinkAt(fd, name, AT_REMOVEDIR, entry) != 0 && errno != ENOENT)
+                err = errno ? errno : EIO;
+        } else if (unlinkAt(fd, name, 0, entry) != 0 && errno != ENOENT) {
+            err = errno ? errno : EIO;
+        }
+        if (err && !first) {
+            first = err;
+            if (failedPath)
+                *failedPath = where;
+        }
+    }
+    return first;
 }
 
-// Writes the mark into folder, just made by this process.
-bool markFolder(const QString &folder, QString *reason)
+QString madeFailure(const QString &folder, int err)
 {
-    const QByteArray text = markText(folder, writerTag()).toUtf8();
-    QFile f;
-    int err = text.isEmpty() ? ENOTDIR : create(f, markPath(folder));
-    if (err == 0)
-        err = writeAll(f.handle(), text.constData(), text.size());
-    f.close();
-    if (err != 0 && reason)
-        *reason = headercheck::writeProblem(err);
-    return err == 0;
+    return headercheck::withReason(
+        QCoreApplication::translate("PrivateFolder", "在%1中创建临时文件夹失败！- 124").arg(QDir::toNativeSeparators(folder)),
+        headercheck::writeProblem(err));
 }
 } // namespace
 
-QString privateFolderWriter(const QString &folder)
+bool inPrivateFolder(const QString &dir)
 {
-    const uid_t me = ::geteuid();
-    struct stat st;
-    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != me
-        || (st.st_mode & 022) != 0)
-        return QString();
-    const QString mark = markPath(folder);
-    QFile f(mark);
-    if (::lstat(QFile::encodeName(mark).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me
-        || st.st_size > 256 || !f.open(QIODevice::ReadOnly))
-        return QString();
-    const QString text = QString::fromUtf8(f.read(256));
-    const QString writer = text.section(QLatin1Char(' '), 0, 0);
-    return !writer.isEmpty() && text == markText(folder, writer) ? writer : QString();
-}
-
-int removePrivateFolderTree(const QString &folder, QString *failedPath)
-{
-    // The mark goes last: a folder that keeps anything keeps its mark, and a
-    // later sweep still knows it.
-    QStringList names;
-    int first = 0;
-    if (QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink() && listFolder(folder, &names) == 0) {
-        for (const QString &name : qAsConst(names)) {
-            if (name == QLatin1String(MarkName))
-                continue;
-            const int err = removeTree(folder + QLatin1Char('/') + name, first ? nullptr : failedPath);
-            if (err && !first)
-                first = err;
-        }
-    }
-    return first ? first : removeTree(folder, failedPath);
+    const QString path = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+    QMutexLocker lock(&g_madeLock);
+    for (const QString &made : qAsConst(g_made))
+        if (path == made || path.startsWith(made + QLatin1Char('/')))
+            return true;
+    return false;
 }
 
 PrivateFolder::PrivateFolder(const QString &templatePath)
@@ -86,10 +130,22 @@ PrivateFolder::PrivateFolder(const QString &templatePath)
     if (!name.endsWith(QLatin1String("XXXXXX")))
         name += QLatin1String("XXXXXX");
     // A relative template is taken from the current folder.
-    const QString head = (QDir::isAbsolutePath(name) ? QString() : QDir::currentPath() + QLatin1Char('/'))
-                         + name.left(name.size() - 6);
+    const QFileInfo wanted(QDir::isAbsolutePath(name) ? name : QDir::currentPath() + QLatin1Char('/') + name);
+    QString base = wanted.absolutePath();
+    int err = 0;
+    // Where another user may rename what stands, a name checked now could
+    // name something else at the next call: the user's own folder instead.
+    if (!othersCannotReplace(base)) {
+        const QString own = ownTempFolder(&err);
+        if (own.isEmpty()) {
+            m_error = madeFailure(base, err);
+            return;
+        }
+        base = own;
+    }
+    const QString head = base + QLatin1Char('/') + wanted.fileName().chopped(6);
     static const char chars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    int err = EEXIST;
+    err = EEXIST;
     for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
         QString path = head;
         for (int i = 0; i < 6; ++i)
@@ -98,22 +154,35 @@ PrivateFolder::PrivateFolder(const QString &templatePath)
             err = errno ? errno : EIO;
             continue;
         }
-        // Marked as made here, or not made at all: a folder without its
-        // mark is never taken for the program's.
-        if (!markFolder(path, &m_error)) {
-            removeTree(path);
-            return;
+        // Held open from now on: its removal goes through this very folder.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0 || ::fstat(fd, &st) != 0)
+            err = errno ? errno : EIO;
+        else if (st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+            err = EACCES; // not made readable by this user alone
+        else
+            err = 0;
+        if (err) {
+            if (fd >= 0)
+                ::close(fd);
+            rmdir(path);
+            break;
         }
+        m_fd = fd;
         m_path = path;
-        m_hold.reset(path);
+        QMutexLocker lock(&g_madeLock);
+        g_made.insert(QDir::cleanPath(path));
         return;
     }
-    m_error = headercheck::writeProblem(err);
+    m_error = madeFailure(base, err);
 }
 
 PrivateFolder::~PrivateFolder()
 {
     remove();
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 bool PrivateFolder::remove(FailedRemoval *failed)
@@ -122,9 +191,32 @@ bool PrivateFolder::remove(FailedRemoval *failed)
         return true;
     m_removed = true;
     QString stays;
-    const int err = removePrivateFolderTree(m_path, &stays);
-    // What stays goes with a later sweep (removePrivateFolders).
-    m_hold.reset();
+    int err = removeInside(m_fd, m_path, &stays);
+    if (err == 0) {
+        // The folder itself goes by its name while that still names it;
+        // anything else there now is not ours.
+        struct stat mine, there;
+        const QFileInfo fi(m_path);
+        const int parent = ::open(QFile::encodeName(fi.absolutePath()).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (parent < 0) {
+            err = errno == ENOENT ? 0 : (errno ? errno : EIO);
+        } else {
+            const QByteArray name = QFile::encodeName(fi.fileName());
+            if (::fstat(m_fd, &mine) == 0
+                && ::fstatat(parent, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+                && there.st_dev == mine.st_dev && there.st_ino == mine.st_ino
+                && unlinkAt(parent, fi.fileName(), AT_REMOVEDIR, m_path) != 0 && errno != ENOENT)
+                err = errno ? errno : EIO;
+            ::close(parent);
+        }
+        if (err)
+            stays = m_path;
+    }
+    {
+        QMutexLocker lock(&g_madeLock);
+        g_made.remove(QDir::cleanPath(m_path));
+    }
     if (err && failed)
         *failed = {stays.isEmpty() ? m_path : stays, headercheck::writeProblem(err)};
     return err == 0;

@@ -51,7 +51,7 @@ bool failNow(Call call, bool *shortWrite = nullptr, const QString &path = QStrin
     const int n = ++g_counts[int(call)];
     if (!g_armed.load())
         return false;
-    std::lock_guard<std::mutex> lock(g_faultLock);
+    std::unique_lock<std::mutex> lock(g_faultLock);
     if (call == Call::Write && (g_shortPending.exchange(false) || (g_fault.laterWritesFail && g_met))) {
         errno = g_fault.error;
         return true;
@@ -68,6 +68,12 @@ bool failNow(Call call, bool *shortWrite = nullptr, const QString &path = QStrin
     g_met = true;
     g_metCall = MetCall{call, path, folder,
                         folder && !t_replacedIn.isEmpty() && QDir::cleanPath(path) == t_replacedIn};
+    if (g_fault.before) {
+        const std::function<void()> act = g_fault.before;
+        lock.unlock();
+        act();
+        return false;
+    }
     if (shortWrite && g_fault.shortWrite) {
         *shortWrite = true;
         g_shortPending = true;
@@ -234,14 +240,11 @@ int rmdir(const QString &path)
     return ::rmdir(native(path).constData());
 }
 
-int listFolder(const QString &folder, QStringList *names)
+namespace {
+// The entries of dir (without "." and ".."), which it closes: 0, else the
+// errno of the reading that failed.
+int readEntries(DIR *dir, QStringList *names)
 {
-    names->clear();
-    if (failNow(Call::List, nullptr, folder))
-        return errno;
-    DIR *dir = ::opendir(native(folder).constData());
-    if (!dir)
-        return errno ? errno : EIO;
     int err = 0;
     for (;;) {
         errno = 0;
@@ -256,6 +259,42 @@ int listFolder(const QString &folder, QStringList *names)
     }
     ::closedir(dir);
     return err;
+}
+} // namespace
+
+int listFolder(const QString &folder, QStringList *names)
+{
+    names->clear();
+    if (failNow(Call::List, nullptr, folder))
+        return errno;
+    DIR *dir = ::opendir(native(folder).constData());
+    if (!dir)
+        return errno ? errno : EIO;
+    return readEntries(dir, names);
+}
+
+int listFolderAt(int fd, const QString &path, QStringList *names)
+{
+    names->clear();
+    if (failNow(Call::List, nullptr, path))
+        return errno;
+    // Its own descriptor: closedir closes it.
+    const int own = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = own < 0 ? nullptr : ::fdopendir(own);
+    if (!dir) {
+        const int err = errno ? errno : EIO;
+        if (own >= 0)
+            ::close(own);
+        return err;
+    }
+    return readEntries(dir, names);
+}
+
+int unlinkAt(int dirFd, const QString &name, int flags, const QString &path)
+{
+    if (failNow(Call::Remove, nullptr, path))
+        return -1;
+    return ::unlinkat(dirFd, native(name).constData(), flags);
 }
 
 namespace {

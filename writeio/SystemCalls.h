@@ -87,14 +87,21 @@ bool putOffWithItsFiles(const QString &folder);
 void noteLeftFile(const QString &path);
 void forgetLeftFile(const QString &path);
 
-// The writer ("<host>.<pid>") whose PrivateFolder folder is, as the mark it
-// wrote in that very folder says, where nothing but this user can have put
-// anything in it since (the folder and its mark are this user's and the
-// folder is written by this user alone); empty otherwise.
-QString privateFolderWriter(const QString &folder);
-// Removes a PrivateFolder with everything in it, its mark last (removeTree's
-// result and failed path).
-int removePrivateFolderTree(const QString &folder, QString *failedPath = nullptr);
+// unlink/rmdir of name in the opened folder dirFd (flags: 0 or
+// AT_REMOVEDIR), never through a link; path names it for the seam.
+int unlinkAt(int dirFd, const QString &name, int flags, const QString &path);
+// listFolder of the opened folder fd (path names it for the seam).
+int listFolderAt(int fd, const QString &path, QStringList *names);
+
+// Puts off for this run the removal of path, a file of ours under its final
+// name that an earlier run left and noted as identity, and that the start-up
+// could not remove either: it is taken as one of this run's (isPutOff while
+// it is still that file; removePutOff tries again; a file placed there
+// takes the name off).
+void putOffLeftFile(const QString &path, const QString &identity);
+
+// Whether dir is a private folder of this process (or lies in one).
+bool inPrivateFolder(const QString &dir);
 
 // Removes the settings files' locks of this process that could not be
 // removed when their saves ended (SettingsFile::sync told it); removePutOff

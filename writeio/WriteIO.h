@@ -53,6 +53,9 @@ struct Fault {
     // When set, only the calls on this path count toward nth; a path ending
     // in '/' counts the calls on anything under that folder.
     QString path = QString();
+    // When set, the nth call runs this first and then goes ahead instead of
+    // failing: another process acting between two calls of the module.
+    std::function<void()> before = {};
 };
 void setFault(const Fault &fault);
 void clearFault();
@@ -562,11 +565,15 @@ private:
 
 // A private folder for a run's own working files (a flow's output before a
 // step, a report's pictures): made (readable by this user alone) with a
-// unique name from a template, never beside the user's files, marked inside
-// as made by this process (a hidden file naming the process, its computer
-// and the folder), held while the object lives, and removed with everything
-// in it by remove() or when the object goes. What a crash or a refused
-// removal leaves goes with a later sweep (removePrivateFolders).
+// unique name from a template, never beside the user's files, and only where
+// no other user can rename or replace what stands (the template's folder when
+// it and every folder above it are this user's or root's and written by their
+// owner alone or carry the sticky bit, as the system's temporary folder does;
+// otherwise the user's own cache folder). It is held open while the object
+// lives and removed with everything in it by remove() or when the object
+// goes, through the opened folder and never through a link, so that nothing
+// outside it is reached. What a crash leaves stays for the system's cleaning
+// of the temporary folder.
 class PrivateFolder {
 public:
     // templatePath: the folder's path with "XXXXXX" where the unique part
@@ -576,7 +583,8 @@ public:
     PrivateFolder(const PrivateFolder &) = delete;
     PrivateFolder &operator=(const PrivateFolder &) = delete;
 
-    // Whether the folder was made; errorString() tells why not.
+    // Whether the folder was made; errorString() tells why not: the folder
+    // it was to be made in ("在…中创建临时文件夹失败！- 124") with the reason.
     bool isValid() const { return !m_path.isEmpty(); }
     QString errorString() const { return m_error; }
     // Empty when the folder could not be made.
@@ -590,7 +598,7 @@ private:
     QString m_path;
     QString m_error;
     bool m_removed = false;
-    WorkingFileHold m_hold;
+    int m_fd = -1; // the folder, opened as it was made
 };
 
 // --- Settings files --------------------------------------------------------------
@@ -709,22 +717,12 @@ QString privateFolderTemplate(const QString &root = QString());
 // Template for the PrivateFolder of a report run's pictures:
 // "mirdale-report-<process id>-XXXXXX".
 QString pictureFolderTemplate(const QString &root = QString());
-// Removes the private folders in the temporary folder (root unless given)
-// whose runs are over: those a process of this computer that is gone made,
-// and this process's own that nothing holds (their removal was refused
-// earlier). Only folders that show the program made them go: this user's,
-// written by this user alone, and carrying the mark PrivateFolder wrote in
-// that very folder. Anything else stays, whatever its name (a user's
-// "mirdale-2024-survey", another user's folder, an earlier version's
-// unmarked folders, which the system's own cleaning of the temporary folder
-// takes). Returns how many went.
-int removePrivateFolders(const QString &root = QString());
 
 // At start-up: sets the journal to journal (defaultJournalFile when empty),
-// removes the leftovers in every folder it notes, the private folders of
-// runs that are over, and the output files noted by removeOutputFile that are
-// still as left, and keeps noted only the folders where some stay (too fresh
-// to take). Then the folders that writers now gone (of this computer) made:
+// removes the leftovers in every folder it notes and the output files noted
+// by removeOutputFile that are still as left (one whose removal is refused
+// again stays noted and is put off for this run, as one of its own), and
+// keeps noted only the folders where some stay (too fresh to take). Then the folders that writers now gone (of this computer) made:
 // each, the deepest first, has its working files swept and goes when it is
 // empty; one holding anything else stays, and is no longer noted. Returns
 // how many files and folders went.

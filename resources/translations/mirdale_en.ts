@@ -3303,7 +3303,7 @@
     </message>
     <message>
         <source>创建报告失败, </source>
-        <translation>Failed to create the report, </translation>
+        <translation>Failed to create the report. </translation>
     </message>
     <message numerus="yes">
         <source>已写入的报告: </source>
@@ -6655,14 +6655,24 @@
     </message>
 </context>
 <context>
+    <name>PrivateFolder</name>
+    <message>
+        <source>在%1中创建临时文件夹失败！- 124</source>
+        <translation>Failed to create a temporary folder in %1! - 124</translation>
+    </message>
+</context>
+<context>
     <name>Prompt</name>
     <message>
         <source>另有%1行，见详细信息。</source>
         <translation>%1 more lines: see the details.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>以下文件已存在，是否覆盖?</source>
-        <translation>These files exist. Overwrite them?</translation>
+        <translation>
+            <numerusform>This file exists. Overwrite it?</numerusform>
+            <numerusform>These files exist. Overwrite them?</numerusform>
+        </translation>
     </message>
     <message>
         <source>询问</source>

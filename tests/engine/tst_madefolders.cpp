@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -286,24 +287,19 @@ private slots:
         QVERIFY(QFileInfo(failedPath).isDir());
         QDir(t).removeRecursively();
 
-        // A report's picture folder that fails to go is not counted as gone,
-        // and goes at a later sweep once nothing holds it.
+        // A report's picture folder that fails to go is not counted as gone:
+        // what stayed is told with why.
         {
             writeio::PrivateFolder pictures(writeio::pictureFolderTemplate(dir.path()));
             QVERIFY(writeBytesTo(pictures.filePath("p1.png"), "png"));
-            QCOMPARE(writeio::removePrivateFolders(dir.path()), 0); // held
             writeio::setFault({writeio::Call::Remove, 1, EIO, false}); // its picture
-            QVERIFY(!pictures.remove());
+            writeio::FailedRemoval stayed;
+            QVERIFY(!pictures.remove(&stayed));
             QVERIFY(writeio::faultMet());
             writeio::clearFault();
-            QVERIFY(QFileInfo(pictures.path()).isDir());
-            writeio::setFault({writeio::Call::Remove, 1, EIO, false});
-            QCOMPARE(writeio::removePrivateFolders(dir.path()), 0);
-            QVERIFY(writeio::faultMet());
-            writeio::clearFault();
-            QVERIFY(QFileInfo(pictures.path()).isDir());
-            QCOMPARE(writeio::removePrivateFolders(dir.path()), 1);
-            QVERIFY(!QFileInfo::exists(pictures.path()));
+            QCOMPARE(stayed.path, pictures.filePath("p1.png"));
+            QCOMPARE(stayed.reason, headercheck::writeProblem(EIO));
+            QVERIFY(QFileInfo(pictures.filePath("p1.png")).isFile());
         }
     }
 
@@ -495,89 +491,187 @@ private slots:
         QVERIFY(!QFileInfo::exists(copyA));
     }
 
-    // The start-up removes the private folders of runs that are over, and
-    // only what shows it is the program's: this user's folders, written by
-    // this user alone, that carry the mark the program wrote in that very
-    // folder. A folder of the program's name without the mark stays, however
-    // old (a user's, mktemp's, an earlier version's), and so does another
-    // user's, a copy of a marked folder, and a folder of a running process.
-    void startUpTakesOnlyMarkedFolders_data()
+    // An output an ended run left emptied and noted, whose removal the
+    // start-up is refused again, is put off in this run as one of its own:
+    // copied again at its name (a project made again) it is told copied and
+    // stays whole through the run's end and the next start-up; left alone,
+    // it goes as the run ends.
+    void leftOutputRefusedAgain_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("goes");
-        QTest::newRow("an ended run's private folder") << "private" << true;
-        QTest::newRow("an ended run's picture folder") << "picture" << true;
-        QTest::newRow("the user's mirdale-<number>-survey") << "user-number" << false;
-        QTest::newRow("the user's mirdale-Survey") << "user-word" << false;
-        QTest::newRow("the user's mirdale-report-<number>-backup at 0755") << "user-report" << false;
-        QTest::newRow("mktemp -d -t mirdale-XXXXXX") << "mktemp" << false;
-        QTest::newRow("an ended run's folder copied under another name") << "copy" << false;
-        QTest::newRow("an ended run's folder opened to others") << "opened" << false;
-        QTest::newRow("an ended run's folder given to another user") << "other-user" << false;
-        QTest::newRow("an ended run's folder whose mark another user wrote") << "other-mark" << false;
-        QTest::newRow("this process's folder in use") << "in-use" << false;
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("copied over in the next run") << true;
+        QTest::newRow("gone as the next run ends") << false;
     }
-    void startUpTakesOnlyMarkedFolders()
+    void leftOutputRefusedAgain()
     {
-        QFETCH(QString, kind);
-        QFETCH(bool, goes);
+        QFETCH(bool, copied);
+        FaultGuard guard;
+        QTemporaryDir dir;
+        const Journal journal;
+        writeio::removePutOff(); // nothing put off by earlier cases
+        const QString out = dir.filePath(u8("雷达数据/a.grd"));
+        QVERIFY(QDir().mkpath(QFileInfo(out).path()));
+        QVERIFY(endedRunLeavingOutput(journal.path, out));
+
+        writeio::Fault refused{writeio::Call::Remove, 1, EACCES};
+        refused.path = out;
+        writeio::setFault(refused);
+        writeio::removeLeftoversAtStartup(journal.path);
+        QVERIFY(writeio::faultMet());
+        writeio::clearFault();
+        QCOMPARE(QFileInfo(out).size(), qint64(0));
+        QVERIFY(writeio::isPutOff(out));
+        QVERIFY(writeio::SettingsFile::read(journal.path).contains("left"));
+
+        if (copied) {
+            const QByteArray whole(4096, 'n');
+            QVERIFY(writeBytesTo(dir.filePath("source.grd"), whole));
+            QCOMPARE(writeio::copyNew(dir.filePath("source.grd"), out), writeio::CopyResult::Copied);
+            QVERIFY(!writeio::SettingsFile::read(journal.path).contains("left"));
+            writeio::removePutOff();
+            writeio::removeLeftoversAtStartup(journal.path);
+            QCOMPARE(readAll(out), whole);
+        } else {
+            writeio::removePutOff();
+            QVERIFY(!QFileInfo::exists(out) && !QFileInfo(out).isSymLink());
+            QVERIFY(!writeio::SettingsFile::read(journal.path).contains("left"));
+        }
+    }
+
+    // A private folder is made only where no other user can rename or
+    // replace what stands, since a name checked there could name another
+    // user's link at the next call; an open temporary folder gives way to the
+    // user's own. It is this user's, readable by nobody else, its working
+    // files are not noted for the start-up (they go with it), and it goes
+    // whole.
+    void privateFoldersOnlyWhereOthersCannotReplace_data()
+    {
+        QTest::addColumn<QString>("shape"); // of the temporary folder
+        QTest::addColumn<bool>("inTemp");
+        QTest::newRow("open to all with the sticky bit") << "1777" << true;
+        QTest::newRow("this user's alone") << "0700" << true;
+        QTest::newRow("read by all, written by this user") << "0755" << true;
+        QTest::newRow("open to all without the sticky bit") << "0777" << false;
+        QTest::newRow("written by its group") << "0770" << false;
+        QTest::newRow("this user's, in a folder open to all") << "0700 in 0777" << false;
+        QTest::newRow("a link to a folder open to all") << "link to 0777" << false;
+        QTest::newRow("another user's") << "other" << false;
+    }
+    void privateFoldersOnlyWhereOthersCannotReplace()
+    {
+        QFETCH(QString, shape);
+        QFETCH(bool, inTemp);
+        QTemporaryDir root;
+        const Journal journal;
+        QString temp = root.filePath("tmp");
+        QVERIFY(QDir().mkpath(temp));
+        const auto setMode = [](const QString &path, mode_t mode) {
+            return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+        };
+        if (shape == "0700 in 0777") {
+            QVERIFY(setMode(temp, 0777));
+            temp += "/mine";
+            QVERIFY(QDir().mkpath(temp));
+            QVERIFY(setMode(temp, 0700));
+        } else if (shape == "link to 0777") {
+            QVERIFY(setMode(temp, 0777));
+            QVERIFY(QFile::link(temp, root.filePath("link")));
+            temp = root.filePath("link");
+        } else if (shape == "other") {
+            if (::geteuid() != 0)
+                QSKIP("giving a folder to another user needs root");
+            QCOMPARE(::chown(QFile::encodeName(temp).constData(), 4321, 4321), 0);
+        } else {
+            QVERIFY(setMode(temp, mode_t(shape.toInt(nullptr, 8))));
+        }
+        const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temp));
+        const QString own = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/temp";
+        for (const QString &templatePath : {QString(), writeio::pictureFolderTemplate(), temp + "/work-XXXXXX"}) {
+            writeio::PrivateFolder folder(templatePath);
+            QVERIFY2(folder.isValid(), qPrintable(folder.errorString()));
+            const QString made = folder.path();
+            QCOMPARE(QFileInfo(made).absolutePath(), inTemp ? temp : own);
+            struct stat st;
+            QCOMPARE(::lstat(QFile::encodeName(made).constData(), &st), 0);
+            QVERIFY(S_ISDIR(st.st_mode));
+            QCOMPARE(st.st_uid, ::geteuid());
+            QCOMPARE(st.st_mode & 077, mode_t(0));
+            QCOMPARE(writeio::writeFile(folder.filePath("batch.grd"), QByteArray("traces"), nullptr,
+                                        writeio::Place::New),
+                     writeio::CopyResult::Copied);
+            QVERIFY(!writeio::SettingsFile::read(journal.path).value("folders").toStringList().contains(made));
+            QVERIFY(folder.remove());
+            QVERIFY(!QFileInfo::exists(made));
+        }
+        QCOMPARE(tree(temp), QStringList());
+    }
+
+    // The removal goes through the folder as it was made, never through a
+    // link: where its path names something else meanwhile (the folder moved
+    // away and a link to the user's own folder put at its name), the user's
+    // folder stays whole and the program's files go from its own.
+    void removalStaysInTheFolderItMade_data()
+    {
+        QTest::addColumn<int>("nth"); // the removal before which the path is turned
+        QTest::newRow("before the first removal") << 1;
+        QTest::newRow("before the second") << 2;
+        QTest::newRow("before the third") << 3;
+    }
+    void removalStaysInTheFolderItMade()
+    {
+        QFETCH(int, nth);
+        FaultGuard guard;
+        QTemporaryDir root;
+        const QString survey = root.filePath("survey"), moved = root.filePath("moved");
+        QVERIFY(QDir().mkpath(survey + "/sub"));
+        for (const char *name : {"batch.grd", "sub/picture.jpg", "notes.txt"})
+            QVERIFY(writeBytesTo(survey + "/" + name, "the user's"));
+        const QStringList theirs = tree(survey);
+
+        writeio::PrivateFolder folder(root.filePath("work-XXXXXX"));
+        QVERIFY(folder.isValid());
+        const QString path = folder.path();
+        QVERIFY(QDir().mkpath(path + "/sub"));
+        QVERIFY(writeBytesTo(path + "/batch.grd", "traces"));
+        QVERIFY(writeBytesTo(path + "/sub/picture.jpg", "jpeg"));
+        writeio::Fault turn{writeio::Call::Remove, nth};
+        turn.before = [&] {
+            QVERIFY(QDir().rename(path, moved));
+            QVERIFY(QFile::link(survey, path));
+        };
+        writeio::setFault(turn);
+        QVERIFY(folder.remove());
+        QVERIFY(writeio::faultMet());
+        writeio::clearFault();
+
+        QCOMPARE(tree(survey), theirs);
+        for (const QString &name : theirs)
+            if (QFileInfo(survey + "/" + name).isFile())
+                QCOMPARE(readAll(survey + "/" + name), QByteArray("the user's"));
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(tree(moved), QStringList());
+    }
+
+    // The start-up leaves the temporary folder as it is: what killed runs
+    // left there goes with the system's cleaning of it, and a folder the user
+    // made or renamed there stays with the user's files, whatever its name.
+    void startUpLeavesTheTemporaryFolder()
+    {
         QTemporaryDir root;
         const Journal journal;
         const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(root.path()));
-        const QString gone = QString::number(endedProcessId());
-        std::unique_ptr<writeio::PrivateFolder> inUse;
-        QString folder;
-        // A folder made by hand, as a user or mktemp makes one, an hour old.
-        const auto byHand = [&](const QString &name, mode_t mode) {
-            folder = root.filePath(name);
-            return QDir().mkpath(folder) && writeAgedFile(folder + "/picture.jpg", "theirs")
-                   && ::chmod(QFile::encodeName(folder).constData(), mode) == 0;
-        };
-        const auto copyOf = [&](const QString &from, const QString &name) {
-            folder = root.filePath(name);
-            return QProcess::execute("cp", {"-a", from, folder}) == 0;
-        };
-        if (kind == "private" || kind == "picture" || kind == "copy" || kind == "opened" || kind.startsWith("other-")) {
-            const QStringList ended = endedRunFolders(root.path());
-            QCOMPARE(ended.size(), 2);
-            folder = ended.at(kind == "picture" ? 1 : 0);
-            // Only the folder of the row stays beside what the row makes.
-            for (const QString &other : ended)
-                QVERIFY(other == folder || QDir(other).removeRecursively());
-            if (kind == "copy") {
-                const QString made = folder;
-                QVERIFY(copyOf(made, "mirdale-" + gone + "-Cp1234"));
-                QVERIFY(QDir(made).removeRecursively());
-            } else if (kind == "opened") {
-                QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
-            } else if (kind.startsWith("other-")) {
-                if (::geteuid() != 0)
-                    QSKIP("giving a file to another user needs root");
-                const QString given = kind == "other-user" ? folder : folder + "/.mirdale-folder";
-                QCOMPARE(::lchown(QFile::encodeName(given).constData(), 4321, 4321), 0);
-            }
-        } else if (kind == "user-number") {
-            QVERIFY(byHand("mirdale-" + gone + "-survey", 0700));
-        } else if (kind == "user-word") {
-            QVERIFY(byHand("mirdale-Survey", 0700));
-        } else if (kind == "user-report") {
-            QVERIFY(byHand("mirdale-report-" + gone + "-backup", 0755));
-        } else if (kind == "mktemp") {
-            QProcess p;
-            p.start("mktemp", {"-d", "-t", "mirdale-XXXXXX"});
-            QVERIFY(p.waitForFinished());
-            folder = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-            QCOMPARE(QFileInfo(folder).absolutePath(), QFileInfo(root.path()).absoluteFilePath());
-            QVERIFY(writeAgedFile(folder + "/picture.jpg", "theirs"));
-        } else if (kind == "in-use") {
-            inUse = std::make_unique<writeio::PrivateFolder>();
-            folder = inUse->path();
-            QVERIFY(writeAgedFile(inUse->filePath("picture.jpg"), "flow"));
-        }
-        QVERIFY(QFileInfo(folder + "/picture.jpg").isFile());
+        const QStringList ended = endedRunFolders(root.path());
+        QCOMPARE(ended.size(), 2);
+        const QString renamed = root.filePath("mirdale-keep-survey");
+        QVERIFY(QDir().rename(ended.at(0), renamed));
+        QVERIFY(writeAgedFile(renamed + "/notes.txt", "theirs"));
+        const QString users = root.filePath("mirdale-" + QString::number(endedProcessId()) + "-survey");
+        QVERIFY(QDir().mkpath(users));
+        QVERIFY(writeAgedFile(users + "/picture.jpg", "theirs"));
+        const QStringList before = tree(root.path());
         writeio::removeLeftoversAtStartup(journal.path);
-        QCOMPARE(QFileInfo::exists(folder), !goes);
-        QCOMPARE(QFileInfo(folder + "/picture.jpg").isFile(), !goes);
+        QCOMPARE(tree(root.path()), before);
+        QCOMPARE(readAll(renamed + "/notes.txt"), QByteArray("theirs"));
     }
 
     // An earlier export's own files that cannot be removed are named with why.

@@ -164,7 +164,8 @@ private slots:
             const writeio::PrivateFolder p(dir + "/work-XXXXXX");
             QVERIFY(!p.isValid());
             QVERIFY(p.path().isEmpty());
-            QCOMPARE(p.errorString(), headercheck::writeProblem(ENOSPC));
+            QCOMPARE(p.errorString(), QString::fromUtf8("在%1中创建临时文件夹失败！- 124\n").arg(dir)
+                                          + headercheck::writeProblem(ENOSPC));
             QVERIFY(entriesOf(dir).isEmpty());
         });
         QTest::newRow("a private folder's removal") << Case([](const QString &dir) {
@@ -179,7 +180,7 @@ private slots:
                 writeBytes(p.filePath("picture.jpg"), "jpeg");
                 writeio::setFault({writeio::Call::Remove, 1, EIO});
             }
-            // The picture's removal failed: it and its folder stay for the sweep.
+            // The picture's removal failed: it and its folder stay.
             QVERIFY(QFileInfo::exists(made + "/picture.jpg"));
             writeio::clearFault();
             // Removed by hand, what stays is told with why.

@@ -353,7 +353,10 @@ private slots:
         writeio::clearFault();
         QVERIFY(steps.isEmpty());
         QCOMPARE(told.size(), 1);
-        QVERIFY2(told.first().endsWith(QString::fromUtf8("失败！- 084\n") + headercheck::writeProblem(ENOSPC)), qPrintable(told.first()));
+        QVERIFY2(told.first().endsWith(QString::fromUtf8("失败！- 084\n在%1中创建临时文件夹失败！- 124\n")
+                                           .arg(QDir::toNativeSeparators(QDir::tempPath()))
+                                       + headercheck::writeProblem(ENOSPC)),
+                 qPrintable(told.first()));
     }
 };
 

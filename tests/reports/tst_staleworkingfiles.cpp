@@ -117,26 +117,28 @@ private slots:
         const QString unnoted = QFileInfo(killedWriterWorkingFile(c + "/r.xlsx")).fileName();
         touch(c + "/" + unnoted); // a folder never written in
 
-        // Picture folders of report runs: one of a run that ended (with its
-        // private folder), one in use here; and folders of such names without
-        // the program's mark, which are not the program's.
-        const QStringList staleDirs = endedRunFolders(temp.path());
-        QCOMPARE(staleDirs.size(), 2);
+        // The temporary folder stays as it is: the folders of a report run
+        // that ended, one in use here, and folders of such names that are
+        // not the program's.
+        const QStringList endedDirs = endedRunFolders(temp.path());
+        QCOMPARE(endedDirs.size(), 2);
         const writeio::PrivateFolder inUse(writeio::pictureFolderTemplate(temp.path()));
         QVERIFY(inUse.isValid());
         touch(inUse.filePath("picture.jpg"));
-        const QStringList keptDirs{QFileInfo(inUse.path()).fileName(),
-                                   "mirdale-report-" + QString::number(getppid()) + "-live00",
-                                   "mirdale-report-notes", "mirdale-reports"};
+        QStringList keptDirs{QFileInfo(inUse.path()).fileName(),
+                             "mirdale-report-" + QString::number(getppid()) + "-live00", "mirdale-report-notes",
+                             "mirdale-reports"};
         for (const QString &d : keptDirs.mid(1)) {
             QVERIFY(QDir().mkpath(temp.filePath(d)));
             touch(temp.filePath(d) + "/picture.jpg");
         }
+        for (const QString &d : endedDirs)
+            keptDirs << QFileInfo(d).fileName();
 
         const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temp.path()));
         const int removed = writeio::removeLeftoversAtStartup(journal);
 
-        QCOMPARE(removed, staleA.size() + staleB.size() + staleDirs.size());
+        QCOMPARE(removed, staleA.size() + staleB.size());
         QStringList expected = keptA;
         expected.sort();
         QCOMPARE(entries(a), expected);

@@ -430,7 +430,8 @@ private slots:
                 const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temp));
                 run(snapshot({d}));
             }
-            reason = ro.refusal();
+            // The folder the pictures' folder could not be made in, with why.
+            reason = QStringLiteral("在%1中创建临时文件夹失败！- 124\n").arg(QDir::toNativeSeparators(temp)) + ro.refusal();
         }
         QVERIFY(!reason.isEmpty());
         QCOMPARE(m_alarms, QStringList{QStringLiteral("创建报告失败, 保存报告") + QDir::toNativeSeparators(d.outputPath)
