@@ -640,7 +640,7 @@ private slots:
             QVERIFY(QFile::link(survey, path));
         };
         writeio::setFault(turn);
-        QVERIFY(folder.remove());
+        const bool removed = folder.remove();
         QVERIFY(writeio::faultMet());
         writeio::clearFault();
 
@@ -650,6 +650,7 @@ private slots:
                 QCOMPARE(readAll(survey + "/" + name), QByteArray("the user's"));
         QVERIFY(QFileInfo(path).isSymLink());
         QCOMPARE(tree(moved), QStringList());
+        QVERIFY(removed);
     }
 
     // The start-up leaves the temporary folder as it is: what killed runs
