@@ -496,6 +496,13 @@ private slots:
                "The pictures are too large: at most %1 traces per picture!";
         QTest::newRow("reports written") << "Desktop" << QStringLiteral("已写入的报告: ")
                                          << "Report written: |Reports written: ";
+        // The failures follow as sentences of their own.
+        QTest::newRow("report failed") << "WordHandler" << QStringLiteral("创建报告失败, ")
+                                       << "Failed to create the report. ";
+        QTest::newRow("replace question") << "Prompt" << QStringLiteral("以下文件已存在，是否覆盖?")
+                                          << "This file exists. Overwrite it?|These files exist. Overwrite them?";
+        QTest::newRow("temporary folder") << "PrivateFolder" << QStringLiteral("在%1中创建临时文件夹失败！- 124")
+                                          << "Failed to create a temporary folder in %1! - 124";
     }
     void changedTextsInEnglish()
     {
@@ -579,6 +586,25 @@ private slots:
                  QStringLiteral("the file now holds only 1 trace, fewer than the 5 it held when opened"));
         QCOMPARE(FileProcessThread::inputShortReason(3, 5),
                  QStringLiteral("the file now holds only 3 traces, fewer than the 5 it held when opened"));
+        // The replace question as many as the files it names.
+        {
+            QTemporaryDir dir;
+            const QString a = dir.filePath("a.xlsx"), b = dir.filePath("b.xlsx");
+            for (const QString &path : {a, b}) {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            }
+            QStringList asked;
+            prompt::ScopedHandler answer([&asked](const prompt::Request &r) {
+                asked << r.text;
+                return prompt::Reply{true, int(QMessageBox::No)};
+            });
+            QVERIFY(!prompt::confirmReplace(nullptr, {a}));
+            QVERIFY(!prompt::confirmReplace(nullptr, {a, b}));
+            QCOMPARE(asked, (QStringList{"This file exists. Overwrite it?\n" + QDir::toNativeSeparators(a),
+                                         "These files exist. Overwrite them?\n" + QDir::toNativeSeparators(a) + "\n"
+                                             + QDir::toNativeSeparators(b)}));
+        }
         // Files no program takes (an offscreen session starts none) are
         // named after the count's lead.
         QStringList told;
