@@ -22,24 +22,25 @@ QMutex g_madeLock;
 // The private folders of this process that stand now.
 QSet<QString> g_made;
 
-// Whether no other user can rename or replace what stands in folder: it and
-// every folder above it belong to this user or to root and are written by
-// their owner alone or carry the sticky bit.
-bool othersCannotReplace(const QString &folder)
+// folder by its path without links, where no other user can rename or
+// replace what stands in it: it and every folder above it belong to this
+// user or to root and are written by their owner alone or carry the sticky
+// bit. Empty otherwise.
+QString safeFolder(const QString &folder)
 {
     char *real = ::realpath(QFile::encodeName(folder).constData(), nullptr);
     if (!real)
-        return false;
-    QByteArray level(real);
+        return QString();
+    const QByteArray path(real);
     ::free(real);
     const uid_t me = ::geteuid();
-    for (;;) {
+    for (QByteArray level = path;;) {
         struct stat st;
         if (::lstat(level.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_uid != me && st.st_uid != 0)
             || ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0))
-            return false;
+            return QString();
         if (level == "/")
-            return true;
+            return QFile::decodeName(path);
         const int slash = level.lastIndexOf('/');
         level = slash > 0 ? level.left(slash) : QByteArray("/");
     }
@@ -59,9 +60,10 @@ QString ownTempFolder(int *err)
     *err = makePath(cache);
     if (*err == 0 && mkdir(folder, 0700) != 0 && errno != EEXIST)
         *err = errno ? errno : EIO;
-    if (*err == 0 && !othersCannotReplace(folder))
+    const QString safe = *err ? QString() : safeFolder(folder);
+    if (*err == 0 && safe.isEmpty())
         *err = EACCES;
-    return *err ? QString() : folder;
+    return safe;
 }
 
 // Removes what the opened folder fd holds, every level through its opened
@@ -131,17 +133,15 @@ PrivateFolder::PrivateFolder(const QString &templatePath)
         name += QLatin1String("XXXXXX");
     // A relative template is taken from the current folder.
     const QFileInfo wanted(QDir::isAbsolutePath(name) ? name : QDir::currentPath() + QLatin1Char('/') + name);
-    QString base = wanted.absolutePath();
-    int err = 0;
     // Where another user may rename what stands, a name checked now could
     // name something else at the next call: the user's own folder instead.
-    if (!othersCannotReplace(base)) {
-        const QString own = ownTempFolder(&err);
-        if (own.isEmpty()) {
-            m_error = madeFailure(base, err);
-            return;
-        }
-        base = own;
+    int err = 0;
+    QString base = safeFolder(wanted.absolutePath());
+    if (base.isEmpty())
+        base = ownTempFolder(&err);
+    if (base.isEmpty()) {
+        m_error = madeFailure(wanted.absolutePath(), err);
+        return;
     }
     const QString head = base + QLatin1Char('/') + wanted.fileName().chopped(6);
     static const char chars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";

@@ -555,6 +555,7 @@ private slots:
         QTest::newRow("written by its group") << "0770" << false;
         QTest::newRow("this user's, in a folder open to all") << "0700 in 0777" << false;
         QTest::newRow("a link to a folder open to all") << "link to 0777" << false;
+        QTest::newRow("a link in a folder open to all to this user's") << "link in 0777" << true;
         QTest::newRow("another user's") << "other" << false;
     }
     void privateFoldersOnlyWhereOthersCannotReplace()
@@ -577,6 +578,14 @@ private slots:
             QVERIFY(setMode(temp, 0777));
             QVERIFY(QFile::link(temp, root.filePath("link")));
             temp = root.filePath("link");
+        } else if (shape == "link in 0777") {
+            // Another user may replace the link: the folder is taken by its
+            // own path.
+            QVERIFY(setMode(temp, 0700));
+            QVERIFY(QDir().mkpath(root.filePath("open")));
+            QVERIFY(setMode(root.filePath("open"), 0777));
+            QVERIFY(QFile::link(temp, root.filePath("open/link")));
+            temp = root.filePath("open/link");
         } else if (shape == "other") {
             if (::geteuid() != 0)
                 QSKIP("giving a folder to another user needs root");
@@ -590,7 +599,7 @@ private slots:
             writeio::PrivateFolder folder(templatePath);
             QVERIFY2(folder.isValid(), qPrintable(folder.errorString()));
             const QString made = folder.path();
-            QCOMPARE(QFileInfo(made).absolutePath(), inTemp ? temp : own);
+            QCOMPARE(QFileInfo(made).absolutePath(), QFileInfo(inTemp ? temp : own).canonicalFilePath());
             struct stat st;
             QCOMPARE(::lstat(QFile::encodeName(made).constData(), &st), 0);
             QVERIFY(S_ISDIR(st.st_mode));
