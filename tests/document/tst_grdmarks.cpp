@@ -400,7 +400,8 @@ private slots:
         else
             doc->setDielConst(4.f);
         QCOMPARE(messages.texts.size(), 1);
-        QVERIFY2(messages.count(code) == 1 && messages.count(path) == 1, qPrintable(messages.texts.join('\n')));
+        QVERIFY2(messages.texts.first().contains(code) && messages.texts.first().contains(path),
+                 qPrintable(messages.texts.first()));
         QCOMPARE(readAll(path), before);
         QCOMPARE(scansOf(doc->markList(0)), QList<int>({2600}));
         QCOMPARE(doc->scanCount(0), 3000);
