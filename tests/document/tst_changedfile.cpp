@@ -382,7 +382,8 @@ private slots:
         QVERIFY(!(countsOf(doc.get(), 1, objects[1]) == other));
         QVERIFY(doc->isModified(1));
         // Only the layer's delete asks first.
-        QCOMPARE(messages.texts, Command(command) == Command::DeleteLayer ? QStringList{"确认删除选中层位?"} : QStringList());
+        QCOMPARE(messages.texts,
+                 Command(command) == Command::DeleteLayer ? QStringList{"确认删除选中层位?"} : QStringList());
         doc->close();
         QVERIFY(QFileInfo::exists(dir.path() + "/B.rst"));
         QVERIFY(!QFileInfo::exists(dir.path() + "/A.rst"));

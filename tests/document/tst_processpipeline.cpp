@@ -206,7 +206,8 @@ private slots:
         Messages msgs;
         GRDView *doc = w.openGrdView(files, "R", false);
         QVERIFY(doc);
-        const QStringList told{QString("结果文件%1已损坏，未加载解释结果；保存新的解释结果前，原文件将保留为%1.damaged！- 097").arg(rst)};
+        const QStringList told{
+            QString("结果文件%1已损坏，未加载解释结果；保存新的解释结果前，原文件将保留为%1.damaged！- 097").arg(rst)};
         QCOMPARE(msgs.texts, told);
 
         doc->applyProcess({moveAveStep(doc, 0, 3)});
