@@ -37,7 +37,10 @@ if [ "${1:-}" != "--drive" ]; then
     cmp -n 988 "$work/merged.grd" "$work/demo-L2.grd"
     cmp -i 996 -n $((1537024 - 996)) "$work/merged.grd" "$work/demo-L2.grd"
     test "$(stat -c %s "$work/merged.grd")" = $((1024 + 3000 * 1024))
-    test -e "$work/merged.kept"
+    # Enter at the question kept the file: the same file with its own bytes.
+    test "$(stat -c %i "$work/merged.grd")" = "$(cat "$work/merged.inode")"
+    sha1sum -c --quiet "$work/merged.sha1"
+    test "$(tail -c 4 "$work/merged.grd")" = kept
     ls "$work"/pieces/demo-L1-1.grd "$work"/pieces/demo-L1-2.grd
     exit 0
 fi
@@ -72,12 +75,15 @@ xdotool mousemove 895 755 click 1; sleep 2
 shot e2e-filetools-merge.png
 xdotool key Return; sleep 0.3
 # Merged again under the same name: the question names the file, and Enter
-# (its default) keeps it.
+# (its default) keeps it. A merge writes the same bytes again, so the file
+# first gets bytes of its own in its last two samples (past what is compared
+# with the inputs); its inode and digest are checked after the run.
+printf kept | dd of="$work/merged.grd" bs=1 seek=$(($(stat -c %s "$work/merged.grd") - 4)) conv=notrunc status=none
+stat -c %i "$work/merged.grd" >"$work/merged.inode"
 sha1sum "$work/merged.grd" >"$work/merged.sha1"
 xdotool mousemove 895 755 click 1; sleep 2
 shot e2e-filetools-merge-again.png
 xdotool key Return; sleep 1
-sha1sum -c --quiet "$work/merged.sha1" && echo kept >"$work/merged.kept"
 xdotool mousemove 1024 755 click 1; sleep 0.5
 open_file "$work/merged.grd"
 shot e2e-filetools-merged-open.png

@@ -413,7 +413,7 @@ private slots:
         const QString path = f.dir.filePath("bad.bpm");
         writeBytes(path, bytes);
         QVERIFY(!f.dialog.loadProcessFlow(path));
-        QCOMPARE(msgs.count("失败！- 060"), 1);
+        QCOMPARE(msgs.texts, QStringList{"打开处理流程文件" + path + "失败！- 060"});
         QCOMPARE(listKinds(f.dialog, 0), QList<int>({2, 3, 4, 11, 13}));
         QCOMPARE(listKinds(f.dialog, 1), BuiltIn);
     }
@@ -609,7 +609,7 @@ private slots:
         if (ok)
             QCOMPARE(steps.first()->paramAs<ScansStdParam>()->count, target);
         else
-            QVERIFY2(msgs.count(message) >= 1, qPrintable(msgs.texts.join('|')));
+            QCOMPARE(msgs.texts, QStringList{message});
         qDeleteAll(steps);
     }
 
@@ -654,7 +654,7 @@ private slots:
         for (int r = 0; r < l->count(); ++r)
             f.dialog.onListWidgetProcessItemDoubleClicked(l->item(r));
         f.dialog.on_toolButton_confirm_triggered(f.dialog.currentOnlyAction());
-        QCOMPARE(msgs.count("请至少选择一种处理方法！"), 1);
+        QCOMPARE(msgs.texts, QStringList{"请至少选择一种处理方法！"});
         QCOMPARE(f.dialog.result(), 0);
     }
 

@@ -19,20 +19,14 @@
 namespace doctest {
 using ::WriteLimit;
 
-// Records every message box and answers it with OK.
+// Records the text of every message box (questions too) and answers it with
+// OK; a test compares the whole list with the texts it expects.
 struct Messages {
     QStringList texts;
     prompt::ScopedHandler handler{[this](const prompt::Request &r) {
         texts << r.text;
         return prompt::Reply{true, int(QMessageBox::Ok)};
     }};
-    int count(const QString &part) const
-    {
-        int n = 0;
-        for (const QString &t : texts)
-            n += t.contains(part) ? 1 : 0;
-        return n;
-    }
 };
 
 // A member of a test class: for its whole run, answers and records every

@@ -56,6 +56,17 @@ void workOn(GRDView *doc)
     }
 }
 
+// What the user is told of a data file that is gone, and of one cut short
+// to `left` of the `opened` traces.
+QString goneText(const QString &path)
+{
+    return "数据文件" + path + "已不存在（已被删除、移走或无法访问）！- 108";
+}
+QString cutText(const QString &path, int left, int opened)
+{
+    return QString("数据文件%1已被截短（现有%2道，打开时%3道），请关闭后重新打开！- 108").arg(path).arg(left).arg(opened);
+}
+
 QByteArray historyBytes()
 {
     auto *s = new QProcessParam;
@@ -264,11 +275,10 @@ private slots:
         // Whole again, it is shown as before; a later change is told again.
         writeFile(a, whole);
         workOn(doc.get());
-        QCOMPARE(messages.texts.size(), 1);
+        QCOMPARE(messages.texts, QStringList{"数据文件" + a + said});
         QVERIFY(QFile::remove(a));
         workOn(doc.get());
-        QCOMPARE(messages.texts.size(), 2);
-        QVERIFY(messages.texts.last().endsWith("- 108"));
+        QCOMPARE(messages.texts, (QStringList{"数据文件" + a + said, goneText(a)}));
     }
 
     // Both channels changed at once: one message names both.
@@ -281,10 +291,8 @@ private slots:
         QVERIFY(QFile::remove(files[0].absoluteFilePath()));
         cutFile(files[1].absoluteFilePath(), 1024 + 2 * ScanLen * 10);
         workOn(doc.get());
-        QCOMPARE(messages.texts.size(), 1);
-        QCOMPARE(messages.texts.first().count("- 108"), 2);
-        QVERIFY(messages.texts.first().contains(files[0].absoluteFilePath()));
-        QVERIFY(messages.texts.first().contains(files[1].absoluteFilePath()));
+        QCOMPARE(messages.texts, QStringList{goneText(files[0].absoluteFilePath()) + "\n"
+                                             + cutText(files[1].absoluteFilePath(), 10, Traces)});
     }
 
     // Results and history are never written beside a data file that is gone:
@@ -307,10 +315,11 @@ private slots:
         QVERIFY(doc->isModified(0)); // kept for when the file is back
         doc->close();
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-        QCOMPARE(messages.texts.size(), 2); // the file gone, then its unsaved results at closing
-        QVERIFY(messages.texts.first().endsWith("- 108"));
-        QVERIFY(messages.texts.last().startsWith("数据文件" + files[0].absoluteFilePath() + "已不存在，"));
-        QVERIFY(messages.texts.last().endsWith("- 112"));
+        // The file gone, then its unsaved results at closing.
+        const QString a = files[0].absoluteFilePath();
+        const QString unsaved =
+            "数据文件" + a + "已不存在，该通道的解释结果未能保存：将文件放回原处后点“确定”即可保存，否则这些结果将被丢弃！- 112";
+        QCOMPARE(messages.texts, (QStringList{goneText(a), unsaved}));
     }
 
     // A command that adds, changes or deletes interpretation objects of a
@@ -353,16 +362,16 @@ private slots:
         QVERIFY(QFile::remove(a));
         if (viewsToldFirst) {
             workOn(doc.get());
-            QCOMPARE(messages.texts.size(), 1);
+            QCOMPARE(messages.texts, QStringList{goneText(a)});
             messages.texts.clear();
         }
         const Counts before = countsOf(doc.get(), 0, objects[0]);
         run(doc.get(), 0, Command(command), objects[0]);
-        QCOMPARE(messages.texts, QStringList{"数据文件" + a + "已不存在（已被删除、移走或无法访问）！- 108"});
+        QCOMPARE(messages.texts, QStringList{goneText(a)});
         QVERIFY(countsOf(doc.get(), 0, objects[0]) == before);
         QVERIFY(!doc->isModified(0));
         workOn(doc.get());
-        QCOMPARE(messages.texts.size(), 1);
+        QCOMPARE(messages.texts, QStringList{goneText(a)});
 
         if (Command(command) == Command::TrackLayer)
             return; // a tracking job of its own
@@ -372,7 +381,9 @@ private slots:
         run(doc.get(), 1, Command(command), objects[1]);
         QVERIFY(!(countsOf(doc.get(), 1, objects[1]) == other));
         QVERIFY(doc->isModified(1));
-        QCOMPARE(messages.count("- 108"), 0);
+        // Only the layer's delete asks first.
+        QCOMPARE(messages.texts,
+                 Command(command) == Command::DeleteLayer ? QStringList{"确认删除选中层位?"} : QStringList());
         doc->close();
         QVERIFY(QFileInfo::exists(dir.path() + "/B.rst"));
         QVERIFY(!QFileInfo::exists(dir.path() + "/A.rst"));
@@ -425,7 +436,7 @@ private slots:
         const QByteArray rst = readAll(dir.path() + "/A.rst");
         QVERIFY(QFile::remove(a));
         workOn(doc.get()); // told gone once
-        QCOMPARE(messages.texts.size(), 1);
+        QCOMPARE(messages.texts, QStringList{goneText(a)});
         messages.texts.clear();
 
         QWaveView *v = doc->waveView(0);
@@ -463,12 +474,12 @@ private slots:
             end->setValue(was);
             d.findChild<QPushButton *>("pushButton_setpeg")->click();
         }
-        QCOMPARE(messages.texts,
-                 refused ? QStringList{"数据文件" + a + "已不存在（已被删除、移走或无法访问）！- 108"} : QStringList());
+        const QStringList told = refused ? QStringList{goneText(a)} : QStringList();
+        QCOMPARE(messages.texts, told);
         QVERIFY(!doc->isModified(0));
         workOn(doc.get());
         doc->close();
-        QCOMPARE(messages.texts.size(), refused ? 1 : 0); // no 112
+        QCOMPARE(messages.texts, told); // no 112
         QCOMPARE(readAll(dir.path() + "/A.rst"), rst);
     }
 
@@ -636,13 +647,15 @@ private slots:
         w.setTraces(tracesB);
         files += writeProfile(dir.path(), {"B"}, w);
         const QByteArray a = readAll(files[0].absoluteFilePath()), b = readAll(files[1].absoluteFilePath());
+        // Each channel left with one trace is named.
+        const auto lastTrace = [&files](int c) {
+            return "数据文件" + files[c].absoluteFilePath() + "只剩这一道，不能删除！- 109";
+        };
         Messages messages;
         auto doc = openDoc(files);
         doc->deleteScan(0);
         if (refused) {
-            QCOMPARE(messages.texts.size(), 1);
-            QVERIFY(messages.texts.first().endsWith("- 109"));
-            QVERIFY(messages.texts.first().contains(files[0].absoluteFilePath()));
+            QCOMPARE(messages.texts, QStringList{tracesB == 1 ? lastTrace(0) + "\n" + lastTrace(1) : lastTrace(0)});
             QCOMPARE(readAll(files[0].absoluteFilePath()), a);
             QCOMPARE(readAll(files[1].absoluteFilePath()), b);
             QCOMPARE(doc->scanCount(0), tracesA);
@@ -652,7 +665,7 @@ private slots:
             QCOMPARE(doc->scanCount(0), tracesA - 1);
             QCOMPARE(QFileInfo(files[0].absoluteFilePath()).size(), 1024 + 2 * ScanLen * (tracesA - 1));
             doc->deleteScan(0);
-            QCOMPARE(messages.texts.size(), 1);
+            QCOMPARE(messages.texts, QStringList{lastTrace(0) + "\n" + lastTrace(1)});
             QCOMPARE(doc->scanCount(0), 1);
         }
     }
@@ -670,8 +683,7 @@ private slots:
         cutFile(b, 1024 + 2 * ScanLen * 20);
         messages.texts.clear();
         doc->deleteScan(5);
-        QCOMPARE(messages.texts.size(), 1);
-        QVERIFY(messages.texts.first().contains(b) && messages.texts.first().endsWith("- 108"));
+        QCOMPARE(messages.texts, QStringList{cutText(b, 20, 40)});
         QCOMPARE(readAll(files[0].absoluteFilePath()), a);
         QCOMPARE(QFileInfo(b).size(), 1024 + 2 * ScanLen * 20);
         QCOMPARE(doc->scanCount(0), 40);

@@ -105,8 +105,7 @@ private slots:
         QVERIFY(doc);
         const QString proc = dir.path() + "/proc";
         const QStringList said = runFailing(w, doc, {firStep(doc, 0, 20), firStep(doc, 1, 0)});
-        QCOMPARE(said.size(), 1);
-        QVERIFY2(said.first().endsWith("- 056") && said.first().contains("L1-CH2.grd"), qPrintable(said.first()));
+        QCOMPARE(said, QStringList{QString("滤波参数无效，数据文件%1未处理！- 056").arg(doc->filePath(1))});
         // The inputs and their side files stay; the folder made for the
         // outputs goes with them.
         QCOMPARE(entries(dir.path()),
@@ -256,7 +255,8 @@ private slots:
         QVERIFY(sub->close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w.findSubWindow("L1-P00"));
-        QTRY_COMPARE_WITH_TIMEOUT(messages.count("- 056"), 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!messages.texts.isEmpty(), 20000);
+        QCOMPARE(messages.texts, QStringList{QString("滤波参数无效，数据文件%1未处理！- 056").arg(doc->filePath(1))});
         QTRY_COMPARE_WITH_TIMEOUT(entries(dir.path() + "/proc"), QStringList(), 20000);
     }
 

@@ -178,11 +178,12 @@ private slots:
                 QCOMPARE(readAll(files.at(c).absoluteFilePath()), before.at(c));
         }
         doc->setLeftRulerUnit(2);
-        QCOMPARE(msgs.texts.size(), failure == "folder" ? 2 : 1);
         if (failure == "folder") {
-            QVERIFY(msgs.texts.last().contains("- 043"));
+            // The same file refused again, under the ruler's code.
+            QCOMPARE(msgs.texts, (QStringList{text, QString(text).replace(code, "- 043")}));
             return;
         }
+        QCOMPARE(msgs.texts, QStringList{text});
         QCOMPARE(headerOf(files.at(1).absoluteFilePath()).leftRulerUnit(), 2);
         doc->setDielConst(5.f); // room again: every file takes it
         for (int c = 0; c < 3; ++c)

@@ -271,11 +271,8 @@ private slots:
         }
         QCOMPARE(folderNames(dir.path()), namesBefore); // no working copy left
         if (failing >= 0) {
-            QCOMPARE(messages.texts.size(), 1);
-            const QString text = messages.texts.first();
-            QVERIFY2(text.contains("- 118") && text.contains(files.at(failing).absoluteFilePath())
-                         && text.endsWith("\n" + QString::fromUtf8("文件超过文件系统允许的大小")),
-                     qPrintable(text));
+            QCOMPARE(messages.texts, QStringList{"数据文件" + files.at(failing).absoluteFilePath()
+                                                 + "未能改写，各通道保持原样！- 118\n文件超过文件系统允许的大小"});
             for (int c = 0; c < files.size(); ++c) {
                 QVERIFY2(readAll(files.at(c).absoluteFilePath()) == before.at(c), qPrintable(names.at(c)));
                 QCOMPARE(doc->scanCount(c), Traces);
@@ -400,7 +397,8 @@ private slots:
         else
             doc->setDielConst(4.f);
         QCOMPARE(messages.texts.size(), 1);
-        QVERIFY2(messages.count(code) == 1 && messages.count(path) == 1, qPrintable(messages.texts.join('\n')));
+        QVERIFY2(messages.texts.first().contains(code) && messages.texts.first().contains(path),
+                 qPrintable(messages.texts.first()));
         QCOMPARE(readAll(path), before);
         QCOMPARE(scansOf(doc->markList(0)), QList<int>({2600}));
         QCOMPARE(doc->scanCount(0), 3000);

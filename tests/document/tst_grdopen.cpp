@@ -131,8 +131,7 @@ private slots:
         files << QFileInfo(dir.path() + "/gone.grd");
         Messages msgs;
         auto doc = openDoc(files);
-        QCOMPARE(msgs.count("失败！- 004"), 1);
-        QVERIFY(msgs.texts.first().contains("gone.grd"));
+        QCOMPARE(msgs.texts, QStringList{"打开数据文件" + dir.path() + "/gone.grd失败！- 004\n文件不存在"});
         QCOMPARE(doc->chanCount(), 2);
         QCOMPARE(doc->scanCount(0), 20);
     }

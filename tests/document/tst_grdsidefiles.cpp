@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(readAll(kept), bytes);
         QCOMPARE(QDir(dir.path()).entryList({"A.rst*"}, QDir::Files), (QStringList{"A.rst", "A.rst.damaged"}));
         auto doc = openDoc(files);
-        QCOMPARE(msgs.count("结果文件"), 2);
+        QCOMPARE(msgs.texts, (QStringList{damagedText(path, kept), damagedText(path, kept)}));
         QCOMPARE(doc->groundLayer(0)->curve().count(), 1);
     }
 
@@ -308,7 +308,7 @@ private slots:
         QCOMPARE(readAll(path + ".damaged"), first);
         QCOMPARE(readAll(path + ".damaged-1"), second);
         auto doc = openDoc(files);
-        QCOMPARE(msgs.texts.size(), 1);
+        QCOMPARE(msgs.texts, QStringList{damagedText(path, path + ".damaged-1")});
         QCOMPARE(objects(*doc), 1);
     }
 
@@ -333,7 +333,7 @@ private slots:
         QVERIFY(QFileInfo(path + ".damaged-1").isSymLink());
         QCOMPARE(readAll(path + ".damaged-2"), damaged);
         QVERIFY(!doc->isModified(0));
-        QCOMPARE(msgs.texts.size(), 1);
+        QCOMPARE(msgs.texts, QStringList{damagedText(path, path + ".damaged")});
     }
 
     // A damaged file that cannot be moved aside (a read-only folder) is not
@@ -349,22 +349,24 @@ private slots:
         Messages msgs;
         auto doc = openDoc(files);
         doc->addExc(new Exception(QRectF(2, 20, 6, 10)), 0);
+        QStringList told;
         {
             ReadOnlyFolder readOnly(dir.path());
             if (!readOnly.isValid())
                 QSKIP("the folder cannot be made read-only here");
             doc->saveResults();
             doc->saveResults();
-            QCOMPARE(msgs.texts, (QStringList{damagedText(path, path + ".damaged"),
-                                              QString("保存结果文件%1失败！- 059\n已损坏的原文件无法移为%1.damaged：%2")
-                                                  .arg(path, readOnly.refusal())}));
+            told = QStringList{damagedText(path, path + ".damaged"),
+                               QString("保存结果文件%1失败！- 059\n已损坏的原文件无法移为%1.damaged：%2")
+                                   .arg(path, readOnly.refusal())};
+            QCOMPARE(msgs.texts, told);
             QCOMPARE(readAll(path), damaged);
             QVERIFY(doc->isModified(0));
         }
         doc->saveResults();
         QVERIFY(!doc->isModified(0));
         QCOMPARE(readAll(path + ".damaged"), damaged);
-        QCOMPARE(msgs.texts.size(), 2);
+        QCOMPARE(msgs.texts, told);
     }
 
     // A history is used only when it reads exactly to its end; any other
@@ -484,10 +486,11 @@ private slots:
         QVERIFY(QDir().mkpath(idx)); // still listed, no longer a file to read
         msgs.texts.clear();
         QVERIFY(!doc->idxRecord(3, 0).hasFix());
-        QCOMPARE(msgs.texts, QStringList{QString("打开索引文件%1失败！- 099").arg(idx)});
+        const QStringList told{QString("打开索引文件%1失败！- 099").arg(idx)};
+        QCOMPARE(msgs.texts, told);
         // The status bar reads a record at every mouse move: told once.
         QVERIFY(!doc->idxRecord(4, 0).hasFix());
-        QCOMPARE(msgs.texts.size(), 1);
+        QCOMPARE(msgs.texts, told);
         // Readable again, then lost again: told again.
         QVERIFY(QDir().rmdir(idx));
         QVERIFY(writeIdxFile(idx, straightTrack(30)));
@@ -495,7 +498,7 @@ private slots:
         QVERIFY(QFile::remove(idx));
         QVERIFY(QDir().mkpath(idx));
         QVERIFY(!doc->idxRecord(3, 0).hasFix());
-        QCOMPARE(msgs.texts.size(), 2);
+        QCOMPARE(msgs.texts, (QStringList{told.first(), told.first()}));
     }
 };
 

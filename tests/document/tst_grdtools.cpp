@@ -4,6 +4,7 @@
 
 #include "core/Exception.h"
 #include "core/Explain.h"
+#include "core/HeaderCheck.h"
 #include "core/Target.h"
 #include "engine/FileProcessThread.h"
 #include "interpretation/QToolWidget.h"
@@ -16,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
+
+#include <cerrno>
 
 using namespace doctest;
 using MA = GRDView::MenuAction;
@@ -184,6 +187,7 @@ private slots:
         doc.groundLayer(0)->appendCurvePoint(1, 5);
         doc.groundLayer(0)->setVisible(true);
         doc.deleteSelectedLayer();
+        QCOMPARE(answers.texts, QStringList{"确认删除选中层位?"});
         QCOMPARE(doc.groundLayer(0)->curve().count(), 0);
         QVERIFY(!doc.selectedObj(0));
     }
@@ -475,6 +479,7 @@ private slots:
         Messages answers;
         doc->setSelectedObj(tracked, 0);
         doc->deleteSelectedLayer();
+        QCOMPARE(answers.texts, QStringList{"确认删除选中层位?"});
         QCOMPARE(doc->layerCount(0), 1);
         QTRY_COMPARE_WITH_TIMEOUT(doc->waveView(0)->toolMode(), int(ToolArrow), 20000);
         QCOMPARE(kept->curve().count(), 1);
@@ -505,7 +510,8 @@ private slots:
         doc->addExc(new Exception(QRectF(1, 1, 5, 5)), 0);
         doc->saveResults();
         doc->saveResults();
-        QCOMPARE(messages.count("- 059"), 1);
+        QCOMPARE(messages.texts, QStringList{"保存结果文件" + dir.filePath("a.rst") + "失败！- 059\n"
+                                             + headercheck::writeProblem(EISDIR)});
         QVERIFY(doc->isModified(0));
         QVERIFY(QDir(dir.path()).rmdir("a.rst"));
         doc->saveResults();

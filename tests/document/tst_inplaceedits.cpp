@@ -108,7 +108,8 @@ private slots:
         ::chmod(atNative.constData(), 0644);
 
         const QString reason = failure == "protected" ? headercheck::writeProblem(EACCES) : QString::fromUtf8("磁盘已满");
-        QCOMPARE(msgs.texts, QStringList{headercheck::withReason(message.arg(at), reason)});
+        const QStringList told{headercheck::withReason(message.arg(at), reason)};
+        QCOMPARE(msgs.texts, told);
         for (int c = 0; c < files.size(); ++c) {
             QVERIFY2(readAll(files.at(c).absoluteFilePath()) == before.at(c), qPrintable(files.at(c).fileName()));
             QCOMPARE(doc->dielConst(c), 6.f);
@@ -117,7 +118,7 @@ private slots:
 
         // With the fault gone the same edit reaches every channel.
         runEdit(*doc, edit);
-        QCOMPARE(msgs.texts.size(), 1);
+        QCOMPARE(msgs.texts, told);
         for (int c = 0; c < files.size(); ++c)
             QVERIFY(readAll(files.at(c).absoluteFilePath()) != before.at(c));
     }

@@ -256,14 +256,14 @@ private slots:
     void failureNamesTheFinalFile_data()
     {
         QTest::addColumn<int>("at");
-        QTest::addColumn<QString>("code");
-        QTest::newRow("at the file check") << 0 << "- 108";
-        QTest::newRow("at the open") << 1 << "失败！- 007";
+        QTest::addColumn<QString>("told"); // %1: the file's path
+        QTest::newRow("at the file check") << 0 << "数据文件%1已不存在（已被删除、移走或无法访问）！- 108";
+        QTest::newRow("at the open") << 1 << "打开数据文件%1失败！- 007";
     }
     void failureNamesTheFinalFile()
     {
         QFETCH(int, at);
-        QFETCH(QString, code);
+        QFETCH(QString, told);
         Messages messages;
         WrittenOutput o;
         std::unique_ptr<GRDView> doc = openOutput(o);
@@ -276,9 +276,7 @@ private slots:
             QCOMPARE(doc->readScans(buf.data(), 0, 0, 0), 0);
             QVERIFY(remover.placed());
         }
-        QCOMPARE(messages.texts.size(), 1);
-        QVERIFY2(messages.texts.at(0).contains(o.out) && messages.texts.at(0).endsWith(code),
-                 qPrintable(messages.texts.at(0)));
+        QCOMPARE(messages.texts, QStringList{told.arg(o.out)});
         QVERIFY(!messages.texts.at(0).contains(working));
     }
 

@@ -169,8 +169,9 @@ private slots:
         QCOMPARE(doc->processParamCount(0), 2);
         doc->applyProcess({moveAveStep(doc, 0, 3), moveAveStep(doc, 1, 3)});
         const QString out1 = dir.path() + "/H1-P00.grd", out2 = dir.path() + "/H2-P00.grd";
-        QCOMPARE(msgs.texts.size(), 2);
-        QCOMPARE(msgs.texts.last(), QString("处理信息未能读取，处理结果%1不带处理信息！- 100").arg(out2));
+        const QStringList told{QString("处理信息文件%1已损坏，未加载处理信息！- 098").arg(dpm2),
+                               QString("处理信息未能读取，处理结果%1不带处理信息！- 100").arg(out2)};
+        QCOMPARE(msgs.texts, told);
         GRDView *result = docNamed(w, "H1-P00");
         QVERIFY(result);
         QCOMPARE(result->processParamCount(0), 3);
@@ -185,7 +186,7 @@ private slots:
         QVERIFY(doc->close());
         QCOMPARE(readAll(dpm1), kept);
         QCOMPARE(readAll(dpm2), damaged);
-        QCOMPARE(msgs.texts.size(), 2);
+        QCOMPARE(msgs.texts, told);
     }
 
     // A results file the document refused stays with its input: the output
@@ -205,7 +206,9 @@ private slots:
         Messages msgs;
         GRDView *doc = w.openGrdView(files, "R", false);
         QVERIFY(doc);
-        QCOMPARE(msgs.count("- 097"), 1);
+        const QStringList told{
+            QString("结果文件%1已损坏，未加载解释结果；保存新的解释结果前，原文件将保留为%1.damaged！- 097").arg(rst)};
+        QCOMPARE(msgs.texts, told);
 
         doc->applyProcess({moveAveStep(doc, 0, 3)});
         QVERIFY(docNamed(w, "R-P00"));
@@ -213,7 +216,7 @@ private slots:
         QVERIFY(QFileInfo::exists(dir.path() + "/R-P00.idx"));
         QVERIFY(!QFileInfo::exists(dir.path() + "/R-P00.rst"));
         QCOMPARE(readAll(rst), damaged);
-        QCOMPARE(msgs.texts.size(), 1);
+        QCOMPARE(msgs.texts, told);
 
         doc->addExc(new Exception(QRectF(2, 10, 5, 5)), 0);
         doc->applyProcess({moveAveStep(doc, 0, 5)});
@@ -223,7 +226,7 @@ private slots:
         QCOMPARE(readAll(rst + ".damaged"), damaged);
         QCOMPARE(readAll(dir.path() + "/R-P01.rst"), readAll(rst));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dir.path() + "/R-P01.grd"), 20000);
-        QCOMPARE(msgs.texts.size(), 1);
+        QCOMPARE(msgs.texts, told);
     }
 
     // A side file that cannot be copied beside the output (the disk is full)
@@ -432,7 +435,7 @@ private slots:
         }
         Messages messages;
         doc->applyProcess(steps);
-        QCOMPARE(messages.count("K2-P00.grd"), 1);
+        QCOMPARE(messages.texts, QStringList{"创建处理文件" + dir.path() + "/K2-P00.grd失败！- 082"});
         QCOMPARE(dataFiles(dir.path()), (QStringList{"K1.grd", "K2.grd"}));
         QVERIFY(!QFileInfo::exists(dir.path() + "/K1-P00.idx"));
         QCOMPARE(w.mdiArea()->subWindowList().size(), windows);
@@ -542,13 +545,14 @@ private slots:
         QVERIFY(docNamed(w, "line-P00"));
         const QString refused =
             QString::fromUtf8("创建数据文件%1失败：同名文件已由其他处理先行写入，本次结果未保留！- 105").arg(out);
-        QTRY_COMPARE_WITH_TIMEOUT(messages.count(refused), 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!messages.texts.isEmpty(), 20000);
+        QCOMPARE(messages.texts, QStringList{refused});
         QVERIFY(QFileInfo(out).isSymLink());
         QVERIFY(!QFileInfo::exists(elsewhere));
         QCOMPARE(outputWorkingFiles(out), QStringList());
 
         QTRY_VERIFY_WITH_TIMEOUT(!w.findSubWindow("line-P00"), 20000);
-        QCOMPARE(messages.texts.size(), 1);
+        QCOMPARE(messages.texts, QStringList{refused});
         QVERIFY(!QFileInfo::exists(dir.path() + "/proc/line-P00.dpm"));
     }
 

@@ -117,19 +117,19 @@ private slots:
             doc->saveResults();
             m["saved"] = readAll(rst) == results;
             m["modifiedAfter"] = doc->isModified(0);
-            m["messagesAfter"] = msgs.texts.size();
+            m["messagesAfter"] = msgs.texts;
             return m;
         });
         QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
         QVERIFY(r["kept"].toBool());
         QCOMPARE(r["entries"].toStringList(), entries);
         // The reason on a line of its own.
-        QCOMPARE(r["messages"].toStringList(),
-                 QStringList{QString("保存结果文件%1失败！- 059\n%2").arg(rst, disk.shortageReason())});
+        const QStringList told{QString("保存结果文件%1失败！- 059\n%2").arg(rst, disk.shortageReason())};
+        QCOMPARE(r["messages"].toStringList(), told);
         QVERIFY(r["modified"].toBool());
         QVERIFY(r["saved"].toBool());
         QVERIFY(!r["modifiedAfter"].toBool());
-        QCOMPARE(r["messagesAfter"].toInt(), 1);
+        QCOMPARE(r["messagesAfter"].toStringList(), told);
     }
 
     void history_data() { addSizes(); }
@@ -162,7 +162,7 @@ private slots:
             disk.makeRoom();
             doc->saveResults();
             m["saved"] = readAll(dpm) == history;
-            m["messagesAfter"] = msgs.texts.size();
+            m["messagesAfter"] = msgs.texts;
             // Saved once, the history is not written again by the ticks.
             QFile::remove(dpm);
             doc->saveResults();
@@ -172,10 +172,10 @@ private slots:
         QVERIFY2(!r.contains("crashed"), qPrintable(r.value("crashed").toString()));
         QVERIFY(r["kept"].toBool());
         QCOMPARE(r["entries"].toStringList(), entries);
-        QCOMPARE(r["messages"].toStringList(),
-                 QStringList{QString("保存处理信息文件%1失败！- 074\n%2").arg(dpm, disk.shortageReason())});
+        const QStringList told{QString("保存处理信息文件%1失败！- 074\n%2").arg(dpm, disk.shortageReason())};
+        QCOMPARE(r["messages"].toStringList(), told);
         QVERIFY(r["saved"].toBool());
-        QCOMPARE(r["messagesAfter"].toInt(), 1);
+        QCOMPARE(r["messagesAfter"].toStringList(), told);
         QVERIFY(!r["rewritten"].toBool());
     }
 

@@ -67,7 +67,10 @@ const std::vector<Rule> &rules()
             "fopen|fopen64|freopen|freopen64|open|open64|openat|openat64|__open_2|__open64_2|__openat_2|__openat64_2|"
             "creat|creat64|write|pwrite|pwrite64|writev|pwritev|pwritev2|copy_file_range|sendfile|sendfile64|"
             "chmod|fchmod|fchmodat|chown|fchown|lchown|fchownat|utime|utimes|futimes|lutimes|utimensat|futimens|"
-            "mkstemp|mkstemp64|mkostemp|mkostemp64|mkstemps|mkdtemp|tmpfile|tmpfile64)$")},
+            "setxattr|lsetxattr|fsetxattr|removexattr|lremovexattr|fremovexattr|"
+            "mkstemp|mkstemp64|mkostemp|mkostemp64|mkstemps|mkdtemp|tmpfile|tmpfile64|"
+            // a raw system call may change any file
+            "syscall)$")},
         {"program started (it may change files)",
          rx("^QProcess::(start|startDetached|execute|open)\\(|^(system|popen|execv|execve|execvp|execvpe|execl|execle|execlp|"
             "posix_spawn|posix_spawnp)$")},
@@ -442,6 +445,13 @@ private slots:
             {"write", true},
             {"ftruncate64", true},
             {"chmod", true},
+            {"syscall", true},
+            {"setxattr", true},
+            {"lsetxattr", true},
+            {"fsetxattr", true},
+            {"removexattr", true},
+            {"lremovexattr", true},
+            {"fremovexattr", true},
             {"QProcess::execute(QString const&, QStringList const&)", true},
             {"QProcess::startDetached(QString const&, QStringList const&, QString const&, long long*)", true},
             {"QProcess::start(QFlags<QIODevice::OpenModeFlag>)", true},
@@ -494,6 +504,8 @@ private slots:
             {"read", false},
             {"fwrite", false},
             {"readlink", false},
+            {"getxattr", false},
+            {"flistxattr", false},
             {"cv::imread(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&, int)",
              false},
             {"zip_open_from_source", false},

@@ -247,8 +247,7 @@ private slots:
         QFile::remove(p.files[1].absoluteFilePath());
         Messages messages;
         QVERIFY(d.processParams().isEmpty());
-        QCOMPARE(messages.count("- 039"), 1);
-        QVERIFY(messages.texts.first().contains("L2.grd"));
+        QCOMPARE(messages.texts, QStringList{"打开数据文件" + p.files[1].absoluteFilePath() + "失败！- 039"});
         // No preview is shown either.
         Form{&d}.button("pushButton_apply")->click();
         QVERIFY(!d.isPreviewing());

@@ -334,11 +334,12 @@ private slots:
         QFile::remove(p.files[0].absoluteFilePath());
         Messages messages;
         Form{&d}.combo("comboBox_plustype")->setCurrentIndex(4);
-        QCOMPARE(messages.count("- 037"), 1);
+        const QString refused = "打开数据文件" + p.files[0].absoluteFilePath() + "失败！- 037";
+        QCOMPARE(messages.texts, QStringList{refused});
         QCOMPARE(d.waveView(0)->gainAt(50), 1.0);
         Form{&d}.combo("comboBox_plustype")->setCurrentIndex(0);
         Form{&d}.combo("comboBox_plustype")->setCurrentIndex(4);
-        QCOMPARE(messages.count("- 037"), 2); // nothing was cached
+        QCOMPARE(messages.texts, (QStringList{refused, refused})); // nothing was cached
         QCOMPARE(d.estimateCount(), 2);
     }
 

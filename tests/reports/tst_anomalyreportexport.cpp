@@ -163,11 +163,13 @@ private slots:
         auto doc = openDoc(writeFiles(dir.path(), names));
         QDir().mkdir(dir.filePath("out"));
         QStringList infos, questions;
+        QList<QMessageBox::StandardButton> defaults;
         prompt::ScopedHandler answers([&](const prompt::Request &r) {
             if (r.kind == prompt::Kind::Directory)
                 return prompt::Reply{true, dir.filePath("out")};
             if (r.kind == prompt::Kind::Question) { // the second run replaces the first's reports
                 questions << r.title + QLatin1Char('|') + r.text;
+                defaults << r.defaultButton;
                 return prompt::Reply{true, int(QMessageBox::Yes)};
             }
             infos << r.title + QLatin1Char('|') + r.text;
@@ -191,6 +193,7 @@ private slots:
         desktop::setCheckedOpener([](const QString &) { return false; });
         doc->exportExcReport(names);
         QCOMPARE(questions, QStringList{QStringLiteral("询问|") + replaceFilesQuestion({v1, v2})});
+        QCOMPARE(defaults, QList<QMessageBox::StandardButton>{QMessageBox::No});
         QCOMPARE(infos, QStringList{QStringLiteral("提示|未能启动打开报告的程序！- 111\n已写入的报告: ")
                                     + QDir::toNativeSeparators(v1) + QStringLiteral(", ")
                                     + QDir::toNativeSeparators(v2)});

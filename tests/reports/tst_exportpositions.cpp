@@ -25,18 +25,20 @@
 namespace {
 
 // File and folder dialogs answered with the given paths (empty = cancel),
-// questions (to replace files) with yes; message boxes and questions recorded
-// and compared by each case.
+// questions (to replace files) with yes; message boxes and questions (with
+// their default answers) recorded and compared by each case.
 struct Answers {
     QString saveFile;
     QString folder;
     QStringList messages;
     QStringList questions;
+    QList<QMessageBox::StandardButton> defaults;
     int dialogs = 0;
     prompt::ScopedHandler handler{[this](const prompt::Request &r) {
         switch (r.kind) {
         case prompt::Kind::Question:
             questions << r.text;
+            defaults << r.defaultButton;
             return prompt::Reply{true, int(QMessageBox::Yes)};
         case prompt::Kind::SaveFile:
             ++dialogs;
@@ -327,6 +329,7 @@ private slots:
         a.messages.clear();
         doc->exportExcKml(both);
         QCOMPARE(a.questions, QStringList{replaceFilesQuestion({a.folder + "/S-异常.kml"})});
+        QCOMPARE(a.defaults, QList<QMessageBox::StandardButton>{QMessageBox::No});
         QCOMPARE(a.messages, QStringList{QStringLiteral("创建KML文件") + a.folder + QStringLiteral("/T-异常.kml失败！- 090\n")
                                          + headercheck::writeProblem(EISDIR) + QLatin1Char('\n') + QStringLiteral("已写入: ") + a.folder + QStringLiteral("/S-异常.kml\n")
                                          + QStringLiteral("3个异常无位置，未导出！")});

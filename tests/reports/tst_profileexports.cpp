@@ -32,18 +32,20 @@ namespace {
 
 // Answers the export prompts: file and folder dialogs with the given answers
 // (empty = cancel), questions (to replace a file) with yes; message boxes
-// and questions recorded.
+// and questions recorded, each question with its default answer.
 struct Answers {
     QString saveFile;
     QString folder;
     QStringList messages;
     QStringList questions;
+    QList<QMessageBox::StandardButton> defaults;
     QStringList captions;
     QStringList proposed;
     prompt::ScopedHandler handler{[this](const prompt::Request &r) {
         switch (r.kind) {
         case prompt::Kind::Question:
             questions << r.text;
+            defaults << r.defaultButton;
             return prompt::Reply{true, int(QMessageBox::Yes)};
         case prompt::Kind::SaveFile:
             captions << r.title;
@@ -496,6 +498,19 @@ private slots:
         XlsxReader x;
         QVERIFY(x.load(a.saveFile));
         QVERIFY(x.lastRow() > 1000);
+        QCOMPARE(a.questions, QStringList());
+
+        // Saved again over other bytes: one question naming the file, No by
+        // default; its yes replaces the file.
+        QVERIFY(reporttest::writeFile(a.saveFile, "earlier"));
+        m_opened.clear();
+        doc->exportLayerThick();
+        QCOMPARE(a.questions, QStringList{replaceQuestion(a.saveFile)});
+        QCOMPARE(a.defaults, QList<QMessageBox::StandardButton>{QMessageBox::No});
+        QCOMPARE(m_opened.paths, QStringList{a.saveFile});
+        QVERIFY(x.load(a.saveFile));
+        QVERIFY(x.lastRow() > 1000);
+        a.questions.clear();
 
         // From a project the project's report folder is proposed.
         doc->setFromProject(true);

@@ -335,11 +335,13 @@ private slots:
         for (const char *n : {"A", "B"})
             QVERIFY(reporttest::writeFile(out + QLatin1Char('/') + n + QStringLiteral("-异常报表.xlsx"), Earlier));
         QStringList questions, messages;
+        QList<QMessageBox::StandardButton> defaults;
         prompt::ScopedHandler h([&](const prompt::Request &r) {
             if (r.kind == prompt::Kind::Directory)
                 return prompt::Reply{true, out};
             if (r.kind == prompt::Kind::Question) {
                 questions << r.text;
+                defaults << r.defaultButton;
                 return prompt::Reply{true, int(replace ? QMessageBox::Yes : QMessageBox::No)};
             }
             messages << r.text;
@@ -348,6 +350,7 @@ private slots:
         doc->exportExcReportForms({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
         QCOMPARE(questions, QStringList{QStringLiteral("以下文件已存在，是否覆盖?\n") + out
                                         + QStringLiteral("/A-异常报表.xlsx\n") + out + QStringLiteral("/B-异常报表.xlsx")});
+        QCOMPARE(defaults, QList<QMessageBox::StandardButton>{QMessageBox::No});
         for (const char *n : {"A", "B"}) {
             const QByteArray now = bytes(out + QLatin1Char('/') + n + QStringLiteral("-异常报表.xlsx"));
             QVERIFY(replace ? now.startsWith("PK") : now == Earlier);
